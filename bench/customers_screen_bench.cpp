@@ -140,8 +140,9 @@ double until(const QElapsedTimer& timer, const std::function<bool()>& done)
 // Whether a shown list of the screen (by its name) holds the customer's row.
 bool lists(QWidget& root, const char* list, const QString& id)
 {
-    for (auto* view : root.findChildren<customers::CustomerRowsView*>(QString::fromLatin1(list))) {
-        if (view->isVisibleTo(&root) && view->listModel().rowOf(id) >= 0)
+    for (auto* view : root.findChildren<ui::AdaptiveListView*>(QString::fromLatin1(list))) {
+        const customers::CustomerRowsModel* model = customers::customerRowsModelOf(*view);
+        if (view->isVisibleTo(&root) && model && model->rowOf(id) >= 0)
             return true;
     }
     return false;

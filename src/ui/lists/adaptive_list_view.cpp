@@ -162,6 +162,10 @@ void AdaptiveListView::keyPressEvent(QKeyEvent* event)
 {
     const bool activates
         = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_itemKeys && currentIndex().isValid() && m_itemKeys(currentIndex(), *event)) {
+        event->accept();
+        return;
+    }
     if (m_keysActivate && activates && currentIndex().isValid()) {
         Q_EMIT keyActivated(currentIndex());
         return;
@@ -382,6 +386,8 @@ QRegion AdaptiveListView::visualRegionForSelection(const QItemSelection& selecti
 
 void AdaptiveListView::scrollContentsBy(int, int)
 {
+    // Widgets standing over items (index widgets) move with them.
+    updateEditorGeometries();
     viewport()->update();
     Q_EMIT contentScrolled(verticalOffset());
     scheduleFetch();
@@ -428,23 +434,47 @@ bool AdaptiveListView::viewportEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::HoverEnter:
     case QEvent::HoverMove: {
-        const QModelIndex next = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        const QPoint at = static_cast<QHoverEvent*>(event)->position().toPoint();
+        const QModelIndex next = indexAt(at);
         if (next != m_hover) {
             viewport()->update(visualRect(m_hover));
             m_hover = next;
             viewport()->update(visualRect(m_hover));
         }
+        updateCursor(next, at);
         break;
     }
     case QEvent::HoverLeave:
     case QEvent::Leave:
         viewport()->update(visualRect(m_hover));
         m_hover = QPersistentModelIndex();
+        updateCursor({}, {});
         break;
     default:
         break;
     }
     return QAbstractItemView::viewportEvent(event);
+}
+
+void AdaptiveListView::updateCursor(const QModelIndex& index, const QPoint& at)
+{
+    bool pointing = false;
+    if (index.isValid()) {
+        if (const auto* themed = qobject_cast<const ListItemDelegate*>(itemDelegateForIndex(index))) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(index);
+            option.direction = layoutDirection();
+            pointing = themed->pressableAt(option, index, at);
+        }
+    }
+    if (pointing == m_pointing)
+        return;
+    m_pointing = pointing;
+    if (pointing)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void AdaptiveListView::mousePressEvent(QMouseEvent* event)
@@ -571,7 +601,7 @@ void AdaptiveListView::fetchIfNear()
         model()->fetchMore(rootIndex());
 }
 
-AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
+AdaptiveListView* rowList(QWidget* parent)
 {
     auto* list = new AdaptiveListView(parent);
     ListLayoutRule rule;
@@ -580,9 +610,16 @@ AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
     rule.inset = 0;
     list->setLayoutRule(rule);
     list->setLeadingSpace(0);
+    list->setTrailingSpace(0);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    return list;
+}
+
+AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
+{
+    AdaptiveListView* list = rowList(parent);
     list->setTrailingSpace(trailing);
     list->setFitsRows(true);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setMouseTracking(true);
     list->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);

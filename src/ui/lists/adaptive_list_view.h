@@ -13,7 +13,10 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 
+#include <functional>
 #include <utility>
+
+class QKeyEvent;
 
 namespace tarlex::ui {
 
@@ -55,6 +58,10 @@ public:
     // Space and Enter on the current item report it (keyActivated) and go no further, as a
     // list of choices wants them to.
     void setKeysActivate(bool activate) { m_keysActivate = activate; }
+    // The list's own keys on its current item (those of the buttons its items paint): a key
+    // that `keys` takes goes no further; it is asked before Space and Enter activate.
+    using ItemKeys = std::function<bool(const QModelIndex& current, const QKeyEvent& event)>;
+    void setItemKeys(ItemKeys keys) { m_itemKeys = std::move(keys); }
 
 Q_SIGNALS:
     // The form or the number of columns changed.
@@ -100,6 +107,8 @@ private:
     // The rows' heights of `rows` laid out as `layout`.
     void measure(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const;
     void itemsRemoved();
+    // The pointing hand over a part of the hovered item that acts on a press of its own.
+    void updateCursor(const QModelIndex& index, const QPoint& at);
     void scheduleFetch();
     void fetchIfNear();
     int itemCount() const;
@@ -115,9 +124,15 @@ private:
     bool m_fetchQueued = false;
     bool m_fits = false;
     bool m_keysActivate = false;
+    ItemKeys m_itemKeys {};
+    bool m_pointing = false;
     int m_fittedHeight = -1;
     QMetaObject::Connection m_removed {};
 };
+
+// A column of rows that scrolls itself: the rows from edge to edge, no insets, gaps or room
+// around them, nothing selected.
+AdaptiveListView* rowList(QWidget* parent);
 
 // A column of rows as tall as its rows, for a page that scrolls as a whole: no insets or gaps
 // around the rows, nothing selected, on the page's own background; `trailing` is kept under

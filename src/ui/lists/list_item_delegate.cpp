@@ -70,6 +70,11 @@ QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return { int(width), int(std::ceil(itemHeight(form, index, width))) };
 }
 
+bool ListItemDelegate::pressableAt(const QStyleOptionViewItem&, const QModelIndex&, const QPoint&) const
+{
+    return false;
+}
+
 double ListItemDelegate::itemHeight(ListForm form, const QModelIndex&, double) const
 {
     return form == ListForm::cards ? 72 : kMinRowHeight;

@@ -55,6 +55,9 @@ public:
     {
         return itemHeight(form, index, width);
     }
+    // Whether `at` (in the viewport) lies on a part of the item that acts on a press of its
+    // own, such as a painted button: the view shows the pointing hand there. None by default.
+    virtual bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const;
     // What `option` tells about the item: its theme, form, direction and state.
     static ListItemPaint paintOf(const QStyleOptionViewItem& option, const QModelIndex& index);
     // A card inside a one-pixel border, `inset` in from the item's top and bottom (the gap

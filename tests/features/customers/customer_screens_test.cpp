@@ -42,6 +42,7 @@
 #include "support/spooler_runner.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -188,27 +189,33 @@ void grab(QWidget& window, const QString& name)
 }
 
 // The painted rows of a view: "customer-rows-list", "debtor-rows" or "absent-list".
-CustomerRowsView* rowsView(QWidget& root, const char* list)
+// The model of a list of customer rows.
+const CustomerRowsModel& rowsModel(const ui::AdaptiveListView& view)
 {
-    return shown<CustomerRowsView>(root, QString::fromLatin1(list));
+    return *customerRowsModelOf(view);
+}
+
+ui::AdaptiveListView* rowsView(QWidget& root, const char* list)
+{
+    return shown<ui::AdaptiveListView>(root, QString::fromLatin1(list));
 }
 
 // The row of a customer in a view's list, -1 when it is not listed or no list is shown.
 int rowOf(QWidget& root, const char* list, const QString& id)
 {
-    CustomerRowsView* view = rowsView(root, list);
-    return view ? view->listModel().rowOf(id) : -1;
+    ui::AdaptiveListView* view = rowsView(root, list);
+    return view ? rowsModel(*view).rowOf(id) : -1;
 }
 
 // A click where the delegate placed a row's part, as a pointer would.
-void clickAt(CustomerRowsView& view, const QRect& rect)
+void clickAt(ui::AdaptiveListView& view, const QRect& rect)
 {
     ASSERT_FALSE(rect.isEmpty());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
     drainEvents();
 }
 
-void key(CustomerRowsView& view, Qt::Key code)
+void key(ui::AdaptiveListView& view, Qt::Key code)
 {
     QTest::keyClick(&view, code);
     drainEvents();
@@ -258,11 +265,11 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         EXPECT_NE(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
         // A short phone under a name does not narrow the name: it is drawn whole, and the
         // table row keeps the phone in its own column only.
-        CustomerRowsView* all = rowsView(*screen, "customer-rows-list");
+        ui::AdaptiveListView* all = rowsView(*screen, "customer-rows-list");
         const int daraRow = rowOf(*screen, "customer-rows-list", dara);
         ASSERT_GE(daraRow, 0);
-        const CustomerRowGeometry daraParts = all->geometryOfRow(daraRow);
-        EXPECT_EQ(all->rowDelegate().shownName(*all->listModel().itemAt(daraRow), daraParts.name),
+        const CustomerRowGeometry daraParts = customerRowGeometry(*all, daraRow);
+        EXPECT_EQ(customerRowDelegate(*all)->shownName(*rowsModel(*all).itemAt(daraRow), daraParts.name),
             QStringLiteral("Dara Kamal"));
         ASSERT_FALSE(daraParts.phone.isEmpty());
         EXPECT_TRUE(daraParts.phone.left() > daraParts.name.right() || daraParts.phone.right() < daraParts.name.left())
@@ -283,14 +290,15 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         press(*screen, QStringLiteral("customer-filter-debt"));
         settle([&] { return rowOf(*screen, "debtor-rows", rawa) >= 0; });
         ASSERT_GE(rowOf(*screen, "debtor-rows", rawa), 0);
-        CustomerRowsView* debts = rowsView(*screen, "debtor-rows");
-        EXPECT_FALSE(debts->geometryOfRow(rowOf(*screen, "debtor-rows", rawa)).remind.isEmpty());
-        EXPECT_TRUE(debts->geometryOfRow(rowOf(*screen, "debtor-rows", dara)).remind.isEmpty()); // no WhatsApp number
+        ui::AdaptiveListView* debts = rowsView(*screen, "debtor-rows");
+        EXPECT_FALSE(customerRowGeometry(*debts, rowOf(*screen, "debtor-rows", rawa)).remind.isEmpty());
+        EXPECT_TRUE(
+            customerRowGeometry(*debts, rowOf(*screen, "debtor-rows", dara)).remind.isEmpty()); // no WhatsApp number
         EXPECT_EQ(shown(*screen, QStringLiteral("status-filters")), nullptr);
         grab(w.window, QStringLiteral("debts_%1").arg(QLatin1String(tag)));
         // The table under the fold, whole.
         grab(*debts->parentWidget(), QStringLiteral("debts_rows_%1").arg(QLatin1String(tag)));
-        clickAt(*debts, debts->geometryOfRow(rowOf(*screen, "debtor-rows", rawa)).remind);
+        clickAt(*debts, customerRowGeometry(*debts, rowOf(*screen, "debtor-rows", rawa)).remind);
         ASSERT_EQ(shop.opened->urls.size(), 1u);
         EXPECT_TRUE(shop.opened->urls[0].toString().startsWith(QStringLiteral("https://wa.me/9647701234567")));
 
@@ -306,20 +314,20 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         settle([&] { return rowOf(*screen, "absent-list", dara) < 0; });
         EXPECT_GE(rowOf(*screen, "absent-list", rawa), 0);
         EXPECT_LT(rowOf(*screen, "absent-list", dara), 0);
-        CustomerRowsView* absent = rowsView(*screen, "absent-list");
+        ui::AdaptiveListView* absent = rowsView(*screen, "absent-list");
         grab(*absent->parentWidget(), QStringLiteral("absent_rows_%1").arg(QLatin1String(tag)));
-        clickAt(*absent, absent->geometryOfRow(rowOf(*screen, "absent-list", rawa)).call);
+        clickAt(*absent, customerRowGeometry(*absent, rowOf(*screen, "absent-list", rawa)).call);
         ASSERT_EQ(shop.opened->urls.size(), 2u);
         EXPECT_EQ(shop.opened->urls[1].toString(), QStringLiteral("tel:+9647701234567"));
 
         // The painted buttons are reached from the keyboard too: across the row in reading
         // order (the call, then WhatsApp), Enter runs the one reached.
         absent->setFocus();
-        absent->setCurrentIndex(absent->listModel().index(rowOf(*screen, "absent-list", rawa)));
+        absent->setCurrentIndex(rowsModel(*absent).index(rowOf(*screen, "absent-list", rawa)));
         key(*absent, QLatin1String(tag) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right);
-        EXPECT_EQ(absent->focusedPart(), CustomerRowPart::call);
+        EXPECT_EQ(customerRowDelegate(*absent)->focusedPart(), CustomerRowPart::call);
         key(*absent, QLatin1String(tag) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right);
-        EXPECT_EQ(absent->focusedPart(), CustomerRowPart::whatsApp);
+        EXPECT_EQ(customerRowDelegate(*absent)->focusedPart(), CustomerRowPart::whatsApp);
         key(*absent, Qt::Key_Return);
         ASSERT_EQ(shop.opened->urls.size(), 3u);
         EXPECT_TRUE(shop.opened->urls[2].toString().startsWith(QStringLiteral("https://wa.me/9647701234567")));
@@ -395,28 +403,30 @@ TEST(CustomersScreenViews, ADebtBeyondThePageLeavesTheShownRowsStanding)
     w.window.show();
     screen->setFilter(CustomerFilter::debt);
     settle([&] { return rowOf(*screen, "debtor-rows", debtors[0]) >= 0; });
-    const QPointer<CustomerRowsView> list = rowsView(*screen, "debtor-rows");
+    const QPointer<ui::AdaptiveListView> list = rowsView(*screen, "debtor-rows");
     const QPointer<QWidget> summary = shown(*screen, QStringLiteral("debts-summary"));
     ASSERT_TRUE(list && summary);
-    const int generation = list->listModel().generation();
-    EXPECT_EQ(list->listModel().rowCount(), kDebtorsPerPage);
+    // The rows' model keeps Qt's rules as its rows change with the page.
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int generation = rowsModel(*list).generation();
+    EXPECT_EQ(rowsModel(*list).rowCount(), kDebtorsPerPage);
     EXPECT_NE(shown(*screen, QStringLiteral("debts-pager")), nullptr);
-    EXPECT_LT(list->listModel().rowOf(debtors[25]), 0);
+    EXPECT_LT(rowsModel(*list).rowOf(debtors[25]), 0);
 
     shop.owe(shop.customer("Late"), 10);
     settle([&] { return !summary || !summary->isVisibleTo(screen); });
     drainEvents();
     ASSERT_TRUE(list && list->isVisibleTo(screen));
-    EXPECT_EQ(list->listModel().generation(), generation) << "the rows of page 1 were built again";
+    EXPECT_EQ(rowsModel(*list).generation(), generation) << "the rows of page 1 were built again";
     EXPECT_TRUE(!summary || !summary->isVisibleTo(screen)) << "the summary did not follow the book";
 
     // A debt that reaches the page changes the rows, in the list that stands.
     shop.owe(debtors[25], 50'000);
-    settle([&] { return list && list->listModel().rowOf(debtors[25]) >= 0; });
+    settle([&] { return list && rowsModel(*list).rowOf(debtors[25]) >= 0; });
     ASSERT_TRUE(list) << "the list was built again";
-    EXPECT_GT(list->listModel().generation(), generation);
-    EXPECT_GE(list->listModel().rowOf(debtors[25]), 0);
-    EXPECT_EQ(list->listModel().rowCount(), kDebtorsPerPage);
+    EXPECT_GT(rowsModel(*list).generation(), generation);
+    EXPECT_GE(rowsModel(*list).rowOf(debtors[25]), 0);
+    EXPECT_EQ(rowsModel(*list).rowCount(), kDebtorsPerPage);
 }
 
 // The reminder is a painted button: its hit area sends the reminder and nothing else, the rest
@@ -445,19 +455,19 @@ TEST(CustomersScreenViews, TheDebtorsReminderHasAHitAreaAndAKeyboardPath)
             view->resize(w.window.size());
             w.window.show();
             view->display({}, 1, compact);
-            settle([&] { return view->rowsView() && view->rowsView()->listModel().rowOf(hana) >= 0; });
-            CustomerRowsView* list = view->rowsView();
+            settle([&] { return view->rowsView() && rowsModel(*view->rowsView()).rowOf(hana) >= 0; });
+            ui::AdaptiveListView* list = view->rowsView();
             ASSERT_NE(list, nullptr);
-            const int row = list->listModel().rowOf(rawa);
+            const int row = rowsModel(*list).rowOf(rawa);
             ASSERT_GE(row, 0);
-            const CustomerRowGeometry parts = list->geometryOfRow(row);
+            const CustomerRowGeometry parts = customerRowGeometry(*list, row);
             ASSERT_FALSE(parts.remind.isEmpty());
             EXPECT_TRUE(parts.card.contains(parts.remind));
             // At the end side of the row: the right on a left-to-right screen, the left otherwise.
             const bool rtl = QLatin1String(tag) == QLatin1String("ar");
             EXPECT_EQ(parts.remind.center().x() < parts.card.center().x(), rtl);
-            EXPECT_TRUE(list->listModel()
-                            .data(list->listModel().index(row), Qt::AccessibleTextRole)
+            EXPECT_TRUE(rowsModel(*list)
+                            .data(rowsModel(*list).index(row), Qt::AccessibleTextRole)
                             .toString()
                             .contains(ui::catalogueOf(list).customersRemind(QStringLiteral("Rawa Aziz"))));
 
@@ -481,25 +491,26 @@ TEST(CustomersScreenViews, TheDebtorsReminderHasAHitAreaAndAKeyboardPath)
             EXPECT_EQ(opened, std::vector<QString> { rawa });
 
             list->setFocus();
-            list->setCurrentIndex(list->listModel().index(row));
+            list->setCurrentIndex(rowsModel(*list).index(row));
             const Qt::Key forward = rtl ? Qt::Key_Left : Qt::Key_Right;
             const Qt::Key back = rtl ? Qt::Key_Right : Qt::Key_Left;
             key(*list, forward);
-            EXPECT_EQ(list->focusedPart(), CustomerRowPart::remind);
+            EXPECT_EQ(customerRowDelegate(*list)->focusedPart(), CustomerRowPart::remind);
             key(*list, forward);
-            EXPECT_EQ(list->focusedPart(), CustomerRowPart::remind) << "the reminder is the row's last part";
+            EXPECT_EQ(customerRowDelegate(*list)->focusedPart(), CustomerRowPart::remind)
+                << "the reminder is the row's last part";
             key(*list, Qt::Key_Return);
             EXPECT_EQ(reminded.size(), 2u);
             key(*list, back);
-            EXPECT_EQ(list->focusedPart(), CustomerRowPart::row);
+            EXPECT_EQ(customerRowDelegate(*list)->focusedPart(), CustomerRowPart::row);
             key(*list, Qt::Key_Return);
             EXPECT_EQ(opened.size(), 2u);
 
             // Without a WhatsApp number there is no button to reach: the keys stay on the row.
-            list->setCurrentIndex(list->listModel().index(list->listModel().rowOf(hana)));
-            EXPECT_TRUE(list->geometryOfRow(list->listModel().rowOf(hana)).remind.isEmpty());
+            list->setCurrentIndex(rowsModel(*list).index(rowsModel(*list).rowOf(hana)));
+            EXPECT_TRUE(customerRowGeometry(*list, rowsModel(*list).rowOf(hana)).remind.isEmpty());
             key(*list, forward);
-            EXPECT_EQ(list->focusedPart(), CustomerRowPart::row);
+            EXPECT_EQ(customerRowDelegate(*list)->focusedPart(), CustomerRowPart::row);
             key(*list, Qt::Key_Enter);
             ASSERT_EQ(opened.size(), 3u);
             EXPECT_EQ(opened[2], hana);
@@ -521,11 +532,13 @@ TEST(CustomersScreenViews, AnotherPageRepaintsTheRowsOfTheListStanding)
     screen->resize(w.window.size());
     w.window.show();
     settle([&] { return rowsView(*screen, "customer-rows-list") && shown(*screen, QStringLiteral("customer-pager")); });
-    const QPointer<CustomerRowsView> list = rowsView(*screen, "customer-rows-list");
+    const QPointer<ui::AdaptiveListView> list = rowsView(*screen, "customer-rows-list");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->listModel().rowCount(), 50);
-    const QString firstOfPageOne = list->listModel().itemAt(0)->id;
-    const int generation = list->listModel().generation();
+    // The rows' model keeps Qt's rules through the search that leaves one row.
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rowsModel(*list).rowCount(), 50);
+    const QString firstOfPageOne = rowsModel(*list).itemAt(0)->id;
+    const int generation = rowsModel(*list).generation();
 
     // Arrow Down in the search field hands the keys to the rows, on the first one.
     QWidget* search = shown(*screen, QStringLiteral("customers-search"));
@@ -540,7 +553,7 @@ TEST(CustomersScreenViews, AnotherPageRepaintsTheRowsOfTheListStanding)
     EXPECT_EQ(list->currentIndex().row(), 0);
     // The list is as tall as its rows: the page scrolls to the row the keys reach.
     const auto inWindow = [&](int row) {
-        const QRect at = list->visualRect(list->listModel().index(row));
+        const QRect at = list->visualRect(rowsModel(*list).index(row));
         return w.window.rect().contains(QRect(list->viewport()->mapTo(&w.window, at.topLeft()), at.size()));
     };
     EXPECT_FALSE(inWindow(49));
@@ -551,13 +564,13 @@ TEST(CustomersScreenViews, AnotherPageRepaintsTheRowsOfTheListStanding)
     const int heightBefore = list->height();
 
     screen->goToCustomerPage(2);
-    settle([&] { return list && list->listModel().rowCount() == 1; });
+    settle([&] { return list && rowsModel(*list).rowCount() == 1; });
     ASSERT_TRUE(list) << "the list was built again";
     EXPECT_EQ(rowsView(*screen, "customer-rows-list"), list.data());
-    EXPECT_EQ(list->listModel().rowCount(), 1);
-    EXPECT_GT(list->listModel().generation(), generation);
-    EXPECT_LT(list->listModel().rowOf(firstOfPageOne), 0);
-    EXPECT_TRUE(list->listModel().itemAt(0)->last) << "the one row closes the table card";
+    EXPECT_EQ(rowsModel(*list).rowCount(), 1);
+    EXPECT_GT(rowsModel(*list).generation(), generation);
+    EXPECT_LT(rowsModel(*list).rowOf(firstOfPageOne), 0);
+    EXPECT_TRUE(rowsModel(*list).itemAt(0)->last) << "the one row closes the table card";
     EXPECT_NE(shown(*screen, QStringLiteral("customer-pager")), nullptr);
     settle([&] { return list->height() < heightBefore; });
     EXPECT_LT(list->height(), heightBefore) << "the list takes the height of its one row";
@@ -581,23 +594,23 @@ TEST(CustomersScreenViews, CompactWidthsShowCards)
         settle([&] { return rowOf(*screen, "customer-rows-list", rawa) >= 0; });
         ASSERT_GE(rowOf(*screen, "customer-rows-list", rawa), 0);
         EXPECT_EQ(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
-        EXPECT_TRUE(rowsView(*screen, "customer-rows-list")->listModel().itemAt(0)->compact);
+        EXPECT_TRUE(rowsModel(*rowsView(*screen, "customer-rows-list")).itemAt(0)->compact);
         grab(w.window, QStringLiteral("all_compact_%1").arg(QLatin1String(tag)));
 
         press(*screen, QStringLiteral("customer-filter-debt"));
         settle([&] { return rowOf(*screen, "debtor-rows", rawa) >= 0; });
-        CustomerRowsView* debts = rowsView(*screen, "debtor-rows");
+        ui::AdaptiveListView* debts = rowsView(*screen, "debtor-rows");
         ASSERT_NE(debts, nullptr);
-        EXPECT_TRUE(debts->listModel().itemAt(0)->compact);
-        EXPECT_FALSE(debts->geometryOfRow(debts->listModel().rowOf(rawa)).remind.isEmpty());
+        EXPECT_TRUE(rowsModel(*debts).itemAt(0)->compact);
+        EXPECT_FALSE(customerRowGeometry(*debts, rowsModel(*debts).rowOf(rawa)).remind.isEmpty());
         grab(w.window, QStringLiteral("debts_compact_%1").arg(QLatin1String(tag)));
         grab(*debts->parentWidget(), QStringLiteral("debts_rows_compact_%1").arg(QLatin1String(tag)));
 
         press(*screen, QStringLiteral("customer-filter-absent"));
         settle([&] { return rowOf(*screen, "absent-list", rawa) >= 0; });
-        CustomerRowsView* absent = rowsView(*screen, "absent-list");
+        ui::AdaptiveListView* absent = rowsView(*screen, "absent-list");
         ASSERT_NE(absent, nullptr);
-        const CustomerRowGeometry parts = absent->geometryOfRow(absent->listModel().rowOf(rawa));
+        const CustomerRowGeometry parts = customerRowGeometry(*absent, rowsModel(*absent).rowOf(rawa));
         EXPECT_FALSE(parts.call.isEmpty());
         EXPECT_FALSE(parts.whatsApp.isEmpty());
         EXPECT_FALSE(parts.call.intersects(parts.whatsApp));

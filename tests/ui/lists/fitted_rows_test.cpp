@@ -8,6 +8,8 @@
 
 #include "support/event_loop.h"
 
+#include <QHoverEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -111,6 +113,102 @@ TEST(FittedRows, SpaceAndEnterReportTheCurrentChoiceOnlyWhenKeysActivate)
     // The arrows still move the current item.
     QTest::keyClick(page.list, Qt::Key_Down);
     EXPECT_EQ(page.list->currentIndex().row(), 2);
+}
+
+TEST(FittedRows, TheListsOwnKeysComeFirstOnTheCurrentItem)
+{
+    Page page;
+    page.model.setRows(choices(3));
+    tarlex::test::drainEvents();
+    QSignalSpy keyed(page.list, &AdaptiveListView::keyActivated);
+    page.list->setKeysActivate(true);
+    std::vector<std::pair<int, int>> taken; // (row, key)
+    page.list->setItemKeys([&taken](const QModelIndex& current, const QKeyEvent& event) {
+        const bool mine = event.key() == Qt::Key_Menu || event.key() == Qt::Key_Delete
+            || (event.key() == Qt::Key_Return && current.row() == 2);
+        if (mine)
+            taken.emplace_back(current.row(), event.key());
+        return mine;
+    });
+    page.list->setFocus();
+    page.list->setCurrentIndex(page.model.index(2));
+    for (const Qt::Key key : { Qt::Key_Menu, Qt::Key_Delete, Qt::Key_Return })
+        QTest::keyClick(page.list, key);
+    EXPECT_EQ(taken,
+        (std::vector<std::pair<int, int>> { { 2, Qt::Key_Menu }, { 2, Qt::Key_Delete }, { 2, Qt::Key_Return } }));
+    EXPECT_EQ(keyed.size(), 0);
+    // A key the list does not take goes on: Enter activates, the arrows move.
+    QTest::keyClick(page.list, Qt::Key_Up);
+    QTest::keyClick(page.list, Qt::Key_Return);
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(taken.size(), 3u);
+}
+
+// A row with a painted button in its last 40 pixels.
+class ButtonRows final : public ListItemDelegate {
+public:
+    using ListItemDelegate::ListItemDelegate;
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex&, const QPoint& at) const override
+    {
+        return at.x() > option.rect.right() - 40;
+    }
+};
+
+TEST(FittedRows, ThePointerTurnsToAHandOverAPaintedButtonOnly)
+{
+    Page page;
+    page.list->setItemDelegate(new ButtonRows(page.list));
+    page.model.setRows(choices(2));
+    tarlex::test::drainEvents();
+    QWidget* viewport = page.list->viewport();
+    const QRect row = page.list->visualRect(page.model.index(1));
+    const auto hover = [viewport](QPoint at) {
+        QHoverEvent move(QEvent::HoverMove, at, viewport->mapToGlobal(at), at);
+        QCoreApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(QPoint(row.left() + 10, row.center().y())), Qt::ArrowCursor);
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::PointingHandCursor);
+    // Off the rows the hand goes.
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.bottom() + 30)), Qt::ArrowCursor);
+    // A list without painted buttons keeps its pointer.
+    page.list->setItemDelegate(new ListItemDelegate(page.list));
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::ArrowCursor);
+}
+
+// A widget standing over an item (an index widget) stays on its item as the list scrolls.
+TEST(ScrollingRows, AWidgetOverAnItemMovesWithIt)
+{
+    QWidget root;
+    applyTheme(root, TarlexTheme::light());
+    root.resize(360, 300);
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* list = new AdaptiveListView(&root);
+    ListLayoutRule rule;
+    rule.fixedForm = ListForm::rows;
+    list->setLayoutRule(rule);
+    list->setItemDelegate(new ListItemDelegate(list));
+    ListModel<Choice> model([](const Choice& c, int role) { return role == Qt::DisplayRole ? c.id : QVariant(); },
+        [](const Choice& c) { return c.id; });
+    list->setModel(&model);
+    column->addWidget(list);
+    root.show();
+    model.setRows(choices(40));
+    tarlex::test::drainEvents();
+    auto* over = new QWidget(list->viewport());
+    list->setIndexWidget(model.index(3), over);
+    tarlex::test::drainEvents();
+    const int steps[] = { 100, 37, 0, 150 };
+    for (const int offset : steps) {
+        SCOPED_TRACE(offset);
+        list->verticalScrollBar()->setValue(offset);
+        tarlex::test::drainEvents();
+        ASSERT_EQ(list->verticalScrollBar()->value(), offset);
+        EXPECT_EQ(over->geometry().top(), list->visualRect(model.index(3)).top());
+    }
 }
 
 } // namespace

@@ -161,18 +161,17 @@ void AbsentView::showRows(const AbsentPage& page, const CustomersEnv& env)
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_rowsModel = new CustomerRowsModel(box);
-        m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+        m_rowsModel = customerRowsModel(box).release();
+        m_rowsView = customerRowsList(
+            *m_rowsModel, [this](int row, CustomerRowPart part) { activate(row, part); }, box);
         m_rowsView->setObjectName(QStringLiteral("absent-list"));
         m_rowsView->setAccessibleName(ui::catalogueOf(this).customersAbsentAria());
-        connect(m_rowsView, &CustomerRowsView::partActivated, this,
-            [this](int row, CustomerRowPart part) { activate(row, part); });
         column->addWidget(m_rowsView);
         m_content = box;
         layout()->addWidget(m_content);
         m_content->show();
     }
-    m_rowsModel->setItems(std::move(items));
+    m_rowsModel->setRows(std::move(items));
 
     const int pages = page.total >= 1 ? static_cast<int>(page.pages()) : 1;
     const int shown = static_cast<int>(page.page);

@@ -19,14 +19,15 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
+class AdaptiveListView;
 class ProviderSubscriber;
+template <class T> class ListModel;
 }
 
 namespace tarlex::customers {
 
-class CustomerRowsModel;
-class CustomerRowsView;
 struct CustomerRowItem;
+using CustomerRowsModel = ui::ListModel<CustomerRowItem>;
 enum class CustomerRowPart;
 
 inline constexpr int64_t kAbsentPeriods[] { 30, 60, 90 };
@@ -47,7 +48,7 @@ public:
     void display(const AbsentQuery& query);
     const std::optional<AbsentPage>& lastPage() const { return m_lastPage; }
     // The cards of the page shown; none while another state stands.
-    CustomerRowsView* rowsView() const { return m_rowsView; }
+    ui::AdaptiveListView* rowsView() const { return m_rowsView; }
 
 private:
     void follow();
@@ -65,7 +66,7 @@ private:
     QWidget* m_content = nullptr;
     // Set while the content holds the cards.
     CustomerRowsModel* m_rowsModel = nullptr;
-    CustomerRowsView* m_rowsView = nullptr;
+    ui::AdaptiveListView* m_rowsView = nullptr;
     QWidget* m_pager = nullptr;
 };
 

@@ -228,22 +228,24 @@ void CustomerListView::showRows(const CustomerPage& page)
             segment->setObjectName(QStringLiteral("customer-table-header"));
             column->addWidget(segment);
         }
-        m_rowsModel = new CustomerRowsModel(box);
-        m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+        m_rowsModel = customerRowsModel(box).release();
+        m_rowsView = customerRowsList(
+            *m_rowsModel,
+            [this](int row, CustomerRowPart) {
+                const CustomerRowItem* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+                if (item && m_actions.open)
+                    m_actions.open(item->id);
+            },
+            box);
         m_rowsView->setObjectName(QStringLiteral("customer-rows-list"));
         m_rowsView->setAccessibleName(t.customersTitle());
-        connect(m_rowsView, &CustomerRowsView::partActivated, this, [this](int row, CustomerRowPart) {
-            const CustomerRowItem* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
-            if (item && m_actions.open)
-                m_actions.open(item->id);
-        });
         column->addWidget(m_rowsView);
         m_rowsCompact = m_compact;
         m_content = box;
         layout()->addWidget(m_content);
         m_content->show();
     }
-    m_rowsModel->setItems(std::move(items));
+    m_rowsModel->setRows(std::move(items));
 
     const int pages = page.total >= 1 ? static_cast<int>(page.pages()) : 1;
     const int shown = static_cast<int>(page.page);

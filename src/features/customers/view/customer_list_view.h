@@ -19,13 +19,15 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
+class AdaptiveListView;
 class ProviderSubscriber;
+template <class T> class ListModel;
 }
 
 namespace tarlex::customers {
 
-class CustomerRowsModel;
-class CustomerRowsView;
+struct CustomerRowItem;
+using CustomerRowsModel = ui::ListModel<CustomerRowItem>;
 
 enum class CustomerFilter { all, debt, absent };
 // "CustomerFilter.debt"
@@ -52,7 +54,7 @@ public:
     const std::optional<CustomerPage>& lastPage() const { return m_lastPage; }
     void setCanCreate(bool canCreate);
     // The rows of the page shown; none while another state stands.
-    CustomerRowsView* rowsView() const { return m_rowsView; }
+    ui::AdaptiveListView* rowsView() const { return m_rowsView; }
 
 private:
     void follow();
@@ -74,7 +76,7 @@ private:
     QWidget* m_content = nullptr;
     // Set while the content is the list: its model, view and pager, and the form it was built in.
     CustomerRowsModel* m_rowsModel = nullptr;
-    CustomerRowsView* m_rowsView = nullptr;
+    ui::AdaptiveListView* m_rowsView = nullptr;
     QWidget* m_pager = nullptr;
     bool m_rowsCompact = false;
 };

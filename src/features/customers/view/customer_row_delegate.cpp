@@ -357,45 +357,45 @@ CustomerRowGeometry CustomerRowDelegate::geometryOf(
     return g;
 }
 
-void CustomerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CustomerRowDelegate::paintSurface(
+    QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const CustomerRowsModel*>(index.model());
-    const CustomerRowItem* item = model ? model->itemAt(index.row()) : nullptr;
-    const auto* view = qobject_cast<const CustomerRowsView*>(m_view.data());
-    if (!item || !view)
+    const CustomerRowItem* item = m_model.itemAt(index.row());
+    if (!item || !m_view)
         return;
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
-    const ui::TarlexPalette& palette = theme.palette();
-    const Qt::LayoutDirection direction = option.direction;
-    const Measure m = measure(*item, option.rect.width());
-    const CustomerRowGeometry g = geometryOf(*item, option.rect, direction);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-
+    const ui::TarlexPalette& palette = paint.theme->palette();
+    const CustomerRowGeometry g = geometryOf(*item, paint.rect.toRect(), paint.direction);
     // The card, or the table card's line: rounded at the card's last line, a rule under the others.
     const QRectF card(g.card);
     const double bottom = item->compact || item->last ? ui::kSegmentRadius : 0;
     const QPainterPath shape = ui::cardSegmentShape(card, item->compact ? ui::kSegmentRadius : 0, bottom);
-    painter->fillPath(shape, palette.card);
-    const bool current = (option.state & QStyle::State_HasFocus) && m_view->hasFocus();
-    const std::optional<CustomerRowPart> focused
-        = current ? std::optional(view->focusedPart()) : std::optional<CustomerRowPart>();
-    if ((option.state & QStyle::State_MouseOver) || current)
-        painter->fillPath(shape, ui::withAlpha(palette.foreground, 0.04));
-    if (focused == CustomerRowPart::row && ui::FocusHighlight::keyboardMode()) {
-        painter->setPen(QPen(palette.ring, 2));
-        painter->drawPath(
+    painter.fillPath(shape, palette.card);
+    if (paint.hovered || paint.current)
+        painter.fillPath(shape, ui::withAlpha(palette.foreground, 0.04));
+    if (paint.current && m_part == CustomerRowPart::row && ui::FocusHighlight::keyboardMode()) {
+        painter.setPen(QPen(palette.ring, 2));
+        painter.drawPath(
             ui::cardSegmentShape(card.adjusted(1, 1, -1, -1), item->compact ? ui::kSegmentRadius : 0, bottom));
     }
     if (!item->compact && !item->last)
-        painter->fillRect(QRectF(card.left(), card.bottom() - 1, card.width(), 1), palette.border);
+        painter.fillRect(QRectF(card.left(), card.bottom() - 1, card.width(), 1), palette.border);
+}
 
+void CustomerRowDelegate::paintContent(
+    QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
+{
+    const CustomerRowItem* item = m_model.itemAt(index.row());
+    if (!item || !m_view)
+        return;
+    const Qt::LayoutDirection direction = paint.direction;
+    const QRect rect = paint.rect.toRect();
+    const Measure m = measure(*item, rect.width());
+    const CustomerRowGeometry g = geometryOf(*item, rect, direction);
     if (item->compact)
-        paintCompact(*painter, *item, m, g.card, direction);
+        paintCompact(painter, *item, m, g.card, direction);
     else
-        paintWide(*painter, *item, m, g.card.adjusted(0, 0, 0, item->last ? 0 : -1), direction);
-    paintButtons(*painter, *item, g, focused);
-    painter->restore();
+        paintWide(painter, *item, m, g.card.adjusted(0, 0, 0, item->last ? 0 : -1), direction);
+    paintButtons(painter, *item, g, paint.current ? std::optional(m_part) : std::optional<CustomerRowPart>());
 }
 
 void CustomerRowDelegate::paintButtons(QPainter& painter, const CustomerRowItem& item, const CustomerRowGeometry& g,

@@ -5,6 +5,7 @@
 #include "ui/controls/responsive_list.h"
 
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -26,70 +27,57 @@ std::vector<CustomerRowPart> partsOf(const CustomerRowItem& item)
     return parts;
 }
 
-CustomerRowsModel::CustomerRowsModel(QObject* parent)
-    : ui::ItemListModel<CustomerRowItem>(parent)
+std::unique_ptr<CustomerRowsModel> customerRowsModel(QObject* parent)
 {
+    return std::make_unique<CustomerRowsModel>(
+        [](const CustomerRowItem& item, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole: {
+                // What the row shows, in reading order, and the names of its buttons.
+                QStringList parts { item.name, item.visit, item.phone, item.statusName };
+                parts << (item.balanceTexts.isEmpty() ? QStringList { item.zeroBalance } : item.balanceTexts);
+                parts << item.ageTexts << item.limit << item.standing << item.remind << item.call << item.whatsApp;
+                parts.removeAll(QString());
+                return parts.join(QStringLiteral(", "));
+            }
+            case CustomerIdRole:
+                return item.id;
+            case PhoneRole:
+                return item.storedPhone;
+            default:
+                return {};
+            }
+        },
+        [](const CustomerRowItem& item) { return item.id; }, parent);
 }
 
-int CustomerRowsModel::rowOf(const QString& customerId) const
-{
-    return rowWhere([&](const CustomerRowItem& item) { return item.id == customerId; });
-}
-
-QVariant CustomerRowsModel::data(const QModelIndex& index, int role) const
-{
-    const CustomerRowItem* item = index.isValid() ? itemAt(index.row()) : nullptr;
-    if (!item)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-        // What the row shows, in reading order, and the names of its buttons.
-        QStringList parts { item->name, item->visit, item->phone, item->statusName };
-        parts << (item->balanceTexts.isEmpty() ? QStringList { item->zeroBalance } : item->balanceTexts);
-        parts << item->ageTexts << item->limit << item->standing << item->remind << item->call << item->whatsApp;
-        parts.removeAll(QString());
-        return parts.join(QStringLiteral(", "));
-    }
-    case CustomerIdRole:
-        return item->id;
-    case PhoneRole:
-        return item->storedPhone;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CustomerRowsModel::roleNames() const
-{
-    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
-    names.insert(CustomerIdRole, "customerId");
-    names.insert(PhoneRole, "phone");
-    return names;
-}
-
-CustomerRowDelegate::CustomerRowDelegate(QWidget* view)
-    : QStyledItemDelegate(view)
+CustomerRowDelegate::CustomerRowDelegate(const CustomerRowsModel& model, QWidget* view)
+    : ui::ListItemDelegate(view)
+    , m_model(model)
     , m_view(view)
 {
 }
 
-QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+double CustomerRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double width) const
 {
-    const auto* view = qobject_cast<const CustomerRowsView*>(m_view.data());
-    if (!view)
-        return QStyledItemDelegate::sizeHint(option, index);
-    const int width = view->viewport()->width();
-    return { width, view->rowHeight(index.row(), width) };
+    const CustomerRowItem* item = m_model.itemAt(index.row());
+    return item ? heightOf(*item, int(width)) : 0;
+}
+
+bool CustomerRowDelegate::pressableAt(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const
+{
+    const CustomerRowItem* item = m_model.itemAt(index.row());
+    return item && geometryOf(*item, option.rect, option.direction).card.contains(at);
 }
 
 bool CustomerRowDelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* list = qobject_cast<const CustomerRowsModel*>(model);
-    const CustomerRowItem* item = list ? list->itemAt(index.row()) : nullptr;
+    const CustomerRowItem* item = m_model.itemAt(index.row());
     if (!item || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ui::ListItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
@@ -117,10 +105,9 @@ bool CustomerRowDelegate::editorEvent(
 bool CustomerRowDelegate::helpEvent(
     QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* list = qobject_cast<const CustomerRowsModel*>(index.model());
-    const CustomerRowItem* item = list ? list->itemAt(index.row()) : nullptr;
+    const CustomerRowItem* item = m_model.itemAt(index.row());
     if (!item || event->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return ui::ListItemDelegate::helpEvent(event, view, option, index);
     // The reminder's button says what it does; the rest of the row has no tooltip.
     if (!item->remind.isEmpty() && geometryOf(*item, option.rect, option.direction).remind.contains(event->pos())) {
         QToolTip::showText(event->globalPos(), item->remind, view);
@@ -130,93 +117,78 @@ bool CustomerRowDelegate::helpEvent(
     return false;
 }
 
-CustomerRowsView::CustomerRowsView(CustomerRowsModel& model, QWidget* parent)
-    : ui::FittedListView(parent)
-    , m_model(model)
-    , m_delegate(new CustomerRowDelegate(this))
+ui::AdaptiveListView* customerRowsList(
+    CustomerRowsModel& model, std::function<void(int row, CustomerRowPart part)> activated, QWidget* parent)
 {
-    setModel(&model);
-    setItemDelegate(m_delegate);
+    ui::AdaptiveListView* list = ui::fittedRowList(parent);
+    auto* delegate = new CustomerRowDelegate(model, list);
+    list->setItemDelegate(delegate);
+    list->setModel(&model);
     // The screen's search field hands the arrow keys to the rows.
-    ui::joinKeyboardList(*this);
-    connect(m_delegate, &CustomerRowDelegate::partActivated, this, &CustomerRowsView::partActivated);
-    // New rows measure differently: the page places the list again.
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
-        m_part = CustomerRowPart::row;
-        updateGeometry();
-    });
-}
-
-int CustomerRowsView::measuredRowCount() const
-{
-    return int(m_model.items().size());
-}
-
-int CustomerRowsView::measureRow(int row, int width) const
-{
-    return m_delegate->heightOf(m_model.items()[size_t(row)], width);
-}
-
-int CustomerRowsView::rowsGeneration() const
-{
-    return m_model.generation();
-}
-
-CustomerRowGeometry CustomerRowsView::geometryOfRow(int row) const
-{
-    const CustomerRowItem* item = m_model.itemAt(row);
-    if (!item)
-        return {};
-    return m_delegate->geometryOf(*item, visualRect(m_model.index(row)), layoutDirection());
-}
-
-void CustomerRowsView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    m_part = CustomerRowPart::row;
-    ui::FittedListView::currentChanged(current, previous);
-    // The list is as tall as its rows: the page around it scrolls to the current one.
-    if (current.isValid() && hasFocus())
-        ui::revealItemRow(*this, current, true);
-}
-
-void CustomerRowsView::keyPressEvent(QKeyEvent* event)
-{
-    const QModelIndex current = currentIndex();
-    const CustomerRowItem* item = current.isValid() ? m_model.itemAt(current.row()) : nullptr;
-    const int key = event->key();
-    if (item && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        Q_EMIT partActivated(current.row(), m_part);
-        event->accept();
-        return;
-    }
-    // The buttons are painted, not widgets of their own: the arrow keys across the row reach
-    // them, in reading order.
-    if (item && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    ui::joinKeyboardList(*list);
+    QObject::connect(delegate, &CustomerRowDelegate::partActivated, list, activated);
+    // Another row, or other rows, start at the row itself.
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+        [list, delegate](const QModelIndex& current) {
+            delegate->setFocusedPart(CustomerRowPart::row);
+            // The list is as tall as its rows: the page around it scrolls to the current one.
+            if (current.isValid() && list->hasFocus())
+                ui::revealItemRow(*list, current, true);
+        });
+    // A part the current row no longer has gives way to the row itself.
+    const auto keepPart = [list, delegate, &model] {
+        const CustomerRowItem* item = model.itemAt(list->currentIndex().row());
+        const std::vector<CustomerRowPart> parts = item ? partsOf(*item) : std::vector<CustomerRowPart>();
+        if (std::find(parts.begin(), parts.end(), delegate->focusedPart()) == parts.end())
+            delegate->setFocusedPart(CustomerRowPart::row);
+    };
+    QObject::connect(&model, &QAbstractItemModel::modelReset, delegate, keepPart);
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, delegate, keepPart);
+    list->setItemKeys([list, delegate, &model, activated](const QModelIndex& current, const QKeyEvent& event) {
+        const CustomerRowItem* item = model.itemAt(current.row());
+        if (!item)
+            return false;
+        const int key = event.key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            activated(current.row(), delegate->focusedPart());
+            return true;
+        }
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        // The buttons are painted, not widgets of their own: the arrow keys across the row
+        // reach them, in reading order.
         const std::vector<CustomerRowPart> parts = partsOf(*item);
-        const bool forward = (key == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight);
-        const auto at = std::find(parts.begin(), parts.end(), m_part);
+        const bool forward = (key == Qt::Key_Right) == (list->layoutDirection() == Qt::LeftToRight);
+        const auto at = std::find(parts.begin(), parts.end(), delegate->focusedPart());
         const int index = at == parts.end() ? 0 : int(at - parts.begin());
         const int next = std::clamp(index + (forward ? 1 : -1), 0, int(parts.size()) - 1);
-        if (parts[size_t(next)] != m_part) {
-            m_part = parts[size_t(next)];
-            viewport()->update(visualRect(current));
+        if (parts[size_t(next)] != delegate->focusedPart()) {
+            delegate->setFocusedPart(parts[size_t(next)]);
+            list->viewport()->update(list->visualRect(current));
         }
-        event->accept();
-        return;
-    }
-    QListView::keyPressEvent(event);
+        return true;
+    });
+    return list;
 }
 
-void CustomerRowsView::mouseMoveEvent(QMouseEvent* event)
+const CustomerRowsModel* customerRowsModelOf(const ui::AdaptiveListView& list)
 {
-    QListView::mouseMoveEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const CustomerRowItem* item = index.isValid() ? m_model.itemAt(index.row()) : nullptr;
-    bool hand = false;
-    if (item)
-        hand = m_delegate->geometryOf(*item, visualRect(index), layoutDirection())
-                   .card.contains(event->position().toPoint());
-    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return dynamic_cast<const CustomerRowsModel*>(list.model());
+}
+
+CustomerRowDelegate* customerRowDelegate(const ui::AdaptiveListView& list)
+{
+    return qobject_cast<CustomerRowDelegate*>(list.itemDelegate());
+}
+
+CustomerRowGeometry customerRowGeometry(const ui::AdaptiveListView& list, int row)
+{
+    const CustomerRowsModel* model = customerRowsModelOf(list);
+    const CustomerRowDelegate* delegate = customerRowDelegate(list);
+    const CustomerRowItem* item = model ? model->itemAt(row) : nullptr;
+    if (!item || !delegate)
+        return {};
+    return delegate->geometryOf(*item, list.visualRect(model->index(row)), list.layoutDirection());
 }
 
 void keepPager(QWidget*& pager, QLayout& column, int shown, int pages, const QString& objectName,

@@ -1,6 +1,6 @@
 #pragma once
 
-// The rows of the customers screen's three views as one item model painted by a delegate: a
+// The rows of the customers screen's three views on the list kit: a
 // page of customers, debtors or absent customers builds no widget per row. A wide page paints
 // each row as a line of the table card under its header, a compact one as a card of its own;
 // the debtor's reminder and the absent customer's call and WhatsApp buttons are painted, with
@@ -10,15 +10,16 @@
 #include "core/customers/ledger.h"
 #include "data/customers/debt_book.h"
 #include "ui/controls/state_views.h"
-#include "ui/lists/fitted_list_view.h"
-#include "ui/lists/item_list_model.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/list_model.h"
 
 #include <QLayout>
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,21 +62,10 @@ struct CustomerRowItem {
 // A row's own buttons, in reading order after the row itself.
 enum class CustomerRowPart { row, remind, call, whatsApp };
 
-class CustomerRowsModel final : public ui::ItemListModel<CustomerRowItem> {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CustomerRowsModel)
-
-public:
-    enum Role { CustomerIdRole = Qt::UserRole + 1, PhoneRole };
-
-    explicit CustomerRowsModel(QObject* parent = nullptr);
-
-    // The row of a customer, -1 when it is not listed.
-    int rowOf(const QString& customerId) const;
-
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-};
+// The rows' model: rows come, go and change in place by their customer.
+using CustomerRowsModel = ui::ListModel<CustomerRowItem>;
+enum CustomerRowRole { CustomerIdRole = Qt::UserRole + 1, PhoneRole };
+std::unique_ptr<CustomerRowsModel> customerRowsModel(QObject* parent = nullptr);
 
 // Where the parts of a row stand, in the view's coordinates and the row's direction.
 struct CustomerRowGeometry {
@@ -87,25 +77,34 @@ struct CustomerRowGeometry {
     QRect whatsApp;
 };
 
-class CustomerRowDelegate final : public QStyledItemDelegate {
+class CustomerRowDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CustomerRowDelegate)
 
 public:
-    explicit CustomerRowDelegate(QWidget* view);
+    // `view`: the list it paints, for its theme and catalogue.
+    CustomerRowDelegate(const CustomerRowsModel& model, QWidget* view);
 
     int heightOf(const CustomerRowItem& item, int width) const;
     CustomerRowGeometry geometryOf(const CustomerRowItem& item, const QRect& rect, Qt::LayoutDirection direction) const;
     // The name as it is drawn in its line: whole when it fits, else cut with an ellipsis.
     QString shownName(const CustomerRowItem& item, const QRect& nameLine) const;
+    // The part of the current row the keyboard is on.
+    CustomerRowPart focusedPart() const { return m_part; }
+    void setFocusedPart(CustomerRowPart part) { m_part = part; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
 
 Q_SIGNALS:
     void partActivated(int row, CustomerRowPart part);
 
 protected:
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    // The card, or the table card's line, with its hover and the keyboard's ring.
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    // The surface shows the state; nothing is selected.
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -123,39 +122,20 @@ private:
     void paintButtons(QPainter& painter, const CustomerRowItem& item, const CustomerRowGeometry& g,
         std::optional<CustomerRowPart> focused) const;
 
+    const CustomerRowsModel& m_model;
     QPointer<QWidget> m_view;
-};
-
-// The list: as tall as its rows, so that the page around it scrolls.
-class CustomerRowsView final : public ui::FittedListView {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CustomerRowsView)
-
-public:
-    CustomerRowsView(CustomerRowsModel& model, QWidget* parent);
-
-    CustomerRowsModel& listModel() const { return m_model; }
-    CustomerRowDelegate& rowDelegate() const { return *m_delegate; }
-    CustomerRowGeometry geometryOfRow(int row) const;
-    // The part of the current row the keyboard is on.
-    CustomerRowPart focusedPart() const { return m_part; }
-
-Q_SIGNALS:
-    void partActivated(int row, CustomerRowPart part);
-
-protected:
-    int measuredRowCount() const override;
-    int measureRow(int row, int width) const override;
-    int rowsGeneration() const override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-
-private:
-    CustomerRowsModel& m_model;
-    CustomerRowDelegate* m_delegate;
     CustomerRowPart m_part = CustomerRowPart::row;
 };
+
+// The list of `model`'s rows, as tall as its rows, so that the page around it scrolls. A press
+// on a row or one of its buttons, or Enter or Space on the part of the current row the arrow
+// keys across the row are on, activates that part.
+ui::AdaptiveListView* customerRowsList(
+    CustomerRowsModel& model, std::function<void(int row, CustomerRowPart part)> activated, QWidget* parent);
+const CustomerRowsModel* customerRowsModelOf(const ui::AdaptiveListView& list);
+CustomerRowDelegate* customerRowDelegate(const ui::AdaptiveListView& list);
+// Where the parts of `row` stand in the list's viewport; empty when it is not listed.
+CustomerRowGeometry customerRowGeometry(const ui::AdaptiveListView& list, int row);
 
 // Keeps the pager under a view's rows on page `shown` of `pages`: the one standing stays while
 // both hold, else it goes, and a new one is added at the end of `column` when there is more

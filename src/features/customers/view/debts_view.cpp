@@ -203,7 +203,7 @@ void DebtsView::rebuild()
                 m_shownSummary = std::move(shownSummary);
             }
             if (shownRows != m_shownRows) {
-                m_rowsModel->setItems(debtorItems(*shownRows));
+                m_rowsModel->setRows(debtorItems(*shownRows));
                 m_shownPage = shownRows->page;
                 keepPager(m_pager, *m_content->layout(), shownRows->page, shownRows->pages,
                     QStringLiteral("debts-pager"), m_actions.page);
@@ -281,13 +281,12 @@ void DebtsView::rebuild()
                 segment->setObjectName(QStringLiteral("debts-table-header"));
                 column->addWidget(segment);
             }
-            m_rowsModel = new CustomerRowsModel(box);
-            m_rowsModel->setItems(debtorItems(*shownRows));
-            m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+            m_rowsModel = customerRowsModel(box).release();
+            m_rowsModel->setRows(debtorItems(*shownRows));
+            m_rowsView = customerRowsList(
+                *m_rowsModel, [this](int row, CustomerRowPart part) { activate(row, part); }, box);
             m_rowsView->setObjectName(QStringLiteral("debtor-rows"));
             m_rowsView->setAccessibleName(t.customersDebtsOpenAccounts());
-            connect(m_rowsView, &CustomerRowsView::partActivated, this,
-                [this](int row, CustomerRowPart part) { activate(row, part); });
             column->addWidget(m_rowsView);
             keepPager(
                 m_pager, *column, shownRows->page, shownRows->pages, QStringLiteral("debts-pager"), m_actions.page);

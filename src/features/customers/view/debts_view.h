@@ -16,14 +16,15 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
+class AdaptiveListView;
 class ProviderSubscriber;
+template <class T> class ListModel;
 }
 
 namespace tarlex::customers {
 
-class CustomerRowsModel;
-class CustomerRowsView;
 struct CustomerRowItem;
+using CustomerRowsModel = ui::ListModel<CustomerRowItem>;
 enum class CustomerRowPart;
 
 inline constexpr int kDebtorsPerPage = 25;
@@ -70,7 +71,7 @@ public:
     QWidget* accountsHeading() const { return m_heading; }
     int shownPage() const { return m_shownPage; }
     // The debtors of the page shown; none while another state stands.
-    CustomerRowsView* rowsView() const { return m_rowsView; }
+    ui::AdaptiveListView* rowsView() const { return m_rowsView; }
 
 private:
     // What the summary card shows and what the list below it shows; a new book that leaves
@@ -111,7 +112,7 @@ private:
     QWidget* m_summary = nullptr;
     // Set while the content holds the list of debtors.
     CustomerRowsModel* m_rowsModel = nullptr;
-    CustomerRowsView* m_rowsView = nullptr;
+    ui::AdaptiveListView* m_rowsView = nullptr;
     QWidget* m_pager = nullptr;
     std::optional<ShownSummary> m_shownSummary;
     std::optional<ShownRows> m_shownRows;

@@ -145,48 +145,29 @@ std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const Expe
     return items;
 }
 
-ExpenseListModel::ExpenseListModel(QObject* parent)
-    : ui::ItemListModel<ExpenseListItem>(parent)
+std::unique_ptr<ExpenseListModel> expenseListModel()
 {
-}
-
-int ExpenseListModel::rowOfExpense(const QString& expenseId) const
-{
-    return rowWhere([&](const ExpenseListItem& item) {
-        return item.kind == ExpenseListItem::Kind::expense && item.row.id == expenseId;
-    });
-}
-
-QVariant ExpenseListModel::data(const QModelIndex& index, int role) const
-{
-    const ExpenseListItem* item = index.isValid() ? itemAt(index.row()) : nullptr;
-    if (!item)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return QStringList { item->label, item->note, item->line, item->amount }.join(u' ').simplified();
-    case ExpenseIdRole:
-        return item->kind == ExpenseListItem::Kind::expense ? QVariant(item->row.id) : QVariant();
-    case DayRole:
-        return item->day;
-    case VoidedRole:
-        return item->voided;
-    case MenuRole:
-        return item->menu;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ExpenseListModel::roleNames() const
-{
-    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
-    names.insert(ExpenseIdRole, "expenseId");
-    names.insert(DayRole, "day");
-    names.insert(VoidedRole, "voided");
-    names.insert(MenuRole, "menu");
-    return names;
+    return std::make_unique<ExpenseListModel>(
+        [](const ExpenseListItem& item, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return QStringList { item.label, item.note, item.line, item.amount }.join(u' ').simplified();
+            case ExpenseIdRole:
+                return item.kind == ExpenseListItem::Kind::expense ? QVariant(item.row.id) : QVariant();
+            case DayRole:
+                return item.day;
+            case VoidedRole:
+                return item.voided;
+            case MenuRole:
+                return item.menu;
+            default:
+                return {};
+            }
+        },
+        [](const ExpenseListItem& item) {
+            return item.kind == ExpenseListItem::Kind::expense ? item.row.id : QStringLiteral("day:") + item.day;
+        });
 }
 
 // The measures of one row at one width, from which both its height and its painting follow.
@@ -200,15 +181,15 @@ struct ExpenseRowDelegate::Measure {
     int height = 0;
 };
 
-ExpenseRowDelegate::ExpenseRowDelegate(QWidget* view)
-    : QStyledItemDelegate(view)
-    , m_view(view)
+ExpenseRowDelegate::ExpenseRowDelegate(const ExpenseListModel& model, QObject* parent)
+    : ui::ListItemDelegate(parent)
+    , m_model(model)
 {
 }
 
-ExpenseRowDelegate::Measure ExpenseRowDelegate::measure(const ExpenseListItem& item, int width) const
+ExpenseRowDelegate::Measure ExpenseRowDelegate::measure(
+    const ui::TarlexTheme& theme, const ExpenseListItem& item, int width) const
 {
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
     Measure m;
     if (item.kind == ExpenseListItem::Kind::day) {
         m.height
@@ -235,10 +216,17 @@ ExpenseRowDelegate::Measure ExpenseRowDelegate::measure(const ExpenseListItem& i
 
 int ExpenseRowDelegate::heightOf(const ExpenseListItem& item, int width) const
 {
-    return measure(item, width).height;
+    const auto* view = qobject_cast<const QWidget*>(parent());
+    return measure(ui::themeOf(view), item, width).height;
 }
 
-QRect ExpenseRowDelegate::menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction) const
+double ExpenseRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double width) const
+{
+    const ExpenseListItem* item = m_model.itemAt(index.row());
+    return item ? heightOf(*item, int(width)) : 0;
+}
+
+QRect ExpenseRowDelegate::menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction)
 {
     if (item.kind != ExpenseListItem::Kind::expense || !item.menu)
         return {};
@@ -247,39 +235,44 @@ QRect ExpenseRowDelegate::menuRect(const ExpenseListItem& item, const QRect& rec
     return QStyle::visualRect(direction, rect, ltr);
 }
 
-void ExpenseRowDelegate::paintDay(QPainter& painter, const ExpenseListItem& item, const QRect& rect) const
+bool ExpenseRowDelegate::pressableAt(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const
 {
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
-    const Qt::LayoutDirection direction = m_view ? m_view->layoutDirection() : Qt::LeftToRight;
+    const ExpenseListItem* item = m_model.itemAt(index.row());
+    return item && menuRect(*item, option.rect, option.direction).contains(at);
+}
+
+void ExpenseRowDelegate::paintDay(QPainter& painter, const ui::ListItemPaint& paint, const ExpenseListItem& item) const
+{
+    const ui::TarlexTheme& theme = *paint.theme;
+    const QRect rect = paint.rect.toRect();
     const QRect text = rect.adjusted(0, item.firstDay ? 0 : kDayGapAbove, 0, -kDayGapBelow);
     const QFont font = theme.text().labelLarge.font();
     painter.setFont(font);
     painter.setPen(theme.palette().mutedForeground);
-    painter.setLayoutDirection(direction);
     painter.drawText(
-        text, startAligned(direction), QFontMetricsF(font).elidedText(item.label, Qt::ElideRight, text.width()));
+        text, startAligned(paint.direction), QFontMetricsF(font).elidedText(item.label, Qt::ElideRight, text.width()));
 }
 
-void ExpenseRowDelegate::paintExpense(
-    QPainter& painter, const ExpenseListItem& item, const QRect& rect, bool current) const
+void ExpenseRowDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
 {
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
-    const ui::TarlexPalette& palette = theme.palette();
-    const Qt::LayoutDirection direction = m_view ? m_view->layoutDirection() : Qt::LeftToRight;
-    const Measure m = measure(item, rect.width());
-    const auto placed = [&](const QRect& ltr) { return QStyle::visualRect(direction, rect, ltr); };
-
+    const ExpenseListItem* item = m_model.itemAt(index.row());
+    if (!item || item->kind != ExpenseListItem::Kind::expense)
+        return;
     // The card's part: rounded only where the day's card begins and ends, a rule between rows.
-    const bool top = item.segment == ExpenseListItem::Segment::whole || item.segment == ExpenseListItem::Segment::first;
+    const ui::TarlexPalette& palette = paint.theme->palette();
+    const QRect rect = paint.rect.toRect();
+    const bool top
+        = item->segment == ExpenseListItem::Segment::whole || item->segment == ExpenseListItem::Segment::first;
     const bool bottom
-        = item.segment == ExpenseListItem::Segment::whole || item.segment == ExpenseListItem::Segment::last;
+        = item->segment == ExpenseListItem::Segment::whole || item->segment == ExpenseListItem::Segment::last;
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(
         box.adjusted(0, top ? 0 : -kDayCardRadius, 0, bottom ? 0 : kDayCardRadius), kDayCardRadius, kDayCardRadius);
     painter.save();
     painter.setClipRect(rect);
-    painter.setPen(QPen(current ? palette.primary : palette.border, current ? 2 : 1));
+    painter.setPen(QPen(paint.current ? palette.primary : palette.border, paint.current ? 2 : 1));
     painter.setBrush(palette.card);
     painter.drawPath(path);
     painter.restore();
@@ -287,6 +280,28 @@ void ExpenseRowDelegate::paintExpense(
         painter.setPen(QPen(palette.border, 1));
         painter.drawLine(QPointF(box.left() + 16, box.bottom()), QPointF(box.right() - 16, box.bottom()));
     }
+}
+
+void ExpenseRowDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
+{
+    const ExpenseListItem* item = m_model.itemAt(index.row());
+    if (!item)
+        return;
+    if (item->kind == ExpenseListItem::Kind::day)
+        paintDay(painter, paint, *item);
+    else
+        paintExpense(painter, paint, *item);
+}
+
+void ExpenseRowDelegate::paintExpense(
+    QPainter& painter, const ui::ListItemPaint& paint, const ExpenseListItem& item) const
+{
+    const ui::TarlexTheme& theme = *paint.theme;
+    const ui::TarlexPalette& palette = theme.palette();
+    const Qt::LayoutDirection direction = paint.direction;
+    const QRect rect = paint.rect.toRect();
+    const Measure m = measure(theme, item, rect.width());
+    const auto placed = [&](const QRect& ltr) { return QStyle::visualRect(direction, rect, ltr); };
 
     // The category's badge.
     const QRect badge
@@ -301,7 +316,6 @@ void ExpenseRowDelegate::paintExpense(
     // Name, note and the line under them, at the reading start.
     const int textsLeft = rect.left() + kRowPadStart + kRowBadge + kRowGap;
     double y = rect.top() + (rect.height() - m.textsHeight) / 2.0;
-    painter.setLayoutDirection(direction);
     const QFont name = struckOut(theme.text().titleSmall.font(), item.voided);
     painter.setFont(name);
     painter.setPen(item.voided ? palette.mutedForeground : palette.cardForeground);
@@ -347,38 +361,12 @@ void ExpenseRowDelegate::paintExpense(
     }
 }
 
-void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
-    const ExpenseListItem* item = model ? model->itemAt(index.row()) : nullptr;
-    if (!item)
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (item->kind == ExpenseListItem::Kind::day)
-        paintDay(*painter, *item, option.rect);
-    else
-        paintExpense(*painter, *item, option.rect,
-            option.state.testFlag(QStyle::State_HasFocus) && m_view && m_view->hasFocus());
-    painter->restore();
-}
-
-QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const auto* view = qobject_cast<const ExpenseListView*>(m_view.data());
-    if (!view)
-        return QStyledItemDelegate::sizeHint(option, index);
-    const int width = view->viewport()->width();
-    return { width, view->rowHeight(index.row(), width) };
-}
-
 bool ExpenseRowDelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* list = qobject_cast<const ExpenseListModel*>(model);
-    const ExpenseListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    const ExpenseListItem* item = m_model.itemAt(index.row());
     if (!item || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ui::ListItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton
         || !menuRect(*item, option.rect, option.direction).contains(mouse->position().toPoint()))
@@ -394,74 +382,52 @@ bool ExpenseRowDelegate::editorEvent(
 bool ExpenseRowDelegate::helpEvent(
     QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* list = qobject_cast<const ExpenseListModel*>(index.model());
-    const ExpenseListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    const ExpenseListItem* item = m_model.itemAt(index.row());
     if (event->type() != QEvent::ToolTip || !item || !view
         || !menuRect(*item, option.rect, option.direction).contains(event->pos()))
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return ui::ListItemDelegate::helpEvent(event, view, option, index);
     QToolTip::showText(event->globalPos(), ui::catalogueOf(view).expensesRowMenu(), view->viewport(),
         menuRect(*item, option.rect, option.direction));
     return true;
 }
 
-ExpenseListView::ExpenseListView(ExpenseListModel& model, QWidget* parent)
-    : ui::FittedListView(parent)
-    , m_model(model)
-    , m_delegate(new ExpenseRowDelegate(this))
+ui::AdaptiveListView* expenseList(
+    ExpenseListModel& model, std::function<void(ui::AdaptiveListView* list, int row)> menuRequested, QWidget* parent)
 {
-    setObjectName(QStringLiteral("expense-list"));
-    setModel(&model);
-    setItemDelegate(m_delegate);
-    connect(m_delegate, &ExpenseRowDelegate::menuRequested, this, &ExpenseListView::menuRequested);
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    ui::AdaptiveListView* list = ui::fittedRowList(parent);
+    list->setObjectName(QStringLiteral("expense-list"));
+    auto* delegate = new ExpenseRowDelegate(model, list);
+    list->setItemDelegate(delegate);
+    list->setModel(&model);
+    // The menu button is painted, not a widget of its own: the menu key, Enter and Space on
+    // the current row reach it from the keyboard.
+    const auto requested = std::make_shared<std::function<void(ui::AdaptiveListView*, int)>>(std::move(menuRequested));
+    QObject::connect(
+        delegate, &ExpenseRowDelegate::menuRequested, list, [requested, list](int row) { (*requested)(list, row); });
+    list->setItemKeys([requested, list, &model](const QModelIndex& current, const QKeyEvent& event) {
+        const int key = event.key();
+        const bool opens = key == Qt::Key_Menu || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        const ExpenseListItem* item = model.itemAt(current.row());
+        if (!opens || !item || !item->menu)
+            return false;
+        (*requested)(list, current.row());
+        return true;
+    });
+    return list;
 }
 
-int ExpenseListView::measuredRowCount() const
+const ExpenseListModel* expenseModelOf(const ui::AdaptiveListView& list)
 {
-    return int(m_model.items().size());
+    return dynamic_cast<const ExpenseListModel*>(list.model());
 }
 
-int ExpenseListView::measureRow(int row, int width) const
+QRect expenseMenuRect(const ui::AdaptiveListView& list, int row)
 {
-    return m_delegate->heightOf(m_model.items()[size_t(row)], width);
-}
-
-int ExpenseListView::rowsGeneration() const
-{
-    return m_model.generation();
-}
-
-QRect ExpenseListView::menuRect(int row) const
-{
-    const ExpenseListItem* item = m_model.itemAt(row);
+    const ExpenseListModel* model = expenseModelOf(list);
+    const ExpenseListItem* item = model ? model->itemAt(row) : nullptr;
     if (!item)
         return {};
-    return m_delegate->menuRect(*item, visualRect(m_model.index(row)), layoutDirection());
-}
-
-void ExpenseListView::keyPressEvent(QKeyEvent* event)
-{
-    // The menu button is painted, not a widget of its own: the menu key, Enter and Space
-    // reach it from the keyboard.
-    const QModelIndex current = currentIndex();
-    const bool opens = event->key() == Qt::Key_Menu || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space;
-    if (opens && current.isValid()) {
-        if (const ExpenseListItem* item = m_model.itemAt(current.row()); item && item->menu) {
-            Q_EMIT menuRequested(current.row());
-            event->accept();
-            return;
-        }
-    }
-    QListView::keyPressEvent(event);
-}
-
-void ExpenseListView::mouseMoveEvent(QMouseEvent* event)
-{
-    QListView::mouseMoveEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool hand = index.isValid() && menuRect(index.row()).contains(event->position().toPoint());
-    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return ExpenseRowDelegate::menuRect(*item, list.visualRect(model->index(row)), list.layoutDirection());
 }
 
 QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QString>& filter,
@@ -486,38 +452,43 @@ QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QSt
         state->setObjectName(QStringLiteral("expenses-empty"));
         column->addWidget(state);
     } else {
-        auto* model = new ExpenseListModel(list);
-        model->setItems(std::move(items));
-        auto* view = new ExpenseListView(*model, list);
-        view->setAccessibleName(t.expensesTitle());
-        QObject::connect(view, &ExpenseListView::menuRequested, view, [view, rights, actions](int row) {
-            const ExpenseListItem* item = view->listModel().itemAt(row);
-            if (!item || !item->menu)
-                return;
-            const AppLocalizations texts = ui::catalogueOf(view);
-            auto* menu = new QMenu(view);
-            menu->setObjectName(QStringLiteral("expense-menu"));
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            // The list is rebuilt by what an item does: it runs once the menu is gone.
-            const auto later = [view](std::function<void(const ExpenseRow&)> action, ExpenseRow expense) {
-                return [view, action = std::move(action), expense = std::move(expense)] {
-                    QTimer::singleShot(0, view, [action, expense] {
-                        if (action)
-                            action(expense);
-                    });
+        // The model goes before the view that shows it.
+        ExpenseListModel* model = expenseListModel().release();
+        model->setParent(list);
+        model->setRows(std::move(items));
+        ui::AdaptiveListView* view = expenseList(
+            *model,
+            [model, rights, actions](ui::AdaptiveListView* view, int row) {
+                const ExpenseListItem* item = model->itemAt(row);
+                if (!item || !item->menu)
+                    return;
+                const AppLocalizations texts = ui::catalogueOf(view);
+                auto* menu = new QMenu(view);
+                menu->setObjectName(QStringLiteral("expense-menu"));
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                // The list is rebuilt by what an item does: it runs once the menu is gone.
+                const auto later = [view](std::function<void(const ExpenseRow&)> action, ExpenseRow expense) {
+                    return [view, action = std::move(action), expense = std::move(expense)] {
+                        QTimer::singleShot(0, view, [action, expense] {
+                            if (action)
+                                action(expense);
+                        });
+                    };
                 };
-            };
-            if (rights.record) {
-                QAction* repeat = menu->addAction(texts.expensesRepeat(), view, later(actions.repeat, item->row));
-                repeat->setObjectName(QStringLiteral("repeat"));
-            }
-            if (rights.voiding) {
-                QAction* voiding = menu->addAction(texts.expensesVoid(), view, later(actions.voidExpense, item->row));
-                voiding->setObjectName(QStringLiteral("void"));
-            }
-            const QRect button = view->menuRect(row);
-            menu->popup(view->viewport()->mapToGlobal(button.isEmpty() ? QPoint() : button.bottomLeft()));
-        });
+                if (rights.record) {
+                    QAction* repeat = menu->addAction(texts.expensesRepeat(), view, later(actions.repeat, item->row));
+                    repeat->setObjectName(QStringLiteral("repeat"));
+                }
+                if (rights.voiding) {
+                    QAction* voiding
+                        = menu->addAction(texts.expensesVoid(), view, later(actions.voidExpense, item->row));
+                    voiding->setObjectName(QStringLiteral("void"));
+                }
+                const QRect button = expenseMenuRect(*view, row);
+                menu->popup(view->viewport()->mapToGlobal(button.isEmpty() ? QPoint() : button.bottomLeft()));
+            },
+            list);
+        view->setAccessibleName(t.expensesTitle());
         column->addWidget(view);
     }
     QLabel* hint

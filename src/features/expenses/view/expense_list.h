@@ -1,22 +1,26 @@
 #pragma once
 
-// The days of the expenses screen as one item model painted by a delegate: a label per day
+// The days of the expenses screen on the list kit: a label per day
 // over one card of its expenses, each with its category, note, who recorded it, its amount
 // and, while it counts, its menu. A busy month builds no widget per expense; the menu is a
 // painted button whose hit area (or the menu key on the current row) opens the row's menu.
 
 #include "features/expenses/state/expense_period_view.h"
-#include "ui/lists/fitted_list_view.h"
-#include "ui/lists/item_list_model.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/list_model.h"
 
-#include <QPointer>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace tarlex::ui {
+class TarlexTheme;
+}
 
 namespace tarlex::expenses {
 
@@ -62,40 +66,35 @@ std::vector<ExpenseDay> filteredDays(const ExpensePeriodData& data, const std::o
 std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const ExpensePeriodData& data,
     const std::optional<QString>& filter, const ExpenseRights& rights, const QString& today, const QString& yesterday);
 
-class ExpenseListModel final : public ui::ItemListModel<ExpenseListItem> {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ExpenseListModel)
+// The lines' model: an expense is named by its id, a day's label by its day, so that lines
+// come, go and change in place.
+using ExpenseListModel = ui::ListModel<ExpenseListItem>;
+enum ExpenseListRole { ExpenseIdRole = Qt::UserRole + 1, DayRole, VoidedRole, MenuRole };
+std::unique_ptr<ExpenseListModel> expenseListModel();
 
-public:
-    enum Role { ExpenseIdRole = Qt::UserRole + 1, DayRole, VoidedRole, MenuRole };
-
-    explicit ExpenseListModel(QObject* parent = nullptr);
-
-    // The row of an expense, -1 when it is not listed.
-    int rowOfExpense(const QString& expenseId) const;
-
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-};
-
-class ExpenseRowDelegate final : public QStyledItemDelegate {
+// A day's label over the rows of its card; the card's border shows the current row.
+class ExpenseRowDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpenseRowDelegate)
 
 public:
-    explicit ExpenseRowDelegate(QWidget* view);
+    explicit ExpenseRowDelegate(const ExpenseListModel& model, QObject* parent = nullptr);
 
     int heightOf(const ExpenseListItem& item, int width) const;
     // The menu button of an expense row in `rect` (the row's rectangle); empty without one.
-    QRect menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction) const;
+    static QRect menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
 
 Q_SIGNALS:
     void menuRequested(int row);
 
 protected:
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    // The card's border marks the current row; nothing is selected.
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
     // The menu button's tooltip ("Options"); elsewhere on the row none.
@@ -104,39 +103,21 @@ protected:
 
 private:
     struct Measure;
-    Measure measure(const ExpenseListItem& item, int width) const;
-    void paintDay(QPainter& painter, const ExpenseListItem& item, const QRect& rect) const;
-    void paintExpense(QPainter& painter, const ExpenseListItem& item, const QRect& rect, bool current) const;
+    Measure measure(const ui::TarlexTheme& theme, const ExpenseListItem& item, int width) const;
+    void paintDay(QPainter& painter, const ui::ListItemPaint& paint, const ExpenseListItem& item) const;
+    void paintExpense(QPainter& painter, const ui::ListItemPaint& paint, const ExpenseListItem& item) const;
 
-    QPointer<QWidget> m_view;
+    const ExpenseListModel& m_model;
 };
 
-// The list: as tall as its rows, so that the page around it scrolls.
-class ExpenseListView final : public ui::FittedListView {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ExpenseListView)
-
-public:
-    ExpenseListView(ExpenseListModel& model, QWidget* parent);
-
-    ExpenseListModel& listModel() const { return m_model; }
-    // Where the menu button of `row` stands in the viewport; empty when the row has none.
-    QRect menuRect(int row) const;
-
-Q_SIGNALS:
-    void menuRequested(int row);
-
-protected:
-    int measuredRowCount() const override;
-    int measureRow(int row, int width) const override;
-    int rowsGeneration() const override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    ExpenseListModel& m_model;
-    ExpenseRowDelegate* m_delegate;
-};
+// The list of the lines, as tall as its rows, so that the page around it scrolls. A press on a
+// row's menu button, or Enter, Space or the menu key on the current row, asks for its menu.
+ui::AdaptiveListView* expenseList(
+    ExpenseListModel& model, std::function<void(ui::AdaptiveListView* list, int row)> menuRequested, QWidget* parent);
+// The model of the expense list.
+const ExpenseListModel* expenseModelOf(const ui::AdaptiveListView& list);
+// Where the menu button of `row` stands in the list's viewport; empty when the row has none.
+QRect expenseMenuRect(const ui::AdaptiveListView& list, int row);
 
 // The list of days, or its empty state, and the hint under it; `today` and `yesterday` are
 // store days.

@@ -6,8 +6,8 @@
 
 #include <QPainter>
 #include <QPersistentModelIndex>
-#include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -35,9 +35,9 @@ int labelRowHeight(const LabelProduct& product, const LabelPick* pick, bool barc
     return height;
 }
 
-LabelRowsModel::LabelRowsModel(const LabelPicks& picks, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_picks(picks)
+LabelRowsModel::LabelRowsModel(const LabelPicks& picks)
+    : m_picks(picks)
+    , m_model([this](const int32_t& position, int, int role) { return roleOf(position, role); }, {})
 {
 }
 
@@ -53,43 +53,60 @@ void LabelRowsModel::refresh(bool barcodeOn)
                 heights.insert(id, labelRowHeight(m_picks.index()->at(position), m_picks.pick(id), barcodeOn));
         }
     }
-    const bool same = m_rows == m_picks.rows() && m_index == m_picks.index() && m_barcodeOn == barcodeOn;
+    const bool same = m_model.identity().isValid() && m_rows == m_picks.rows() && m_index == m_picks.index()
+        && m_barcodeOn == barcodeOn;
     if (same) {
-        std::vector<QString> changed;
+        std::vector<int> changed;
         for (auto it = heights.constBegin(); it != heights.constEnd(); ++it) {
             if (m_heights.value(it.key(), -1) != it.value())
-                changed.push_back(it.key());
+                changed.push_back(rowOf(it.key()));
         }
         for (auto it = m_heights.constBegin(); it != m_heights.constEnd(); ++it) {
             if (!heights.contains(it.key()))
-                changed.push_back(it.key());
+                changed.push_back(rowOf(it.key()));
         }
         m_heights = std::move(heights);
+        std::erase(changed, -1);
         if (changed.size() > 64) {
-            beginResetModel();
-            endResetModel();
+            // Measured again as a new list.
+            m_model.setRows(++m_list, m_model.rows(), false, false);
             return;
         }
-        for (const QString& id : changed) {
-            const int row = rowOf(id);
-            if (row >= 0)
-                Q_EMIT dataChanged(index(row), index(row), { Qt::SizeHintRole });
-        }
+        m_model.announceChanged(ui::rowRangesOf(std::move(changed)), { Qt::SizeHintRole });
         return;
     }
-    beginResetModel();
     m_rows = m_picks.rows();
     m_index = m_picks.index();
     m_barcodeOn = barcodeOn;
     m_heights = std::move(heights);
-    endResetModel();
+    ui::SharedPages<int32_t> pages;
+    if (m_rows && m_index)
+        pages.append(m_rows);
+    m_model.setRows(++m_list, std::move(pages), false, false);
+}
+
+QVariant LabelRowsModel::roleOf(int32_t position, int role) const
+{
+    if (!m_index)
+        return {};
+    const LabelProduct& product = m_index->at(position);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return pickI18n(product.nameI18n, QString());
+    case kIdRole:
+        return product.id;
+    case Qt::SizeHintRole:
+        return QSize(0, labelRowHeight(product, m_picks.pick(product.id), m_barcodeOn));
+    default:
+        return {};
+    }
 }
 
 const LabelProduct* LabelRowsModel::productAt(int row) const
 {
-    if (!m_index || !m_rows || row < 0 || row >= int(m_rows->size()))
-        return nullptr;
-    return &m_index->at((*m_rows)[size_t(row)]);
+    const int32_t* position = m_index ? m_model.itemAt(row) : nullptr;
+    return position ? &m_index->at(*position) : nullptr;
 }
 
 int LabelRowsModel::rowOf(const QString& productId) const
@@ -101,72 +118,59 @@ int LabelRowsModel::rowOf(const QString& productId) const
     return position < 0 || it == m_rows->end() ? -1 : int(it - m_rows->begin());
 }
 
-int LabelRowsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !m_rows || !m_index ? 0 : int(m_rows->size());
-}
-
-QVariant LabelRowsModel::data(const QModelIndex& index, int role) const
-{
-    const LabelProduct* product = productAt(index.row());
-    if (!product)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return pickI18n(product->nameI18n, QString());
-    case kIdRole:
-        return product->id;
-    case Qt::SizeHintRole:
-        return QSize(0, labelRowHeight(*product, m_picks.pick(product->id), m_barcodeOn));
-    default:
-        return {};
-    }
-}
-
-LabelRowDelegate::LabelRowDelegate(const LabelPicks& picks, QObject* parent)
-    : QStyledItemDelegate(parent)
+LabelRowDelegate::LabelRowDelegate(const LabelRowsModel& rows, const LabelPicks& picks, QObject* parent)
+    : ui::ListItemDelegate(parent)
+    , m_rows(rows)
     , m_picks(picks)
 {
 }
 
-void LabelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+double LabelRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double) const
+{
+    const LabelProduct* product = m_rows.productAt(index.row());
+    return product ? labelRowHeight(*product, m_picks.pick(product->id), m_rows.barcodeOn()) : 0;
+}
+
+void LabelRowDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
 {
     // The row's widgets cover it as soon as the view has built them; until then its place
     // shows the card colour and its line, so that fast scrolling shows no gaps.
-    const ui::TarlexPalette& palette = ui::themeOf(option.widget).palette();
-    painter->fillRect(option.rect, palette.card);
-    if (m_picks.pick(index.data(LabelRowsModel::kIdRole).toString())) {
+    const ui::TarlexPalette& palette = item.theme->palette();
+    const QRect rect = item.rect.toRect();
+    painter.fillRect(rect, palette.card);
+    const LabelProduct* product = m_rows.productAt(index.row());
+    if (product && m_picks.pick(product->id)) {
         QColor tint = palette.primary;
         tint.setAlphaF(0.08);
-        painter->fillRect(option.rect, tint);
+        painter.fillRect(rect, tint);
     }
-    painter->setPen(palette.border);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-}
-
-QSize LabelRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    return index.data(Qt::SizeHintRole).toSize();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(palette.border);
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
 LabelRowsView::LabelRowsView(const LabelPicks& picks, LabelRowContext context, QWidget* parent)
-    : QListView(parent)
+    : QWidget(parent)
     , m_picks(picks)
     , m_context(std::move(context))
-    , m_model(new LabelRowsModel(picks, this))
+    , m_model(std::make_unique<LabelRowsModel>(picks))
+    , m_list(ui::rowList(this))
 {
     setObjectName(QStringLiteral("label-rows"));
-    setModel(m_model);
-    setItemDelegate(new LabelRowDelegate(picks, this));
-    setUniformItemSizes(false);
-    // A million rows are laid out in batches, so the first rows show at once.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(500);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_list);
+    setFocusProxy(m_list);
+    m_list->setItemDelegate(new LabelRowDelegate(*m_model, picks, m_list));
+    m_list->setModel(&m_model->model());
+    // Scrolling, new rows and rows of another height change the rows in view.
+    QAbstractItemModel* model = &m_model->model();
+    const auto sync = [this] { syncRows(); };
+    connect(m_list, &ui::AdaptiveListView::contentScrolled, this, sync);
+    connect(model, &QAbstractItemModel::modelReset, this, sync);
+    connect(model, &QAbstractItemModel::dataChanged, this, sync);
+    connect(model, &QAbstractItemModel::rowsInserted, this, sync);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, sync);
 }
 
 void LabelRowsView::refresh(LabelRowContext context)
@@ -179,24 +183,12 @@ void LabelRowsView::refresh(LabelRowContext context)
 QWidget* LabelRowsView::rowWidget(const QString& productId) const
 {
     const int row = m_model->rowOf(productId);
-    return row < 0 ? nullptr : indexWidget(m_model->index(row));
-}
-
-void LabelRowsView::scrollContentsBy(int dx, int dy)
-{
-    QListView::scrollContentsBy(dx, dy);
-    syncRows();
+    return row < 0 ? nullptr : m_list->indexWidget(m_model->model().index(row));
 }
 
 void LabelRowsView::resizeEvent(QResizeEvent* event)
 {
-    QListView::resizeEvent(event);
-    syncRows();
-}
-
-void LabelRowsView::updateGeometries()
-{
-    QListView::updateGeometries();
+    QWidget::resizeEvent(event);
     syncRows();
 }
 
@@ -208,23 +200,10 @@ void LabelRowsView::syncRows()
     m_syncQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_syncQueued = false;
-        const int count = m_model->rowCount();
-        const int height = viewport()->height();
-        int first = count;
-        int last = -1;
-        if (count > 0) {
-            const QModelIndex top = indexAt(QPoint(1, 1));
-            first = top.isValid() ? top.row() : 0;
-            last = first;
-            // Rows the batched layout has not placed yet have no rectangle; and never more
-            // rows than a screen can hold.
-            while (last + 1 < count && last - first < kMaxRowsInView) {
-                const QRect next = visualRect(m_model->index(last + 1));
-                if (!next.isValid() || next.top() >= height)
-                    break;
-                ++last;
-            }
-        }
+        const auto [inView, shown] = m_list->itemsInView();
+        // Never more rows than a screen can hold.
+        const int first = shown > 0 ? inView : m_model->rowCount();
+        const int last = shown > 0 ? inView + std::min(shown, kMaxRowsInView + 1) - 1 : -1;
         // Rows out of view let go of their widgets.
         std::vector<QPersistentModelIndex> kept;
         for (const QPersistentModelIndex& built : m_built) {
@@ -233,22 +212,22 @@ void LabelRowsView::syncRows()
             if (built.row() >= first && built.row() <= last)
                 kept.push_back(built);
             else
-                setIndexWidget(built, nullptr);
+                m_list->setIndexWidget(built, nullptr);
         }
         m_built = std::move(kept);
         for (int row = first; row <= last; ++row) {
-            const QModelIndex index = m_model->index(row);
+            const QModelIndex index = m_model->model().index(row);
             const LabelProduct* product = m_model->productAt(row);
             const LabelPick* pick = m_picks.pick(product->id);
             const QString shape = LabelProductRow::shapeOf(*product, pick, m_context);
-            auto* existing = dynamic_cast<LabelProductRow*>(indexWidget(index));
+            auto* existing = dynamic_cast<LabelProductRow*>(m_list->indexWidget(index));
             if (existing && existing->shape() == shape && existing->objectName().endsWith(product->id)) {
                 existing->setCopies(pick ? pick->qty : 1);
                 continue;
             }
             if (!existing)
                 m_built.emplace_back(index);
-            setIndexWidget(index, new LabelProductRow(*product, pick, m_context, viewport()));
+            m_list->setIndexWidget(index, new LabelProductRow(*product, pick, m_context, m_list->viewport()));
         }
     });
 }

@@ -149,15 +149,7 @@ void OfferPickDelegate::paintContent(QPainter& painter, const ui::ListItemPaint&
 ui::AdaptiveListView* offerPickList(
     OfferPickRows& rows, std::function<void(const QString& productId)> toggled, QWidget* parent)
 {
-    auto* list = new ui::AdaptiveListView(parent);
-    ui::ListLayoutRule rule;
-    rule.fixedForm = ui::ListForm::rows;
-    rule.gap = 0;
-    rule.inset = 0;
-    list->setLayoutRule(rule);
-    list->setLeadingSpace(0);
-    list->setTrailingSpace(0);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
+    ui::AdaptiveListView* list = ui::rowList(parent);
     list->setKeysActivate(true);
     list->viewport()->setAutoFillBackground(false);
     list->setItemDelegate(new OfferPickDelegate(list));

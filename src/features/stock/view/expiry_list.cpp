@@ -47,69 +47,43 @@ QRect placed(const QRect& outer, const QRect& inner, Qt::LayoutDirection directi
 
 } // namespace
 
-ExpiryListModel::ExpiryListModel(QObject* parent)
-    : ui::ItemListModel<ExpiryListItem>(parent)
+std::unique_ptr<ExpiryListModel> expiryListModel(QObject* parent)
 {
-}
-
-int ExpiryListModel::rowOfLot(const QString& lotId) const
-{
-    return rowWhere([&](const ExpiryListItem& item) { return item.row.entry.lot.id == lotId; });
-}
-
-QVariant ExpiryListModel::data(const QModelIndex& index, int role) const
-{
-    const ExpiryListItem* item = index.isValid() ? itemAt(index.row()) : nullptr;
-    if (!item)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return QStringList { item->name, item->badge, item->day, item->lotNumber, item->quantity, item->value }
-            .join(u' ')
-            .simplified();
-    case LotIdRole:
-        return item->row.entry.lot.id;
-    case ProductIdRole:
-        return item->row.product.id;
-    case NameRole:
-        return item->name;
-    case BadgeRole:
-        return item->badge;
-    case ToneRole:
-        return static_cast<int>(item->tone);
-    case DayRole:
-        return item->day;
-    case LotNumberRole:
-        return item->lotNumber;
-    case QuantityRole:
-        return item->quantity;
-    case ValueRole:
-        return item->value;
-    case WriteOffRole:
-        return item->writeOff;
-    case TappableRole:
-        return item->tappable;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ExpiryListModel::roleNames() const
-{
-    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
-    names.insert(LotIdRole, "lotId");
-    names.insert(ProductIdRole, "productId");
-    names.insert(NameRole, "name");
-    names.insert(BadgeRole, "badge");
-    names.insert(ToneRole, "tone");
-    names.insert(DayRole, "day");
-    names.insert(LotNumberRole, "lotNumber");
-    names.insert(QuantityRole, "quantity");
-    names.insert(ValueRole, "value");
-    names.insert(WriteOffRole, "writeOff");
-    names.insert(TappableRole, "tappable");
-    return names;
+    return std::make_unique<ExpiryListModel>(
+        [](const ExpiryListItem& item, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return QStringList { item.name, item.badge, item.day, item.lotNumber, item.quantity, item.value }
+                    .join(u' ')
+                    .simplified();
+            case LotIdRole:
+                return item.row.entry.lot.id;
+            case ProductIdRole:
+                return item.row.product.id;
+            case NameRole:
+                return item.name;
+            case BadgeRole:
+                return item.badge;
+            case ToneRole:
+                return static_cast<int>(item.tone);
+            case DayRole:
+                return item.day;
+            case LotNumberRole:
+                return item.lotNumber;
+            case QuantityRole:
+                return item.quantity;
+            case ValueRole:
+                return item.value;
+            case WriteOffRole:
+                return item.writeOff;
+            case TappableRole:
+                return item.tappable;
+            default:
+                return {};
+            }
+        },
+        [](const ExpiryListItem& item) { return item.row.entry.lot.id; }, parent);
 }
 
 // The measures of one card at one width, from which both its height and its painting follow.
@@ -125,8 +99,9 @@ struct ExpiryRowDelegate::Measure {
     int cardHeight = 0;
 };
 
-ExpiryRowDelegate::ExpiryRowDelegate(QWidget* view)
-    : QStyledItemDelegate(view)
+ExpiryRowDelegate::ExpiryRowDelegate(const ExpiryListModel& model, QWidget* view)
+    : ui::ListItemDelegate(view)
+    , m_model(model)
     , m_view(view)
 {
 }
@@ -157,11 +132,24 @@ ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item
     return m;
 }
 
-int ExpiryRowDelegate::heightOf(const ExpiryListItem& item, int width) const
+double ExpiryRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double width) const
 {
+    const ExpiryListItem* item = m_model.itemAt(index.row());
+    if (!item)
+        return 0;
     if (!m_view)
         return kTapMinHeight;
-    return measure(item, width).cardHeight + kGap;
+    return measure(*item, int(width)).cardHeight + kGap;
+}
+
+bool ExpiryRowDelegate::pressableAt(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const
+{
+    const ExpiryListItem* item = m_model.itemAt(index.row());
+    if (!item)
+        return false;
+    const ExpiryRowGeometry g = geometryOf(*item, option.rect, option.direction);
+    return (item->writeOff && g.button.contains(at)) || (item->tappable && g.tap.contains(at));
 }
 
 ExpiryRowGeometry ExpiryRowDelegate::geometryOf(
@@ -182,32 +170,36 @@ ExpiryRowGeometry ExpiryRowDelegate::geometryOf(
     return g;
 }
 
-void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ExpiryRowDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const ExpiryListModel*>(index.model());
-    const ExpiryListItem* item = model ? model->itemAt(index.row()) : nullptr;
+    const ExpiryListItem* item = m_model.itemAt(index.row());
     if (!item || !m_view)
         return;
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
-    const auto& palette = theme.palette();
-    const Qt::LayoutDirection direction = option.direction;
-    const bool rtl = direction == Qt::RightToLeft;
-    const Measure m = measure(*item, option.rect.width());
-    const ExpiryRowGeometry g = geometryOf(*item, option.rect, direction);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-
+    const auto& palette = paint.theme->palette();
+    const ExpiryRowGeometry g = geometryOf(*item, paint.rect.toRect(), paint.direction);
     QPainterPath card;
     card.addRoundedRect(QRectF(g.card), kCardRadius, kCardRadius);
-    painter->fillPath(card, palette.card);
-    const bool hovered = item->tappable && (option.state & QStyle::State_MouseOver);
-    if (hovered)
-        painter->fillPath(card, ui::withAlpha(palette.foreground, 0.03));
-    if ((option.state & QStyle::State_HasFocus) && ui::FocusHighlight::keyboardMode()) {
-        painter->setPen(QPen(palette.ring, 2));
-        painter->drawPath(card);
+    painter.fillPath(card, palette.card);
+    if (item->tappable && paint.hovered)
+        painter.fillPath(card, ui::withAlpha(palette.foreground, 0.03));
+    if (paint.current && ui::FocusHighlight::keyboardMode()) {
+        painter.setPen(QPen(palette.ring, 2));
+        painter.drawPath(card);
     }
+}
 
+void ExpiryRowDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
+{
+    const ExpiryListItem* item = m_model.itemAt(index.row());
+    if (!item || !m_view)
+        return;
+    const ui::TarlexTheme& theme = *paint.theme;
+    const auto& palette = theme.palette();
+    const Qt::LayoutDirection direction = paint.direction;
+    const bool rtl = direction == Qt::RightToLeft;
+    const QRect rect = paint.rect.toRect();
+    const Measure m = measure(*item, rect.width());
+    const ExpiryRowGeometry g = geometryOf(*item, rect, direction);
     // The start column: name, then the badge line; the end column: quantity and value.
     const QRect tap = g.tap;
     const int amountsWidth = int(std::ceil(m.amountsWidth));
@@ -220,14 +212,14 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
     const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
     const int textFlags = int(Qt::AlignVCenter | Qt::TextSingleLine);
-    painter->setLayoutDirection(direction);
+    painter.setLayoutDirection(direction);
 
     const QFont title = theme.text().titleSmall.font();
-    painter->setFont(title);
-    painter->setPen(palette.cardForeground);
+    painter.setFont(title);
+    painter.setPen(palette.cardForeground);
     double y = texts.top();
     for (const QString& line : m.nameLines) {
-        painter->drawText(QRectF(texts.left(), y, texts.width(), m.nameLine), int(start) | textFlags, line);
+        painter.drawText(QRectF(texts.left(), y, texts.width(), m.nameLine), int(start) | textFlags, line);
         y += m.nameLine;
     }
     if (m.nameLines.isEmpty())
@@ -240,26 +232,26 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int badgeWidth = std::min(texts.width(), 8 + kBadgeIcon + 4 + int(advance(badgeFont, item->badge)) + 8);
     const QRect badgeLtr(textsLtr.left(), int(y), badgeWidth, kBadgeHeight);
     const QRect badge = placed(tap, badgeLtr, direction);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(colours.background);
-    painter->drawRoundedRect(QRectF(badge), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
-    painter->setPen(colours.foreground);
-    painter->setFont(ui::iconFont(kBadgeIcon));
-    painter->drawText(
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colours.background);
+    painter.drawRoundedRect(QRectF(badge), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+    painter.setPen(colours.foreground);
+    painter.setFont(ui::iconFont(kBadgeIcon));
+    painter.drawText(
         placed(badge, QRect(badge.left() + 8, badge.top() + (kBadgeHeight - kBadgeIcon) / 2, kBadgeIcon, kBadgeIcon),
             direction),
         Qt::AlignCenter, ui::iconText(ui::statusToneIcon(item->tone)));
-    painter->setFont(badgeFont);
+    painter.setFont(badgeFont);
     const QRect badgeText = placed(badge,
         QRect(badge.left() + 8 + kBadgeIcon + 4, badge.top(), badge.width() - 8 - kBadgeIcon - 4 - 8, kBadgeHeight),
         direction);
-    painter->drawText(badgeText, int(start) | textFlags,
+    painter.drawText(badgeText, int(start) | textFlags,
         QFontMetricsF(badgeFont).elidedText(item->badge, Qt::ElideRight, badgeText.width()));
 
     // Beside the badge: the day (left to right) and the lot number, muted, cut to the room left.
     const QFont small = theme.text().bodySmall.font();
-    painter->setFont(small);
-    painter->setPen(palette.mutedForeground);
+    painter.setFont(small);
+    painter.setPen(palette.mutedForeground);
     int x = badgeLtr.right() + 1 + kInnerGap;
     for (const bool isDay : { true, false }) {
         const QString& part = isDay ? item->day : item->lotNumber;
@@ -270,11 +262,11 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QRect box = placed(tap, QRect(x, int(y), width, kBadgeHeight), direction);
         const QString shown = QFontMetricsF(small).elidedText(part, Qt::ElideRight, width);
         if (isDay) {
-            painter->setLayoutDirection(Qt::LeftToRight);
-            painter->drawText(box, int(Qt::AlignLeft) | textFlags, shown);
-            painter->setLayoutDirection(direction);
+            painter.setLayoutDirection(Qt::LeftToRight);
+            painter.drawText(box, int(Qt::AlignLeft) | textFlags, shown);
+            painter.setLayoutDirection(direction);
         } else {
-            painter->drawText(box, int(start) | textFlags, shown);
+            painter.drawText(box, int(start) | textFlags, shown);
         }
         x += width + kInnerGap;
     }
@@ -282,21 +274,21 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // The end side: quantity, and under it the value.
     const double amountsHeight = m.quantityLine + (item->value.isEmpty() ? 0 : 2 + m.valueLine);
     double ay = amounts.top() + (amounts.height() - amountsHeight) / 2;
-    painter->setFont(title);
-    painter->setPen(palette.cardForeground);
-    painter->drawText(QRectF(amounts.left(), ay, amounts.width(), m.quantityLine), int(end) | textFlags,
+    painter.setFont(title);
+    painter.setPen(palette.cardForeground);
+    painter.drawText(QRectF(amounts.left(), ay, amounts.width(), m.quantityLine), int(end) | textFlags,
         QFontMetricsF(title).elidedText(item->quantity, Qt::ElideRight, amounts.width()));
     ay += m.quantityLine + 2;
     if (!item->value.isEmpty()) {
         ui::TarlexTextStyle money = theme.data().numeric;
         money.size = ui::moneySizeMetrics(ui::MoneySize::small).amountSize;
         money.weight = ui::moneySizeMetrics(ui::MoneySize::small).amountWeight;
-        painter->setFont(money.font());
-        painter->setPen(palette.mutedForeground);
-        painter->setLayoutDirection(ui::moneyTextDirection(item->value));
-        painter->drawText(QRectF(amounts.left(), ay, amounts.width(), m.valueLine),
+        painter.setFont(money.font());
+        painter.setPen(palette.mutedForeground);
+        painter.setLayoutDirection(ui::moneyTextDirection(item->value));
+        painter.drawText(QRectF(amounts.left(), ay, amounts.width(), m.valueLine),
             int(rtl ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignRight | Qt::AlignAbsolute) | textFlags, item->value);
-        painter->setLayoutDirection(direction);
+        painter.setLayoutDirection(direction);
     }
 
     // The write-off: the secondary button's look.
@@ -305,38 +297,27 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const ui::ButtonColors button = ui::appButtonColors(theme, ui::AppButtonVariant::secondary, false, state);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(g.button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        painter->fillPath(shape, button.fill);
+        painter.fillPath(shape, button.fill);
         if (button.borderSide) {
-            painter->setPen(QPen(*button.borderSide, 1));
-            painter->drawPath(shape);
+            painter.setPen(QPen(*button.borderSide, 1));
+            painter.drawPath(shape);
         }
-        painter->setPen(button.content);
+        painter.setPen(button.content);
         const QFont label = theme.text().labelLarge.font();
-        painter->setFont(label);
+        painter.setFont(label);
         const QRect text = g.button.adjusted(
             ui::appButtonPadding(ui::AppButtonSize::normal), 0, -ui::appButtonPadding(ui::AppButtonSize::normal), 0);
-        painter->drawText(text, int(Qt::AlignCenter | Qt::TextSingleLine),
+        painter.drawText(text, int(Qt::AlignCenter | Qt::TextSingleLine),
             QFontMetricsF(label).elidedText(ui::catalogueOf(m_view).expiryWriteOff(), Qt::ElideRight, text.width()));
     }
-    painter->restore();
-}
-
-QSize ExpiryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const auto* view = qobject_cast<const ExpiryListView*>(m_view.data());
-    if (!view)
-        return QStyledItemDelegate::sizeHint(option, index);
-    const int width = view->viewport()->width();
-    return { width, view->rowHeight(index.row(), width) };
 }
 
 bool ExpiryRowDelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* list = qobject_cast<const ExpiryListModel*>(model);
-    const ExpiryListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    const ExpiryListItem* item = m_model.itemAt(index.row());
     if (!item || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ui::ListItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
@@ -359,88 +340,60 @@ bool ExpiryRowDelegate::editorEvent(
     return true;
 }
 
-ExpiryListView::ExpiryListView(ExpiryListModel& model, QWidget* parent)
-    : ui::FittedListView(parent, kListTop)
-    , m_model(model)
-    , m_delegate(new ExpiryRowDelegate(this))
+ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int row)> openRequested,
+    std::function<void(int row)> writeOffRequested, QWidget* parent)
 {
-    setObjectName(QStringLiteral("expiry-list"));
-    setModel(&model);
-    setItemDelegate(m_delegate);
-    connect(m_delegate, &ExpiryRowDelegate::openRequested, this, &ExpiryListView::openRequested);
-    connect(m_delegate, &ExpiryRowDelegate::writeOffRequested, this, &ExpiryListView::writeOffRequested);
-    // New rows measure differently: the page places the list again.
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
-}
-
-int ExpiryListView::measuredRowCount() const
-{
-    return int(m_model.items().size());
-}
-
-int ExpiryListView::measureRow(int row, int width) const
-{
-    return m_delegate->heightOf(m_model.items()[size_t(row)], width);
-}
-
-int ExpiryListView::rowsGeneration() const
-{
-    return m_model.generation();
-}
-
-ExpiryRowGeometry ExpiryListView::geometryOfRow(int row) const
-{
-    const ExpiryListItem* item = m_model.itemAt(row);
-    if (!item)
-        return {};
-    return m_delegate->geometryOf(*item, visualRect(m_model.index(row)), layoutDirection());
-}
-
-QRect ExpiryListView::writeOffRect(int row) const
-{
-    return geometryOfRow(row).button;
-}
-
-QRect ExpiryListView::openRect(int row) const
-{
-    const ExpiryListItem* item = m_model.itemAt(row);
-    return item && item->tappable ? geometryOfRow(row).tap : QRect();
-}
-
-void ExpiryListView::keyPressEvent(QKeyEvent* event)
-{
-    const QModelIndex current = currentIndex();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current.isValid()) {
-        if (const ExpiryListItem* item = m_model.itemAt(current.row()); item && item->tappable) {
-            Q_EMIT openRequested(current.row());
-            event->accept();
-            return;
-        }
-    }
+    ui::AdaptiveListView* list = ui::fittedRowList(parent);
+    list->setObjectName(QStringLiteral("expiry-list"));
+    list->setLeadingSpace(kListTop);
+    auto* delegate = new ExpiryRowDelegate(model, list);
+    list->setItemDelegate(delegate);
+    list->setModel(&model);
+    QObject::connect(delegate, &ExpiryRowDelegate::openRequested, list, openRequested);
+    QObject::connect(delegate, &ExpiryRowDelegate::writeOffRequested, list, writeOffRequested);
     // The write-off button is painted, not a widget of its own: Delete reaches it from the
-    // keyboard.
-    if (event->key() == Qt::Key_Delete && current.isValid()) {
-        if (const ExpiryListItem* item = m_model.itemAt(current.row()); item && item->writeOff) {
-            Q_EMIT writeOffRequested(current.row());
-            event->accept();
-            return;
+    // keyboard, as Enter opens the row.
+    list->setItemKeys([&model, openRequested, writeOffRequested](const QModelIndex& current, const QKeyEvent& event) {
+        const ExpiryListItem* item = model.itemAt(current.row());
+        if (!item)
+            return false;
+        if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && item->tappable) {
+            openRequested(current.row());
+            return true;
         }
-    }
-    QListView::keyPressEvent(event);
+        if (event.key() == Qt::Key_Delete && item->writeOff) {
+            writeOffRequested(current.row());
+            return true;
+        }
+        return false;
+    });
+    return list;
 }
 
-void ExpiryListView::mouseMoveEvent(QMouseEvent* event)
+namespace {
+
+ExpiryRowGeometry expiryGeometryOfRow(const ui::AdaptiveListView& list, int row)
 {
-    QListView::mouseMoveEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const ExpiryListItem* item = index.isValid() ? m_model.itemAt(index.row()) : nullptr;
-    bool hand = false;
-    if (item) {
-        const ExpiryRowGeometry g = m_delegate->geometryOf(*item, visualRect(index), layoutDirection());
-        const QPoint at = event->position().toPoint();
-        hand = (item->writeOff && g.button.contains(at)) || (item->tappable && g.tap.contains(at));
-    }
-    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const auto* delegate = qobject_cast<const ExpiryRowDelegate*>(list.itemDelegate());
+    const auto* model = dynamic_cast<const ExpiryListModel*>(list.model());
+    const ExpiryListItem* item = model ? model->itemAt(row) : nullptr;
+    if (!item || !delegate)
+        return {};
+    return delegate->geometryOf(*item, list.visualRect(model->index(row)), list.layoutDirection());
+}
+
+} // namespace
+
+QRect expiryWriteOffRect(const ui::AdaptiveListView& list, int row)
+{
+    return expiryGeometryOfRow(list, row).button;
+}
+
+QRect expiryOpenRect(const ui::AdaptiveListView& list, int row)
+{
+    const auto* model = dynamic_cast<const ExpiryListModel*>(list.model());
+    const ExpiryListItem* item = model ? model->itemAt(row) : nullptr;
+    return item && item->tappable ? expiryGeometryOfRow(list, row).tap : QRect();
 }
 
 } // namespace tarlex::stock

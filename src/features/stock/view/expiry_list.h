@@ -1,6 +1,6 @@
 #pragma once
 
-// The lots of the expiry screen as one item model painted by a delegate: a shop with
+// The lots of the expiry screen on the list kit: a shop with
 // thousands of dated lots builds no widget per lot. Each row is a card with the product's
 // name, the status badge with the day and lot number, the quantity and value at the end
 // side, and for an expired lot a write-off button; the delegate's hit areas open the product
@@ -8,12 +8,14 @@
 
 #include "features/stock/state/expiry_data.h"
 #include "ui/controls/state_views.h"
-#include "ui/lists/fitted_list_view.h"
-#include "ui/lists/item_list_model.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/list_model.h"
 
 #include <QPointer>
-#include <QStyledItemDelegate>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarlex::stock {
@@ -33,33 +35,22 @@ struct ExpiryListItem {
     friend bool operator==(const ExpiryListItem&, const ExpiryListItem&) = default;
 };
 
-class ExpiryListModel final : public ui::ItemListModel<ExpiryListItem> {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ExpiryListModel)
-
-public:
-    enum Role {
-        LotIdRole = Qt::UserRole + 1,
-        ProductIdRole,
-        NameRole,
-        BadgeRole,
-        ToneRole, // ui::StatusTone as int
-        DayRole,
-        LotNumberRole,
-        QuantityRole,
-        ValueRole,
-        WriteOffRole,
-        TappableRole,
-    };
-
-    explicit ExpiryListModel(QObject* parent = nullptr);
-
-    // The row of a lot, -1 when it is not listed.
-    int rowOfLot(const QString& lotId) const;
-
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+// The lots' model: rows come, go and change in place by their lot.
+using ExpiryListModel = ui::ListModel<ExpiryListItem>;
+enum ExpiryListRole {
+    LotIdRole = Qt::UserRole + 1,
+    ProductIdRole,
+    NameRole,
+    BadgeRole,
+    ToneRole, // ui::StatusTone as int
+    DayRole,
+    LotNumberRole,
+    QuantityRole,
+    ValueRole,
+    WriteOffRole,
+    TappableRole,
 };
+std::unique_ptr<ExpiryListModel> expiryListModel(QObject* parent = nullptr);
 
 // Where the parts of a row's card stand, in the view's coordinates and the row's direction.
 struct ExpiryRowGeometry {
@@ -68,27 +59,30 @@ struct ExpiryRowGeometry {
     QRect button; // the write-off; empty without one
 };
 
-class ExpiryRowDelegate final : public QStyledItemDelegate {
+class ExpiryRowDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpiryRowDelegate)
 
 public:
     static constexpr int kGap = 8;
 
-    explicit ExpiryRowDelegate(QWidget* view);
+    // `view`: the list it paints, for its theme and catalogue.
+    ExpiryRowDelegate(const ExpiryListModel& model, QWidget* view);
 
-    // The row's height at `width`, gap under the card included.
-    int heightOf(const ExpiryListItem& item, int width) const;
     ExpiryRowGeometry geometryOf(const ExpiryListItem& item, const QRect& rect, Qt::LayoutDirection direction) const;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
 
 Q_SIGNALS:
     void openRequested(int row);
     void writeOffRequested(int row);
 
 protected:
+    // The row's height at `width`, gap under the card included.
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    // The card shows the hover and the keyboard's ring itself; nothing is selected.
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
 
@@ -96,40 +90,18 @@ private:
     struct Measure;
     Measure measure(const ExpiryListItem& item, int width) const;
 
+    const ExpiryListModel& m_model;
     QPointer<QWidget> m_view;
 };
 
-// The list: as tall as its rows, so that the page around it scrolls.
-class ExpiryListView final : public ui::FittedListView {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ExpiryListView)
-
-public:
-    ExpiryListView(ExpiryListModel& model, QWidget* parent);
-
-    ExpiryListModel& listModel() const { return m_model; }
-    ExpiryRowDelegate& rowDelegate() const { return *m_delegate; }
-    // Where the write-off button and the tap area of `row` stand in the viewport; empty when
-    // the row has none.
-    QRect writeOffRect(int row) const;
-    QRect openRect(int row) const;
-
-Q_SIGNALS:
-    void openRequested(int row);
-    void writeOffRequested(int row);
-
-protected:
-    int measuredRowCount() const override;
-    int measureRow(int row, int width) const override;
-    int rowsGeneration() const override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    ExpiryRowGeometry geometryOfRow(int row) const;
-
-    ExpiryListModel& m_model;
-    ExpiryRowDelegate* m_delegate;
-};
+// The list, as tall as its rows, so that the page around it scrolls. A press on a row's card
+// or Enter on the current row asks to open its product, a press on its write-off button or
+// Delete asks to write it off, where the row offers it.
+ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int row)> openRequested,
+    std::function<void(int row)> writeOffRequested, QWidget* parent);
+// Where the write-off button and the tap area of `row` stand in the list's viewport; empty
+// when the row has none.
+QRect expiryWriteOffRect(const ui::AdaptiveListView& list, int row);
+QRect expiryOpenRect(const ui::AdaptiveListView& list, int row);
 
 } // namespace tarlex::stock

@@ -184,7 +184,7 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     , m_router(router)
 {
     setObjectName(QStringLiteral("expiry-screen"));
-    m_model = new ExpiryListModel(this);
+    m_model = expiryListModel(this).release();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
@@ -198,7 +198,7 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     rebuild();
 }
 
-ExpiryListView* ExpiryScreen::listView() const
+ui::AdaptiveListView* ExpiryScreen::listView() const
 {
     return m_list.data();
 }
@@ -283,16 +283,18 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
         1);
     parts.push_back(tiles);
 
-    auto* list = new ExpiryListView(*m_model, &parent);
     QPointer<ExpiryScreen> self(this);
-    connect(list, &ExpiryListView::openRequested, this, [self](int row) {
-        if (self)
-            self->openRow(row);
-    });
-    connect(list, &ExpiryListView::writeOffRequested, this, [self](int row) {
-        if (self)
-            self->writeOffRow(row);
-    });
+    ui::AdaptiveListView* list = expiryList(
+        *m_model,
+        [self](int row) {
+            if (self)
+                self->openRow(row);
+        },
+        [self](int row) {
+            if (self)
+                self->writeOffRow(row);
+        },
+        &parent);
     m_list = list;
     parts.push_back(list);
     return parts;
@@ -302,7 +304,7 @@ void ExpiryScreen::fillModel()
 {
     const state::AsyncValue<ExpiryData> data = m_container.read(expiryDataProvider);
     if (!data.hasValue()) {
-        m_model->setItems({});
+        m_model->setRows({});
         return;
     }
     const AppLocalizations t = ui::catalogueOf(this);
@@ -340,7 +342,7 @@ void ExpiryScreen::fillModel()
                 QStringLiteral("/products/") + row.product.id, *profile, user->role, features);
         items.push_back(std::move(item));
     }
-    m_model->setItems(std::move(items));
+    m_model->setRows(std::move(items));
 }
 
 void ExpiryScreen::openRow(int row)

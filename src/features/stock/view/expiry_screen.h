@@ -4,6 +4,8 @@
 // first, under tiles of how many are expired, due within 7 days and within 8 to 30 days. A
 // row opens its product; an expired lot is booked as thrown away through the write-off sheet.
 
+#include "features/stock/view/expiry_list.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class Router;
 }
 
 namespace tarlex::ui {
+class AdaptiveListView;
 class KSliverPage;
 }
 
@@ -28,8 +31,6 @@ class ProviderSubscriber;
 namespace tarlex::stock {
 
 struct ExpiryRow;
-class ExpiryListModel;
-class ExpiryListView;
 
 class ExpiryScreen final : public QWidget {
     Q_OBJECT
@@ -40,7 +41,7 @@ public:
 
     // The lots listed now, and the view that shows them (none while no lot is listed).
     ExpiryListModel& model() const { return *m_model; }
-    ExpiryListView* listView() const;
+    ui::AdaptiveListView* listView() const;
 
 private:
     void rebuild();
@@ -54,7 +55,7 @@ private:
     ui::KSliverPage* m_page = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ExpiryListModel* m_model = nullptr;
-    QPointer<ExpiryListView> m_list;
+    QPointer<ui::AdaptiveListView> m_list;
 };
 
 // The sheet that books part or all of an expired lot as thrown away.

@@ -20,6 +20,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -28,7 +29,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -57,90 +57,37 @@ int outerMargin(double width)
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject* parent)
-    : QAbstractListModel(parent)
+HistoryDelegate::HistoryDelegate(const HistoryModel& model, QObject* parent)
+    : ui::ListItemDelegate(parent)
+    , m_model(model)
 {
 }
 
-void HistoryModel::setLines(std::vector<HistoryLine> lines, bool more)
+void HistoryDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
 {
-    m_more = more;
-    m_fetching = false;
-    if (lines == m_lines)
+    const HistoryLine* line = m_model.itemAt(index.row());
+    if (!line || line->heading)
         return;
-    // Older rows only ever join at the end while the newest stay: append when they do, so that
-    // the view keeps its place.
-    const bool grows = lines.size() > m_lines.size() && std::equal(m_lines.begin(), m_lines.end(), lines.begin());
-    if (grows) {
-        beginInsertRows({}, int(m_lines.size()), int(lines.size()) - 1);
-        m_lines = std::move(lines);
-        endInsertRows();
+    const QRect r = item.rect.toRect();
+    painter.setPen(item.theme->palette().border);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void HistoryDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
+{
+    const HistoryLine* shown = m_model.itemAt(index.row());
+    if (!shown)
         return;
-    }
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
-}
-
-int HistoryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_lines.size());
-}
-
-QVariant HistoryModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_lines.size()))
-        return {};
-    const HistoryLine& line = m_lines[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        if (line.heading)
-            return line.text;
-        return QStringList { line.time, line.label, line.note, line.quantity }.join(u' ').simplified();
-    case LineRole:
-        return QVariant::fromValue(index.row());
-    default:
-        return {};
-    }
-}
-
-bool HistoryModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_more && !m_fetching && m_fetch;
-}
-
-void HistoryModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    m_fetching = true;
-    m_fetch();
-}
-
-HistoryDelegate::HistoryDelegate(QWidget* view)
-    : QStyledItemDelegate(view)
-    , m_view(view)
-{
-}
-
-void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const auto* model = qobject_cast<const HistoryModel*>(index.model());
-    if (!model || !m_view)
-        return;
-    const HistoryLine& line = model->lines()[size_t(index.row())];
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    const HistoryLine& line = *shown;
+    const ui::TarlexTheme& theme = *item.theme;
     const auto& palette = theme.palette();
-    const bool rtl = option.direction == Qt::RightToLeft;
-    painter->save();
-    const QRect r = option.rect;
+    const bool rtl = item.rtl();
+    const QRect r = item.rect.toRect();
     if (line.heading) {
-        painter->setFont(theme.text().labelMedium.withWeight(600).font());
-        painter->setPen(palette.mutedForeground);
-        painter->drawText(r.adjusted(0, 8, 0, 0),
+        painter.setFont(theme.text().labelMedium.withWeight(600).font());
+        painter.setPen(palette.mutedForeground);
+        painter.drawText(r.adjusted(0, 8, 0, 0),
             (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, line.text);
-        painter->restore();
         return;
     }
     const QFont body = theme.text().bodyMedium.font();
@@ -158,49 +105,45 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         text = r.adjusted(qtyWidth + 8, 0, -(kTimeWidth + 8), 0);
     const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
     const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
-    painter->setFont(body);
-    painter->setPen(palette.mutedForeground);
-    painter->drawText(time, Qt::AlignLeft | Qt::AlignVCenter, line.time);
-    painter->setPen(palette.foreground);
+    painter.setFont(body);
+    painter.setPen(palette.mutedForeground);
+    painter.drawText(time, Qt::AlignLeft | Qt::AlignVCenter, line.time);
+    painter.setPen(palette.foreground);
     const int lineHeight = QFontMetrics(body).height();
     int y = r.top() + (kMovementRowHeight - lineHeight) / 2;
-    painter->drawText(QRect(text.left(), y, text.width(), lineHeight), start | Qt::AlignVCenter,
+    painter.drawText(QRect(text.left(), y, text.width(), lineHeight), start | Qt::AlignVCenter,
         QFontMetrics(body).elidedText(line.label, Qt::ElideRight, text.width()));
     y += lineHeight;
-    painter->setFont(small);
+    painter.setFont(small);
     const int smallHeight = QFontMetrics(small).height();
-    painter->setPen(palette.mutedForeground);
+    painter.setPen(palette.mutedForeground);
     if (!line.note.isEmpty()) {
-        painter->drawText(QRect(text.left(), y, text.width(), smallHeight), start | Qt::AlignVCenter,
+        painter.drawText(QRect(text.left(), y, text.width(), smallHeight), start | Qt::AlignVCenter,
             QFontMetrics(small).elidedText(line.note, Qt::ElideRight, text.width()));
         y += smallHeight;
     }
     if (line.waiting) {
-        painter->setPen(palette.warningForeground);
-        painter->drawText(QRect(text.left(), y, text.width(), smallHeight), start | Qt::AlignVCenter,
-            ui::catalogueOf(m_view).catalogItemHistoryWaiting());
+        painter.setPen(palette.warningForeground);
+        painter.drawText(QRect(text.left(), y, text.width(), smallHeight), start | Qt::AlignVCenter,
+            ui::catalogueOf(item.widget).catalogItemHistoryWaiting());
     }
-    painter->setFont(strong);
-    painter->setPen(line.negative ? palette.danger : palette.success);
-    painter->drawText(qty, end | Qt::AlignVCenter, line.quantity);
-    painter->setPen(palette.border);
-    painter->drawLine(r.bottomLeft(), r.bottomRight());
-    painter->restore();
+    painter.setFont(strong);
+    painter.setPen(line.negative ? palette.danger : palette.success);
+    painter.drawText(qty, end | Qt::AlignVCenter, line.quantity);
 }
 
-QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+double HistoryDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double) const
 {
-    const auto* model = qobject_cast<const HistoryModel*>(index.model());
-    if (!model || !m_view)
-        return QStyledItemDelegate::sizeHint(option, index);
-    const HistoryLine& line = model->lines()[size_t(index.row())];
-    if (line.heading)
-        return { option.rect.width(), kHeadingHeight };
-    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    const HistoryLine* line = m_model.itemAt(index.row());
+    if (!line)
+        return 0;
+    if (line->heading)
+        return kHeadingHeight;
+    const ui::TarlexTheme& theme = ui::themeOf(qobject_cast<const QWidget*>(parent()));
     const int body = QFontMetrics(theme.text().bodyMedium.font()).height();
     const int small = QFontMetrics(theme.text().bodySmall.font()).height();
-    const int height = body + (line.note.isEmpty() ? 0 : small) + (line.waiting ? small : 0) + 16;
-    return { option.rect.width(), std::max(kMovementRowHeight, height) };
+    const int height = body + (line->note.isEmpty() ? 0 : small) + (line->waiting ? small : 0) + 16;
+    return std::max(kMovementRowHeight, height);
 }
 
 ProductHistoryScreen::ProductHistoryScreen(
@@ -247,21 +190,25 @@ ProductHistoryScreen::ProductHistoryScreen(
     auto* body = new QWidget(m_column);
     m_stack = new QStackedLayout(body);
     column->addWidget(body, 1);
-    m_model = new HistoryModel(this);
-    m_model->setFetch([this] {
-        // One more page of the device's own movements, on the next turn.
-        m_limit += kMovementPage;
-        QMetaObject::invokeMethod(
-            this, [this] { subscribe(); }, Qt::QueuedConnection);
-    });
-    m_list = new QListView(body);
+    m_model = new HistoryModel(
+        [](const HistoryLine& line, int, int role) -> QVariant {
+            if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+                return {};
+            if (line.heading)
+                return line.text;
+            return QStringList { line.time, line.label, line.note, line.quantity }.join(u' ').simplified();
+        },
+        [this] {
+            // One more page of the device's own movements, on the next turn.
+            m_limit += kMovementPage;
+            QMetaObject::invokeMethod(
+                this, [this] { subscribe(); }, Qt::QueuedConnection);
+        },
+        this);
+    m_list = ui::rowList(body);
     m_list->setObjectName(QStringLiteral("history-list"));
+    m_list->setItemDelegate(new HistoryDelegate(*m_model, m_list));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new HistoryDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setUniformItemSizes(false);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_stack->addWidget(m_list);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
@@ -336,7 +283,7 @@ void ProductHistoryScreen::refresh()
         owner.onAction = [this] { leave(QStringLiteral("/products")); };
         auto* state = new ui::EmptyState(std::move(owner), this);
         state->setObjectName(QStringLiteral("history-owner-only"));
-        m_model->setLines({}, false);
+        m_model->setRows(m_productId, {}, false, false);
         showState(state);
         return;
     }
@@ -362,7 +309,7 @@ void ProductHistoryScreen::refresh()
         empty.onAction = [this] { leave(QStringLiteral("/products/") + m_productId); };
         auto* state = new ui::EmptyState(std::move(empty), this);
         state->setObjectName(QStringLiteral("history-empty"));
-        m_model->setLines({}, false);
+        m_model->setRows(m_productId, {}, false, false);
         showState(state);
         return;
     }
@@ -400,7 +347,9 @@ void ProductHistoryScreen::refresh()
         lines.push_back(std::move(line));
     }
     // A full page of the device's own rows means older ones may follow.
-    m_model->setLines(std::move(lines), local >= m_limit);
+    ui::SharedPages<HistoryLine> pages;
+    pages.append(std::move(lines));
+    m_model->setRows(m_productId, std::move(pages), local >= m_limit, false);
     showState(nullptr);
 }
 

@@ -4,16 +4,14 @@
 // under day headings, the device's own paged in as the list scrolls, joined in cloud mode
 // with the product's history from the cloud service.
 
-#include <QAbstractListModel>
-#include <QPointer>
-#include <QStyledItemDelegate>
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/paged_list_model.h"
+
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class QLabel;
-class QListView;
 class QStackedLayout;
 
 namespace tarlex::app_state {
@@ -25,6 +23,7 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
+class AdaptiveListView;
 class ProviderSubscriber;
 }
 
@@ -44,39 +43,27 @@ struct HistoryLine {
     friend bool operator==(const HistoryLine&, const HistoryLine&) = default;
 };
 
-class HistoryModel final : public QAbstractListModel {
+// The lines of the history, read a page of the device's own movements more as the list nears
+// its end.
+using HistoryModel = ui::PagedItemsModel<HistoryLine>;
+
+class HistoryDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(HistoryModel)
+    Q_DISABLE_COPY_MOVE(HistoryDelegate)
 
 public:
-    enum Role { LineRole = Qt::UserRole + 1 };
-    explicit HistoryModel(QObject* parent = nullptr);
+    explicit HistoryDelegate(const HistoryModel& model, QObject* parent = nullptr);
 
-    // `more` tells whether older local movements may be read; `fetch` reads them.
-    void setLines(std::vector<HistoryLine> lines, bool more);
-    void setFetch(std::function<void()> fetch) { m_fetch = std::move(fetch); }
-    const std::vector<HistoryLine>& lines() const { return m_lines; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+protected:
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    // A movement's line under it; a heading stands on the page.
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    // Nothing is selected or marked.
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
 
 private:
-    std::vector<HistoryLine> m_lines;
-    bool m_more = false;
-    bool m_fetching = false;
-    std::function<void()> m_fetch;
-};
-
-class HistoryDelegate final : public QStyledItemDelegate {
-public:
-    explicit HistoryDelegate(QWidget* view);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    QPointer<QWidget> m_view;
+    const HistoryModel& m_model;
 };
 
 class ProductHistoryScreen final : public QWidget {
@@ -88,7 +75,7 @@ public:
         state::ProviderContainer& container, app_state::Router* router, QString productId, QWidget* parent = nullptr);
 
     HistoryModel& model() { return *m_model; }
-    QListView* listView() const { return m_list; }
+    ui::AdaptiveListView* listView() const { return m_list; }
     int windowLimit() const { return m_limit; }
 
 protected:
@@ -108,7 +95,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_offline = nullptr;
     QStackedLayout* m_stack = nullptr;
-    QListView* m_list = nullptr;
+    ui::AdaptiveListView* m_list = nullptr;
     QWidget* m_state = nullptr;
     HistoryModel* m_model = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;

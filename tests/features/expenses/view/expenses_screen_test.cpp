@@ -18,10 +18,12 @@
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractItemModelTester>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -74,10 +76,11 @@ QString noticeText(const QWidget& window)
 // The expense as the screen's list shows it, none when it is not listed.
 const ExpenseListItem* listed(QWidget& root, const QString& expenseId)
 {
-    auto* list = shown<ExpenseListView>(root, QStringLiteral("expense-list"));
-    if (!list)
+    auto* list = shown<ui::AdaptiveListView>(root, QStringLiteral("expense-list"));
+    const ExpenseListModel* model = list ? expenseModelOf(*list) : nullptr;
+    if (!model)
         return nullptr;
-    return list->listModel().itemAt(list->listModel().rowOfExpense(expenseId));
+    return model->itemAt(model->rowOf(expenseId));
 }
 
 struct ScreenWindow {
@@ -209,9 +212,9 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     ASSERT_TRUE(view.screen->shown());
     EXPECT_EQ(view.screen->shown()->total, 41500);
     // The row's painted menu button opens its menu; "Void" opens the void sheet.
-    auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+    auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
     ASSERT_NE(list, nullptr);
-    const QRect button = list->menuRect(list->listModel().rowOfExpense(id));
+    const QRect button = expenseMenuRect(*list, expenseModelOf(*list)->rowOf(id));
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
     drainEvents();
@@ -243,6 +246,59 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
 }
 
+// The painted menu button is reached from the keyboard too: the menu key, Enter and Space on
+// the current expense open its menu, in either direction; a voided expense has none, and a
+// day's label is no expense.
+TEST(ExpensesScreen, KeysOnTheCurrentRowOpenItsMenu)
+{
+    BackOfficeStore office;
+    const QString kept = saveExpense(office, "rent", "2026-03-02", 40000);
+    const QString voided = saveExpense(office, "water", "2026-03-02", 1500);
+    office.expenses().voidExpense(voided, QStringLiteral("duplicate"));
+    drainEvents();
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        ScreenWindow view(office, tag);
+        auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
+        ASSERT_NE(list, nullptr);
+        const ExpenseListModel& model = *expenseModelOf(*list);
+        struct Case {
+            QString key; // the row's key in the model
+            Qt::Key press;
+            bool opens;
+        };
+        const Case cases[] = {
+            { kept, Qt::Key_Menu, true },
+            { kept, Qt::Key_Return, true },
+            { kept, Qt::Key_Enter, true },
+            { kept, Qt::Key_Space, true },
+            { voided, Qt::Key_Menu, false },
+            { voided, Qt::Key_Return, false },
+            { QStringLiteral("day:2026-03-02"), Qt::Key_Menu, false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.press);
+            const int row = model.rowOf(c.key);
+            ASSERT_GE(row, 0);
+            list->setFocus();
+            list->setCurrentIndex(model.index(row));
+            QTest::keyClick(list, c.press);
+            drainEvents();
+            QMenu* menu = nullptr;
+            for (QMenu* open : list->findChildren<QMenu*>(QStringLiteral("expense-menu"))) {
+                if (open->isVisible())
+                    menu = open;
+            }
+            EXPECT_EQ(menu != nullptr, c.opens);
+            if (menu) {
+                EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("void")), nullptr);
+                menu->close();
+                drainEvents();
+            }
+        }
+    }
+}
+
 // The screen's periods against seeded expenses: the wording, the navigation and the totals
 // of a month, the month before, a week and a custom range, and a range that is refused.
 // The painted menu button of a row names itself when the pointer rests on it, in the
@@ -254,10 +310,10 @@ TEST(ExpensesScreen, TheRowMenuButtonHasItsTooltip)
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
         ScreenWindow view(office, tag);
-        auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+        auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
         ASSERT_NE(list, nullptr);
-        const int row = list->listModel().rowOfExpense(id);
-        const QRect button = list->menuRect(row);
+        const int row = expenseModelOf(*list)->rowOf(id);
+        const QRect button = expenseMenuRect(*list, row);
         ASSERT_FALSE(button.isEmpty());
         const auto tooltipAt = [list](QPoint at) {
             QToolTip::hideText(); // the tip fades out, so wait until it has gone
@@ -268,7 +324,7 @@ TEST(ExpensesScreen, TheRowMenuButtonHasItsTooltip)
         };
         EXPECT_EQ(tooltipAt(button.center()), ui::catalogueOf(list).expensesRowMenu());
         EXPECT_FALSE(ui::catalogueOf(list).expensesRowMenu().isEmpty());
-        const QRect whole = list->visualRect(list->listModel().index(row));
+        const QRect whole = list->visualRect(expenseModelOf(*list)->index(row));
         const QPoint away = list->layoutDirection() == Qt::RightToLeft ? whole.topRight() + QPoint(-20, 10)
                                                                        : whole.topLeft() + QPoint(20, 10);
         EXPECT_EQ(tooltipAt(away), QString());
@@ -422,6 +478,61 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expense-sheet-") + QString::fromLatin1(tag));
         EXPECT_NE(shown(view.w.window, QStringLiteral("expense-unconverted-EUR")), nullptr);
     }
+}
+
+// The list's model under Qt's model tester as a month's lines change: a day's label and its
+// expenses keep their rows while an expense is voided, another comes and a day goes.
+ExpenseListItem dayLine(const char* day)
+{
+    ExpenseListItem item;
+    item.kind = ExpenseListItem::Kind::day;
+    item.day = QString::fromLatin1(day);
+    item.label = item.day;
+    return item;
+}
+
+ExpenseListItem expenseLine(const char* day, const char* id, bool voided = false)
+{
+    ExpenseListItem item;
+    item.kind = ExpenseListItem::Kind::expense;
+    item.day = QString::fromLatin1(day);
+    item.row.id = QString::fromLatin1(id);
+    item.label = QStringLiteral("Rent");
+    item.voided = voided;
+    item.menu = !voided;
+    return item;
+}
+
+TEST(ExpenseListModel, LinesComeGoAndChangeInPlaceUnderTheModelRules)
+{
+    const std::unique_ptr<ExpenseListModel> model = expenseListModel();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->setRows({ dayLine("2026-03-03"), expenseLine("2026-03-03", "e3"), dayLine("2026-03-02"),
+        expenseLine("2026-03-02", "e2"), expenseLine("2026-03-02", "e1") });
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+
+    // A voided expense stays in its place, without its menu.
+    model->setRows({ dayLine("2026-03-03"), expenseLine("2026-03-03", "e3"), dayLine("2026-03-02"),
+        expenseLine("2026-03-02", "e2", true), expenseLine("2026-03-02", "e1") });
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 3);
+    EXPECT_FALSE(model->index(3).data(MenuRole).toBool());
+    EXPECT_TRUE(model->index(3).data(VoidedRole).toBool());
+
+    // A new day comes on top, the oldest day goes.
+    model->setRows({ dayLine("2026-03-04"), expenseLine("2026-03-04", "e4"), dayLine("2026-03-03"),
+        expenseLine("2026-03-03", "e3") });
+    EXPECT_EQ(resets.size(), 0) << "a day's label and an expense never share a key";
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(model->rowOf(QStringLiteral("e4")), 1);
+    EXPECT_EQ(model->rowOf(QStringLiteral("day:2026-03-03")), 2);
+    EXPECT_EQ(model->index(1).data(ExpenseIdRole).toString(), QStringLiteral("e4"));
+    EXPECT_FALSE(model->index(0).data(ExpenseIdRole).isValid()) << "a day's label names no expense";
+    EXPECT_EQ(model->index(0).data(DayRole).toString(), QStringLiteral("2026-03-04"));
 }
 
 } // namespace

@@ -66,21 +66,21 @@ struct ScreenWindow : StockWindow {
         return tile->findChild<QLabel*>(QStringLiteral("tile-count"))->text().toInt();
     }
     // The list's row of a lot, -1 when it is not listed.
-    int row(const QString& lotId) const { return screen->model().rowOfLot(lotId); }
+    int row(const QString& lotId) const { return screen->model().rowOf(lotId); }
     QVariant role(const QString& lotId, int role) const
     {
         const ExpiryListModel& model = screen->model();
         return model.data(model.index(row(lotId)), role);
     }
-    ExpiryListView* list() const { return screen->listView(); }
+    ui::AdaptiveListView* list() const { return screen->listView(); }
     // Clicks the middle of a hit area of the lot's row, as the pointer would.
     void clickRow(const QString& lotId, bool writeOff)
     {
-        ExpiryListView* view = list();
+        ui::AdaptiveListView* view = list();
         ASSERT_NE(view, nullptr);
         const int at = row(lotId);
         ASSERT_GE(at, 0);
-        const QRect area = writeOff ? view->writeOffRect(at) : view->openRect(at);
+        const QRect area = writeOff ? expiryWriteOffRect(*view, at) : expiryOpenRect(*view, at);
         ASSERT_FALSE(area.isEmpty());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
         settle();
@@ -127,25 +127,25 @@ TEST(ExpiryScreen, TilesRowsBadgesAndRights)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.badge);
         ASSERT_GE(w.row(c.lot), 0);
-        EXPECT_EQ(w.role(c.lot, ExpiryListModel::BadgeRole).toString(), QLatin1String(c.badge));
-        EXPECT_EQ(w.role(c.lot, ExpiryListModel::ToneRole).toInt(), static_cast<int>(c.tone));
-        EXPECT_EQ(w.role(c.lot, ExpiryListModel::WriteOffRole).toBool(), c.writeOff);
-        EXPECT_EQ(w.list()->writeOffRect(w.row(c.lot)).isEmpty(), !c.writeOff);
-        EXPECT_EQ(w.role(c.lot, ExpiryListModel::ValueRole).toString(), QString()); // no cost
-        EXPECT_TRUE(w.role(c.lot, ExpiryListModel::TappableRole).toBool()); // the owner may open the product
+        EXPECT_EQ(w.role(c.lot, BadgeRole).toString(), QLatin1String(c.badge));
+        EXPECT_EQ(w.role(c.lot, ToneRole).toInt(), static_cast<int>(c.tone));
+        EXPECT_EQ(w.role(c.lot, WriteOffRole).toBool(), c.writeOff);
+        EXPECT_EQ(expiryWriteOffRect(*w.list(), w.row(c.lot)).isEmpty(), !c.writeOff);
+        EXPECT_EQ(w.role(c.lot, ValueRole).toString(), QString()); // no cost
+        EXPECT_TRUE(w.role(c.lot, TappableRole).toBool()); // the owner may open the product
         // A screen reader reads the name and the badge.
         const QString spoken = w.role(c.lot, Qt::AccessibleTextRole).toString();
         EXPECT_TRUE(spoken.contains(QLatin1String(c.badge))) << spoken.toStdString();
     }
-    EXPECT_EQ(w.role(soap, ExpiryListModel::NameRole).toString(), u"Item p-soap");
-    EXPECT_EQ(w.role(soap, ExpiryListModel::DayRole).toString(), u"04.03.2026");
-    EXPECT_EQ(w.role(soap, ExpiryListModel::LotNumberRole).toString(), u"Lot number L-9");
-    EXPECT_EQ(w.role(rice, ExpiryListModel::LotNumberRole).toString(), QString());
-    EXPECT_EQ(w.role(rice, ExpiryListModel::QuantityRole).toString(),
+    EXPECT_EQ(w.role(soap, NameRole).toString(), u"Item p-soap");
+    EXPECT_EQ(w.role(soap, DayRole).toString(), u"04.03.2026");
+    EXPECT_EQ(w.role(soap, LotNumberRole).toString(), u"Lot number L-9");
+    EXPECT_EQ(w.role(rice, LotNumberRole).toString(), QString());
+    EXPECT_EQ(w.role(rice, QuantityRole).toString(),
         QStringLiteral("\u20661.500\u2069 kg")); // weighed: three decimals
     // The write-off stands at the end side under the content.
-    const QRect button = w.list()->writeOffRect(w.row(soap));
-    const QRect open = w.list()->openRect(w.row(soap));
+    const QRect button = expiryWriteOffRect(*w.list(), w.row(soap));
+    const QRect open = expiryOpenRect(*w.list(), w.row(soap));
     EXPECT_GT(button.center().x(), w.list()->viewport()->width() / 2);
     EXPECT_GT(button.top(), open.bottom());
     EXPECT_GE(open.height(), 44);
@@ -189,8 +189,7 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
             w.settle();
-            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661\u2069 pcs")
-                && w.sheetCount() == 0;
+            return w.role(soap, QuantityRole).toString() == QStringLiteral("\u20661\u2069 pcs") && w.sheetCount() == 0;
         },
         5000));
     EXPECT_EQ(w.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -1000);
@@ -223,11 +222,11 @@ TEST(ExpiryScreen, CashierEmptyStateAndArabicGrabs)
         owner.settle();
         const QString soap = owner.lots(QStringLiteral("p-soap")).front().id;
         const ExpiryListModel& model = screen->model();
-        const int row = model.rowOfLot(soap);
+        const int row = model.rowOf(soap);
         ASSERT_GE(row, 0);
-        EXPECT_FALSE(model.data(model.index(row), ExpiryListModel::WriteOffRole).toBool());
+        EXPECT_FALSE(model.data(model.index(row), WriteOffRole).toBool());
         ASSERT_NE(screen->listView(), nullptr);
-        EXPECT_TRUE(screen->listView()->writeOffRect(row).isEmpty());
+        EXPECT_TRUE(expiryWriteOffRect(*screen->listView(), row).isEmpty());
         // Where the button would stand, a press opens nothing.
         const QRect card = screen->listView()->visualRect(model.index(row));
         QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, card.bottomRight() - QPoint(40, 20));
@@ -240,7 +239,7 @@ TEST(ExpiryScreen, CashierEmptyStateAndArabicGrabs)
         ar.settle();
         // Right to left the write-off stands at the left, the end side.
         const QString soap = ar.lotOf(QStringLiteral("p-soap"));
-        const QRect button = ar.list()->writeOffRect(ar.row(soap));
+        const QRect button = expiryWriteOffRect(*ar.list(), ar.row(soap));
         EXPECT_LT(button.center().x(), ar.list()->viewport()->width() / 2);
         // The name stands at the start, the right: its first line has ink right of the middle.
         const QRect card = ar.list()->visualRect(ar.list()->model()->index(ar.row(soap), 0));
@@ -270,7 +269,7 @@ TEST(ExpiryScreen, RowsOpenTheirProductAndTheEmptyStateLeadsToTheProducts)
     EXPECT_EQ(w.sheetCount(), 0);
     // The keyboard opens the current row.
     router.go(QStringLiteral("/expiry"));
-    ExpiryListView* list = w.list();
+    ui::AdaptiveListView* list = w.list();
     ASSERT_NE(list, nullptr);
     list->setFocus();
     list->setCurrentIndex(w.screen->model().index(w.row(w.lotOf(QStringLiteral("p-milk")))));
@@ -353,7 +352,7 @@ TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
     EXPECT_EQ(screen->listView()->visualRect(screen->model().index(last)).bottom() + 1,
         screen->listView()->viewport()->height());
     EXPECT_EQ(screen->listView()->height(), screen->listView()->heightForWidth(screen->listView()->width()));
-    EXPECT_EQ(screen->model().data(screen->model().index(0), ExpiryListModel::DayRole).toString(), u"01.01.2026");
+    EXPECT_EQ(screen->model().data(screen->model().index(0), DayRole).toString(), u"01.01.2026");
     many.grab(QStringLiteral("expiry_screen_en_many"));
 }
 

@@ -14,6 +14,8 @@
 #include <QListView>
 #include <QNetworkAccessManager>
 
+#include <QAbstractItemModelTester>
+
 #include <gtest/gtest.h>
 
 namespace tarlex::stock {
@@ -195,7 +197,14 @@ public:
         settle();
         return screen;
     }
-    const std::vector<HistoryLine>& lines() const { return screen->model().lines(); }
+    std::vector<HistoryLine> lines() const
+    {
+        std::vector<HistoryLine> all;
+        const ui::SharedPages<HistoryLine>& rows = screen->model().rows();
+        for (int64_t row = 0; row < rows.size(); ++row)
+            all.push_back(rows[row]);
+        return all;
+    }
     std::vector<HistoryLine> movementLines() const
     {
         std::vector<HistoryLine> rows;
@@ -274,6 +283,8 @@ TEST(ProductHistoryScreen, MergesTheCloudAnswerWithTheLocalMovements)
     PeerWindow w(peer, "cloud");
     bookLocal(w);
     w.openScreen();
+    // The model keeps Qt's rules while the cloud's movements join the local ones.
+    QAbstractItemModelTester tester(&w.screen->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const bool merged = w.waitFor([&] { return w.movementLines().size() == 3; });
     const auto remote = w.container->read(productHistoryRemoteProvider(QStringLiteral("p-soap")));
     ASSERT_TRUE(merged) << w.movementLines().size() << " lines; cloud answered " << remote.hasValue() << " with "
