@@ -18,7 +18,7 @@
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
 #include "features/backup/backup_flows.h"
-#include "features/settings/tax/tax_switch_row.h"
+#include "features/common/tax/tax_switch_row.h"
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"
 #include "ui/body_swap.h"

@@ -9,7 +9,7 @@
 #include "core/state/provider_container.h"
 
 #include "features/home/state/home_providers.h"
-#include "features/settings/store/logo/store_logo_provider.h"
+#include "features/settings/state/store/store_logo_provider.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/display_sheets.h"
 #include "features/shell/shell_banners.h"

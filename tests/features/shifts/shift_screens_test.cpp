@@ -1,6 +1,7 @@
 #include "app_state/session/app_session.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/shifts/flow/open_shift_gate.h"
