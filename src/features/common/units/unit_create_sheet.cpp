@@ -3,9 +3,8 @@
 #include "app_state/session/store_context.h"
 #include "core/catalog/units.h"
 #include "core/state/provider_container.h"
-#include "data/providers/unit_providers.h"
-#include "data/repositories/store_unit_repository.h"
 #include "features/common/tax/tax_switch_row.h"
+#include "features/common/units/unit_save_flow.h"
 #include "l10n/app_locale.h"
 #include "l10n/labels.h"
 #include "l10n/locale_rules.h"
@@ -217,26 +216,18 @@ void UnitForm::save()
         refresh();
         return;
     }
-    try {
-        std::shared_ptr<StoreUnitRepository> units = m_container.read(storeUnitRepositoryProvider);
-        StoreUnitRow stored;
-        if (m_row) {
-            units->renameCustomUnit(m_row->id, name, builtinNames());
-            stored = *m_row;
-            stored.name = name;
-        } else {
-            stored = units->createCustomUnit(m_decimal, name, builtinNames());
-        }
+    const UnitSaved saved = UnitSaveFlow(unitSavePorts(m_container)).save(m_row, m_decimal, name, builtinNames());
+    if (saved.row) {
         if (m_onSaved)
-            m_onSaved(stored);
-    } catch (const StoreUnitException& error) {
-        const QString message = unitMessage(l, error.code());
-        if (error.code().startsWith(QStringLiteral("unitName")))
-            m_fieldError = message;
-        else
-            m_formError = message;
-        refresh();
+            m_onSaved(*saved.row);
+        return;
     }
+    const QString message = unitMessage(l, saved.refusal);
+    if (saved.refusal.startsWith(QStringLiteral("unitName")))
+        m_fieldError = message;
+    else
+        m_formError = message;
+    refresh();
 }
 
 void showUnitCreateSheet(const QWidget* context, std::function<void(std::optional<StoreUnitRow>)> done)

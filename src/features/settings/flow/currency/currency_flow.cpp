@@ -13,7 +13,8 @@ CurrencyFlow::CurrencyFlow(SettingsPorts ports)
 
 CurrencySwitch CurrencyFlow::switchOff(const QString& code) const
 {
-    CurrencySwitch result { .cloud = cloud() };
+    CurrencySwitch result;
+    result.cloud = cloud();
     try {
         result.changed = m_ports.setStoreCurrencyActive(code, false, std::nullopt, result.cloud);
     } catch (const CurrencyInUseException& inUse) {
@@ -27,7 +28,8 @@ CurrencySwitch CurrencyFlow::switchOff(const QString& code) const
 
 CurrencySwitch CurrencyFlow::switchOn(const QString& code, const QString& primaryCode) const
 {
-    CurrencySwitch result { .cloud = cloud() };
+    CurrencySwitch result;
+    result.cloud = cloud();
     result.changed = m_ports.setStoreCurrencyActive(code, true, catalogCurrencyRow(code), result.cloud);
     if (result.changed && result.cloud)
         m_ports.nudgeSync();

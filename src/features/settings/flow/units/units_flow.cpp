@@ -23,7 +23,7 @@ UnitSwitch UnitsFlow::setActive(const QString& keyOrId, bool active) const
         return { .outcome = UnitSwitch::Outcome::refused, .code = error.code() };
     } catch (const std::exception& error) {
         qWarning("units: %s", error.what());
-        return { .outcome = UnitSwitch::Outcome::failed };
+        return { .outcome = UnitSwitch::Outcome::failed, .code = QString() };
     }
 }
 
