@@ -10,7 +10,7 @@
 #include "data/repositories/currency_repository.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/repo_indexes.h"
-#include "features/settings/tax/tax_providers.h"
+#include "features/settings/state/tax/tax_providers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,14 +2,14 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
-#include "features/settings/currency_settings_screen.h"
-#include "features/settings/features/features_screen.h"
-#include "features/settings/kitchen_settings_screen.h"
-#include "features/settings/payments/payment_settings_screen.h"
-#include "features/settings/store_settings_frame.h"
-#include "features/settings/store_settings_screen.h"
-#include "features/settings/tax_settings_screen.h"
-#include "features/settings/units/units_screen.h"
+#include "features/settings/view/currency/currency_settings_screen.h"
+#include "features/settings/view/features/features_screen.h"
+#include "features/settings/view/kitchen/kitchen_settings_screen.h"
+#include "features/settings/view/payments/payment_settings_screen.h"
+#include "features/settings/view/store/store_settings_frame.h"
+#include "features/settings/view/store/store_settings_screen.h"
+#include "features/settings/view/tax/tax_settings_screen.h"
+#include "features/settings/view/units/units_screen.h"
 
 namespace tarlex::store_settings {
 

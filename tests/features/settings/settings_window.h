@@ -1,21 +1,12 @@
 #pragma once
 
-// A window for the store settings screens: a store "s1" in IQD opened through the program's
-// database provider, an owner and a cashier, the session signed in as one of them, and the
+// A window for the store settings screens over the store of settings_store.h, in the
 // language, direction and theme of the test.
 
-#include "app_state/session/app_session.h"
-#include "core/state/provider_container.h"
-#include "core/time/app_clock.h"
-#include "data/db/table_access.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/kv_repository.h"
+#include "features/settings/settings_store.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
 #include "support/screen_grab.h"
 #include "ui/container_scope.h"
 #include "ui/motion.h"
@@ -26,62 +17,22 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
+#include <utility>
 
 namespace tarlex::store_settings::settings_window {
 
-inline QDateTime seededAt()
-{
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
-}
-
-class SettingsWindow {
+class SettingsWindow : public SettingsStore {
 public:
     // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
     explicit SettingsWindow(const char* role, const char* locale = "en", const char* mode = "offline",
         const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
-        : m_wall(seededAt())
+        : SettingsStore(role, mode, seed, std::move(extra))
     {
-        std::vector<state::Override> overrides {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-        };
-        for (state::Override& more : extra)
-            overrides.push_back(std::move(more));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededAt());
-        store.businessTypeKey = QStringLiteral("RESTAURANT");
-        insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
-        iqd.isPrimary = true;
-        iqd.displayOrder = int64_t(1);
-        insert(app.db(), app.storeCurrencies(), iqd);
-        for (const auto& [id, name, memberRole] :
-            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                QString::fromLatin1(name), QString::fromLatin1(memberRole), seededAt());
-            member.withoutPin = true;
-            member.isActive = true;
-            insert(app.db(), app.members(), member);
-        }
-        if (seed)
-            seed(app);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
-        auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
-        const bool owner = QByteArray(role) == "OWNER";
-        session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
-            owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
-
         ui::attachContainerScope(window, *container);
         const AppLocale appLocale = AppLocale::fromTag(QString::fromLatin1(locale));
         new LocalizationScope(lookupAppLocalizations(appLocale), &window);
@@ -98,8 +49,6 @@ public:
             delete child;
         test::drainEvents();
     }
-
-    AppDatabase& app() { return *container->read(appDatabaseProvider); }
 
     template <class W> W* show(W* screen)
     {
@@ -132,12 +81,6 @@ public:
         return labels.isEmpty() ? QString() : labels.back()->text();
     }
 
-    StoreRow store() { return selectRows(app().db(), app().stores()).front(); }
-
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
     QWidget window;
 };
 

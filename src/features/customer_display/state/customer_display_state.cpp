@@ -14,7 +14,7 @@
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/view/cart/cart_totals.h"
-#include "features/settings/store/logo/store_logo_provider.h"
+#include "features/settings/state/store/store_logo_provider.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "l10n/labels.h"

@@ -1,7 +1,7 @@
 #include "features/labels/view/label_design_cards.h"
 
+#include "features/common/tax/tax_switch_row.h"
 #include "features/labels/view/label_settings_rows.h"
-#include "features/settings/tax/tax_switch_row.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"

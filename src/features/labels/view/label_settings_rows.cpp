@@ -1,8 +1,8 @@
 #include "features/labels/view/label_settings_rows.h"
 
+#include "features/common/tax/tax_switch_row.h"
 #include "features/printing/printer_icons.h"
 #include "features/printing/printer_visuals.h"
-#include "features/settings/tax/tax_switch_row.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"

@@ -1,7 +1,7 @@
 #include "features/printer_settings/state/receipt_preview_model.h"
 
 #include "core/money/currency.h"
-#include "features/settings/store/logo/store_logo_provider.h"
+#include "features/settings/state/store/store_logo_provider.h"
 #include "platform/printing/print_layout.h"
 
 #include <algorithm>

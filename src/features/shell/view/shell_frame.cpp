@@ -9,7 +9,7 @@
 #include "core/state/provider_container.h"
 
 #include "features/home/state/home_providers.h"
-#include "features/settings/store/logo/store_logo_provider.h"
+#include "features/settings/state/store/store_logo_provider.h"
 #include "features/shell/flow/shell_actions.h"
 #include "features/shell/state/shell_ports.h"
 #include "features/shell/state/shell_sources.h"

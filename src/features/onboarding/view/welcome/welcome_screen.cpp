@@ -7,7 +7,6 @@
 #include "features/onboarding/view/frame/big_choice.h"
 #include "features/onboarding/view/frame/onboarding_icons.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
-#include "ui/shell/brand_mark.h"
 #include "platform/store_rules.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -1,0 +1,380 @@
+#include "features/settings/flow/branches/branch_switch_service.h"
+
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "core/time/clock.h"
+#include "data/cloud/device_api.h"
+#include "data/cloud/device_api_exception.h"
+#include "data/cloud/device_registration_store.h"
+#include "data/db/app_database.h"
+#include "data/device/device_info.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/device_wipe.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/store_repository.h"
+#include "data/sync/outbox_dao.h"
+#include "data/sync/session_actor.h"
+#include "features/pos/state/pos_cart.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/settings/flow/device/device_reset.h"
+#include "services/sync/sync_wiring.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+namespace tarlex::settings_branches {
+
+namespace {
+
+Q_LOGGING_CATEGORY(branchLog, "tarlex.settings.branches")
+
+bool g_running = false;
+
+BranchSwitchFailure failure(const char* code)
+{
+    return BranchSwitchFailure { QString::fromLatin1(code) };
+}
+
+// An error that is no refusal of the server: logged for the developers, the user sees only
+// that nothing was changed.
+BranchSwitchFailure reported(const char* what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qCWarning(branchLog) << what << e.what();
+    } catch (...) {
+        qCWarning(branchLog) << what;
+    }
+    return failure(kSwitchFailed);
+}
+
+bool any(AppDatabase& database, const QString& sql, const std::vector<SqlValue>& args = {})
+{
+    return !database.db().select(sql, args).empty();
+}
+
+} // namespace
+
+const QSet<QString>& branchSwitchKeepKv()
+{
+    static const QSet<QString> keep { QStringLiteral("locale"), QStringLiteral("themeMode"),
+        QStringLiteral("installId"), QStringLiteral("serverUrl"), QStringLiteral("invoiceSeq"),
+        QStringLiteral("appMode"), QStringLiteral("printerSettings"), QStringLiteral("autoLockMinutes"),
+        QStringLiteral("scannerSettings"), QStringLiteral("scannerBroadcast"), QStringLiteral("device.customerDisplay"),
+        QStringLiteral("device.posDesign"), QStringLiteral("device.fullScreen"), QStringLiteral("backup.autoEnabled"),
+        QStringLiteral("orders.stepUpThrottle") };
+    return keep;
+}
+
+BranchSwitchFailure branchFailureOf(const DeviceApiException& error)
+{
+    if (error.kind() == DeviceApiErrorKind::network || error.kind() == DeviceApiErrorKind::timeout)
+        return failure(kSwitchOffline);
+    if (!error.key() || error.key()->isEmpty())
+        return failure(kSwitchFailed);
+    return BranchSwitchFailure { *error.key(), error.minutes() };
+}
+
+BranchSwitchService::BranchSwitchService(BranchSwitchParts parts)
+    : m_parts(std::move(parts))
+{
+}
+
+bool BranchSwitchService::running()
+{
+    return g_running;
+}
+
+bool openItemsIn(AppDatabase& database, KvRepository& kv)
+{
+    if (kv.read(QStringLiteral("pos.openCart")).has_value())
+        return true;
+    if (any(database, QStringLiteral("SELECT 1 FROM held_carts LIMIT 1")))
+        return true;
+    const std::optional<QString> terminal = kv.identity().terminalId().get();
+    if (terminal && !terminal->isEmpty()) {
+        if (any(database,
+                QStringLiteral("SELECT 1 FROM cashier_shifts WHERE status_key = 'open' "
+                               "AND (terminal_id IS NULL OR terminal_id = ?) LIMIT 1"),
+                { SqlValue(*terminal) }))
+            return true;
+    } else if (any(database, QStringLiteral("SELECT 1 FROM cashier_shifts WHERE status_key = 'open' LIMIT 1"))) {
+        return true;
+    }
+    return any(database,
+        QStringLiteral("SELECT 1 FROM orders WHERE payment_status_key = 'open' AND table_id IS NOT NULL LIMIT 1"));
+}
+
+bool BranchSwitchService::openItems(bool cartOpen) const
+{
+    if (cartOpen)
+        return true;
+    if (m_parts.cartCheck && m_parts.cartCheck())
+        return true;
+    return openItemsIn(*m_parts.database, *m_parts.kv);
+}
+
+void BranchSwitchService::blocker(std::function<void(std::optional<BranchSwitchBlock>)> done) const
+{
+    if (openItems()) {
+        done(BranchSwitchBlock::openItems);
+        return;
+    }
+    m_parts.api->health([done = std::move(done)](bool reachable) {
+        done(reachable ? std::nullopt : std::optional<BranchSwitchBlock>(BranchSwitchBlock::offline));
+    });
+}
+
+void BranchSwitchService::fetchBranches(const QString& secret, const QString& userId, TicketDone done) const
+{
+    m_parts.api->branches(secret, userId, [done = std::move(done)](const DeviceApiAnswer<BranchTicket>& answer) {
+        if (const auto* ticket = std::get_if<BranchTicket>(&answer))
+            done(*ticket);
+        else
+            done(branchFailureOf(std::get<DeviceApiException>(answer)));
+    });
+}
+
+int BranchSwitchService::rejectedCount() const
+{
+    return static_cast<int>(m_parts.outbox->countRejected());
+}
+
+void BranchSwitchService::run(int rejectedBefore, const QString& storeId, const QString& ticket, RunDone done)
+{
+    if (g_running) {
+        done(failure(kSwitchFailed));
+        return;
+    }
+    g_running = true;
+    // Every path below ends in `finish`, which clears the flag before it answers.
+    RunDone finish = [done = std::move(done)](const std::variant<BranchSwitchDone, BranchSwitchFailure>& result) {
+        g_running = false;
+        done(result);
+    };
+    std::weak_ptr<BranchSwitchService> self = weak_from_this();
+    blocker([self, rejectedBefore, storeId, ticket, finish](std::optional<BranchSwitchBlock> block) {
+        const std::shared_ptr<BranchSwitchService> service = self.lock();
+        if (!service) {
+            finish(failure(kSwitchFailed));
+            return;
+        }
+        if (block == BranchSwitchBlock::offline) {
+            finish(failure(kSwitchOffline));
+            return;
+        }
+        if (block == BranchSwitchBlock::openItems) {
+            finish(failure(kSwitchOpenItems));
+            return;
+        }
+        service->m_parts.pushAndHalt([self, rejectedBefore, storeId, ticket, finish](BranchSwitchPush push) {
+            const std::shared_ptr<BranchSwitchService> again = self.lock();
+            if (!again) {
+                finish(failure(kSwitchFailed));
+                return;
+            }
+            if (push == BranchSwitchPush::offline) {
+                finish(failure(kSwitchOffline));
+                return;
+            }
+            if (push != BranchSwitchPush::done) {
+                finish(failure(kSwitchUploadFailed));
+                return;
+            }
+            again->afterPush(rejectedBefore, storeId, ticket, finish);
+        });
+    });
+}
+
+void BranchSwitchService::afterPush(int rejectedBefore, QString storeId, QString ticket, RunDone done)
+{
+    std::weak_ptr<BranchSwitchService> self = weak_from_this();
+    m_parts.settle([self, rejectedBefore, storeId, ticket, done] {
+        const std::shared_ptr<BranchSwitchService> service = self.lock();
+        if (!service) {
+            done(failure(kSwitchFailed));
+            return;
+        }
+        service->commit(rejectedBefore, storeId, ticket, done);
+    });
+}
+
+void BranchSwitchService::commit(int rejectedBefore, QString storeId, QString ticket, RunDone done)
+{
+    // From here on sync is stopped: every failure starts it again before it is reported.
+    const std::function<void()> restart = m_parts.restart;
+    RunDone fail = [restart, done](const std::variant<BranchSwitchDone, BranchSwitchFailure>& result) {
+        try {
+            if (restart)
+                restart();
+        } catch (const std::exception& e) {
+            qCWarning(branchLog) << "sync could not be started again:" << e.what();
+        }
+        done(result);
+    };
+    try {
+        if (m_parts.outbox->countPending() > 0) {
+            fail(failure(kSwitchUploadFailed));
+            return;
+        }
+        if (rejectedCount() > rejectedBefore) {
+            fail(failure(kSwitchNewRejected));
+            return;
+        }
+    } catch (...) {
+        fail(reported("the outbox could not be read:", std::current_exception()));
+        return;
+    }
+    std::weak_ptr<BranchSwitchService> self = weak_from_this();
+    m_parts.fingerprint([self, storeId, ticket, fail, done](const QString& fingerprint) {
+        const std::shared_ptr<BranchSwitchService> service = self.lock();
+        if (!service) {
+            fail(failure(kSwitchFailed));
+            return;
+        }
+        service->m_parts.api->switchStore(
+            fingerprint, storeId, ticket, [self, storeId, fail, done](const DeviceApiAnswer<Registration>& answer) {
+                const std::shared_ptr<BranchSwitchService> again = self.lock();
+                if (!again) {
+                    fail(failure(kSwitchFailed));
+                    return;
+                }
+                if (const auto* error = std::get_if<DeviceApiException>(&answer)) {
+                    fail(branchFailureOf(*error));
+                    return;
+                }
+                const Registration& registration = std::get<Registration>(answer);
+                if (registration.storeId != storeId) {
+                    fail(failure(kSwitchFailed));
+                    return;
+                }
+                auto replaced = [self, registration, fail, done](std::exception_ptr error) {
+                    if (error) {
+                        try {
+                            std::rethrow_exception(error);
+                        } catch (const SwitchStoreOpenItems&) {
+                            fail(failure(kSwitchOpenItems));
+                        } catch (...) {
+                            fail(reported("the branch's data could not replace this one's:", error));
+                        }
+                        return;
+                    }
+                    const std::shared_ptr<BranchSwitchService> last = self.lock();
+                    try {
+                        if (last && last->m_parts.copyWipe)
+                            last->m_parts.copyWipe();
+                    } catch (const std::exception& e) {
+                        qCWarning(branchLog) << "the copies beside the database could not all be deleted:" << e.what();
+                    }
+                    // Sync stays stopped until the screen has left and `finish` runs.
+                    done(BranchSwitchDone { registration });
+                };
+                // The till's cart lives on this thread: asked here, then again inside the transaction.
+                const bool cartOpen = again->m_parts.cartCheck && again->m_parts.cartCheck();
+                if (again->m_parts.replaceData) {
+                    again->m_parts.replaceData(registration, cartOpen, std::move(replaced));
+                    return;
+                }
+                std::exception_ptr error;
+                try {
+                    again->m_parts.registrations->switchStore(registration, branchSwitchKeepKv(), systemClock().now(),
+                        [again, cartOpen](bool asked) { return again->openItems(asked || cartOpen); });
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                replaced(error);
+            });
+    });
+}
+
+void BranchSwitchService::finish(const BranchSwitchDone& done) const
+{
+    if (m_parts.switched)
+        m_parts.switched(done.registration);
+}
+
+std::shared_ptr<BranchSwitchService> makeBranchSwitchService(state::ProviderContainer& container)
+{
+    BranchSwitchParts parts;
+    parts.database = container.read(appDatabaseProvider).get();
+    parts.kv = container.read(kvRepositoryProvider);
+    parts.outbox = container.read(outboxDaoProvider);
+    parts.api = container.read(deviceApiProvider);
+    parts.registrations = container.read(deviceRegistrationStoreProvider);
+    state::ProviderContainer* owner = &container;
+    parts.pushAndHalt = [owner](std::function<void(BranchSwitchPush)> done) {
+        const std::shared_ptr<CloudSyncService> sync = owner->read(cloudSyncServiceProvider);
+        if (!sync) {
+            done(BranchSwitchPush::failed);
+            return;
+        }
+        sync->push().pushAndHaltForBranchSwitch(std::move(done));
+    };
+    parts.settle = [owner](std::function<void()> done) {
+        const std::shared_ptr<CloudSyncService> sync = owner->read(cloudSyncServiceProvider);
+        if (!sync) {
+            done();
+            return;
+        }
+        sync->stopAndSettle(std::move(done));
+    };
+    parts.restart = [owner] {
+        if (const std::shared_ptr<CloudSyncService> sync = owner->read(cloudSyncServiceProvider))
+            sync->start();
+    };
+    parts.fingerprint = [owner](std::function<void(QString)> use) {
+        const state::AsyncValue<DeviceInfo> info = owner->read(deviceInfoProvider);
+        if (const DeviceInfo* known = info.valueOrNull()) {
+            use(known->fingerprint);
+            return;
+        }
+        auto subscription = std::make_shared<std::optional<state::Subscription>>();
+        auto used = std::make_shared<bool>(false);
+        *subscription = owner->listen(deviceInfoProvider,
+            [use, used, subscription](const state::AsyncValue<DeviceInfo>*, const state::AsyncValue<DeviceInfo>& next) {
+                if (*used || !next.hasValue())
+                    return;
+                *used = true;
+                use(next.value().fingerprint);
+                QTimer::singleShot(0, [subscription] { subscription->reset(); });
+            },
+            { .fireImmediately = true });
+    };
+    parts.replaceData
+        = [owner](const Registration& registration, bool cartOpen, std::function<void(std::exception_ptr)> done) {
+              const QDateTime now = systemClock().now();
+              runOnWorkerConnection(
+                  *owner->read(appDatabaseProvider),
+                  [registration, cartOpen, now](AppDatabase& database) {
+                      // The worker's own repositories over its own connection.
+                      SessionActor actor;
+                      KvRepository kv(database);
+                      StoreRepository stores(database, nullptr, &actor);
+                      OutboxDao outbox(database, actor, systemClock());
+                      DeviceRegistrationStore(database, kv, stores, outbox)
+                          .switchStore(registration, branchSwitchKeepKv(), now,
+                              [&](bool asked) { return asked || cartOpen || openItemsIn(database, kv); });
+                  },
+                  std::move(done));
+          };
+    parts.copyWipe = [owner] { settings_device::deleteDeviceCopies(*owner); };
+    parts.switched = [owner](const Registration& registration) {
+        auto& session = owner->notifier(app_state::sessionProvider);
+        session.lock();
+        session.configure(QStringLiteral("cloud"), registration.storeId);
+        owner->invalidate(pos::posCartProvider);
+        if (const std::shared_ptr<CloudSyncService> sync = owner->read(cloudSyncServiceProvider))
+            sync->start();
+    };
+    parts.cartCheck = [owner] {
+        if (!owner->exists(pos::posCartProvider))
+            return false;
+        const pos::PosCartPtr cart = owner->read(pos::posCartProvider);
+        return cart && pos::cartWorthSaving(*cart);
+    };
+    return std::make_shared<BranchSwitchService>(std::move(parts));
+}
+
+} // namespace tarlex::settings_branches

@@ -1,0 +1,119 @@
+#include "features/settings/state/settings_ports.h"
+
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "data/providers/business_type_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/providers/unit_providers.h"
+#include "data/repositories/business_type_repository.h"
+#include "data/repositories/catalog_query_repository.h"
+#include "data/repositories/category_repository.h"
+#include "data/repositories/currency_repository.h"
+#include "data/repositories/store_repository.h"
+#include "data/repositories/store_unit_repository.h"
+#include "services/sync/cloud_sync_push.h"
+#include "services/sync/cloud_sync_service.h"
+#include "services/sync/sync_status.h"
+#include "services/sync/sync_wiring.h"
+
+namespace tarlex::store_settings {
+
+namespace {
+
+void addSessionPorts(SettingsPorts& ports, state::ProviderContainer* c)
+{
+    ports.cloudMode = [c] { return c->read(app_state::sessionProvider).appMode == QStringLiteral("cloud"); };
+    ports.nudgeSync = [c] {
+        if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
+            sync->nudge();
+    };
+    ports.userId = [c]() -> std::optional<QString> {
+        const std::optional<app_state::SessionUser> user = c->read(app_state::currentUserProvider);
+        return user ? std::optional<QString>(user->userId) : std::nullopt;
+    };
+    ports.member = [c](const QString& userId) { return c->read(storeRepositoryProvider)->member(userId); };
+    ports.inTransaction = [c](const std::function<bool()>& work) {
+        return c->read(appDatabaseProvider)->db().transaction([&work] { return work(); });
+    };
+    ports.setDeviceProfile
+        = [c](const QString& userId, bool costsOnDevice, std::function<void(DeviceProfileChange)> done) {
+              const std::shared_ptr<CloudSyncService> sync = c->read(cloudSyncServiceProvider);
+              if (!sync) {
+                  done(DeviceProfileChange::offline);
+                  return;
+              }
+              sync->push().setDeviceProfile(userId, costsOnDevice, std::move(done));
+          };
+}
+
+void addStorePorts(SettingsPorts& ports, state::ProviderContainer* c)
+{
+    ports.updateStoreSettings = [c](const StoresCompanion& patch, bool cloud) {
+        return c->read(storeRepositoryProvider)->updateStoreSettings(patch, cloud);
+    };
+    ports.assignPrintStation = [c](const std::optional<QString>& stationId, const std::vector<QString>& categoryIds,
+                                   const std::vector<QString>& productIds) {
+        return c->read(categoryRepositoryProvider)->assignPrintStation(stationId, categoryIds, productIds);
+    };
+    ports.searchProducts = [c](const QString& query, int limit) {
+        std::vector<ProductRow> hits;
+        // The first list the watched search delivers is the answer; the watch ends with it.
+        auto watch = c->read(catalogQueryRepositoryProvider)
+                         ->watchProducts({ .query = query, .includeInactive = true, .limit = limit },
+                             [&hits](const std::vector<ProductListItem>& items) {
+                                 hits.clear();
+                                 for (const ProductListItem& item : items)
+                                     hits.push_back(item.product);
+                             });
+        watch.reset();
+        return hits;
+    };
+    ports.businessTypeFacts = [c](bool cloud) { return c->read(businessTypeRepositoryProvider)->facts(cloud); };
+    ports.storeHasProducts = [c] { return c->read(businessTypeRepositoryProvider)->hasProducts(); };
+    ports.changeBusinessType = [c](const QString& to, bool addCategories, const QString& languageCode, bool cloud) {
+        c->read(businessTypeRepositoryProvider)->change(to, addCategories, languageCode, cloud);
+    };
+}
+
+void addCurrencyAndUnitPorts(SettingsPorts& ports, state::ProviderContainer* c)
+{
+    ports.currencyUsage = [c](const QString& code) { return c->read(currencyRepositoryProvider)->currencyUsage(code); };
+    ports.setStoreCurrencyActive
+        = [c](const QString& code, bool active, const std::optional<CurrenciesCompanion>& row, bool cloud) {
+              return c->read(currencyRepositoryProvider)->setStoreCurrencyActive(code, active, row, cloud);
+          };
+    ports.hasCurrentRate = [c](const QString& code, const QString& primaryCode) {
+        return c->read(currencyRepositoryProvider)->currentRate(code, primaryCode).has_value();
+    };
+    ports.setRate = [c](const QString& baseCode, const QString& quoteCode, int64_t rateMicros,
+                        const std::optional<QString>& userId) {
+        c->read(currencyRepositoryProvider)->setRate(baseCode, quoteCode, rateMicros, userId);
+    };
+    ports.setUnitActive = [c](const QString& keyOrId, bool active) {
+        c->read(storeUnitRepositoryProvider)->setUnitActive(keyOrId, active);
+    };
+}
+
+} // namespace
+
+SettingsPorts settingsPorts(state::ProviderContainer& container)
+{
+    SettingsPorts ports;
+    addSessionPorts(ports, &container);
+    addStorePorts(ports, &container);
+    addCurrencyAndUnitPorts(ports, &container);
+    return ports;
+}
+
+std::optional<MemberRow> signedInMember(state::ProviderContainer& container)
+{
+    const SettingsPorts ports = settingsPorts(container);
+    const std::optional<QString> userId = ports.userId();
+    return userId ? ports.member(*userId) : std::nullopt;
+}
+
+} // namespace tarlex::store_settings
