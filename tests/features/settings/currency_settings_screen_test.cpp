@@ -9,12 +9,12 @@
 #include "features/settings/currency/rate_card.h"
 #include "features/settings/currency/rate_sheet.h"
 #include "features/settings/currency_settings_screen.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "settings_window.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,12 +3,12 @@
 #include "features/settings/payments/payment_settings_screen.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "features/staff/view/staff_widgets.h"
 #include "settings_window.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/settings/info_row.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QLabel>
 

@@ -3,10 +3,10 @@
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
 #include "features/catalog/view/categories_screen.h"
-#include "features/catalog/view/plain_page.h"
 #include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/view/product_edit_screen.h"
 #include "features/stock/view/product_history_screen.h"
+#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 

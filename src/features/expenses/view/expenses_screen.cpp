@@ -8,14 +8,13 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "data/providers/data_providers.h"
+#include "features/common/customers/accounts_tabs.h"
 #include "features/customers/state/accounts_features.h"
-#include "features/customers/view/accounts_tabs.h"
 #include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/state/expense_ports.h"
 #include "features/expenses/view/expense_period_header.h"
 #include "features/expenses/view/expense_void_sheet.h"
-#include "features/expenses/view/expense_widgets.h"
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/reports/ui/net_profit_section.h"
 #include "l10n/gen/app_localizations.h"
@@ -25,6 +24,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
+#include "ui/expenses/expense_widgets.h"
 #include "ui/provider_subscriber.h"
 
 #include <QHBoxLayout>

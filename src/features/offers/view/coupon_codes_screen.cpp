@@ -9,7 +9,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/labels/view/label_outcome.h"
+#include "features/common/printing/label_outcome.h"
 #include "features/offers/flow/offer_form.h"
 #include "features/offers/view/coupon_codes_list.h"
 #include "l10n/catalog_texts.h"

@@ -7,13 +7,13 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/onboarding_repository.h"
-#include "features/lock/view/lock_overlays.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "features/onboarding/onboarding_state.h"
 #include "services/demo/demo_register_service.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
+#include "ui/lock/lock_overlays.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -11,7 +11,6 @@
 #include "features/settings/device/reset_zone.h"
 #include "features/settings/hub/hub_icons.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/scanner/scanner_settings.h"
 #include "services/sync/sync_status.h"
@@ -25,6 +24,7 @@
 #include "ui/provider_subscriber.h"
 #include "ui/settings/info_row.h"
 #include "ui/settings/settings_group.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
