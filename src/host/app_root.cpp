@@ -16,37 +16,15 @@
 #include "data/providers/product_search_build.h"
 #include "data/repositories/kv_repository.h"
 #include "features/backup/damage_notice.h"
-#include "features/catalog/view/catalog_routes.h"
 #include "features/customer_display/state/customer_display_state.h"
-#include "features/customer_display/view/customer_display_settings_screen.h"
-#include "features/customers/view/customers_routes.h"
-#include "features/expenses/view/expenses_routes.h"
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
-#include "features/home/view/home_route.h"
-#include "features/labels/view/label_routes.h"
-#include "features/lock/view/lock_route.h"
-#include "features/offers/view/offer_routes.h"
-#include "features/onboarding/onboarding_routes.h"
-#include "features/orders/view/orders_routes.h"
-#include "features/payroll/view/payroll_routes.h"
-#include "features/pos/view/screen/pos_route.h"
-#include "features/printer_settings/view/printer_settings_screen.h"
-#include "features/products/list/view/products_screen.h"
 #include "features/quick_list/view/quick_list_routes.h"
-#include "features/reports/view/reports_routes.h"
-#include "features/scanner_settings/view/scanner_settings_screen.h"
 #include "features/settings/branches/branch_switch_service.h"
-#include "features/settings/hub/settings_hub_routes.h"
-#include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
-#include "features/shifts/view/shifts_routes.h"
-#include "features/staff/view/staff_screen.h"
-#include "features/stock/view/stock_routes.h"
 #include "features/styleguide/styleguide_screen.h"
-#include "features/sync/view/sync_screen.h"
-#include "features/tables/view/tables_routes.h"
 #include "host/bootstrap.h"
+#include "host/screen_table.h"
 #include "l10n/app_locale.h"
 #include "l10n/delegates.h"
 #include "l10n/l10n.h"
@@ -138,30 +116,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     });
     screens.add(QString::fromLatin1(app_state::Screens::styleguide),
         [](const app_state::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
-    lock::registerLockScreen(screens);
-    home::registerHomeScreen(screens);
-    onboarding::registerOnboardingScreens(screens);
-    staff::registerStaffScreen(screens);
-    pos::registerPosScreen(screens);
-    printer_settings::registerPrinterSettingsScreen(screens);
-    customer_display::registerCustomerDisplaySettingsScreen(screens);
-    orders::registerOrderScreens(screens);
-    scanner_settings::registerScannerSettingsScreen(screens);
-    sync_screen::registerSyncScreen(screens);
-    store_settings::registerStoreSettingsScreens(screens);
-    settings_hub::registerSettingsHubScreens(screens);
-    shifts::registerShiftScreens(screens);
-    customers::registerCustomerScreens(screens);
-    catalog::registerCatalogScreens(screens);
-    labels::registerLabelScreens(screens);
-    offers::registerOfferScreens(screens);
-    stock::registerStockScreens(screens);
-    quick_list::registerQuickListScreen(screens);
-    product_list::registerProductsScreen(screens);
-    tables_screens::registerTableScreens(screens);
-    reports::registerReportScreens(screens);
-    expenses::registerExpenseScreens(screens);
-    payroll::registerPayrollScreens(screens);
+    registerFamilyScreens(screens);
     shell::registerShellFrame(screens);
 }
 

@@ -69,7 +69,8 @@ private:
     int m_appliedScheme = -1;
 };
 
-// Registers the screens of the frame and the style guide with the registry.
+// Registers the frame's screens (splash, not-found page, style guide, shell frame) and the
+// family screens of screen_table.h with the registry.
 void registerFrameScreens(app_state::ScreenRegistry& screens);
 
 } // namespace tarlex::host

@@ -10,6 +10,7 @@
 #include "app_state/router/location.h"
 #include "app_state/router/route_table.h"
 #include "app_state/router/router.h"
+#include "core/format/datetime.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
@@ -46,6 +47,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -114,6 +116,12 @@ protected:
             names += scalar(QStringLiteral("SELECT group_concat(name, char(31)) FROM %1").arg(QLatin1String(table)))
                          .toString()
                          .split(QChar(31), Qt::SkipEmptyParts);
+        // What the staff wrote themselves: a void's reason, a ledger entry's note (the walk voids
+        // a sale for the German reason "Kunde", which stands in the customer's ledger when the
+        // sale was on credit).
+        for (const char* written : { "SELECT group_concat(void_reason, char(31)) FROM order_voids",
+                 "SELECT group_concat(note, char(31)) FROM customer_ledger_entries" })
+            names += scalar(QString::fromLatin1(written)).toString().split(QChar(31), Qt::SkipEmptyParts);
         // The products' names in every language they were given in.
         names += scalar(
             QStringLiteral("SELECT group_concat(value, char(31)) FROM products, json_each(products.name_i18n)"))
@@ -332,6 +340,7 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     switchOnTheLockScreen(audit, QStringLiteral("lock"));
     unlockOwner();
     addShopExtras();
+    audit.ownNames(shopNames());
 
     for (const QString& pattern : pages()) {
         const QString path = concrete(pattern);
@@ -694,8 +703,12 @@ TEST_P(TableLanguageSwitchWalk, TheReservationCardAndTheApprovalPadFitAfterASwit
     booking.tableId = firstId(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1"));
     booking.guestName = QStringLiteral("Karwan Aziz");
     booking.partySize = 4;
-    const QDateTime now = QDateTime::currentDateTime();
-    booking.startsAt = now.time().hour() < 22 ? now.addSecs(3600) : now.addSecs(60);
+    // Later on the shop's own day, which the page shows: an hour on, or nearer its end when
+    // the shop's midnight comes sooner (the machine's clock may stand in another zone).
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ZoneSetting zone = firstId(QStringLiteral("SELECT timezone FROM stores LIMIT 1"));
+    const QDateTime dayEnds = endOfStoreDay(storeDayKey(now, zone), zone);
+    booking.startsAt = std::min(now.addSecs(3600), std::max(now, dayEnds.addSecs(-60)));
     booking.phone = QStringLiteral("0750 123 4567");
     const QString reservation = container().read(reservationRepositoryProvider)->save(booking, std::nullopt).id;
     test::drainEvents();

@@ -2,7 +2,6 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
-#include "features/backup/backup_screen.h"
 #include "features/settings/currency_settings_screen.h"
 #include "features/settings/features/features_screen.h"
 #include "features/settings/kitchen_settings_screen.h"
@@ -34,11 +33,6 @@ void registerStoreSettingsScreens(app_state::ScreenRegistry& registry)
         });
     registry.add(QStringLiteral("KitchenSettingsScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new KitchenSettingsScreen(request.container, &request.router, &parent);
-    });
-    registry.add(QStringLiteral("BackupScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
-        app_state::Router* router = &request.router;
-        return new backup::BackupScreen(
-            request.container, [router](const QString& location) { router->go(location); }, &parent);
     });
     registry.add(QStringLiteral("UnitsScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new UnitsScreen(request.container, &parent);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The store settings screens the router builds: store, payments, features, tax, units, currencies,
-// kitchen and backup.
+// The store settings screens the router builds: store, payments, features, tax, units, currencies
+// and kitchen. The backup page under "/settings" is the backup family's own.
 
 namespace tarlex::app_state {
 class ScreenRegistry;

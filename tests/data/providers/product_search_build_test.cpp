@@ -311,12 +311,13 @@ TEST(ProductSearchBuildGivingWay, AStepLongerThanThePauseBetweenSalesEndsAndNoSa
         prepareBuilderConnection(*db);
         QElapsedTimer since;
         since.start();
-        // Longer than the writes leave it, a few hundred milliseconds, in one statement.
+        // Longer than the writes leave it (about a hundred milliseconds, in one statement), yet far
+        // inside the wait a writer grants a held step even on a loaded machine.
         const auto longStep = [&](const std::function<bool()>& between) {
             ++runs;
             db->transaction([&] {
                 db->execute(QStringLiteral("INSERT INTO built SELECT COUNT(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 "
-                                           "UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) SELECT i FROM n)"));
+                                           "UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) SELECT i FROM n)"));
             });
             return between();
         };

@@ -1,12 +1,13 @@
+#include "../routed_screens.h"
 #include "catalog_window.h"
 
 #include "app_state/router/router.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/product_list_blocks.h"
 #include "features/products/editor/view/product_edit_screen.h"
+#include "features/products/list/view/products_screen.h"
 #include "features/stock/view/product_history_screen.h"
-#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/text_field.h"
@@ -25,23 +26,21 @@ using catalog_window::CatalogWindow;
 TEST(CatalogNav, OpensTheProductPagesByTheirLocations)
 {
     CatalogWindow w;
-    auto* host = w.show(new QWidget(&w.window));
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products")));
     struct Case {
         std::function<void()> move;
         const char* expected;
     };
     const std::vector<Case> cases {
-        { [&] { CatalogNav::openProductEditor(*host, &router); }, "/products/new" },
-        { [&] { CatalogNav::openProductEditor(*host, &router, QStringLiteral("   ")); }, "/products/new" },
-        { [&] { CatalogNav::openProductEditor(*host, &router, QStringLiteral(" para & co ")); },
+        { [&] { CatalogNav::openProductEditor(&router); }, "/products/new" },
+        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral("   ")); }, "/products/new" },
+        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral(" para & co ")); },
             "/products/new?wirkstoff=para%20%26%20co" },
-        { [&] { CatalogNav::openProductEditor(*host, &router, QStringLiteral("x"), QStringLiteral("p1")); },
-            "/products/p1" },
-        { [&] { CatalogNav::openProductEdit(*host, &router, QStringLiteral("p1"), QStringLiteral("preis")); },
+        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral("x"), QStringLiteral("p1")); }, "/products/p1" },
+        { [&] { CatalogNav::openProductEdit(&router, QStringLiteral("p1"), QStringLiteral("preis")); },
             "/products/p1/edit?feld=preis" },
-        { [&] { CatalogNav::openProductHistory(*host, &router, QStringLiteral("p1")); }, "/products/p1/history" },
-        { [&] { CatalogNav::openCategories(*host, &router); }, "/categories" },
+        { [&] { CatalogNav::openProductHistory(&router, QStringLiteral("p1")); }, "/products/p1/history" },
+        { [&] { CatalogNav::openCategories(&router); }, "/categories" },
     };
     for (const Case& c : cases) {
         router.go(QStringLiteral("/products"));
@@ -54,86 +53,112 @@ TEST(CatalogNav, OpensTheProductPagesByTheirLocations)
 TEST(CatalogNav, LeavingLandsOnTheListOrTheFallback)
 {
     CatalogWindow w;
-    auto* host = w.show(new QWidget(&w.window));
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products/p1/history")));
     while (router.canPop())
         router.pop();
-    CatalogNav::leaveProductEditor(*host, &router, QStringLiteral("/products/p1"));
+    CatalogNav::leaveProductEditor(&router, QStringLiteral("/products/p1"));
     EXPECT_EQ(router.currentLocation().toString(), u"/products/p1");
     router.push(app_state::Location::parse(QStringLiteral("/products/p1/edit")));
-    CatalogNav::leaveProductEditor(*host, &router);
+    CatalogNav::leaveProductEditor(&router);
     EXPECT_EQ(router.currentLocation().toString(), u"/products/p1");
     router.go(QStringLiteral("/customers"));
-    CatalogNav::leaveProductEditor(*host, &router);
+    CatalogNav::leaveProductEditor(&router);
     EXPECT_EQ(router.currentLocation().toString(), u"/products");
     router.go(QStringLiteral("/categories"));
     router.push(app_state::Location::parse(QStringLiteral("/products/p1")));
-    CatalogNav::leaveToProductList(*host, &router);
+    CatalogNav::leaveToProductList(&router);
     EXPECT_EQ(router.currentLocation().toString(), u"/products");
     EXPECT_FALSE(router.canPop());
 }
 
-TEST(CatalogNav, WithoutARouterPagesArePushedOverTheWindowAndClosedAgain)
+TEST(CatalogNav, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
 {
     CatalogWindow w;
-    auto* host = w.show(new QWidget(&w.window));
-    CatalogNav::openCategories(*host, nullptr);
+    test::RoutedScreens routed(QStringLiteral("/products"));
+    w.show(routed.makeView(*w.container, w.window));
+    ASSERT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
+    CatalogNav::openCategories(&routed.router);
     w.settle();
-    auto* page = w.newest<PlainPage>();
-    ASSERT_NE(page, nullptr);
-    auto* screen = qobject_cast<CategoriesScreen*>(page->content());
+    auto* screen = routed.top<CategoriesScreen>();
     ASSERT_NE(screen, nullptr);
-    // The pushed screen reads the opener's providers.
+    // The routed screen reads the window's providers.
     w.settle();
     EXPECT_EQ(screen->categoryModel().items().size(), 3u);
-    CatalogNav::leaveToProductList(*screen, nullptr);
+    CatalogNav::leaveToProductList(&routed.router);
     w.settle();
-    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+    EXPECT_EQ(routed.location(), u"/products");
+    EXPECT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
+    EXPECT_FALSE(routed.router.canPop());
 
     // The editor for a new product (with the trimmed ingredient), the form of an existing one
     // on its focus, and the stock history: each a page of its own that leaving closes.
-    CatalogNav::openProductEditor(*host, nullptr, QStringLiteral("  Paracetamol "));
+    CatalogNav::openProductEditor(&routed.router, QStringLiteral("  Paracetamol "));
     w.settle();
-    ASSERT_NE(w.newest<PlainPage>(), nullptr);
-    auto* creating = qobject_cast<product_editor::ProductEditScreen*>(w.newest<PlainPage>()->content());
+    auto* creating = routed.top<product_editor::ProductEditScreen>();
     ASSERT_NE(creating, nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return creating->form() != nullptr; }));
     EXPECT_EQ(creating->form()->setup().prefillIngredient, u"Paracetamol");
     EXPECT_FALSE(creating->form()->setup().detail);
-    CatalogNav::leaveProductEditor(*creating, nullptr);
+    CatalogNav::leaveProductEditor(&routed.router);
     w.settle();
-    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+    EXPECT_EQ(routed.location(), u"/products");
+    EXPECT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
 
-    CatalogNav::openProductEdit(*host, nullptr, QStringLiteral("p-cola"), QStringLiteral("preis"));
+    CatalogNav::openProductEdit(&routed.router, QStringLiteral("p-cola"), QStringLiteral("preis"));
     w.settle();
-    ASSERT_NE(w.newest<PlainPage>(), nullptr);
-    auto* editing = qobject_cast<product_editor::ProductEditScreen*>(w.newest<PlainPage>()->content());
+    auto* editing = routed.top<product_editor::ProductEditScreen>();
     ASSERT_NE(editing, nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return editing->form() != nullptr; }));
     ASSERT_TRUE(editing->form()->setup().detail);
     EXPECT_EQ(editing->form()->setup().detail->product.id, u"p-cola");
     EXPECT_EQ(editing->form()->setup().focusKey, u"preis");
-    CatalogNav::leaveProductEditor(*editing, nullptr);
+    CatalogNav::leaveProductEditor(&routed.router);
     w.settle();
-    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+    EXPECT_EQ(routed.location(), u"/products");
 
-    CatalogNav::openProductHistory(*host, nullptr, QStringLiteral("p-cola"));
+    CatalogNav::openProductHistory(&routed.router, QStringLiteral("p-cola"));
     w.settle();
-    ASSERT_NE(w.newest<PlainPage>(), nullptr);
-    auto* history = qobject_cast<stock::ProductHistoryScreen*>(w.newest<PlainPage>()->content());
+    auto* history = routed.top<stock::ProductHistoryScreen>();
     ASSERT_NE(history, nullptr);
     auto* back = w.find<QWidget>(QStringLiteral("history-back"));
     ASSERT_NE(back, nullptr);
     w.click(back);
-    EXPECT_EQ(w.newest<PlainPage>(), nullptr) << "the history's back button closes its page";
+    EXPECT_EQ(routed.location(), u"/products") << "the history's back button closes its page";
+    EXPECT_EQ(routed.top<stock::ProductHistoryScreen>(), nullptr);
 
-    CatalogNav::openMissingPage(*host);
+    // A location the program does not have is the router's not-found page; leaving it
+    // returns to the list as well.
+    routed.router.push(app_state::Location::parse(QStringLiteral("/products/p-cola/nowhere")));
     w.settle();
-    auto* missing = w.find<QWidget>(QStringLiteral("catalog-missing-page"));
-    ASSERT_NE(missing, nullptr);
-    CatalogNav::leaveProductEditor(*missing, nullptr);
+    ASSERT_NE(routed.view->currentScreen(), nullptr);
+    EXPECT_EQ(routed.view->currentScreen()->objectName(), u"not-found");
+    CatalogNav::leaveProductEditor(&routed.router);
     w.settle();
-    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+    EXPECT_EQ(routed.location(), u"/products");
+}
+
+TEST(CatalogNav, WithoutARouterAMoveDoesNothing)
+{
+    CatalogWindow w;
+    auto* host = w.show(new QWidget(&w.window));
+    const std::vector<std::function<void()>> moves {
+        [] { CatalogNav::openProductEditor(nullptr, QStringLiteral("x")); },
+        [] { CatalogNav::openProductEditor(nullptr, std::nullopt, QStringLiteral("p-cola")); },
+        [] { CatalogNav::openProductEdit(nullptr, QStringLiteral("p-cola")); },
+        [] { CatalogNav::openProductHistory(nullptr, QStringLiteral("p-cola")); },
+        [] { CatalogNav::openCategories(nullptr); },
+        [] { CatalogNav::leaveProductEditor(nullptr); },
+        [] { CatalogNav::leaveToProductList(nullptr); },
+        [] { OfferNav::openOfferForm(nullptr); },
+        [] { OfferNav::openCouponCodes(nullptr, QStringLiteral("o1")); },
+    };
+    const qsizetype before = w.window.findChildren<QWidget*>().size();
+    for (const auto& move : moves) {
+        move();
+        w.settle();
+    }
+    EXPECT_EQ(w.window.findChildren<QWidget*>().size(), before) << "no page is built over the window";
+    EXPECT_TRUE(host->isVisible());
 }
 
 TEST(ProductListBlocks, TheMoreMenuOffersImportOnlyToThoseWhoMay)

@@ -2,11 +2,11 @@
 
 #include "app_state/router/router.h"
 #include "data/db/promotion_store.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_offers.h"
 #include "features/catalog/state/product_overview_rules.h"
-#include "features/catalog/view/offer_nav.h"
 #include "ui/catalog/overview_icons.h"
 
 #include <QFile>
@@ -164,20 +164,19 @@ TEST(OfferProviders, ProductOffersLeaveOutCouponsThatListTheProduct)
 TEST(OfferNav, OpensTheOfferPagesByTheirLocations)
 {
     CatalogWindow w;
-    auto* host = w.show(new QWidget(&w.window));
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products")));
     struct Case {
         std::function<void()> move;
         const char* expected;
     };
     const std::vector<Case> cases {
-        { [&] { OfferNav::openOfferForm(*host, &router); }, "/products/offers/new" },
+        { [&] { OfferNav::openOfferForm(&router); }, "/products/offers/new" },
         { [&] {
-             OfferNav::openOfferForm(*host, &router, std::nullopt, { "p1", "p2" });
+             OfferNav::openOfferForm(&router, std::nullopt, { "p1", "p2" });
          },
             "/products/offers/new?ids=p1%2Cp2" },
-        { [&] { OfferNav::openOfferForm(*host, &router, QStringLiteral("o1"), { "p1" }); }, "/products/offers/o1" },
-        { [&] { OfferNav::openCouponCodes(*host, &router, QStringLiteral("o1")); }, "/products/offers/o1/codes" },
+        { [&] { OfferNav::openOfferForm(&router, QStringLiteral("o1"), { "p1" }); }, "/products/offers/o1" },
+        { [&] { OfferNav::openCouponCodes(&router, QStringLiteral("o1")); }, "/products/offers/o1/codes" },
     };
     for (const Case& c : cases) {
         router.go(QStringLiteral("/products"));

@@ -1,8 +1,10 @@
+#include "../routed_screens.h"
 #include "label_window.h"
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
 #include "features/common/printing/label_outcome.h"
+#include "features/labels/state/label_nav.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_routes.h"
@@ -578,7 +580,7 @@ TEST(LabelOutcome, OneNoticePerOutcomeWithTheRightActions)
 namespace tarlex::labels::label_print_screen_test {
 namespace {
 
-TEST(OpenLabelPrint, ThroughTheRouterAndWithoutOneTheSameProductsAreChosen)
+TEST(OpenLabelPrint, ByTheLocationAndByTheMoveTheSameProductsAreChosen)
 {
     LabelScreenWindow w;
     const std::vector<QString> ids { QStringLiteral("p-rice"), QStringLiteral("p-tea") };
@@ -596,17 +598,16 @@ TEST(OpenLabelPrint, ThroughTheRouterAndWithoutOneTheSameProductsAreChosen)
     ASSERT_TRUE(test::processEventsUntil([&] { return viaRouter->picks().index() != nullptr; }));
     EXPECT_EQ(viaRouter->picks().order(), ids);
 
-    openLabelPrint(viaRouter, nullptr, ids);
+    // The move other screens make lands on the program's own page for "/labels".
+    test::RoutedScreens program(QStringLiteral("/products"));
+    w.show(program.makeView(*w.container, w.window));
+    openLabelPrint(&program.router, ids);
     w.settle();
-    // The screens have no meta-object of their own: found by name, told apart by type.
-    LabelPrintScreen* plain = nullptr;
-    for (QWidget* found : w.window.findChildren<QWidget*>(QStringLiteral("label-print-screen"))) {
-        if (found != viaRouter)
-            plain = dynamic_cast<LabelPrintScreen*>(found);
-    }
-    ASSERT_NE(plain, nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return plain->picks().index() != nullptr; }));
-    EXPECT_EQ(plain->picks().order(), ids);
+    EXPECT_EQ(program.location(), u"/labels");
+    auto* moved = program.top<LabelPrintScreen>();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return moved->picks().index() != nullptr; }));
+    EXPECT_EQ(moved->picks().order(), ids);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../routed_screens.h"
 #include "label_window.h"
 
 #include "core/catalog/barcode_generator.h"
@@ -52,10 +53,14 @@ public:
     {
         kv = container->read(kvRepositoryProvider);
     }
+    // The screen as the program opens it, "/settings/labels" of its router: the print screen
+    // it opens is the router's page above it.
     LabelSettingsScreen* open()
     {
         window.resize(800, 2600);
-        screen = show(new LabelSettingsScreen(*container, nullptr, &window));
+        show(routed.makeView(*container, window));
+        screen = routed.top<LabelSettingsScreen>();
+        EXPECT_NE(screen, nullptr);
         settle();
         return screen;
     }
@@ -81,6 +86,7 @@ public:
     QString text(const QString& name) { return newest<QLabel>(name) ? newest<QLabel>(name)->text() : QString(); }
 
     std::shared_ptr<KvRepository> kv;
+    test::RoutedScreens routed { QStringLiteral("/settings/labels") };
     LabelSettingsScreen* screen = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "app_state/router/screen_registry.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/product_overview_screen.h"
-#include "features/products/editor/view/product_edit_screen.h"
 
 namespace tarlex::catalog {
 
@@ -16,16 +15,6 @@ void registerCatalogScreens(app_state::ScreenRegistry& registry)
         const QString id
             = request.page.match ? request.page.match->param(QStringLiteral("id")).value_or(QString()) : QString();
         return new ProductOverviewScreen(request.container, &request.router, id, &parent);
-    });
-    registry.add(QStringLiteral("ProductEditScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
-        std::optional<QString> id;
-        if (request.page.match)
-            id = request.page.match->param(QStringLiteral("id"));
-        std::vector<std::pair<QString, QString>> query;
-        for (const app_state::QueryItem& item : request.page.location.query())
-            query.emplace_back(item.key, item.value);
-        return new product_editor::ProductEditScreen(request.container, &request.router,
-            product_editor::editRequestFor(id, query), &parent, product_editor::defaultProductFormPlugins());
     });
 }
 

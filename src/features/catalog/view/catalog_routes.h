@@ -1,8 +1,8 @@
 #pragma once
 
-// The catalog screens of the location table that exist so far: "/categories" and a product's
-// overview "/products/<id>". The other product pages keep showing the not-found page until
-// their screens are registered here.
+// The catalog's own screens of the location table: "/categories" and a product's overview
+// "/products/<id>". The other pages under "/products" belong to the families that build them
+// (the product form, the stock history, the offers, the quick list) and are registered there.
 
 namespace tarlex::app_state {
 class ScreenRegistry;

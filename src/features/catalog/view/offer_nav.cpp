@@ -1,19 +1,13 @@
 #include "features/catalog/view/offer_nav.h"
 
-#include "app_state/router/router.h"
-#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/providers/promotion_repository_provider.h"
-#include "features/offers/view/coupon_codes_screen.h"
-#include "features/offers/view/offer_form_screen.h"
 #include "l10n/catalog_texts.h"
-#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace tarlex::catalog::OfferNav {
@@ -40,35 +34,6 @@ void askThen(
 }
 
 } // namespace
-
-void openOfferForm(QWidget& context, app_state::Router* router, const std::optional<QString>& offerId,
-    const std::vector<QString>& productIds)
-{
-    if (!router) {
-        pushPlainPage(
-            &context, [offerId, productIds](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
-                auto* form = new offers::OfferFormScreen(container, nullptr, offerId, productIds, &parent);
-                form->onClosed = [form](const QString&) {
-                    // Closed once this save's call has returned, since the form runs it.
-                    QTimer::singleShot(0, form, [form] { closePlainPage(form); });
-                };
-                return form;
-            });
-        return;
-    }
-    router->push(offerId ? app_state::Routes::productOffer(*offerId) : app_state::Routes::productOfferNew(productIds));
-}
-
-void openCouponCodes(QWidget& context, app_state::Router* router, const QString& offerId)
-{
-    if (!router) {
-        pushPlainPage(&context, [offerId](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
-            return new offers::CouponCodesScreen(container, nullptr, offerId, &parent);
-        });
-        return;
-    }
-    router->push(app_state::Routes::productOfferCodes(offerId));
-}
 
 void stopOfferWithConfirm(
     QWidget& context, state::ProviderContainer& container, const QString& offerId, std::function<void()> done)

@@ -1,14 +1,12 @@
 #pragma once
 
-// The moves to the offer pages and the offer actions that need a confirmation. With a router
-// the pages are its locations; without one they are pushed as plain pages that read the
-// caller's providers. Stopping and deleting ask first and report a refusal as a notice.
+// The offer actions that need a confirmation: stopping and deleting ask first and report a
+// refusal as a notice. The moves to the offer pages are the router's (state/catalog_nav.h).
 
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -16,17 +14,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app_state {
-class Router;
-}
-
 namespace tarlex::catalog::OfferNav {
-
-// The offer form: of an existing offer when `offerId` is given, else a new offer on the
-// products of `productIds` (none chosen when it is empty).
-void openOfferForm(QWidget& context, app_state::Router* router, const std::optional<QString>& offerId = {},
-    const std::vector<QString>& productIds = {});
-void openCouponCodes(QWidget& context, app_state::Router* router, const QString& offerId);
 
 // Asks, then ends the offer now; `done` runs once the answer is handled (also when cancelled).
 void stopOfferWithConfirm(

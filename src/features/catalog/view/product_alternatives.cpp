@@ -5,7 +5,7 @@
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/common/pos/pos_marks.h"
 #include "ui/body_swap.h"
@@ -102,7 +102,7 @@ void ProductAlternatives::build(State state)
     switch (state) {
     case State::noIngredient:
         m_body = emptyState(t.posPharmacyNoIngredient(), t.posPharmacyAddIngredient(),
-            [this] { CatalogNav::openProductEdit(*this, m_router, m_productId, QStringLiteral("apotheke")); });
+            [this] { CatalogNav::openProductEdit(m_router, m_productId, QStringLiteral("apotheke")); });
         break;
     case State::loading:
         m_body = new ui::LoadingView(QString(), std::chrono::milliseconds(0), this);
@@ -113,7 +113,7 @@ void ProductAlternatives::build(State state)
     case State::empty: {
         const QString ingredient = m_key->ingredient;
         m_body = emptyState(t.posPharmacyNoneSame(), t.posPharmacyAddProduct(),
-            [this, ingredient] { CatalogNav::openProductEditor(*this, m_router, ingredient); });
+            [this, ingredient] { CatalogNav::openProductEditor(m_router, ingredient); });
         break;
     }
     case State::list: {
@@ -136,8 +136,7 @@ QWidget* ProductAlternatives::substituteRow(const pos::PosSubstitute& substitute
     const pos::PosProduct& product = substitute.product;
     const QString id = product.id;
     auto* row = new OverviewFrame(
-        OverviewFrame::Look::row, [this, id] { CatalogNav::openProductEditor(*this, m_router, std::nullopt, id); },
-        &parent);
+        OverviewFrame::Look::row, [this, id] { CatalogNav::openProductEditor(m_router, std::nullopt, id); }, &parent);
     row->setObjectName(QStringLiteral("alternative-") + id);
     row->setMinimumHeight(48);
     auto* line = new QHBoxLayout(row);

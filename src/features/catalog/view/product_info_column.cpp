@@ -5,9 +5,9 @@
 #include "core/catalog/pharmacy.h"
 #include "core/format/datetime.h"
 #include "data/repositories/catalog_models.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_overview_rules.h"
-#include "features/catalog/view/catalog_nav.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/product_alternatives.h"
 #include "features/common/pos/pos_marks.h"
@@ -236,12 +236,12 @@ QWidget* ProductInfoColumn::infoRow(
 
 void ProductInfoColumn::openEditor(const QString& focus)
 {
-    CatalogNav::openProductEdit(*this, m_router, m_productId, focus);
+    CatalogNav::openProductEdit(m_router, m_productId, focus);
 }
 
 void ProductInfoColumn::openHistory()
 {
-    CatalogNav::openProductHistory(*this, m_router, m_productId);
+    CatalogNav::openProductHistory(m_router, m_productId);
 }
 
 } // namespace tarlex::catalog

@@ -4,6 +4,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/offer_nav.h"
 #include "ui/body_swap.h"
@@ -109,7 +110,7 @@ void ProductOffersSection::refresh()
     auto* add = lineButton(
         QStringLiteral("product-offer-add"), t.promotionsAddDiscount(), overview_icons::add.codePoint,
         ui::AppButtonVariant::secondary,
-        [this] { OfferNav::openOfferForm(*this, m_router, std::nullopt, { m_options.productId }); }, body);
+        [this] { OfferNav::openOfferForm(m_router, std::nullopt, { m_options.productId }); }, body);
     column->addWidget(add, 0, Qt::AlignLeading);
 
     ui::SectionCardOptions card;
@@ -166,7 +167,7 @@ QWidget* ProductOffersSection::offerLine(
     buttons->setSpacing(8);
     buttons->addWidget(lineButton(
         QStringLiteral("product-offer-edit-") + id, t.commonEdit(), overview_icons::edit.codePoint,
-        ui::AppButtonVariant::tertiary, [this, id] { OfferNav::openOfferForm(*this, m_router, id); }, line));
+        ui::AppButtonVariant::tertiary, [this, id] { OfferNav::openOfferForm(m_router, id); }, line));
     buttons->addWidget(lineButton(
         QStringLiteral("product-offer-stop-") + id, t.promotionsStop(), overview_icons::stop.codePoint,
         ui::AppButtonVariant::tertiary, [this, id] { OfferNav::stopOfferWithConfirm(*this, m_container, id); }, line));

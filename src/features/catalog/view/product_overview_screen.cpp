@@ -9,13 +9,13 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/product_overview_providers.h"
 #include "features/catalog/state/product_overview_rules.h"
-#include "features/catalog/view/catalog_nav.h"
 #include "features/catalog/view/overview_stock_parts.h"
 #include "features/catalog/view/product_info_column.h"
 #include "features/catalog/view/product_overview_parts.h"
-#include "features/labels/view/label_routes.h"
+#include "features/labels/state/label_nav.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/body_swap.h"
@@ -126,7 +126,7 @@ QWidget* ProductOverviewScreen::frame(Phase phase, QWidget& parent)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(8, 8, 8, 8);
     column->addWidget(new ui::EditorHeader(
-        QString(), [this] { CatalogNav::leaveProductEditor(*this, m_router); }, page));
+        QString(), [this] { CatalogNav::leaveProductEditor(m_router); }, page));
     QWidget* content = nullptr;
     switch (phase) {
     case Phase::failed:
@@ -144,7 +144,7 @@ QWidget* ProductOverviewScreen::frame(Phase phase, QWidget& parent)
         empty.icon = overview_icons::notFound.codePoint;
         empty.title = t.catalogFormNotFound();
         empty.actionLabel = t.catalogFormBackToList();
-        empty.onAction = [this] { CatalogNav::leaveToProductList(*this, m_router); };
+        empty.onAction = [this] { CatalogNav::leaveToProductList(m_router); };
         content = new ui::EmptyState(std::move(empty), page);
         content->setObjectName(QStringLiteral("overview-not-found"));
         break;
@@ -185,11 +185,10 @@ QWidget* ProductOverviewScreen::overview(QWidget& parent)
 
     QPointer<ProductOverviewScreen> self(this);
     OverviewActions actions;
-    actions.back = [this] { CatalogNav::leaveProductEditor(*this, m_router); };
-    actions.printLabel = [this] { labels::openLabelPrint(this, m_router, { m_productId }); };
-    actions.edit = [this](const std::optional<QString>& focus) {
-        CatalogNav::openProductEdit(*this, m_router, m_productId, focus);
-    };
+    actions.back = [this] { CatalogNav::leaveProductEditor(m_router); };
+    actions.printLabel = [this] { labels::openLabelPrint(m_router, { m_productId }); };
+    actions.edit
+        = [this](const std::optional<QString>& focus) { CatalogNav::openProductEdit(m_router, m_productId, focus); };
     const bool active = row.isActive;
     actions.toggleActive = [this, active] { setActive(!active); };
     actions.remove = [this] { startDelete(); };
@@ -337,7 +336,7 @@ void ProductOverviewScreen::startDelete()
         const AppLocalizations texts = ui::catalogueOf(self);
         std::shared_ptr<CatalogRepository> catalog = self->m_container.read(catalogRepositoryProvider);
         const QString id = self->m_productId;
-        CatalogNav::leaveToProductList(*self, self->m_router);
+        CatalogNav::leaveToProductList(self->m_router);
         try {
             catalog->softDeleteProduct(id);
         } catch (...) {

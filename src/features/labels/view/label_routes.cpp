@@ -2,29 +2,13 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
-#include "core/state/provider_container.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_settings_screen.h"
-#include "ui/catalog/plain_page.h"
 
 #include <QStringList>
 #include <QVariant>
 
 namespace tarlex::labels {
-
-void openLabelPrint(QWidget* context, app_state::Router* router, const std::vector<QString>& productIds)
-{
-    if (router) {
-        QStringList ids;
-        for (const QString& id : productIds)
-            ids << id;
-        router->push(app_state::Location::parse(QStringLiteral("/labels")), {}, QVariant(ids));
-        return;
-    }
-    catalog::pushPlainPage(context, [productIds](state::ProviderContainer& container, QWidget& parent) {
-        return new LabelPrintScreen(container, nullptr, productIds, &parent);
-    });
-}
 
 void registerLabelScreens(app_state::ScreenRegistry& registry)
 {

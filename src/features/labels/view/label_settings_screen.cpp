@@ -9,12 +9,12 @@
 #include "features/common/printing/label_outcome.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/common/printing/printer_visuals.h"
+#include "features/labels/state/label_nav.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/label_texts.h"
 #include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_preview.h"
 #include "features/labels/view/label_printer_sheet.h"
-#include "features/labels/view/label_routes.h"
 #include "features/labels/view/label_settings_rows.h"
 #include "features/labels/view/label_size_fields.h"
 #include "platform/printing/labels/label_settings_rules.h"
@@ -162,7 +162,7 @@ void LabelSettingsScreen::buildPage()
                                       .subtitle = l.labelsSubtitle(),
                                       .action = ui::KPageAction { .label = l.labelsPrintTitle(),
                                           .icon = ui::icons::printer.codePoint,
-                                          .onPressed = [this] { openLabelPrint(this, m_router.data()); } },
+                                          .onPressed = [this] { openLabelPrint(m_router.data()); } },
                                       .children =
                                           [this](QWidget& parent, const ui::KPageLayout&) {
                                               // Seven slots whose cards are made again from every new state; made anew
@@ -469,11 +469,10 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
         layout->addWidget(button, 0, Qt::AlignLeading);
     }
     if (!m_generatedIds.empty()) {
-        auto* print
-            = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
-                                    .onPressed = [this] { openLabelPrint(this, m_router.data(), m_generatedIds); },
-                                    .variant = ui::AppButtonVariant::secondary },
-                body);
+        auto* print = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
+                                            .onPressed = [this] { openLabelPrint(m_router.data(), m_generatedIds); },
+                                            .variant = ui::AppButtonVariant::secondary },
+            body);
         print->setObjectName(QStringLiteral("label-generate-print"));
         layout->addWidget(print, 0, Qt::AlignLeading);
     }

@@ -25,7 +25,6 @@
 #include "platform/scanner/camera/camera_scan.h"
 #include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
-#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -773,11 +772,8 @@ void OfferFormScreen::close(const QString& offerId)
 {
     if (onClosed)
         onClosed(offerId);
-    if (!m_router) {
-        // Opened as a plain page (from a product's overview or the product list): it closes.
-        catalog::closePlainPage(this);
+    if (!m_router)
         return;
-    }
     if (!m_router->pop())
         m_router->go(QStringLiteral("/products/offers"));
 }

@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/promotion_store.h"
 #include "data/providers/data_providers.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/offer_nav.h"
 #include "features/common/products/product_filter_chips.h"
@@ -167,7 +168,7 @@ void OffersScreen::rebuild()
     options.title = t.promotionsTitle();
     if (canWrite() && views.hasValue() && !views.value().empty())
         options.primaryAction = ui::KPageAction { t.promotionsNewOffer(), ui::icons::plus.codePoint,
-            [this] { catalog::OfferNav::openOfferForm(*this, m_router.data()); } };
+            [this] { catalog::OfferNav::openOfferForm(m_router.data()); } };
     options.tabs = [this](QWidget& parent) -> QWidget* {
         return new product_list::ProductsTabs(m_container, m_router.data(), QStringLiteral("offers"), &parent);
     };
@@ -202,7 +203,7 @@ QWidget* OffersScreen::body(QWidget& parent)
         if (canWrite()) {
             empty.actionLabel = t.promotionsNewOffer();
             empty.actionIcon = ui::icons::plus.codePoint;
-            empty.onAction = [this] { catalog::OfferNav::openOfferForm(*this, m_router.data()); };
+            empty.onAction = [this] { catalog::OfferNav::openOfferForm(m_router.data()); };
         }
         auto* state = new ui::EmptyState(std::move(empty), box);
         state->setObjectName(QStringLiteral("offers-empty"));
@@ -284,13 +285,13 @@ void OffersScreen::runAction(const QString& offerId, OfferAction action)
 {
     switch (action) {
     case OfferAction::edit:
-        catalog::OfferNav::openOfferForm(*this, m_router.data(), offerId);
+        catalog::OfferNav::openOfferForm(m_router.data(), offerId);
         return;
     case OfferAction::stop:
         catalog::OfferNav::stopOfferWithConfirm(*this, m_container, offerId);
         return;
     case OfferAction::codes:
-        catalog::OfferNav::openCouponCodes(*this, m_router.data(), offerId);
+        catalog::OfferNav::openCouponCodes(m_router.data(), offerId);
         return;
     case OfferAction::remove:
         catalog::OfferNav::deleteOfferWithConfirm(*this, m_container, offerId);

@@ -10,7 +10,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/quick_list/view/quick_row_list.h"
 #include "features/quick_list/view/quick_row_widgets.h"
 #include "platform/scanner/barcode_wedge_listener.h"
@@ -202,7 +202,7 @@ void QuickListScreen::showVariant(Variant variant)
     back->setObjectName(QStringLiteral("quick-back"));
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setToolTip(l.commonBack());
-    connect(back, &QToolButton::clicked, this, [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); });
+    connect(back, &QToolButton::clicked, this, [this] { catalog::CatalogNav::leaveProductEditor(m_router); });
     auto* head = new QHBoxLayout;
     head->addWidget(back);
     head->addWidget(ui::plainTextLabel(l.quickListTitle(), ui::themeOf(this).text().titleLarge, m_page), 1);
@@ -211,7 +211,7 @@ void QuickListScreen::showVariant(Variant variant)
         column->addWidget(
             new ui::EmptyState({ .title = l.catalogEmptyCashier(),
                                    .actionLabel = l.catalogFormBackToList(),
-                                   .onAction = [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); } },
+                                   .onAction = [this] { catalog::CatalogNav::leaveProductEditor(m_router); } },
                 m_page),
             1);
     } else if (variant == Variant::failed) {
@@ -806,7 +806,7 @@ void QuickListScreen::leave()
         if (!self)
             return;
         self->m_leaving = true;
-        catalog::CatalogNav::leaveProductEditor(*self, self->m_router);
+        catalog::CatalogNav::leaveProductEditor(self->m_router);
     };
     if (!m_container.read(quickListProvider).dirty()) {
         go();
@@ -832,7 +832,7 @@ bool QuickListScreen::guardExit()
             self->m_asking = false;
             if (yes) {
                 self->m_leaving = true;
-                catalog::CatalogNav::leaveProductEditor(*self, self->m_router);
+                catalog::CatalogNav::leaveProductEditor(self->m_router);
             }
         });
     }

@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
@@ -293,7 +293,7 @@ void ProductHistoryScreen::resizeEvent(QResizeEvent* event)
 void ProductHistoryScreen::leave(const QString& fallback)
 {
     // Without a router the screen is a plain page over the window, which leaving closes.
-    catalog::CatalogNav::leaveProductEditor(*this, m_router, fallback);
+    catalog::CatalogNav::leaveProductEditor(m_router, fallback);
 }
 
 void ProductHistoryScreen::showState(QWidget* state)

@@ -14,7 +14,6 @@
 #include "support/fake_camera_scanner.h"
 #include "support/fake_monotonic_clock.h"
 #include "support/fake_timers.h"
-#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -40,7 +39,7 @@ QString subtitleOf(ProductsWindow& w)
     return header && header->subtitleLabel() ? header->subtitleLabel()->text() : QString();
 }
 
-// The newest live screen of that type among the window's plain pages.
+// The newest live screen of that type among the router's pages.
 template <class T> T* newestScreen(ProductsWindow& w, const QString& name)
 {
     T* found = nullptr;
@@ -87,8 +86,7 @@ TEST(ProductsScreen, FindsByTypingAndScanPrintsThreeLabelsAndPutsAnOfferOnOne)
     auto* overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
     ASSERT_NE(overview, nullptr);
     EXPECT_EQ(w.searchEdit()->text(), QStringLiteral("te"));
-    catalog::closePlainPage(overview);
-    w.settle();
+    w.back();
 
     screen->clearSearch();
     ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == all; }));
@@ -128,8 +126,7 @@ TEST(ProductsScreen, FindsByTypingAndScanPrintsThreeLabelsAndPutsAnOfferOnOne)
     QStringList printed { products_window::kSaltCode, products_window::kTeaCode, products_window::kRiceCode };
     printed.sort();
     EXPECT_EQ(offers::offers_window::decodePdfBarcodes(w.backend->calls[0].pdf), printed);
-    catalog::closePlainPage(labels);
-    w.settle();
+    w.back();
 
     // Tea opens from its row; its overview puts a 20 % offer on it for a day.
     QWidget* teaCell = w.newestNamed(QStringLiteral("name-p-tea"));
@@ -166,8 +163,7 @@ TEST(ProductsScreen, FindsByTypingAndScanPrintsThreeLabelsAndPutsAnOfferOnOne)
         ui::catalogueOf(&w.window).promotionsPricePreview(
             ui::defaultMoneyFormat(&w.window, 10000, QStringLiteral("IQD")),
             ui::defaultMoneyFormat(&w.window, 8000, QStringLiteral("IQD"))));
-    catalog::closePlainPage(overview);
-    w.settle();
+    w.back();
     ASSERT_TRUE(w.waitFor([&] {
         QWidget* cell = w.newestNamed(QStringLiteral("name-p-tea"));
         return cell && cell->findChild<QWidget*>(QStringLiteral("row-badge-offer"));
@@ -370,8 +366,7 @@ TEST(ProductsScreen, SearchesWithoutHitsOfferTheRightNewProductAndUnknownScansFi
     w.click(w.newestNamed(QStringLiteral("products-empty-action")));
     auto* editor = newestScreen<product_editor::ProductEditScreen>(w, QStringLiteral("product-edit-screen"));
     ASSERT_NE(editor, nullptr);
-    catalog::closePlainPage(editor);
-    w.settle();
+    w.back();
 
     // A code in Arabic-Indic digits that matches nothing lands in the search in ASCII digits.
     screen->lookup(QStringLiteral("\u0664\u0660\u0660\u0666\u0663\u0668\u0661\u0663\u0663\u0663\u0669\u0663\u0669"));
@@ -455,8 +450,7 @@ TEST(ProductsScreen, GrabsOfTheListItsBucketsAndTheSelectionMode)
         ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
         EXPECT_EQ(
             form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-rice") }));
-        catalog::closePlainPage(form);
-        w.settle();
+        w.back();
         // The compact list rows.
         w.window.resize(420, 900);
         w.settle();
@@ -519,9 +513,8 @@ TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)
             ASSERT_TRUE(w.waitFor([&] {
                 return newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
             }));
-            auto* overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
-            catalog::closePlainPage(overview);
-            w.settle();
+            EXPECT_EQ(w.routed.location(), QStringLiteral("/products/p-tea"));
+            w.back();
         } else {
             ASSERT_TRUE(w.waitFor(
                 [&] { return w.container->read(productFilterProvider).query == QStringLiteral("4006381333939"); }));

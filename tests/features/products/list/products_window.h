@@ -3,9 +3,11 @@
 // A window for the products screen: the offer pages' store "s1" in IQD with its print
 // service fake, a shelf of five products (tea and salt with EAN-13 codes, rice with a shelf
 // code and low stock, coffee priced in US dollars only, a hidden soap) and a lot of salt that
-// expires within the week; the scanner burst and the screen's wait.
+// expires within the week; the scanner burst and the screen's wait. The list is the router's
+// page "/products" over the program's screen table.
 
 #include "../../offers/offers_window.h"
+#include "../../routed_screens.h"
 
 #include "features/products/list/view/product_list_body.h"
 #include "features/products/list/view/products_screen.h"
@@ -56,12 +58,24 @@ public:
     {
     }
 
-    ProductsScreen* open(std::optional<ProductStatusFilter> status = std::nullopt)
+    // The list as the program opens it: "/products" of its router, so that the pages it opens
+    // (a product, the editor, labels, an offer) are the router's pages above it.
+    ProductsScreen* open()
     {
-        screen = show(new ProductsScreen(*container, nullptr, status, &window));
+        show(routed.makeView(*container, window));
+        screen = routed.top<ProductsScreen>();
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return nullptr;
         EXPECT_TRUE(test::processEventsUntil([this] { return screen->view().ready; }));
         settle();
         return screen;
+    }
+    // Closes the page on top, as its back button does.
+    void back()
+    {
+        EXPECT_TRUE(routed.router.pop());
+        settle();
     }
     // The rows of the page shown now, by product id.
     std::vector<QString> shownIds() const
@@ -106,6 +120,7 @@ public:
         settle();
     }
 
+    test::RoutedScreens routed { QStringLiteral("/products") };
     ProductsScreen* screen = nullptr;
     quint64 m_keyTime = 5'000'000;
 };

@@ -3,7 +3,7 @@
 #include "core/catalog/catalog_input.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "features/stock/state/store_day.h"
@@ -85,7 +85,7 @@ QWidget* createdBanner(ProductForm& form, QWidget& parent)
     row->addWidget(text, 1);
     const QString id = form.state().created->first;
     row->addWidget(textButton(t.catalogFormView(), QStringLiteral("created-view"), *banner,
-        [&form, id] { catalog::CatalogNav::openProductEditor(form, form.router(), std::nullopt, id); }));
+        [&form, id] { catalog::CatalogNav::openProductEditor(form.router(), std::nullopt, id); }));
     return banner;
 }
 

@@ -9,7 +9,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/flow/product_form_services.h"
 #include "features/products/editor/state/pharmacy_fields_state.h"
@@ -175,7 +175,7 @@ QWidget* ProductEditScreen::frame(EditRoutePage page)
     column->setContentsMargins(16, 16, 16, 16);
     const QString title = page == EditRoutePage::noWriteNew ? t.catalogProductsCreate() : QString();
     column->addWidget(new ui::EditorHeader(
-        title, [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); }, box));
+        title, [this] { catalog::CatalogNav::leaveProductEditor(m_router); }, box));
     QWidget* content = nullptr;
     switch (page) {
     case EditRoutePage::error:
@@ -199,7 +199,7 @@ QWidget* ProductEditScreen::frame(EditRoutePage page)
         ui::EmptyState::Options empty;
         empty.title = page == EditRoutePage::noWriteNew ? t.catalogEmptyCashier() : t.catalogFormNotFound();
         empty.actionLabel = t.catalogFormBackToList();
-        empty.onAction = [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); };
+        empty.onAction = [this] { catalog::CatalogNav::leaveProductEditor(m_router); };
         content = new ui::EmptyState(std::move(empty), box);
         content->setObjectName(
             page == EditRoutePage::noWriteNew ? QStringLiteral("edit-no-write") : QStringLiteral("edit-not-found"));

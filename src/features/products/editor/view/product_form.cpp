@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/common/catalog/category_sheets.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
@@ -514,7 +514,7 @@ void ProductForm::leave(const LeaveRequest& request)
             m_router->retry(*held);
             return;
         }
-        catalog::CatalogNav::leaveProductEditor(*this, m_router, request.fallback);
+        catalog::CatalogNav::leaveProductEditor(m_router, request.fallback);
     });
 }
 

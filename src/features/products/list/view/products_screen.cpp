@@ -12,23 +12,19 @@
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "features/backup/backup_flows.h"
-#include "features/catalog/view/catalog_nav.h"
-#include "features/catalog/view/offer_nav.h"
+#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/product_list_blocks.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/products/product_filter_chips.h"
-#include "features/labels/view/label_routes.h"
+#include "features/labels/state/label_nav.h"
 #include "features/pos/state/pos_providers.h"
-#include "features/products/editor/view/product_edit_screen.h"
 #include "features/products/list/flow/product_lookup.h"
 #include "features/products/list/view/product_list_body.h"
-#include "features/quick_list/view/quick_list_screen.h"
 #include "features/stock/state/store_day.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "ui/body_swap.h"
 #include "ui/catalog/overview_icons.h"
-#include "ui/catalog/plain_page.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/keyboard_list.h"
@@ -504,14 +500,14 @@ void ProductsScreen::printLabels()
 {
     const std::vector<QString> ids = m_selection.ids();
     endSelect();
-    labels::openLabelPrint(this, m_router.data(), ids);
+    labels::openLabelPrint(m_router.data(), ids);
 }
 
 void ProductsScreen::discountSelected()
 {
     const std::vector<QString> ids = m_selection.ids();
     endSelect();
-    catalog::OfferNav::openOfferForm(*this, m_router.data(), std::nullopt, ids);
+    catalog::OfferNav::openOfferForm(m_router.data(), std::nullopt, ids);
 }
 
 void ProductsScreen::setPage(int64_t page)
@@ -531,42 +527,30 @@ void ProductsScreen::clearSearch()
 
 void ProductsScreen::create(const std::optional<QString>& barcode, const std::optional<QString>& name)
 {
-    if (m_router) {
-        std::vector<app_state::QueryItem> query;
-        if (barcode)
-            query.push_back({ QStringLiteral("barcode"), *barcode });
-        if (name)
-            query.push_back({ QStringLiteral("name"), *name });
-        m_router->push(app_state::Location(QStringLiteral("/products/new"), std::move(query)));
+    if (!m_router)
         return;
-    }
-    product_editor::ProductEditRequest request;
-    request.prefillBarcode = barcode.value_or(QString());
-    request.prefillName = name.value_or(QString());
-    catalog::pushPlainPage(this, [request](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
-        return new product_editor::ProductEditScreen(container, nullptr, request, &parent);
-    });
+    std::vector<app_state::QueryItem> query;
+    if (barcode)
+        query.push_back({ QStringLiteral("barcode"), *barcode });
+    if (name)
+        query.push_back({ QStringLiteral("name"), *name });
+    m_router->push(app_state::Location(QStringLiteral("/products/new"), std::move(query)));
 }
 
 void ProductsScreen::openProduct(const QString& productId)
 {
-    catalog::CatalogNav::openProductEditor(*this, m_router.data(), std::nullopt, productId);
+    catalog::CatalogNav::openProductEditor(m_router.data(), std::nullopt, productId);
 }
 
 void ProductsScreen::openCategories()
 {
-    catalog::CatalogNav::openCategories(*this, m_router.data());
+    catalog::CatalogNav::openCategories(m_router.data());
 }
 
 void ProductsScreen::openQuickList()
 {
-    if (m_router) {
+    if (m_router)
         m_router->push(app_state::Location::parse(QStringLiteral("/products/quick")));
-        return;
-    }
-    catalog::pushPlainPage(this, [](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
-        return new quick_list::QuickListScreen(container, nullptr, &parent);
-    });
 }
 
 void registerProductsScreen(app_state::ScreenRegistry& registry)
