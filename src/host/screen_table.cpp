@@ -8,7 +8,7 @@
 #include "features/customers/view/customers_routes.h"
 #include "features/expenses/view/expenses_routes.h"
 #include "features/home/view/home_route.h"
-#include "features/labels/view/label_outcome.h"
+#include "features/labels/view/label_routes.h"
 #include "features/lock/view/lock_route.h"
 #include "features/offers/view/offer_routes.h"
 #include "features/onboarding/onboarding_routes.h"

@@ -3,10 +3,11 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
+#include "features/common/printing/label_outcome.h"
 #include "features/labels/state/label_nav.h"
 #include "features/labels/state/label_providers.h"
-#include "features/labels/view/label_outcome.h"
 #include "features/labels/view/label_print_screen.h"
+#include "features/labels/view/label_routes.h"
 #include "features/labels/view/label_rows.h"
 #include "platform/labels/label_decode.h"
 #include "platform/printing/labels/label_settings_store.h"

@@ -17,7 +17,6 @@
 #include "features/orders/view/orders_screen.h"
 #include "features/orders/view/void_sheet.h"
 #include "features/shifts/shifts_fixture.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings.h"
 #include "services/print_service/print_outcome.h"
@@ -30,6 +29,7 @@
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/staff/staff_widgets.h"
 
 #include "support/event_loop.h"
 #include "support/fake_timers.h"

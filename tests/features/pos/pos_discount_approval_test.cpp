@@ -8,11 +8,11 @@
 #include "features/common/approval/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/view/dialogs/discount_approval_sheet.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/staff/staff_widgets.h"
 
 #include "pos_dialog_support.h"
 #include "support/event_loop.h"

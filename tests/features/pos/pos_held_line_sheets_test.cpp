@@ -3,11 +3,11 @@
 #include "data/providers/data_providers.h"
 #include "features/pos/view/dialogs/held_carts_sheet.h"
 #include "features/pos/view/dialogs/line_action_sheets.h"
-#include "features/pos/view/dialogs/sheet_row.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/sheet_row.h"
 #include "ui/controls/state_views.h"
 
 #include "pos_dialog_support.h"

@@ -1,6 +1,6 @@
 #include "features/catalog/view/product_list_blocks.h"
 
-#include "features/catalog/view/catalog_bits.h"
+#include "features/common/catalog/catalog_bits.h"
 #include "ui/catalogue.h"
 #include "ui/controls/bool_notifier.h"
 #include "ui/controls/sliver_page.h"

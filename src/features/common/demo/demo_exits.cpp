@@ -1,12 +1,12 @@
 #include "features/common/demo/demo_exits.h"
 
 #include "features/common/demo/demo_bar.h"
-#include "features/lock/view/lock_overlays.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
+#include "ui/lock/lock_overlays.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

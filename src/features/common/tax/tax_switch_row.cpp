@@ -1,6 +1,6 @@
 #include "features/common/tax/tax_switch_row.h"
 
-#include "features/staff/view/staff_widgets.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"

@@ -13,7 +13,6 @@
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/view/cart/cart_totals.h"
 #include "features/settings/state/store/store_logo_provider.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -21,6 +20,7 @@
 #include "l10n/locale_rules.h"
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
+#include "ui/pos/cart_percent_text.h"
 
 #include <QFileInfo>
 

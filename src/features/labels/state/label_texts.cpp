@@ -3,7 +3,7 @@
 #include "core/catalog/barcode_generator.h"
 #include "core/format/datetime.h"
 #include "core/money/currency.h"
-#include "features/printing/print_outcome_notice.h"
+#include "features/common/printing/print_outcome_notice.h"
 #include "l10n/labels.h"
 
 namespace tarlex::labels {

@@ -1,6 +1,5 @@
 #include "features/labels/view/label_product_row.h"
 
-#include "features/printing/printer_icons.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -8,6 +7,7 @@
 #include "ui/controls/ltr_text.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"

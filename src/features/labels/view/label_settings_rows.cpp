@@ -1,11 +1,11 @@
 #include "features/labels/view/label_settings_rows.h"
 
+#include "features/common/printing/printer_visuals.h"
 #include "features/common/tax/tax_switch_row.h"
-#include "features/printing/printer_icons.h"
-#include "features/printing/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"

@@ -7,9 +7,14 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/onboarding_repository.h"
+#include "features/common/demo/demo_bar.h"
 #include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "services/demo/demo_register_service.h"
+#include "ui/catalogue.h"
+#include "ui/controls/confirm_dialog.h"
+#include "ui/controls/notices.h"
+#include "ui/lock/lock_overlays.h"
 
 #include <QLoggingCategory>
 

@@ -3,9 +3,8 @@
 #include "core/format/datetime.h"
 #include "core/sale/merged_void.h"
 #include "core/state/provider_container.h"
+#include "features/common/shifts/shift_elements.h"
 #include "features/orders/state/order_detail_data.h"
-#include "features/shifts/view/shift_elements.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -16,6 +15,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

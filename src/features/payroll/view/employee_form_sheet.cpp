@@ -1,10 +1,9 @@
 #include "features/payroll/view/employee_form_sheet.h"
 
 #include "data/repositories/employee_models.h"
-#include "features/expenses/view/expense_sheet.h"
+#include "features/common/expenses/expense_sheet.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
@@ -19,6 +18,7 @@
 #include "ui/customers/segmented_choice.h"
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -1,6 +1,5 @@
 #include "features/payroll/view/pay_sheet.h"
 
-#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
@@ -9,6 +8,7 @@
 #include "ui/controls/notices.h"
 #include "ui/customers/form_sheet.h"
 #include "ui/customers/sheet_hint.h"
+#include "ui/expenses/expense_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -4,10 +4,10 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
+#include "features/common/printing/print_outcome_notice.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "features/printing/print_outcome_notice.h"
 #include "services/print_service/print_service_providers.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "features/printer_settings/view/saved_printer_list.h"
 
-#include "features/printing/printer_icons.h"
-#include "features/printing/printer_visuals.h"
+#include "features/common/printing/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"

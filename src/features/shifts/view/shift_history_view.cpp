@@ -1,7 +1,7 @@
 #include "features/shifts/view/shift_history_view.h"
 
+#include "features/common/shifts/shift_elements.h"
 #include "features/shifts/state/shift_labels.h"
-#include "features/shifts/view/shift_elements.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"

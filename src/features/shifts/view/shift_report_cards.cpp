@@ -1,7 +1,7 @@
 #include "features/shifts/view/shift_report_cards.h"
 
+#include "features/common/shifts/shift_elements.h"
 #include "features/shifts/state/shift_labels.h"
-#include "features/shifts/view/shift_elements.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

@@ -1,12 +1,10 @@
 #include "features/staff/view/add_member_sheet.h"
 
 #include "core/rbac/staff_rules.h"
+#include "features/common/staff/pin_sheets.h"
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/state/outdated_devices.h"
 #include "features/staff/view/member_tile.h"
-#include "features/staff/view/pin_entry_flow.h"
-#include "features/staff/view/pin_sheets.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -16,6 +14,8 @@
 #include "ui/fonts.h"
 #include "ui/forms/field_validation.h"
 #include "ui/provider_subscriber.h"
+#include "ui/staff/pin_entry_flow.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

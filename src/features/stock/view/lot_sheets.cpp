@@ -8,7 +8,6 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/stock_models.h"
 #include "features/stock/flow/stock_flow.h"
-#include "features/stock/view/expiry_field.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -21,6 +20,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
+#include "ui/stock/expiry_field.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

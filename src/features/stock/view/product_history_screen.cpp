@@ -11,7 +11,6 @@
 #include "features/catalog/state/catalog_nav.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/state/store_day.h"
-#include "features/stock/view/movement_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
@@ -23,6 +22,7 @@
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
+#include "ui/stock/movement_texts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

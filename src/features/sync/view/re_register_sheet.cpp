@@ -2,7 +2,6 @@
 
 #include "core/state/provider_container.h"
 #include "features/sync/flow/sync_actions.h"
-#include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -12,6 +11,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/password_field.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"

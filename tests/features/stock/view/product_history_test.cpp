@@ -3,10 +3,10 @@
 #include "data/cloud/device_api.h"
 #include "data/cloud/http_exchange.h"
 #include "features/stock/state/product_history.h"
-#include "features/stock/view/movement_texts.h"
 #include "features/stock/view/product_history_screen.h"
 #include "l10n/gen/app_localizations.h"
 #include "support/http_peer.h"
+#include "ui/stock/movement_texts.h"
 
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"

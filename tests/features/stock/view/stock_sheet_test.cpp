@@ -1,7 +1,6 @@
 #include "../stock_window.h"
 
 #include "features/stock/state/store_day.h"
-#include "features/stock/view/expiry_field.h"
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
@@ -11,6 +10,7 @@
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
+#include "ui/stock/expiry_field.h"
 
 #include <QKeyEvent>
 #include <QLabel>

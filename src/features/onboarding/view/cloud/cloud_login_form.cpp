@@ -9,7 +9,6 @@
 #include "features/onboarding/flow/cloud_setup_controller.h"
 #include "features/onboarding/state/external_actions.h"
 #include "features/onboarding/state/signup_checks.h"
-#include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -18,6 +17,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/password_field.h"
 
 #include <QVBoxLayout>
 

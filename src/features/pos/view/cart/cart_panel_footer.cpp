@@ -5,8 +5,8 @@
 #include "features/pos/view/cart/cart_chips.h"
 #include "features/pos/view/cart/cart_totals.h"
 #include "features/pos/view/cart/kitchen_pending_button.h"
-#include "features/pos/view/paint/pos_icons.h"
 #include "ui/catalogue.h"
+#include "ui/pos/pos_icons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

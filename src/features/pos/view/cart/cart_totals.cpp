@@ -3,11 +3,11 @@
 #include "core/format/number.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/keys/key_hint.h"
-#include "features/pos/view/paint/pos_icons.h"
-#include "features/pos/view/paint/pos_paint.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
+#include "ui/pos/pos_icons.h"
+#include "ui/pos/pos_paint.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
@@ -346,14 +346,6 @@ std::optional<CartTaxLine> cartTaxLine(const PosSetup& setup, const CartTotals& 
         line.rateBp = single;
     line.amount = totals.taxMinor;
     return line;
-}
-
-QString cartPercentText(int64_t bp, const QString& localeTag)
-{
-    DecimalFormat format;
-    format.grouping = false;
-    format.maxFractionDigits = 2;
-    return formatDecimal(static_cast<double>(bp) / 100.0, localeTag, format);
 }
 
 QString cartTaxLabel(const AppLocalizations& l, const CartTaxLine& line, const QString& localeTag)

@@ -9,6 +9,7 @@
 #include "features/pos/state/pos_setup.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/icons.h"
+#include "ui/pos/cart_percent_text.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -38,8 +39,6 @@ struct CartTaxLine {
 
 // None when tax is off or no rate of the totals is positive.
 std::optional<CartTaxLine> cartTaxLine(const PosSetup& setup, const CartTotals& totals);
-// A rate in basis points as percent: at most two decimals, no grouping ("12.5").
-QString cartPercentText(int64_t bp, const QString& localeTag);
 QString cartTaxLabel(const AppLocalizations& l, const CartTaxLine& line, const QString& localeTag);
 
 class CartTotalsView final : public QWidget {

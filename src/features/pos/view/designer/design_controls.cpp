@@ -1,8 +1,8 @@
 #include "features/pos/view/designer/design_controls.h"
 
-#include "features/staff/view/staff_widgets.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

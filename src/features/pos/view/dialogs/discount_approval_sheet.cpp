@@ -2,14 +2,14 @@
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
-#include "features/pos/view/dialogs/sheet_row.h"
-#include "features/staff/view/discount_policy_sheet.h"
-#include "features/staff/view/staff_widgets.h"
+#include "features/common/staff/discount_policy_sheet.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/controls/sheet_row.h"
 #include "ui/icons.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

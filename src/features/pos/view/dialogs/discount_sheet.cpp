@@ -3,11 +3,11 @@
 #include "features/pos/view/dialogs/coupon_body.h"
 #include "features/pos/view/dialogs/discount_dialog.h"
 #include "features/pos/view/dialogs/discount_icons.h"
-#include "features/pos/view/dialogs/sheet_row.h"
-#include "features/staff/view/staff_widgets.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/sheet_row.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/catalog/measure.h"
 #include "core/i18n_field.h"
-#include "features/pos/view/dialogs/sheet_row.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/sheet_row.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

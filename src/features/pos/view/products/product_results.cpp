@@ -9,7 +9,6 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/quick_products.h"
-#include "features/pos/view/paint/pos_icons.h"
 #include "features/pos/view/products/product_results_model.h"
 #include "features/pos/view/products/product_tile_delegate.h"
 #include "features/pos/view/products/substitutes_sheet.h"
@@ -18,6 +17,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
+#include "ui/pos/pos_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/theme_scope.h"
 

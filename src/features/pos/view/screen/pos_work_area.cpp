@@ -9,7 +9,6 @@
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/cart/summary_bar.h"
 #include "features/pos/view/header/rate_chip.h"
-#include "features/pos/view/paint/pos_icons.h"
 #include "features/pos/view/products/product_panel.h"
 #include "features/pos/view/products/scan_not_found_card.h"
 #include "features/pos/view/products/till_pictures.h"
@@ -24,6 +23,7 @@
 #include "ui/forms/text_controller.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/pos/pos_icons.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>

@@ -7,7 +7,6 @@
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "features/stock/state/store_day.h"
-#include "features/stock/view/expiry_field.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalog/names_editor.h"
@@ -20,6 +19,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/text_controller.h"
+#include "ui/stock/expiry_field.h"
 #include "ui/theme_scope.h"
 
 #include <QColor>

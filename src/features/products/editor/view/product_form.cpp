@@ -9,11 +9,10 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/catalog/view/category_sheets.h"
+#include "features/common/catalog/category_sheets.h"
 #include "features/common/units/unit_create_sheet.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
-#include "features/stock/view/expiry_field.h"
 #include "l10n/labels.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/images/product_image_picker.h"
@@ -29,6 +28,7 @@
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
 #include "ui/motion.h"
+#include "ui/stock/expiry_field.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

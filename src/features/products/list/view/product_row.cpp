@@ -1,10 +1,10 @@
 #include "features/products/list/view/product_row.h"
 
 #include "core/catalog/unit_text.h"
-#include "features/catalog/view/overview_icons.h"
 #include "features/catalog/view/product_offers_section.h"
-#include "features/pos/view/paint/pos_marks.h"
+#include "features/common/pos/pos_marks.h"
 #include "features/stock/state/expiry_data.h"
+#include "ui/catalog/overview_icons.h"
 #include "ui/catalog/product_image.h"
 #include "ui/catalogue.h"
 #include "ui/controls/ltr_text.h"

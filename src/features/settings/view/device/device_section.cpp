@@ -12,7 +12,6 @@
 #include "features/settings/view/about/progress_strip.h"
 #include "features/settings/view/device/reset_zone.h"
 #include "features/settings/view/hub/hub_icons.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/scanner/scanner_settings.h"
 #include "services/sync/sync_status.h"
@@ -26,6 +25,7 @@
 #include "ui/provider_subscriber.h"
 #include "ui/settings/info_row.h"
 #include "ui/settings/settings_group.h"
+#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

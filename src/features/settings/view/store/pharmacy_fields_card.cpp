@@ -6,12 +6,12 @@
 #include "core/state/provider_container.h"
 #include "features/common/tax/tax_switch_row.h"
 #include "features/settings/view/store/store_settings_frame.h"
-#include "features/staff/view/staff_widgets.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/provider_subscriber.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

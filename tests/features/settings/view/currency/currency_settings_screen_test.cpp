@@ -10,11 +10,11 @@
 #include "features/settings/view/currency/currency_settings_screen.h"
 #include "features/settings/view/currency/rate_card.h"
 #include "features/settings/view/currency/rate_sheet.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>

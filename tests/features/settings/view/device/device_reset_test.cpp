@@ -7,7 +7,6 @@
 #include "features/settings/view/device/device_section.h"
 #include "features/settings/view/device/reset_zone.h"
 #include "features/settings/view/hub/settings_screen.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/files/backup_file_actions.h"
 #include "platform/scanner/scanner_settings.h"
@@ -15,6 +14,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
 #include "ui/settings/info_row.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 #include "features/settings/view/features/features_screen.h"
 #include "features/settings/view/payments/payment_settings_screen.h"
 #include "features/settings/view/store/store_settings_frame.h"
-#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/note_box.h"
 #include "ui/settings/info_row.h"
+#include "ui/staff/staff_widgets.h"
 
 #include <QLabel>
 

@@ -7,11 +7,11 @@
 #include "features/tables/reservations/view/reservations_screen.h"
 #include "features/tables/reservations/view/time_pick_sheet.h"
 #include "features/tables/view/plan_sheets.h"
-#include "features/tables/view/reservations_switch.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/calendar.h"
+#include "ui/restaurant/reservations_switch.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
