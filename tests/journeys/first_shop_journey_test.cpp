@@ -9,6 +9,7 @@
 
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
+#include "ui/catalogue.h"
 #include "ui/controls/text_field.h"
 
 #include <QAbstractScrollArea>
@@ -49,6 +50,30 @@ TEST_F(FirstShop, AProductTypedOrScannedIntoItsFormIsSavedAsTyped)
                   { QStringLiteral("1234567890128") })
                   .toLongLong(),
         2500);
+}
+
+// The first screen answers the keys: the chosen language keeps them after the page says itself
+// again in that language, the arrows move to the next one, and Return goes on as "Next" does.
+TEST_F(FirstShop, TheFirstScreensLanguagesAreChosenAndConfirmedWithTheKeys)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("welcome-language-")); }, 5000))
+        << "the keys start on the language shown";
+    click(QStringLiteral("welcome-language-ckb"));
+    ASSERT_NE(focused(), nullptr) << "the keys stay on the chosen language";
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("welcome-language-ckb"));
+    key(Qt::Key_Down);
+    ASSERT_NE(find(QStringLiteral("welcome-language-kmr")), nullptr);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return ui::catalogueOf(&window()).localeName() == QStringLiteral("kmr"); }, 5000))
+        << "the arrow chose the next language";
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("welcome-language-kmr"));
+    key(Qt::Key_Return);
+    EXPECT_NE(find(QStringLiteral("welcome-create-account"), 5000), nullptr) << "Return went on";
+    EXPECT_EQ(ui::catalogueOf(&window()).localeName(), QStringLiteral("kmr"));
 }
 
 TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)

@@ -8,10 +8,12 @@
 #include "features/onboarding/view/frame/onboarding_icons.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "platform/store_rules.h"
+#include "ui/autofocus.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/inline_alert.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/shell/brand_mark.h"
@@ -19,6 +21,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,6 +78,13 @@ protected:
         painter.fillPath(shape, on ? p.tint(p.primary, theme.isDark() ? 0.2 : 0.1) : p.card);
         painter.setPen(QPen(on ? p.primary : p.border, on ? 2 : 1));
         painter.drawPath(shape);
+        // The keys' place, inside the tile: the tiles stand close together.
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(box.adjusted(3, 3, -3, -3), 9, 9);
+            painter.setPen(QPen(p.ring, 2));
+            painter.drawPath(ring);
+        }
         const QRectF mark(rtl ? width() - 16 - 22 : 16, (height() - 22) / 2.0, 22, 22);
         if (on) {
             painter.setPen(Qt::NoPen);
@@ -141,12 +151,26 @@ void WelcomeScreen::rebuild()
     if (m_page && key == m_builtFor)
         return;
     m_builtFor = key;
+    // A language chosen with the keys says the page again in that language: the keys stay on it.
+    const ui::FocusByName focus(*this);
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
     }
     m_page = step == WelcomeStep::language ? languageStep() : modeStep();
     layout()->addWidget(m_page);
     m_page->show();
+    focus.restoreIn(*m_page);
+}
+
+void WelcomeScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Return on the languages goes on, as "Next" does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && m_container.read(welcomeStepProvider) == WelcomeStep::language) {
+        next();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QWidget* WelcomeScreen::languageStep()
@@ -170,6 +194,9 @@ QWidget* WelcomeScreen::languageStep()
         tile->setObjectName(QStringLiteral("welcome-language-") + code);
         connect(tile, &QAbstractButton::clicked, this, [this, code] { pickLanguage(code); });
         tiles->addWidget(tile);
+        // On the first screen the keys start on the language shown.
+        if (code == selected)
+            ui::autofocusSoon(*tile);
     }
     column->addWidget(group);
     column->addSpacing(16);

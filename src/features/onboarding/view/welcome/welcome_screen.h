@@ -30,6 +30,9 @@ public:
     // The language the tiles show as chosen.
     QString selectedLanguage() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void rebuild();
     QWidget* languageStep();
