@@ -24,6 +24,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/container_scope.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
@@ -45,7 +46,7 @@ namespace tarlex::labels::label_window {
 
 inline QDateTime seededAt()
 {
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    return tarlex::testing::seededStoreTime();
 }
 
 inline printing::SavedPrinter rawPrinter(const QString& id)
@@ -86,45 +87,14 @@ struct PrintParts {
     }
 };
 
-class LabelWindow {
+class LabelWindow : public tarlex::testing::SeededStore {
 public:
     // `role` "OWNER" or "CASHIER".
     // `extra`: overrides on top of the database and the clock.
     LabelWindow(const char* role, const char* locale, const std::function<void(AppDatabase&)>& seed,
         std::vector<state::Override> extra)
-        : m_wall(seededAt())
+        : SeededStore(role, "offline", seed, std::move(extra))
     {
-        extra.push_back(databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))));
-        extra.push_back(appClockProvider.overrideWith(
-            [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }));
-        container = std::make_unique<state::ProviderContainer>(std::move(extra));
-        const char* mode = "offline";
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededAt());
-        store.businessTypeKey = QStringLiteral("RESTAURANT");
-        insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
-        iqd.isPrimary = true;
-        iqd.displayOrder = int64_t(1);
-        insert(app.db(), app.storeCurrencies(), iqd);
-        for (const auto& [id, name, memberRole] :
-            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                QString::fromLatin1(name), QString::fromLatin1(memberRole), seededAt());
-            member.withoutPin = true;
-            member.isActive = true;
-            insert(app.db(), app.members(), member);
-        }
-        if (seed)
-            seed(app);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
-        auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
-        const bool owner = QByteArray(role) == "OWNER";
-        session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
-            owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
-
         ui::attachContainerScope(window, *container);
         const AppLocale appLocale = AppLocale::fromTag(QString::fromLatin1(locale));
         new LocalizationScope(lookupAppLocalizations(appLocale), &window);
@@ -141,8 +111,6 @@ public:
             delete child;
         test::drainEvents();
     }
-
-    AppDatabase& app() { return *container->read(appDatabaseProvider); }
 
     template <class W> W* show(W* screen)
     {
@@ -177,10 +145,6 @@ public:
 
     StoreRow store() { return selectRows(app().db(), app().stores()).front(); }
 
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
     QWidget window;
 };
 

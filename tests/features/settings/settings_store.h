@@ -11,8 +11,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
+#include "support/seeded_store.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +23,7 @@ namespace tarlex::store_settings::settings_window {
 
 inline QDateTime seededAt()
 {
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    return tarlex::testing::seededStoreTime();
 }
 
 // A product "p1" selling at 150 in `currencyCode`.
@@ -37,55 +36,6 @@ inline void pricedProduct(AppDatabase& app, const QString& currencyCode)
     insert(app.db(), app.productPrices(), price);
 }
 
-class SettingsStore {
-public:
-    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
-    explicit SettingsStore(const char* role, const char* mode = "offline",
-        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
-        : m_wall(seededAt())
-    {
-        std::vector<state::Override> overrides {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-        };
-        for (state::Override& more : extra)
-            overrides.push_back(std::move(more));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededAt());
-        store.businessTypeKey = QStringLiteral("RESTAURANT");
-        insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
-        iqd.isPrimary = true;
-        iqd.displayOrder = int64_t(1);
-        insert(app.db(), app.storeCurrencies(), iqd);
-        for (const auto& [id, name, memberRole] :
-            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                QString::fromLatin1(name), QString::fromLatin1(memberRole), seededAt());
-            member.withoutPin = true;
-            member.isActive = true;
-            insert(app.db(), app.members(), member);
-        }
-        if (seed)
-            seed(app);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
-        auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
-        const bool owner = QByteArray(role) == "OWNER";
-        session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
-            owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
-    }
-
-    AppDatabase& app() { return *container->read(appDatabaseProvider); }
-    StoreRow store() { return selectRows(app().db(), app().stores()).front(); }
-
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
-};
+using SettingsStore = tarlex::testing::SeededStore;
 
 } // namespace tarlex::store_settings::settings_window

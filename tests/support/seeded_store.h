@@ -1,0 +1,82 @@
+#pragma once
+
+// The seeded store most screen and flow tests start from: a store "s1" in IQD opened through
+// the program's database provider on a fresh folder, its owner "Omar" and cashier "Sara"
+// (no PINs), the clock standing at seededStoreTime(), and the session signed in as one of them.
+
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "support/fake_clock.h"
+#include "support/fake_monotonic_clock.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace tarlex::testing {
+
+inline QDateTime seededStoreTime()
+{
+    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+}
+
+class SeededStore {
+public:
+    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
+    explicit SeededStore(const char* role, const char* mode = "offline",
+        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
+        : m_wall(seededStoreTime())
+    {
+        std::vector<state::Override> overrides {
+            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
+            appClockProvider.overrideWith(
+                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
+        };
+        for (state::Override& more : extra)
+            overrides.push_back(std::move(more));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        AppDatabase& app = *container->read(appDatabaseProvider);
+        StoresCompanion store = StoresCompanion::insert(
+            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
+        store.businessTypeKey = QStringLiteral("RESTAURANT");
+        insert(app.db(), app.stores(), store);
+        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
+        iqd.isPrimary = true;
+        iqd.displayOrder = int64_t(1);
+        insert(app.db(), app.storeCurrencies(), iqd);
+        for (const auto& [id, name, memberRole] :
+            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
+            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+                QString::fromLatin1(name), QString::fromLatin1(memberRole), seededStoreTime());
+            member.withoutPin = true;
+            member.isActive = true;
+            insert(app.db(), app.members(), member);
+        }
+        if (seed)
+            seed(app);
+        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
+        auto& session = container->notifier(app_state::sessionProvider);
+        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
+        const bool owner = QByteArray(role) == "OWNER";
+        session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
+            owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
+    }
+
+    AppDatabase& app() { return *container->read(appDatabaseProvider); }
+    StoreRow store() { return selectRows(app().db(), app().stores()).front(); }
+
+    QTemporaryDir m_dir;
+    FakeClock m_wall;
+    FakeMonotonicClock m_elapsed;
+    std::unique_ptr<state::ProviderContainer> container;
+};
+
+} // namespace tarlex::testing
