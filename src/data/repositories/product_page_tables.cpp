@@ -54,6 +54,9 @@ const QString kTouchedCounts = QStringLiteral("counts");
 constexpr int64_t kFirstFillBatch = 500;
 constexpr int64_t kSmallestFillBatch = 50;
 constexpr int64_t kLargestFillBatch = 20000;
+// Rows one statement of a batch writes (the rest of a batch goes a row a statement), well
+// within SQLite's bound on a statement's values at the counts' nine columns.
+constexpr int kRowsPerInsert = 64;
 
 std::vector<QString> sortKeyLists()
 {
@@ -317,6 +320,25 @@ OpenFill& openFill(Database& db, const FilledTable& table, const FillPlace& plac
     return *t_openFill;
 }
 
+// The statement that writes `rows` rows of the table's read at once, each left out when its
+// product is touched (the id is the second value of a row). A statement of many rows spares
+// the writer the start and end of one statement a row, which is most of what a row costs it.
+QString insertOfRows(const FilledTable& table, int rows)
+{
+    QString row = QStringLiteral("(?");
+    for (int column = 1; column < table.width; ++column)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    QString values = row;
+    for (int more = 1; more < rows; ++more)
+        values += QStringLiteral(", ") + row;
+    return QStringLiteral("INSERT INTO ") + quotedName(table.name) + table.columns
+        + QStringLiteral("SELECT * FROM (VALUES ") + values
+        + QStringLiteral(") AS \"row\" WHERE NOT EXISTS (SELECT 1 FROM \"perf_products_page_touched\" WHERE \"kind\" "
+                         "= '%1' AND \"id\" = \"row\".\"column2\")")
+              .arg(table.touchedKind);
+}
+
 // Writes the next rows of the table's read, those of touched products left out, with the
 // progress row moved to the last: how long the write took, none once the read has no more.
 std::optional<qint64> fillTableBatch(Database& db, const FilledTable& table, OpenFill& fill, int64_t size)
@@ -336,21 +358,25 @@ std::optional<qint64> fillTableBatch(Database& db, const FilledTable& table, Ope
     }
     if (fill.pending.empty())
         return std::nullopt;
-    QString placeholders = QStringLiteral("?");
-    for (int column = 1; column < table.width; ++column)
-        placeholders += QStringLiteral(", ?");
-    const QString insert = QStringLiteral("INSERT INTO ") + quotedName(table.name) + table.columns
-        + QStringLiteral("SELECT ") + placeholders
-        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM \"perf_products_page_touched\" WHERE \"kind\" = '%1' AND "
-                         "\"id\" = ?2)")
-              .arg(table.touchedKind);
     const std::vector<SqlValue>& last = fill.pending.back();
     const FillPlace reached { std::pair(std::get<QString>(last[0]), std::get<QString>(last[1])), false };
+    const QString manyRows = insertOfRows(table, kRowsPerInsert);
+    const QString oneRow = insertOfRows(table, 1);
     QElapsedTimer timer;
     timer.start();
     db.transaction([&] {
-        for (const std::vector<SqlValue>& row : fill.pending)
-            db.execute(insert, row);
+        size_t next = 0;
+        for (; next + size_t(kRowsPerInsert) <= fill.pending.size(); next += size_t(kRowsPerInsert)) {
+            Statement insert = db.prepare(manyRows);
+            int position = 1;
+            for (size_t row = next; row < next + size_t(kRowsPerInsert); ++row) {
+                for (const SqlValue& value : fill.pending[row])
+                    insert.bind(position++, value);
+            }
+            insert.run();
+        }
+        for (; next < fill.pending.size(); ++next)
+            db.execute(oneRow, fill.pending[next]);
         db.execute(QStringLiteral("UPDATE \"perf_products_page_progress\" SET \"last_key\" = ?, \"last_id\" = ? WHERE "
                                   "\"name\" = ?"),
             { reached.last->first, reached.last->second, table.name });
