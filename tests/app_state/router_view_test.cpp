@@ -74,6 +74,40 @@ TEST(RouterView, UnbuiltScreensShowNotFoundAndPagesKeepTheirWidgets)
     EXPECT_EQ(view.currentScreen(), list.data()) << "popping returns to the same widget";
 }
 
+// A screen that shows another one in place asks for it by name: its builder, or the
+// not-found one for a name nobody registered (or registered without a builder).
+TEST(RouterView, AScreenAskedForByNameIsBuiltByItsOwnEntry)
+{
+    state::ProviderContainer container({}, { .scheduler = [](std::function<void()>) {} });
+    ScreenRegistry screens;
+    screens.add(QStringLiteral("OrderDetailScreen"), [](const ScreenRequest& request, QWidget& parent) {
+        return label(
+            QStringLiteral("order-") + request.page.match->param(QStringLiteral("id")).value_or(QString()), parent);
+    });
+    screens.add(QStringLiteral("EmptyScreen"), ScreenBuilder {});
+    screens.setNotFound([](const ScreenRequest&, QWidget& parent) { return label(QStringLiteral("missing"), parent); });
+    Router router;
+    router.go(QStringLiteral("/orders/o7"));
+    const RouterPage page = router.currentPage();
+    struct Case {
+        const char* screen;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "OrderDetailScreen", "order-o7" },
+        { "CustomersScreen", "missing" },
+        { "EmptyScreen", "missing" },
+    };
+    QWidget host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        QWidget* built = screens.builderOf(QString::fromUtf8(c.screen))({ page, router, container }, host);
+        ASSERT_TRUE(built);
+        EXPECT_EQ(built->objectName(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(built->parent(), &host);
+    }
+}
+
 // Until a layer above hands over its not-found screen, a location nobody registered shows an
 // empty page rather than failing.
 TEST(RouterView, WithoutANotFoundScreenAnUnknownLocationShowsAnEmptyPage)

@@ -45,12 +45,13 @@ bool ScreenRegistry::has(const QString& screen) const
 
 const ScreenBuilder& ScreenRegistry::builderFor(const RouterPage& page) const
 {
-    if (page.match) {
-        const auto found = m_builders.find(page.match->entry->screen);
-        if (found != m_builders.end() && found->second)
-            return found->second;
-    }
-    return m_notFound;
+    return page.match ? builderOf(page.match->entry->screen) : m_notFound;
+}
+
+const ScreenBuilder& ScreenRegistry::builderOf(const QString& screen) const
+{
+    const auto found = m_builders.find(screen);
+    return found != m_builders.end() && found->second ? found->second : m_notFound;
 }
 
 void ScreenRegistry::setNotFound(ScreenBuilder builder)

@@ -48,6 +48,9 @@ public:
     bool has(const QString& screen) const;
     // The builder for the page: its screen's, or the not-found builder.
     const ScreenBuilder& builderFor(const RouterPage& page) const;
+    // The builder registered under `screen`, or the not-found builder: for a screen that shows
+    // another one in place under its own location.
+    const ScreenBuilder& builderOf(const QString& screen) const;
     void setNotFound(ScreenBuilder builder);
     void setShellFrame(ShellFrameBuilder builder);
     const ShellFrameBuilder& shellFrame() const { return m_shellFrame; }

@@ -6,8 +6,10 @@
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/catalog/view/offer_nav.h"
+#include "features/common/offers/offer_nav.h"
+#include "features/offers/flow/offer_writes.h"
 #include "ui/body_swap.h"
+#include "ui/catalog/offer_badge.h"
 #include "ui/catalog/overview_icons.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -28,17 +30,10 @@ namespace {
 
 const QString kPromotionWrite = QStringLiteral("promotion.write");
 
-// The money text of the rule's amount in its own currency (0 without one): the caller's part
-// of the offer's title and discount texts.
-QString ruleAmountText(const QWidget* context, const PromotionRule& rule)
-{
-    return ui::defaultMoneyFormat(context, rule.amountMinor.value_or(0), rule.currencyCode.value_or(QString()));
-}
-
 QString offerHeadline(
     const AppLocalizations& t, const QWidget* context, const PromotionView& view, const PromotionRule& rule)
 {
-    const QString amount = ruleAmountText(context, rule);
+    const QString amount = ui::offerRuleAmountText(context, rule);
     return offerTitle(t, view.promotion.name, rule.kindKey, rule.percentBp, amount) + QStringLiteral(" · ")
         + offerDiscountText(t, rule.kindKey, rule.percentBp, amount);
 }
@@ -170,20 +165,15 @@ QWidget* ProductOffersSection::offerLine(
         ui::AppButtonVariant::tertiary, [this, id] { OfferNav::openOfferForm(m_router, id); }, line));
     buttons->addWidget(lineButton(
         QStringLiteral("product-offer-stop-") + id, t.promotionsStop(), overview_icons::stop.codePoint,
-        ui::AppButtonVariant::tertiary, [this, id] { OfferNav::stopOfferWithConfirm(*this, m_container, id); }, line));
+        ui::AppButtonVariant::tertiary,
+        [this, id] {
+            OfferNav::stopOfferWithConfirm(
+                *this, [this, id] { offers::OfferWrites(offers::offerPorts(m_container)).stop(id); });
+        },
+        line));
     buttons->addStretch(1);
     column->addLayout(buttons);
     return line;
-}
-
-ui::StatusBadge* makeOfferBadge(const PromotionRule& rule, QWidget* parent)
-{
-    const AppLocalizations t = ui::catalogueOf(parent);
-    auto* badge = new ui::StatusBadge(ui::StatusTone::ok,
-        offerDiscountText(t, rule.kindKey, rule.percentBp, ruleAmountText(parent, rule)),
-        overview_icons::offers.codePoint, parent);
-    badge->setObjectName(QStringLiteral("row-badge-offer"));
-    return badge;
 }
 
 } // namespace tarlex::catalog

@@ -2,8 +2,7 @@
 
 // The product overview's offers: for members who may manage promotions, the offers that
 // run on the product now or later with their discount, period and the price they give, each
-// to edit or stop, and a button for a new discount on the product. Also the small offer
-// badge of the product list's rows.
+// to edit or stop, and a button for a new discount on the product.
 
 #include "core/money/currency.h"
 #include "features/catalog/state/product_offers.h"
@@ -25,8 +24,7 @@ class Router;
 
 namespace tarlex::ui {
 class ProviderSubscriber;
-class StatusBadge;
-} // namespace tarlex::ui
+}
 
 namespace tarlex::catalog {
 
@@ -60,8 +58,5 @@ private:
     QWidget* m_content = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;
 };
-
-// The discount of a list offer's rule as a status badge ("row-badge-offer").
-ui::StatusBadge* makeOfferBadge(const PromotionRule& rule, QWidget* parent);
 
 } // namespace tarlex::catalog

@@ -22,6 +22,16 @@ OfferSaveResult OfferWrites::save(OfferForm& form, const OfferStore& store)
     return form.save(parts, store);
 }
 
+void OfferWrites::stop(const QString& offerId)
+{
+    m_ports.promotions()->end(offerId);
+}
+
+void OfferWrites::deleteOffer(const QString& offerId)
+{
+    m_ports.promotions()->deletePromotion(offerId);
+}
+
 QString OfferWrites::addSharedCode(const QString& offerId, const QString& text)
 {
     return m_ports.coupons()->addSharedCode(offerId, text.trimmed());

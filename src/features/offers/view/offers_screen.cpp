@@ -8,8 +8,9 @@
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/catalog/view/offer_nav.h"
+#include "features/common/offers/offer_nav.h"
 #include "features/common/products/product_filter_chips.h"
+#include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/offers_list.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/labels.h"
@@ -288,13 +289,15 @@ void OffersScreen::runAction(const QString& offerId, OfferAction action)
         catalog::OfferNav::openOfferForm(m_router.data(), offerId);
         return;
     case OfferAction::stop:
-        catalog::OfferNav::stopOfferWithConfirm(*this, m_container, offerId);
+        catalog::OfferNav::stopOfferWithConfirm(
+            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).stop(offerId); });
         return;
     case OfferAction::codes:
         catalog::OfferNav::openCouponCodes(m_router.data(), offerId);
         return;
     case OfferAction::remove:
-        catalog::OfferNav::deleteOfferWithConfirm(*this, m_container, offerId);
+        catalog::OfferNav::deleteOfferWithConfirm(
+            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).deleteOffer(offerId); });
         return;
     }
 }

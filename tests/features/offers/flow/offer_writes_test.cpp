@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace offer_writes_test {
 
@@ -103,6 +104,56 @@ TEST_F(CouponCodes, AMemberWithoutTheRightWritesNoCode)
     EXPECT_THROW(flow.addSharedCode(offerId, QStringLiteral("SPRING")), std::exception);
     EXPECT_THROW(writes().addSingleUseCodes(offerId, QStringLiteral("2")), std::exception);
     EXPECT_TRUE(live().empty());
+}
+
+// An offer's state as stored: ended, deleted, and how many of its codes are live.
+struct OfferState {
+    bool ended = false;
+    bool deleted = false;
+    size_t codes = 0;
+    bool operator==(const OfferState&) const = default;
+};
+
+// Stopping ends the offer and keeps its codes; deleting removes the offer with its codes; a
+// refused write (no right, an offer already ended) changes nothing.
+TEST_F(CouponCodes, StoppingEndsTheOfferAndDeletingRemovesItWithItsCodes)
+{
+    writes().addSharedCode(offerId, QStringLiteral("SPRING"));
+    const auto stored = [&] {
+        const std::vector<ResultRow> rows = store.app().db().select(
+            QStringLiteral("SELECT \"ended_at\" IS NOT NULL, \"deleted_at\" IS NOT NULL FROM \"promotions\" WHERE "
+                           "\"id\" = ?"),
+            { offerId });
+        EXPECT_EQ(rows.size(), 1u);
+        return OfferState { std::get<int64_t>(rows.at(0).values().at(0)) != 0,
+            std::get<int64_t>(rows.at(0).values().at(1)) != 0, live().size() };
+    };
+    const std::function<void(OfferWrites&)> stop = [&](OfferWrites& flow) { flow.stop(offerId); };
+    const std::function<void(OfferWrites&)> remove = [&](OfferWrites& flow) { flow.deleteOffer(offerId); };
+    struct Step {
+        const char* name;
+        const char* member;
+        std::function<void(OfferWrites&)> write;
+        bool refused;
+        OfferState after;
+    };
+    const Step steps[] {
+        { "a cashier may not stop it", "cashier", stop, true, { false, false, 1 } },
+        { "the owner stops it", "owner", stop, false, { true, false, 1 } },
+        { "an ended offer is not stopped again", "owner", stop, true, { true, false, 1 } },
+        { "a cashier may not delete it", "cashier", remove, true, { true, false, 1 } },
+        { "the owner deletes it with its codes", "owner", remove, false, { true, true, 0 } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        store.signIn(QString::fromLatin1(step.member));
+        OfferWrites flow = writes();
+        if (step.refused)
+            EXPECT_THROW(step.write(flow), std::exception);
+        else
+            EXPECT_NO_THROW(step.write(flow));
+        EXPECT_EQ(stored(), step.after);
+    }
 }
 
 } // namespace offer_writes_test

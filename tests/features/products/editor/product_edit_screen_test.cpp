@@ -1,8 +1,10 @@
 #include "features/products/editor/view/product_edit_screen.h"
 
+#include "../../routed_screens.h"
 #include "../../stock/stock_window.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
 #include "support/paint_warnings.h"
@@ -376,6 +378,27 @@ TEST(ProductEditScreen, TheRouteDecidesForMembersWithoutTheRightToWrite)
     ProductEditScreen* screen = w.open();
     EXPECT_EQ(screen->page(), EditRoutePage::noWriteNew);
     EXPECT_NE(w.shown(QStringLiteral("edit-no-write")), nullptr);
+}
+
+// On a product of the store such a member reads its overview in place: the program's screen
+// table builds it inside the edit page, and the location stays the edit one.
+TEST(ProductEditScreen, AMemberWhoMayNotWriteReadsTheOverviewUnderTheEditLocation)
+{
+    EditorWindow w("SUPERMARKET", "en", "CASHIER");
+    stock::stock_window::addStockProduct(w.app(), QStringLiteral("p-soap"));
+    test::RoutedScreens routed(QStringLiteral("/products/p-soap/edit"));
+    w.show(routed.makeView(*w.container, w.window));
+    auto* screen = routed.top<ProductEditScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->page() != EditRoutePage::loading; }, 5000));
+    w.settle();
+    EXPECT_EQ(screen->page(), EditRoutePage::overview);
+    EXPECT_EQ(screen->form(), nullptr);
+    auto* overview = screen->findChild<catalog::ProductOverviewScreen*>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->productId(), u"p-soap");
+    EXPECT_TRUE(overview->isVisibleTo(&w.window));
+    EXPECT_EQ(routed.location(), u"/products/p-soap/edit");
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/flow/product_form_services.h"
 #include "features/products/editor/state/pharmacy_fields_state.h"
 #include "features/products/editor/view/form_sections.h"
@@ -64,12 +63,13 @@ ProductFormPlugins defaultProductFormPlugins()
 }
 
 ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_state::Router* router,
-    ProductEditRequest request, QWidget* parent, ProductFormPlugins plugins)
+    ProductEditRequest request, QWidget* parent, ProductFormPlugins plugins, ReadOnlyProductView readOnlyView)
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
     , m_request(std::move(request))
     , m_plugins(std::move(plugins))
+    , m_readOnlyView(std::move(readOnlyView))
 {
     setObjectName(QStringLiteral("product-edit-screen"));
     ui::attachContainerScope(*this, container);
@@ -128,7 +128,7 @@ void ProductEditScreen::refresh()
         m_shown = form;
         m_built = true;
     } else if (page == EditRoutePage::overview) {
-        m_shown = new catalog::ProductOverviewScreen(m_container, m_router, *m_request.productId, this);
+        m_shown = m_readOnlyView ? m_readOnlyView(*this) : new QWidget(this);
     } else {
         m_built = false;
         m_shown = frame(page);

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace tarlex::state {
 class ProviderContainer;
 }
@@ -26,6 +28,10 @@ namespace tarlex::product_editor {
 // The medicine card and the more details panel the form shows.
 ProductFormPlugins defaultProductFormPlugins();
 
+// Builds the read-only page of the product in `parent` (the product overview, which another
+// family owns); none shows nothing there.
+using ReadOnlyProductView = std::function<QWidget*(QWidget& parent)>;
+
 class ProductEditScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductEditScreen)
@@ -34,7 +40,8 @@ class ProductEditScreen final : public QWidget {
 
 public:
     ProductEditScreen(state::ProviderContainer& container, app_state::Router* router, ProductEditRequest request,
-        QWidget* parent = nullptr, ProductFormPlugins plugins = defaultProductFormPlugins());
+        QWidget* parent = nullptr, ProductFormPlugins plugins = defaultProductFormPlugins(),
+        ReadOnlyProductView readOnlyView = {});
 
     // The form while it is shown; none on the other pages.
     ProductForm* form() const { return m_form.data(); }
@@ -50,6 +57,7 @@ private:
     QPointer<app_state::Router> m_router;
     ProductEditRequest m_request;
     ProductFormPlugins m_plugins;
+    ReadOnlyProductView m_readOnlyView;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_shown = nullptr;
     QPointer<ProductForm> m_form;

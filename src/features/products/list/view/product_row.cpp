@@ -1,9 +1,9 @@
 #include "features/products/list/view/product_row.h"
 
 #include "core/catalog/unit_text.h"
-#include "features/catalog/view/product_offers_section.h"
 #include "features/common/pos/pos_marks.h"
 #include "features/stock/state/expiry_data.h"
+#include "ui/catalog/offer_badge.h"
 #include "ui/catalog/overview_icons.h"
 #include "ui/catalog/product_image.h"
 #include "ui/catalogue.h"
@@ -216,7 +216,7 @@ QWidget* makeRowBadge(const ProductRowFacts& facts, QWidget* parent)
     if (facts.mark)
         return makeRowMarkBadge(*facts.mark, parent);
     if (facts.offer)
-        return catalog::makeOfferBadge(facts.offer->rule, parent);
+        return ui::makeOfferBadge(facts.offer->rule, parent);
     return nullptr;
 }
 

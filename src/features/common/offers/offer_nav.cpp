@@ -1,7 +1,6 @@
-#include "features/catalog/view/offer_nav.h"
+#include "features/common/offers/offer_nav.h"
 
-#include "core/state/provider_container.h"
-#include "data/providers/promotion_repository_provider.h"
+#include "data/repositories/repo_support.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
@@ -35,8 +34,7 @@ void askThen(
 
 } // namespace
 
-void stopOfferWithConfirm(
-    QWidget& context, state::ProviderContainer& container, const QString& offerId, std::function<void()> done)
+void stopOfferWithConfirm(QWidget& context, std::function<void()> stop, std::function<void()> done)
 {
     const AppLocalizations t = ui::catalogueOf(&context);
     ui::ConfirmDialogOptions options;
@@ -44,13 +42,10 @@ void stopOfferWithConfirm(
     options.message = t.promotionsStopText();
     options.confirmLabel = t.promotionsStopNow();
     options.cancelLabel = t.promotionsKeep();
-    askThen(
-        context, std::move(options),
-        [&container, offerId] { container.read(promotionRepositoryProvider)->end(offerId); }, std::move(done));
+    askThen(context, std::move(options), std::move(stop), std::move(done));
 }
 
-void deleteOfferWithConfirm(
-    QWidget& context, state::ProviderContainer& container, const QString& offerId, std::function<void()> done)
+void deleteOfferWithConfirm(QWidget& context, std::function<void()> remove, std::function<void()> done)
 {
     const AppLocalizations t = ui::catalogueOf(&context);
     ui::ConfirmDialogOptions options;
@@ -60,10 +55,7 @@ void deleteOfferWithConfirm(
     options.cancelLabel = t.promotionsKeep();
     options.destructive = true;
     options.challenge = true;
-    askThen(
-        context, std::move(options),
-        [&container, offerId] { container.read(promotionRepositoryProvider)->deletePromotion(offerId); },
-        std::move(done));
+    askThen(context, std::move(options), std::move(remove), std::move(done));
 }
 
 bool guarded(QWidget* context, const std::function<void()>& action)

@@ -1,4 +1,4 @@
-#include "features/catalog/view/product_list_blocks.h"
+#include "features/products/list/view/product_list_blocks.h"
 
 #include "features/common/catalog/catalog_bits.h"
 #include "ui/catalogue.h"
