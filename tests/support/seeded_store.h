@@ -44,8 +44,8 @@ public:
             overrides.push_back(std::move(more));
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
+        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
+            QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
         store.businessTypeKey = QStringLiteral("RESTAURANT");
         insert(app.db(), app.stores(), store);
         StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
