@@ -127,8 +127,9 @@ TEST(ListModel, ASetOfRowsIsTheSmallestChange)
         EXPECT_EQ(model.rows(), after);
         const bool same = c.before == c.after && c.revalued.isEmpty();
         EXPECT_EQ(model.generation() == generation, same);
-        if (kept.isValid() && c.after.contains(u'd') && c.resets == 0)
+        if (kept.isValid() && c.after.contains(u'd') && c.resets == 0) {
             EXPECT_EQ(kept.data(Qt::UserRole).toString(), QStringLiteral("d"));
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST(RestoreJobTest, AJobThatGoesMidwayLeavesEitherTheOldShopOrTheWholeRestoredO
         job->lockTill();
         Answer answer;
         job->run(recordInto(answer));
-        if (c.duringCopy)
+        if (c.duringCopy) {
             ASSERT_TRUE(processEventsUntil([&] { return device.database().db().writeHold().has_value(); }, 30000));
+        }
         job.reset();
         EXPECT_FALSE(device.tillLocked());
         // The work under way ends, and its answer comes back to this thread.

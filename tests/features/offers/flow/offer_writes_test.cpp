@@ -46,8 +46,6 @@ struct CouponCodes : ::testing::Test {
     QString offerId;
 };
 
-} // namespace
-
 // The count of the add sheet is read in the digits the cashier types; what is no count in
 // range is refused by the repository with nothing stored.
 TEST_F(CouponCodes, TheCountOfSingleUseCodesIsReadInAnyDigits)
@@ -155,5 +153,7 @@ TEST_F(CouponCodes, StoppingEndsTheOfferAndDeletingRemovesItWithItsCodes)
         EXPECT_EQ(stored(), step.after);
     }
 }
+
+} // namespace
 
 } // namespace offer_writes_test
