@@ -5,6 +5,7 @@
 #include "app_state/session/member_directory.h"
 #include "core/security/pin_hash.h"
 #include "core/support/on_worker.h"
+#include "core/typed_text.h"
 #include "data/demo/demo_members.h"
 #include "data/providers/watch_stream.h"
 
@@ -13,27 +14,6 @@
 #include <algorithm>
 
 namespace tarlex::app_state {
-
-namespace {
-
-// ASCII, Arabic-Indic and Extended Arabic-Indic digits all count as the ASCII digit.
-QString asciiDigits(const QString& pin)
-{
-    QString out;
-    out.reserve(pin.size());
-    for (const QChar c : pin) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            out.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            out.append(QChar(u'0' + (u - 0x06F0)));
-        else
-            out.append(c);
-    }
-    return out;
-}
-
-} // namespace
 
 void verifyPinInBackground(const QString& pin, const QString& hash, std::function<void(bool)> done)
 {
@@ -93,13 +73,13 @@ const std::vector<QString>& demoPins()
 bool isDemoPin(const QString& pin)
 {
     const std::vector<QString>& pins = demoPins();
-    return std::find(pins.begin(), pins.end(), asciiDigits(pin)) != pins.end();
+    return std::find(pins.begin(), pins.end(), latinDigits(pin)) != pins.end();
 }
 
 void verifyMemberPin(
     state::ProviderContainer& container, const MemberRow& member, const QString& pin, std::function<void(bool)> done)
 {
-    const QString entered = asciiDigits(pin);
+    const QString entered = latinDigits(pin);
     const bool demo = container.read(sessionProvider).isDemo();
     if (!memberHasPin(member) || (!demo && isDemoPin(entered))) {
         if (done)

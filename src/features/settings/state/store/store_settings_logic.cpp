@@ -2,6 +2,7 @@
 
 #include "core/format/phone.h"
 #include "core/money/input.h"
+#include "core/typed_text.h"
 
 #include <QRegularExpression>
 
@@ -12,23 +13,6 @@
 namespace tarlex::store_settings {
 
 namespace {
-
-// The typed text with local digits made ASCII (the Arabic decimal mark is kept as it is).
-QString asciiDigitsOnly(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            out.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            out.append(QChar(u'0' + (u - 0x06F0)));
-        else
-            out.append(c);
-    }
-    return out;
-}
 
 std::optional<int64_t> decimalInt64(const QString& digits)
 {
@@ -115,7 +99,7 @@ StoresCompanion StoreSettingsValues::toCompanion() const
 std::optional<int64_t> parseMoneyInput(const QString& text, int digits)
 {
     QString cleaned;
-    for (const QChar c : asciiDigitsOnly(text.trimmed())) {
+    for (const QChar c : latinDigits(text.trimmed())) {
         const char16_t u = c.unicode();
         if (c.isSpace() || u == 0x00A0 || u == 0x202F || u == 0x066C || u == u'\'')
             continue;
