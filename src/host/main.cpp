@@ -18,6 +18,10 @@ int main(int argc, char** argv)
     {
         tarlex::host::Program program;
         program.window().show();
+        // A till started in a session without a window manager (a kiosk's) has nobody else
+        // to give the new window the keys: the cashier's first key or the scanner's first
+        // burst would go nowhere until someone clicked into the window.
+        program.window().activateWindow();
         result = QApplication::exec();
         // Work still on the pool ends while the screens, the database and the application's
         // fonts are still there; tearing them down under it could leave a worker drawing with a
