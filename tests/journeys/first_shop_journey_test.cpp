@@ -4,6 +4,8 @@
 
 #include "journey.h"
 
+#include "app_state/session/app_session.h"
+
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 
@@ -74,6 +76,57 @@ TEST_F(FirstShop, TheFirstScreensLanguagesAreChosenAndConfirmedWithTheKeys)
     key(Qt::Key_Return);
     EXPECT_NE(find(QStringLiteral("welcome-create-account"), 5000), nullptr) << "Return went on";
     EXPECT_EQ(ui::catalogueOf(&window()).localeName(), QStringLiteral("kmr"));
+}
+
+// The demo reached and signed into with the keys alone: Return on a shop type goes on as
+// "Next" does, the contact form takes the typing at once and Return on its last field sends
+// it, and the lock screen starts the keys on the first name, which Return picks for the PIN.
+TEST_F(FirstShop, TheDemoIsStartedAndSignedIntoWithTheKeysAlone)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-demo-link"));
+    ASSERT_NE(find(QStringLiteral("demo-start-type")), nullptr);
+    ASSERT_NE(find(QStringLiteral("type-tile-PHARMACY")), nullptr);
+    click(QStringLiteral("type-tile-SUPERMARKET"));
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("type-tile-PHARMACY"));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr) << "Return on a type went on";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* name = find(QStringLiteral("demo-start-name"), 0);
+            return name && focused() && name->isAncestorOf(focused());
+        },
+        5000))
+        << "the form takes the keys";
+    type(QStringLiteral("Lina"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("07701234567"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("lina@example.com"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000)) << "Return on the last field sent the form";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT business_type_key FROM stores")).toString(), QStringLiteral("PHARMACY"));
+
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000))
+        << "the keys start on the names";
+    // The demo's members in their order: the owner, then the manager.
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    const QString manager = focused()->objectName();
+    ASSERT_TRUE(manager.startsWith(QStringLiteral("lock-member-")));
+    key(Qt::Key_Return);
+    type(QStringLiteral("2947"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000))
+        << "the manager's PIN typed after Return on the name signed in";
+    const auto user = container().read(app_state::sessionProvider).user;
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->role, QStringLiteral("MANAGER"));
 }
 
 TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)

@@ -11,6 +11,7 @@
 #include "ui/theme_scope.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -170,6 +171,16 @@ void BusinessTypeTile::place()
         m_mark->move(rtl ? kInset : width() - kInset - kMark, kInset);
 }
 
+void BusinessTypeTile::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        Q_EMIT confirmed();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void BusinessTypeTile::paintEvent(QPaintEvent*)
 {
     const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -194,7 +205,8 @@ void BusinessTypeTile::paintEvent(QPaintEvent*)
     const QRectF iconBox(rtl ? width() - kInset - kIcon : kInset, kInset + 2, kIcon, kIcon);
     painter.drawText(iconBox, Qt::AlignCenter, ui::iconText(businessTypeIcon(m_key)));
     if (hasFocus()) {
-        painter.setPen(QPen(theme.focusColor(), 2));
+        // On the filled look of a picked tile the focus colour would vanish into the fill.
+        painter.setPen(QPen(t > 0.5 ? p.primaryForeground : theme.focusColor(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
     }
@@ -238,6 +250,10 @@ void BusinessTypeGrid::build()
         connect(tile, &QAbstractButton::clicked, this, [this, key = profile.key] {
             if (key != m_options.current && m_options.onPick)
                 m_options.onPick(key);
+        });
+        connect(tile, &BusinessTypeTile::confirmed, this, [this] {
+            if (m_options.onConfirm)
+                m_options.onConfirm();
         });
         grid->addWidget(tile, index / 2, index % 2);
         m_tiles.push_back(tile);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 
 namespace tarlex::ui {
@@ -39,7 +40,12 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    // Return or Enter on the tile: it is picked and the choice is meant to go on.
+    void confirmed();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -61,6 +67,8 @@ private:
 struct BusinessTypeGridOptions {
     QString selected {};
     std::function<void(const QString&)> onPick {};
+    // Return or Enter on a tile, after its pick: the page goes on as its own button would.
+    std::function<void()> onConfirm {};
     // The store's present type; only the store settings pass one.
     QString current {};
 };

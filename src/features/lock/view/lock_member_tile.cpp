@@ -10,6 +10,7 @@
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,9 +112,20 @@ QSize LockMemberTile::sizeHint() const
     return { 240, std::max(76, layout() ? layout()->sizeHint().height() : 76) };
 }
 
+void LockMemberTile::keyPressEvent(QKeyEvent* event)
+{
+    // Return picks the name as Space and a tap do: the PIN pad then takes the keys.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void LockMemberTile::paintEvent(QPaintEvent*)
 {
-    const ui::TarlexPalette& p = ui::paletteOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const ui::TarlexPalette& p = theme.palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double selected = m_fill->value();
@@ -129,6 +141,11 @@ void LockMemberTile::paintEvent(QPaintEvent*)
     if (m_selected) {
         painter.setPen(QPen(p.primary, 2));
         painter.drawPath(shape);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.focusColor(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
     }
 }
 

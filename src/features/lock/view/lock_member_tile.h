@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class QKeyEvent;
+
 namespace tarlex::ui {
 class MotionValue;
 }
@@ -34,6 +36,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -2,14 +2,17 @@
 
 #include "features/lock/view/lock_clock.h"
 #include "features/lock/view/pin_panel.h"
+#include "ui/autofocus.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -240,6 +243,9 @@ void LockScreen::rebuild()
     m_builtShape = shape;
     m_wide = wide;
     m_columns = columns;
+    // A rebuild under the user's hand (the window's first sizes, the members read again) keeps
+    // the keys on the name they were on.
+    const ui::FocusByName focus(*this);
     if (m_body) {
         ui::retireWidget(m_body, ui::Retire::nameless);
     }
@@ -257,6 +263,18 @@ void LockScreen::rebuild()
     }
     layout()->addWidget(m_body);
     m_body->show();
+    focus.restoreIn(*m_body);
+    // With no name picked yet the keys start on the first name that can sign in, so a cashier
+    // at a keyboard picks with the arrows and Return and then types the PIN.
+    QWidget* now = QApplication::focusWidget();
+    if (!chosen && (!now || !m_body->isAncestorOf(now))) {
+        for (LockMemberTile* tile : m_body->findChildren<LockMemberTile*>()) {
+            if (tile->isEnabled()) {
+                ui::autofocusSoon(*tile);
+                break;
+            }
+        }
+    }
 }
 
 QWidget* LockScreen::languageButton(QWidget& parent)

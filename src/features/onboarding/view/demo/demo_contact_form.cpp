@@ -156,6 +156,9 @@ DemoContactForm::DemoContactForm(
                                         .keyboardType = ui::KeyboardType::name,
                                         .autofillHints = { QStringLiteral("name") },
                                         .optional = !required,
+                                        // The page comes after a choice made on the page before:
+                                        // the keys go on into the form.
+                                        .autofocus = true,
                                         .maxLength = kNameMaxLength },
         this);
     name->setObjectName(QStringLiteral("demo-start-name"));
@@ -184,6 +187,12 @@ DemoContactForm::DemoContactForm(
                                              return demoEmailError(text, required, this);
                                          },
                                          .onChanged = [this](const QString& text) { m_fields.email = text; },
+                                         // Return on the last field sends the form, as its button does.
+                                         .onSubmitted =
+                                             [this](const QString&) {
+                                                 if (m_options.onSubmit)
+                                                     m_options.onSubmit();
+                                             },
                                          .textInputAction = ui::TextInputAction::done,
                                          .keyboardType = ui::KeyboardType::emailAddress,
                                          .autofillHints = { QStringLiteral("email") },

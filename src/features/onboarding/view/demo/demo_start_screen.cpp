@@ -106,7 +106,8 @@ QWidget* DemoStartScreen::typePage()
                                                       m_businessType = key;
                                                       if (*holder)
                                                           (*holder)->setSelected(key);
-                                                  } },
+                                                  },
+                                              .onConfirm = [this] { setPhase(DemoStartPhase::contact); } },
         body);
     *holder = grid;
     grid->setObjectName(QStringLiteral("demo-start-types"));
