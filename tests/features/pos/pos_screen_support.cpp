@@ -36,9 +36,8 @@ QDateTime seededAt()
 // a restaurant, then the seed's own changes; no store at all when the seed wants none.
 void TillScreenWindow::shapeStore(AppDatabase& app)
 {
-    const QString where = QStringLiteral("\"store_id\" = ?");
     if (!m_seed.withStore) {
-        remove(app.db(), app.storeCurrencies(), where, { QStringLiteral("s1") });
+        remove(app.db(), app.storeCurrencies(), QStringLiteral("\"store_id\" = ?"), { QStringLiteral("s1") });
         remove(app.db(), app.stores(), QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The seeded store in a window for the PIN sheets and the forgot-PIN sheet, with a staff of
-// its own (an owner, a manager and two cashiers) and nobody signed in, the real PIN hash (run at once, not on a worker)
-// and a verifier that checks the hash on the spot.
+// its own (an owner, a manager and two cashiers) and nobody signed in, the real PIN hash (run
+// at once, not on a worker) and a verifier that checks the hash on the spot.
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
