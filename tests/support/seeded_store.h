@@ -3,6 +3,8 @@
 // The seeded store most screen and flow tests start from: a store "s1" in IQD opened through
 // the program's database provider on a fresh folder, its owner "Omar" and cashier "Sara"
 // (no PINs), the clock standing at seededStoreTime(), and the session signed in as one of them.
+// A test with a staff of its own passes no role: its seed brings the members and nobody is
+// signed in until the test signs someone in.
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -30,9 +32,12 @@ inline QDateTime seededStoreTime()
 
 class SeededStore {
 public:
-    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
+    // `role` "OWNER", "CASHIER" or nullptr (no members of the store's own, nobody signed in);
+    // `mode` the app mode; `extra` further overrides (a later one for the same provider wins);
+    // `options` the container's (a test that flushes disposals itself passes its scheduler).
     explicit SeededStore(const char* role, const char* mode = "offline",
-        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
+        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {},
+        state::ContainerOptions options = {})
         : m_wall(seededStoreTime())
     {
         std::vector<state::Override> overrides {
@@ -42,7 +47,7 @@ public:
         };
         for (state::Override& more : extra)
             overrides.push_back(std::move(more));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides), std::move(options));
         AppDatabase& app = *container->read(appDatabaseProvider);
         StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
             QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
@@ -52,8 +57,11 @@ public:
         iqd.isPrimary = true;
         iqd.displayOrder = int64_t(1);
         insert(app.db(), app.storeCurrencies(), iqd);
-        for (const auto& [id, name, memberRole] :
-            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
+        using Seat = std::tuple<const char*, const char*, const char*>;
+        const std::vector<Seat> staff = role
+            ? std::vector<Seat> { { "m-owner", "Omar", "OWNER" }, { "m-cash", "Sara", "CASHIER" } }
+            : std::vector<Seat> {};
+        for (const auto& [id, name, memberRole] : staff) {
             MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
                 QString::fromLatin1(name), QString::fromLatin1(memberRole), seededStoreTime());
             member.withoutPin = true;
@@ -65,6 +73,8 @@ public:
         container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         auto& session = container->notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
+        if (!role)
+            return;
         const bool owner = QByteArray(role) == "OWNER";
         session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
             owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });

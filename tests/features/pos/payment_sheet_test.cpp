@@ -36,6 +36,7 @@
 #include "support/event_loop.h"
 #include "support/fake_timers.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,72 +97,56 @@ public:
     std::vector<QString> receipts;
 };
 
-// A dinar store with dollars at 1,310, cash rounded up to 250, credit sales on; a cashier
-// and an owner, three products, a customer with a credit limit, and a window to show the
-// sheet in. Timers and the key clock move only when a test moves them.
+// The seeded store as a supermarket selling in dinar with dollars at 1,310, cash rounded up
+// to 250, credit sales on; its staff a cashier and an owner, three products, a customer with
+// a credit limit.
+void seedPaymentStore(AppDatabase& app)
+{
+    const QDateTime now = tarlex::testing::seededStoreTime();
+    StoresCompanion store;
+    store.businessTypeKey = QStringLiteral("SUPERMARKET");
+    store.creditSalesEnabled = true;
+    store.customersEnabled = true;
+    store.cashRoundingStep = 250;
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    for (const auto& [code, digits, step] : { std::tuple { kIqd, 0, 250 }, std::tuple { kUsd, 2, 1 } }) {
+        CurrenciesCompanion currency = CurrenciesCompanion::insert(code, code);
+        currency.minorUnits = digits;
+        currency.roundingStepMinor = step;
+        insert(app.db(), app.currencies(), currency, InsertMode::insertOrReplace);
+        StoreCurrenciesCompanion link = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), code);
+        link.isPrimary = code == kIqd;
+        link.isActive = true;
+        insert(app.db(), app.storeCurrencies(), link, InsertMode::insertOrReplace);
+    }
+    insert(app.db(), app.exchangeRates(),
+        ExchangeRatesCompanion::insert(
+            QStringLiteral("r1"), QStringLiteral("s1"), kUsd, kIqd, kDinarsPerDollar, now.addSecs(-60)));
+    for (const auto& [id, role] : { std::pair { "c1", "CASHIER" }, std::pair { "o1", "OWNER" } }) {
+        MembersCompanion member = MembersCompanion::insert(
+            QString::fromLatin1(id), QStringLiteral("s1"), QString::fromLatin1(id), QString::fromLatin1(role), now);
+        member.isActive = true;
+        member.withoutPin = true;
+        insert(app.db(), app.members(), member);
+    }
+    for (const char* id : { "p1", "p2", "p3" }) {
+        insert(app.db(), app.products(),
+            ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now));
+    }
+    CustomersCompanion customer
+        = CustomersCompanion::insert(QStringLiteral("cu1"), QStringLiteral("s1"), QStringLiteral("Ali"), now, now);
+    customer.creditLimitMinor = 50000;
+    insert(app.db(), app.customers(), customer);
+    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
+        InsertMode::insertOrUpdate);
+}
+
+// That store with its cashier signed in and a window to show the sheet in. Timers and the
+// key clock move only when a test moves them.
 class PaymentSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        timers = std::make_shared<tarlex::test::FakeTimerFactory>();
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("pay.sqlite"))),
-            app_state::timerFactoryProvider.overrideWithValue(timers),
-            posKeyClockProvider.overrideWithValue(PosKeyClock([this] { return keyNow; })),
-            saleReceiptPrinterProvider.overrideWithValue(std::shared_ptr<SaleReceiptPrinter>(receiptPrinter)),
-            printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
-            paymentBookingProvider.overrideWith([this](state::Ref& ref) {
-                PaymentBooking booking = repositoryBooking(ref);
-                if (tamper)
-                    tamper(booking);
-                return booking;
-            }),
-            paymentCustomerPickerProvider.overrideWithValue(PaymentCustomerPicker(
-                [this](QWidget*, const QString&, std::function<void(std::optional<PosCustomerRef>)> done) {
-                    ++pickerOpened;
-                    done(pickerAnswer);
-                })),
-        });
-        AppDatabase& app = db();
-        const QDateTime now = container->read(appClockProvider)->now();
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), kIqd, now);
-        store.creditSalesEnabled = true;
-        store.customersEnabled = true;
-        store.cashRoundingStep = 250;
-        insert(app.db(), app.stores(), store);
-        for (const auto& [code, digits, step] : { std::tuple { kIqd, 0, 250 }, std::tuple { kUsd, 2, 1 } }) {
-            CurrenciesCompanion currency = CurrenciesCompanion::insert(code, code);
-            currency.minorUnits = digits;
-            currency.roundingStepMinor = step;
-            insert(app.db(), app.currencies(), currency, InsertMode::insertOrReplace);
-            StoreCurrenciesCompanion link = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), code);
-            link.isPrimary = code == kIqd;
-            link.isActive = true;
-            insert(app.db(), app.storeCurrencies(), link, InsertMode::insertOrReplace);
-        }
-        insert(app.db(), app.exchangeRates(),
-            ExchangeRatesCompanion::insert(
-                QStringLiteral("r1"), QStringLiteral("s1"), kUsd, kIqd, kDinarsPerDollar, now.addSecs(-60)));
-        for (const auto& [id, role] : { std::pair { "c1", "CASHIER" }, std::pair { "o1", "OWNER" } }) {
-            MembersCompanion member = MembersCompanion::insert(
-                QString::fromLatin1(id), QStringLiteral("s1"), QString::fromLatin1(id), QString::fromLatin1(role), now);
-            member.isActive = true;
-            member.withoutPin = true;
-            insert(app.db(), app.members(), member);
-        }
-        for (const char* id : { "p1", "p2", "p3" }) {
-            insert(app.db(), app.products(),
-                ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now));
-        }
-        CustomersCompanion customer
-            = CustomersCompanion::insert(QStringLiteral("cu1"), QStringLiteral("s1"), QStringLiteral("Ali"), now, now);
-        customer.creditLimitMinor = 50000;
-        insert(app.db(), app.customers(), customer);
-        insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
-            InsertMode::insertOrUpdate);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-        container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"));
         new ui::ContainerScope(*container, window);
         showIn(QStringLiteral("en"));
@@ -312,15 +297,32 @@ protected:
         EXPECT_FALSE(tarlex::testing::saveScreenGrab(window, name).isEmpty());
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<tarlex::test::FakeTimerFactory> timers;
+    std::shared_ptr<tarlex::test::FakeTimerFactory> timers = std::make_shared<tarlex::test::FakeTimerFactory>();
     std::function<void(PaymentBooking&)> tamper;
     std::chrono::microseconds keyNow { 1'000'000'000 };
     std::shared_ptr<FakeSaleReceiptPrinter> receiptPrinter = std::make_shared<FakeSaleReceiptPrinter>();
     std::shared_ptr<FakePrintService> printService = std::make_shared<FakePrintService>();
     std::optional<PosCustomerRef> pickerAnswer;
     int pickerOpened = 0;
-    std::unique_ptr<state::ProviderContainer> container;
+    tarlex::testing::SeededStore seeded { nullptr, "offline", seedPaymentStore,
+        {
+            app_state::timerFactoryProvider.overrideWithValue(timers),
+            posKeyClockProvider.overrideWithValue(PosKeyClock([this] { return keyNow; })),
+            saleReceiptPrinterProvider.overrideWithValue(std::shared_ptr<SaleReceiptPrinter>(receiptPrinter)),
+            printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
+            paymentBookingProvider.overrideWith([this](state::Ref& ref) {
+                PaymentBooking booking = repositoryBooking(ref);
+                if (tamper)
+                    tamper(booking);
+                return booking;
+            }),
+            paymentCustomerPickerProvider.overrideWithValue(PaymentCustomerPicker(
+                [this](QWidget*, const QString&, std::function<void(std::optional<PosCustomerRef>)> done) {
+                    ++pickerOpened;
+                    done(pickerAnswer);
+                })),
+        } };
+    std::unique_ptr<state::ProviderContainer>& container = seeded.container;
     app_state::SessionUser user;
     QWidget window;
     std::vector<QString> paid;

@@ -32,10 +32,11 @@ namespace tarlex::test {
 
 namespace {
 
-std::vector<state::Override> tillDialogOverrides(const QString& path, std::vector<state::Override> extra)
+std::vector<state::Override> tillDialogOverrides(std::vector<state::Override> extra)
 {
     std::vector<state::Override> all {
-        databasePathProvider.overrideWithValue(path),
+        // The dialogs run on the system's clock: a rate set after another one is the later.
+        appClockProvider.overrideWith([](state::Ref&) { return std::make_shared<AppClock>(); }),
         app_state::pinVerifierProvider.overrideWithValue(
             app_state::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
                 done(PinHash::verify(pin, hash));
@@ -46,23 +47,23 @@ std::vector<state::Override> tillDialogOverrides(const QString& path, std::vecto
     return all;
 }
 
+// A supermarket, the column's default, in Baghdad's time.
+void supermarketInBaghdad(AppDatabase& app)
+{
+    StoresCompanion store;
+    store.businessTypeKey = QStringLiteral("SUPERMARKET");
+    store.timezone = QStringLiteral("Asia/Baghdad");
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+}
+
 } // namespace
 
 TillDialogWindow::TillDialogWindow(const QString& language, QSize size, std::vector<state::Override> extra)
     : m_language(language)
-    , m_container(std::make_unique<state::ProviderContainer>(
-          tillDialogOverrides(m_dir.filePath(QStringLiteral("till.sqlite")), std::move(extra))))
+    , m_store(nullptr, "offline", supermarketInBaghdad, tillDialogOverrides(std::move(extra)))
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
-    const QDateTime now = m_container->read(appClockProvider)->now();
-    StoresCompanion store = StoresCompanion::insert(
-        QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now);
-    store.timezone = QStringLiteral("Asia/Baghdad");
-    insert(app.db(), app.stores(), store);
     addMember(QStringLiteral("owner"), QStringLiteral("Nour"), QStringLiteral("OWNER"), QStringLiteral("2580"));
     addMember(QStringLiteral("cashier"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), QStringLiteral("1470"));
-    m_container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-    m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
 
     const AppLocale locale = AppLocale::fromTag(language);
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
@@ -86,9 +87,9 @@ TillDialogWindow::~TillDialogWindow()
 void TillDialogWindow::addMember(
     const QString& id, const QString& name, const QString& role, const std::optional<QString>& pin)
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
+    AppDatabase& app = *container().read(appDatabaseProvider);
     MembersCompanion row
-        = MembersCompanion::insert(id, QStringLiteral("s1"), name, role, m_container->read(appClockProvider)->now());
+        = MembersCompanion::insert(id, QStringLiteral("s1"), name, role, container().read(appClockProvider)->now());
     row.isActive = true;
     if (pin)
         row.pinHash = std::optional<QString>(PinHash::hash(*pin));
@@ -99,7 +100,7 @@ void TillDialogWindow::addMember(
 
 void TillDialogWindow::deactivate(const QString& id)
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
+    AppDatabase& app = *container().read(appDatabaseProvider);
     MembersCompanion patch;
     patch.isActive = false;
     update(app.db(), app.members(), patch, QStringLiteral("user_id = ?"), { id });
@@ -107,12 +108,12 @@ void TillDialogWindow::deactivate(const QString& id)
 
 MemberRow TillDialogWindow::member(const QString& id)
 {
-    return *m_container->read(storeRepositoryProvider)->member(id);
+    return *container().read(storeRepositoryProvider)->member(id);
 }
 
 void TillDialogWindow::signIn(const QString& id)
 {
-    app_state::unlockMember(*m_container, member(id));
+    app_state::unlockMember(container(), member(id));
 }
 
 QWidget* TillDialogWindow::searchRoot()

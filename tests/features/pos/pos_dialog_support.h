@@ -1,17 +1,18 @@
 #pragma once
 
-// A window for the till's dialogs over a database of its own: the store "s1" selling in dinar,
-// an owner Nour (PIN 2580) and a cashier Lina (PIN 1470) with real PIN hashes and a verifier
-// that checks them on the spot, the catalogue and theme of one language, and helpers that
-// press the keypad, type on the keyboard and enter PINs the way a cashier does.
+// A window for the till's dialogs over the seeded store "s1", a supermarket selling in dinar
+// in Baghdad's time, its staff an owner Nour (PIN 2580) and a cashier Lina (PIN 1470) with
+// real PIN hashes and a verifier that checks them on the spot, the catalogue and theme of one
+// language, and helpers that press the keypad, type on the keyboard and enter PINs the way a
+// cashier does.
 
 #include "core/state/provider_container.h"
 #include "data/db/generated/store_tables.g.h"
+#include "support/seeded_store.h"
 #include "ui/controls/adaptive_sheet.h"
 
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <chrono>
@@ -39,7 +40,7 @@ public:
     TillDialogWindow(const TillDialogWindow&) = delete;
     TillDialogWindow& operator=(const TillDialogWindow&) = delete;
 
-    state::ProviderContainer& container() { return *m_container; }
+    state::ProviderContainer& container() { return *m_store.container; }
     QWidget& window() { return m_window; }
 
     // A member of the store; without a PIN it may sign in and approve without one.
@@ -91,9 +92,8 @@ public:
 private:
     QWidget* searchRoot();
 
-    QTemporaryDir m_dir;
     QString m_language;
-    std::unique_ptr<state::ProviderContainer> m_container;
+    testing::SeededStore m_store;
     QWidget m_window;
     std::chrono::microseconds m_now { 1'000'000 };
 };

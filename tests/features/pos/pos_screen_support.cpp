@@ -32,25 +32,31 @@ QDateTime seededAt()
 
 } // namespace
 
+// The seed's store row: in Baghdad's time, shifts off, a supermarket unless the seed asks for
+// a restaurant, then the seed's own changes; no store at all when the seed wants none.
+void TillScreenWindow::shapeStore(AppDatabase& app)
+{
+    if (!m_seed.withStore) {
+        remove(app.db(), app.storeCurrencies(), QStringLiteral("\"store_id\" = ?"), { QStringLiteral("s1") });
+        remove(app.db(), app.stores(), QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+        return;
+    }
+    StoresCompanion store;
+    store.timezone = QStringLiteral("Asia/Baghdad");
+    store.shiftsEnabled = false;
+    store.businessTypeKey = m_seed.restaurant ? QStringLiteral("RESTAURANT") : QStringLiteral("SUPERMARKET");
+    if (m_seed.store)
+        m_seed.store(store);
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+}
+
 TillScreenWindow::TillScreenWindow(TillScreenSeed seed)
     : m_seed(std::move(seed))
+    , m_store(
+          nullptr, "offline", [this](AppDatabase& app) { shapeStore(app); }, std::move(m_seed.extra))
 {
-    std::vector<state::Override> overrides { databasePathProvider.overrideWithValue(
-        m_dir.filePath(QStringLiteral("till.sqlite"))) };
-    for (state::Override& o : m_seed.extra)
-        overrides.push_back(std::move(o));
-    m_container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
+    AppDatabase& app = m_store.app();
     if (m_seed.withStore) {
-        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
-            QStringLiteral("Corner Shop"), QStringLiteral("IQD"), seededAt());
-        store.timezone = QStringLiteral("Asia/Baghdad");
-        store.shiftsEnabled = false;
-        if (m_seed.restaurant)
-            store.businessTypeKey = QStringLiteral("RESTAURANT");
-        if (m_seed.store)
-            m_seed.store(store);
-        insert(app.db(), app.stores(), store);
         CurrenciesCompanion iqd = CurrenciesCompanion::insert(QStringLiteral("IQD"), QStringLiteral("IQD"));
         iqd.minorUnits = 0;
         insert(app.db(), app.currencies(), iqd, InsertMode::insertOrReplace);
@@ -75,9 +81,9 @@ TillScreenWindow::TillScreenWindow(TillScreenSeed seed)
                     QStringLiteral("t2"), QStringLiteral("a1"), QStringLiteral("6"), seededAt()));
         }
     }
-    m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     if (m_seed.signIn)
-        m_container->notifier(app_state::sessionProvider)
+        container()
+            .notifier(app_state::sessionProvider)
             .unlock(app_state::SessionUser { QStringLiteral("c1"), QStringLiteral("Lina"), m_seed.role });
 
     QString start = QStringLiteral("/pos");
@@ -120,7 +126,7 @@ pos::PosScreen& TillScreenWindow::screen()
                     go(location);
             };
         };
-        m_screen = new pos::PosScreen(*m_container, std::move(options), &m_window);
+        m_screen = new pos::PosScreen(container(), std::move(options), &m_window);
         m_screen->setGeometry(m_window.rect());
         m_screen->show();
         // Loads arrive through watched reads at the end of event-loop turns.
@@ -137,12 +143,12 @@ pos::PosScreen& TillScreenWindow::screen()
 
 pos::PosCartPtr TillScreenWindow::cart()
 {
-    return m_container->read(pos::posCartProvider);
+    return container().read(pos::posCartProvider);
 }
 
 void TillScreenWindow::addProduct(const QString& id, const QString& name, int64_t priceIqd, const QString& barcode)
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
+    AppDatabase& app = *container().read(appDatabaseProvider);
     ProductsCompanion row = ProductsCompanion::insert(id, QStringLiteral("s1"), seededAt(), seededAt());
     row.nameI18n
         = LocalizedText { { QStringLiteral("en"), name }, { QStringLiteral("ar"), QStringLiteral("صنف ") + name } };
@@ -157,7 +163,7 @@ void TillScreenWindow::addProduct(const QString& id, const QString& name, int64_
 
 void TillScreenWindow::removeTable(const QString& id)
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
+    AppDatabase& app = *container().read(appDatabaseProvider);
     RestaurantTablesCompanion patch {};
     patch.deletedAt = std::optional<QDateTime>(seededAt());
     update(app.db(), app.restaurantTables(), patch, QStringLiteral("id = ?"), { SqlValue(id) });

@@ -1,16 +1,16 @@
 #pragma once
 
-// The till screen in a window of its own over a seeded store: the store "s1" selling in
-// dinar, a cashier "c1" signed in, three products with barcodes, the real dialogs except the
-// payment sheet, which records the requests it gets.
+// The till screen in a window of its own over the seeded store: the store "s1" selling in
+// dinar, its only member a cashier "c1" signed in, three products with barcodes, the real
+// dialogs except the payment sheet, which records the requests it gets.
 
 #include "app_state/router/router.h"
 #include "core/state/provider_container.h"
 #include "data/db/generated/store_tables.g.h"
 #include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/view/screen/pos_screen.h"
+#include "support/seeded_store.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +37,7 @@ public:
     explicit TillScreenWindow(TillScreenSeed seed = {});
     ~TillScreenWindow();
 
-    state::ProviderContainer& container() { return *m_container; }
+    state::ProviderContainer& container() { return *m_store.container; }
     QWidget& window() { return m_window; }
     app_state::Router& router() { return *m_router; }
     // Made on first use, so that a test can change the seed's rows first.
@@ -61,9 +61,10 @@ public:
     std::vector<QString> wentTo;
 
 private:
+    void shapeStore(AppDatabase& app);
+
     TillScreenSeed m_seed;
-    QTemporaryDir m_dir;
-    std::unique_ptr<state::ProviderContainer> m_container;
+    testing::SeededStore m_store;
     std::unique_ptr<app_state::Router> m_router;
     QWidget m_window;
     pos::PosScreen* m_screen = nullptr;

@@ -28,10 +28,9 @@ namespace tarlex::test {
 
 namespace {
 
-std::vector<state::Override> overrides(const QString& path, std::vector<state::Override> extra)
+std::vector<state::Override> overrides(std::vector<state::Override> extra)
 {
     std::vector<state::Override> all {
-        databasePathProvider.overrideWithValue(path),
         staff::staffPinHasherProvider.overrideWithValue(staff::PinHasher(
             [](const QString& pin, std::function<void(std::optional<QString>)> done) { done(PinHash::hash(pin)); })),
         app_state::pinVerifierProvider.overrideWithValue(
@@ -44,17 +43,9 @@ std::vector<state::Override> overrides(const QString& path, std::vector<state::O
     return all;
 }
 
-} // namespace
-
-StaffWindow::StaffWindow(const QString& appMode, std::vector<state::Override> extra)
-    : m_container(std::make_unique<state::ProviderContainer>(
-        overrides(m_dir.filePath(QStringLiteral("t.sqlite")), std::move(extra))))
+void seedStaff(AppDatabase& app)
 {
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
-    const QDateTime now = m_container->read(appClockProvider)->now();
-    insert(app.db(), app.stores(),
-        StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
+    const QDateTime now = testing::seededStoreTime();
     struct Seed {
         const char* id;
         const char* name;
@@ -72,9 +63,13 @@ StaffWindow::StaffWindow(const QString& appMode, std::vector<state::Override> ex
             row.withoutPin = true;
         insert(app.db(), app.members(), row);
     }
-    m_container->read(kvRepositoryProvider)->identity().appMode().set(appMode);
-    m_container->notifier(app_state::sessionProvider).configure(appMode, QStringLiteral("s1"));
+}
 
+} // namespace
+
+StaffWindow::StaffWindow(const QString& appMode, std::vector<state::Override> extra)
+    : m_store(nullptr, appMode.toLatin1().constData(), seedStaff, overrides(std::move(extra)))
+{
     const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
     applyTheme(m_window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
@@ -95,12 +90,12 @@ StaffWindow::~StaffWindow()
 
 MemberRow StaffWindow::member(const QString& id)
 {
-    return *m_container->read(storeRepositoryProvider)->member(id);
+    return *container().read(storeRepositoryProvider)->member(id);
 }
 
 void StaffWindow::signIn(const QString& id)
 {
-    app_state::unlockMember(*m_container, member(id));
+    app_state::unlockMember(container(), member(id));
 }
 
 ui::AdaptiveSheet* StaffWindow::sheet()

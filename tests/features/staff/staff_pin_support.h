@@ -1,14 +1,14 @@
 #pragma once
 
-// A seeded store in a window for the PIN sheets and the forgot-PIN sheet: an owner, a
-// manager and two cashiers, the real PIN hash (run at once, not on a worker) and a verifier
-// that checks the hash on the spot.
+// The seeded store in a window for the PIN sheets and the forgot-PIN sheet, with a staff of
+// its own (an owner, a manager and two cashiers) and nobody signed in, the real PIN hash (run
+// at once, not on a worker) and a verifier that checks the hash on the spot.
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
 #include "data/db/generated/store_tables.g.h"
+#include "support/seeded_store.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -28,7 +28,7 @@ public:
     explicit StaffWindow(const QString& appMode = QStringLiteral("offline"), std::vector<state::Override> extra = {});
     ~StaffWindow();
 
-    state::ProviderContainer& container() { return *m_container; }
+    state::ProviderContainer& container() { return *m_store.container; }
     QWidget& window() { return m_window; }
 
     MemberRow member(const QString& id);
@@ -43,8 +43,7 @@ public:
     QString notice();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<state::ProviderContainer> m_container;
+    testing::SeededStore m_store;
     QWidget m_window;
 };
 

@@ -11,9 +11,8 @@
 #include "l10n/l10n.h"
 #include "services/sync/sync_status.h"
 #include "support/event_loop.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
@@ -27,7 +26,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -37,7 +35,7 @@ namespace {
 
 QDateTime syncSeeded()
 {
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    return tarlex::testing::seededStoreTime();
 }
 
 class CountingSync final : public SyncService {
@@ -48,34 +46,15 @@ public:
     int nudges = 0;
 };
 
-class SyncWindow {
+// The seeded store without its own staff: the session is a member "m1" of the account,
+// signed in with the role the test asks for, and the sync run waits for the test to end it.
+class SyncWindow : public tarlex::testing::SeededStore {
 public:
     explicit SyncWindow(
         const char* role, const char* locale = "en", const char* mode = "cloud", std::vector<state::Override> more = {})
-        : m_wall(syncSeeded())
+        : SeededStore(nullptr, mode, {}, withRunner(this, std::move(more)))
     {
-        std::vector<state::Override> overrides {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-            syncRunnerProvider.overrideWithValue(
-                SyncRunner { .syncNow = [this](std::function<void()> done) { pendingRun = std::move(done); },
-                    .resume =
-                        [this](std::function<void()> done) {
-                            ++resumed;
-                            done();
-                        } }),
-        };
-        for (state::Override& extra : more)
-            overrides.push_back(std::move(extra));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"),
-                QStringLiteral("IQD"), syncSeeded()));
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), QStringLiteral("K7"));
-        container->notifier(app_state::sessionProvider).configure(QString::fromLatin1(mode), QStringLiteral("s1"));
         container->notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(role) });
         container->notifier(syncServiceProvider).set(sync);
@@ -102,7 +81,22 @@ public:
         test::drainEvents();
     }
 
-    AppDatabase& app() { return *container->read(appDatabaseProvider); }
+    // The runner keeps the run for the test to finish; `more` goes after it.
+    static std::vector<state::Override> withRunner(SyncWindow* self, std::vector<state::Override> more)
+    {
+        std::vector<state::Override> overrides {
+            syncRunnerProvider.overrideWithValue(
+                SyncRunner { .syncNow = [self](std::function<void()> done) { self->pendingRun = std::move(done); },
+                    .resume =
+                        [self](std::function<void()> done) {
+                            ++self->resumed;
+                            done();
+                        } }),
+        };
+        for (state::Override& extra : more)
+            overrides.push_back(std::move(extra));
+        return overrides;
+    }
     void settle()
     {
         test::drainEvents();
@@ -194,10 +188,6 @@ public:
         settle();
     }
 
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
     std::shared_ptr<CountingSync> sync = std::make_shared<CountingSync>();
     std::function<void()> pendingRun;
     int resumed = 0;

@@ -19,10 +19,10 @@
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -39,23 +39,23 @@ namespace {
 using namespace tarlex;
 using namespace tarlex::home;
 
-// A store with two sales today, one yesterday and three customers who owe, in a database of
-// its own.
+// The seeded store as the home sees it: a supermarket on UTC whose only member is its owner
+// "Sara Ahmed", with two sales today, one yesterday and three customers who owe.
+void seedHome(AppDatabase& app)
+{
+    StoresCompanion store;
+    store.name = QStringLiteral("Corner Shop");
+    store.businessTypeKey = QStringLiteral("SUPERMARKET");
+    store.timezone = QStringLiteral("UTC");
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    insert(app.db(), app.members(),
+        MembersCompanion::insert(QStringLiteral("m1"), QStringLiteral("s1"), QStringLiteral("  Sara Ahmed"),
+            QStringLiteral("OWNER"), tarlex::testing::seededStoreTime()));
+}
+
 struct SeededStore {
     SeededStore()
-        : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                        dir.filePath(QStringLiteral("t.sqlite"))) },
-            state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        now = container.read(appClockProvider)->now();
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now);
-        store.timezone = QStringLiteral("UTC");
-        insert(app.db(), app.stores(), store);
-        insert(app.db(), app.members(),
-            MembersCompanion::insert(QStringLiteral("m1"), QStringLiteral("s1"), QStringLiteral("  Sara Ahmed"),
-                QStringLiteral("OWNER"), now));
         container.read(sessionActorProvider)->set(QStringLiteral("m1"));
         sale("o1", 15000, now);
         sale("o2", 2500, now);
@@ -142,9 +142,10 @@ struct SeededStore {
             QStringLiteral("offline") };
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
-    QDateTime now;
+    tarlex::testing::SeededStore shop { nullptr, "offline", seedHome, {},
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} } };
+    state::ProviderContainer& container = *shop.container;
+    QDateTime now = container.read(appClockProvider)->now();
 };
 
 struct HomeWindow {

@@ -9,12 +9,12 @@
 #include "features/onboarding/view/guide/start_guide_screen.h"
 #include "services/sync/sync_status.h"
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/motion.h"
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -34,24 +34,24 @@ struct CountingSync final : SyncService {
     int cycles = 0;
 };
 
-// A shop fresh from its set-up, its owner signed in, the guide open on it.
+// A shop fresh from its set-up: a supermarket, the column's default, whose only member is its
+// owner with a PIN.
+void freshShop(AppDatabase& app)
+{
+    StoresCompanion kind;
+    kind.businessTypeKey = QStringLiteral("SUPERMARKET");
+    update(app.db(), app.stores(), kind, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    MembersCompanion owner = MembersCompanion::insert(QStringLiteral("m-owner"), QStringLiteral("s1"),
+        QStringLiteral("Sara"), QStringLiteral("OWNER"), tarlex::testing::seededStoreTime());
+    owner.pinHash = PinHash::hash(QStringLiteral("1111"));
+    insert(app.db(), app.members(), owner);
+}
+
+// The seeded fresh shop, its owner signed in, the guide open on it.
 struct GuideShop {
     explicit GuideShop(const char* appMode)
-        : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                        dir.filePath(QStringLiteral("t.sqlite"))) },
-            state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+        : seeded(nullptr, appMode, freshShop, {}, state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        const QDateTime now = container.read(appClockProvider)->now();
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(
-                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
-        MembersCompanion owner = MembersCompanion::insert(
-            QStringLiteral("m-owner"), QStringLiteral("s1"), QStringLiteral("Sara"), QStringLiteral("OWNER"), now);
-        owner.pinHash = PinHash::hash(QStringLiteral("1111"));
-        insert(app.db(), app.members(), owner);
-        container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
-        container.read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(appMode));
         container.notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m-owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
         container.read(sessionActorProvider)->set(QStringLiteral("m-owner"));
@@ -91,8 +91,8 @@ struct GuideShop {
         EXPECT_EQ(screen->currentStep(), onboarding::GuideStep::done);
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
     std::shared_ptr<CountingSync> sync = std::make_shared<CountingSync>();
     QWidget window;
     onboarding::StartGuideScreen* screen = nullptr;

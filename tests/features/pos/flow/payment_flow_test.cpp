@@ -21,8 +21,7 @@
 #include "services/print_service/print_service_providers.h"
 
 #include "features/pos/pos_test_carts.h"
-
-#include <QTemporaryDir>
+#include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
 
@@ -75,43 +74,41 @@ public:
     PrintResultDone pending;
 };
 
-// A dinar store with cash rounded up to 250, a cashier, two products, and the till's cart,
-// booking and printers as the till wires them; the test changes single services.
+// The seeded store as a supermarket selling in dinar with cash rounded up to 250, its only
+// member a cashier, two products, and the device's code.
+void seedFlowStore(AppDatabase& app)
+{
+    const QDateTime now = tarlex::testing::seededStoreTime();
+    StoresCompanion store;
+    store.businessTypeKey = QStringLiteral("SUPERMARKET");
+    store.cashRoundingStep = 250;
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    CurrenciesCompanion currency = CurrenciesCompanion::insert(kIqd, kIqd);
+    currency.minorUnits = 0;
+    currency.roundingStepMinor = 250;
+    insert(app.db(), app.currencies(), currency, InsertMode::insertOrReplace);
+    StoreCurrenciesCompanion link = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), kIqd);
+    link.isPrimary = true;
+    link.isActive = true;
+    insert(app.db(), app.storeCurrencies(), link, InsertMode::insertOrReplace);
+    MembersCompanion member = MembersCompanion::insert(
+        QStringLiteral("c1"), QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("CASHIER"), now);
+    member.isActive = true;
+    member.withoutPin = true;
+    insert(app.db(), app.members(), member);
+    for (const char* id : { "p1", "p2" })
+        insert(app.db(), app.products(),
+            ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now));
+    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
+        InsertMode::insertOrUpdate);
+}
+
+// That store with its cashier signed in, and the till's cart, booking and printers as the
+// till wires them; the test changes single services.
 class PaymentFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("flow.sqlite"))),
-            saleReceiptPrinterProvider.overrideWithValue(std::shared_ptr<SaleReceiptPrinter>(receiptPrinter)),
-            printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
-        });
-        AppDatabase& app = db();
-        const QDateTime now = container->read(appClockProvider)->now();
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), kIqd, now);
-        store.cashRoundingStep = 250;
-        insert(app.db(), app.stores(), store);
-        CurrenciesCompanion currency = CurrenciesCompanion::insert(kIqd, kIqd);
-        currency.minorUnits = 0;
-        currency.roundingStepMinor = 250;
-        insert(app.db(), app.currencies(), currency, InsertMode::insertOrReplace);
-        StoreCurrenciesCompanion link = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), kIqd);
-        link.isPrimary = true;
-        link.isActive = true;
-        insert(app.db(), app.storeCurrencies(), link, InsertMode::insertOrReplace);
-        MembersCompanion member = MembersCompanion::insert(
-            QStringLiteral("c1"), QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("CASHIER"), now);
-        member.isActive = true;
-        member.withoutPin = true;
-        insert(app.db(), app.members(), member);
-        for (const char* id : { "p1", "p2" })
-            insert(app.db(), app.products(),
-                ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now));
-        insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
-            InsertMode::insertOrUpdate);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-        container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         app_state::unlockMember(*container, *container->read(storeRepositoryProvider)->member(QStringLiteral("c1")));
     }
 
@@ -209,10 +206,14 @@ protected:
                 cart, QStringLiteral("c1"), PosChannel::desktop, roundId, setup(), std::nullopt, tableId));
     }
 
-    QTemporaryDir dir;
     std::shared_ptr<HeldReceiptPrinter> receiptPrinter = std::make_shared<HeldReceiptPrinter>();
     std::shared_ptr<HeldPrintService> printService = std::make_shared<HeldPrintService>();
-    std::unique_ptr<state::ProviderContainer> container;
+    tarlex::testing::SeededStore seeded { nullptr, "offline", seedFlowStore,
+        {
+            saleReceiptPrinterProvider.overrideWithValue(std::shared_ptr<SaleReceiptPrinter>(receiptPrinter)),
+            printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
+        } };
+    std::unique_ptr<state::ProviderContainer>& container = seeded.container;
     std::vector<QString> paid;
     std::function<void()> onPaid;
     std::vector<QString> nextCodes;

@@ -11,8 +11,7 @@
 #include "data/sync/kv_keys.h"
 
 #include "support/event_loop.h"
-
-#include <QTemporaryDir>
+#include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +25,13 @@ using staff::StaffResult;
 
 const QString kFakeHash = QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaA");
 
-// A seeded store with an owner, a manager and a cashier, and a PIN hasher that answers only
-// when the test lets it, so that a test can change the session while a hash runs.
+// The seeded store with a staff of its own (owners, managers and cashiers with PINs, and a
+// deactivated cashier), nobody signed in, and a PIN hasher that answers only when the test
+// lets it, so that a test can change the session while a hash runs.
 class StaffActionsTest : public ::testing::Test {
 protected:
     StaffActionsTest()
-        : container(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
-            staff::staffPinHasherProvider.overrideWithValue(
-                staff::PinHasher([this](const QString& pin, std::function<void(std::optional<QString>)> done) {
-                    hashedPins.push_back(pin);
-                    pendingHash = [done] { done(kFakeHash); };
-                    if (!holdHash)
-                        finishHash();
-                })),
-            staff::staffSyncNudgeProvider.overrideWithValue(staff::SyncNudge([this] { ++nudges; })) })
     {
-        AppDatabase& app = db();
-        const QDateTime now = container.read(appClockProvider)->now();
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(
-                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
         seed(QStringLiteral("owner"), QStringLiteral("OWNER"));
         seed(QStringLiteral("owner2"), QStringLiteral("OWNER"));
         seed(QStringLiteral("manager"), QStringLiteral("MANAGER"));
@@ -55,8 +40,7 @@ protected:
         seed(QStringLiteral("cashier2"), QStringLiteral("CASHIER"));
         MembersCompanion gone = seed(QStringLiteral("gone"), QStringLiteral("CASHIER"));
         gone.isActive = false;
-        insert(app.db(), app.members(), gone, InsertMode::insertOrReplace);
-        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+        insert(db().db(), db().members(), gone, InsertMode::insertOrReplace);
     }
 
     MembersCompanion seed(const QString& id, const QString& role)
@@ -108,12 +92,22 @@ protected:
             .withoutPin = withoutPin };
     }
 
-    QTemporaryDir dir;
     std::vector<QString> hashedPins;
     std::function<void()> pendingHash;
     bool holdHash = false;
     int nudges = 0;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore store { nullptr, "offline", {},
+        {
+            staff::staffPinHasherProvider.overrideWithValue(
+                staff::PinHasher([this](const QString& pin, std::function<void(std::optional<QString>)> done) {
+                    hashedPins.push_back(pin);
+                    pendingHash = [done] { done(kFakeHash); };
+                    if (!holdHash)
+                        finishHash();
+                })),
+            staff::staffSyncNudgeProvider.overrideWithValue(staff::SyncNudge([this] { ++nudges; })),
+        } };
+    state::ProviderContainer& container = *store.container;
 };
 
 TEST_F(StaffActionsTest, AddMemberFollowsTheSignedInMembersRank)
@@ -288,7 +282,7 @@ TEST_F(StaffActionsTest, SetPinFollowsTheStaffRules)
 TEST_F(StaffActionsTest, AStoredPinIsTheArgon2HashOfTheDigitsTyped)
 {
     state::ProviderContainer real(std::vector<state::Override> {
-        databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
+        databasePathProvider.overrideWithValue(store.m_dir.filePath(QStringLiteral("t.sqlite"))) });
     app_state::unlockMember(real, member(QStringLiteral("owner")));
     std::optional<StaffResult> result;
     // Arabic-Indic digits are stored as the ASCII PIN the lock screen checks.

@@ -9,11 +9,11 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,20 +36,9 @@ QWidget* shown(const staff::StaffScreen& screen, const char* name)
 
 TEST(StaffListError, AFailedReadShowsTheErrorViewUntilAGoodReadReplacesIt)
 {
-    QTemporaryDir dir;
-    state::ProviderContainer container(std::vector<state::Override> {
-        databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
-    AppDatabase& app = *container.read(appDatabaseProvider);
-    const QDateTime now = container.read(appClockProvider)->now();
-    insert(app.db(), app.stores(),
-        StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
-    insert(app.db(), app.members(),
-        MembersCompanion::insert(
-            QStringLiteral("m-owner"), QStringLiteral("s1"), QStringLiteral("Sara"), QStringLiteral("OWNER"), now));
-    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-    container.notifier(app_state::sessionProvider)
-        .unlock({ QStringLiteral("m-owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
+    tarlex::testing::SeededStore store("OWNER");
+    state::ProviderContainer& container = *store.container;
+    AppDatabase& app = store.app();
 
     // The members' table is away when the screen opens: its first read fails.
     app.db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));

@@ -25,11 +25,11 @@
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,44 +42,38 @@ namespace {
 using namespace tarlex;
 using namespace tarlex::staff;
 
-// A store with an owner and a manager who have PINs, a cashier without one, a cashier who
-// taps the name and a deactivated cashier, in a database of its own.
+// The seeded store with a staff of its own: an owner and a manager who have PINs, a cashier
+// without one, a cashier who taps the name and a deactivated cashier; nobody signed in.
+void seedStaff(AppDatabase& app)
+{
+    const QString hash = PinHash::hash(QStringLiteral("1111"));
+    struct Seed {
+        const char* id;
+        const char* name;
+        const char* role;
+        bool pin;
+        bool withoutPin;
+        bool active;
+    };
+    for (const Seed& seed : { Seed { "m-owner", "Sara", "OWNER", true, false, true },
+             Seed { "m-manager", "Aso", "MANAGER", true, false, true },
+             Seed { "m-cashier", "Dana", "CASHIER", false, false, true },
+             Seed { "m-tap", "Hawre", "CASHIER", false, true, true },
+             Seed { "m-old", "Rawa", "CASHIER", true, false, false } }) {
+        MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(seed.id), QStringLiteral("s1"),
+            QString::fromLatin1(seed.name), QString::fromLatin1(seed.role), tarlex::testing::seededStoreTime());
+        member.pinHash = seed.pin ? std::optional<QString>(hash) : std::nullopt;
+        member.withoutPin = seed.withoutPin;
+        member.isActive = seed.active;
+        member.pinOnly = true;
+        insert(app.db(), app.members(), member);
+    }
+}
+
 struct StaffStore {
     explicit StaffStore(const char* appMode = "offline")
-        : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                        dir.filePath(QStringLiteral("t.sqlite"))) },
-            state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+        : seeded(nullptr, appMode, seedStaff, {}, state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        const QDateTime now = container.read(appClockProvider)->now();
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(
-                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
-        const QString hash = PinHash::hash(QStringLiteral("1111"));
-        struct Seed {
-            const char* id;
-            const char* name;
-            const char* role;
-            bool pin;
-            bool withoutPin;
-            bool active;
-        };
-        for (const Seed& seed : { Seed { "m-owner", "Sara", "OWNER", true, false, true },
-                 Seed { "m-manager", "Aso", "MANAGER", true, false, true },
-                 Seed { "m-cashier", "Dana", "CASHIER", false, false, true },
-                 Seed { "m-tap", "Hawre", "CASHIER", false, true, true },
-                 Seed { "m-old", "Rawa", "CASHIER", true, false, false } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(seed.id), QStringLiteral("s1"),
-                QString::fromLatin1(seed.name), QString::fromLatin1(seed.role), now);
-            member.pinHash = seed.pin ? std::optional<QString>(hash) : std::nullopt;
-            member.withoutPin = seed.withoutPin;
-            member.isActive = seed.active;
-            member.pinOnly = true;
-            insert(app.db(), app.members(), member);
-        }
-        auto& session = container.notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
-        container.read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(appMode));
     }
 
     void signIn(const char* id)
@@ -111,8 +105,8 @@ struct StaffStore {
         return std::nullopt;
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
 };
 
 struct StaffWindow {

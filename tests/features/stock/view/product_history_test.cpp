@@ -119,20 +119,14 @@ TEST(ProductHistory, DayHeadingsSignsAndNotes)
     EXPECT_EQ(movementNoteText(en, none), std::nullopt);
 }
 
-// A store like the settings window's, with the cloud client pointed at the loopback peer.
-class PeerWindow {
+// The seeded store in Baghdad's time with the stock window's goods, the cloud client pointed
+// at the loopback peer.
+class PeerWindow : public tarlex::testing::SeededStore {
 public:
     PeerWindow(test::HttpPeer& peer, const char* mode, const char* role = "OWNER",
         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
-        : m_wall(stock_window::seededAt())
-    {
-        network = std::make_shared<QNetworkAccessManager>();
-        const QUrl base = peer.url();
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-            deviceApiProvider.overrideWith([this, base, timeout](state::Ref&) {
+        : SeededStore(
+            role, mode, baghdadStock, { deviceApiProvider.overrideWith([this, base = peer.url(), timeout](state::Ref&) {
                 return std::make_shared<DeviceApi>(DeviceApiConfig {
                     .baseUrl = base,
                     .network = network,
@@ -141,28 +135,8 @@ public:
                     .nowMillis = [] { return QDateTime::currentMSecsSinceEpoch(); },
                     .timeout = timeout,
                 });
-            }),
-        });
-        AppDatabase& db = app();
-        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
-            QStringLiteral("Shop"), QStringLiteral("IQD"), stock_window::seededAt());
-        store.timezone = QStringLiteral("Asia/Baghdad");
-        insert(db.db(), db.stores(), store);
-        for (const auto& [id, name, memberRole] :
-            { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                QString::fromLatin1(name), QString::fromLatin1(memberRole), stock_window::seededAt());
-            member.withoutPin = true;
-            member.isActive = true;
-            insert(db.db(), db.members(), member);
-        }
-        stock_window::seedStock(db);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
-        auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
-        const bool owner = QByteArray(role) == "OWNER";
-        session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
-            owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
+            }) })
+    {
         ui::attachContainerScope(window, *container);
         new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);
         applyTheme(
@@ -179,7 +153,14 @@ public:
         test::drainEvents();
     }
 
-    AppDatabase& app() { return *container->read(appDatabaseProvider); }
+    static void baghdadStock(AppDatabase& db)
+    {
+        StoresCompanion zone;
+        zone.timezone = QStringLiteral("Asia/Baghdad");
+        update(db.db(), db.stores(), zone, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+        stock_window::seedStock(db);
+    }
+
     CatalogRepository& catalog() { return *container->read(catalogRepositoryProvider); }
     StockRepository& stock() { return *container->read(stockRepositoryProvider); }
     void settle()
@@ -229,11 +210,7 @@ public:
     }
     void grab(const QString& name) { testing::saveScreenGrab(window, name); }
 
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::shared_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<state::ProviderContainer> container;
+    std::shared_ptr<QNetworkAccessManager> network = std::make_shared<QNetworkAccessManager>();
     QWidget window;
     ProductHistoryScreen* screen = nullptr;
 };
