@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -138,6 +139,8 @@ protected:
         ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
         const QString member = firstId(
             QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1").arg(role));
+        // Without the member's id no tile is ever found and the whole wait below runs out.
+        ASSERT_FALSE(member.isEmpty()) << "the shop's active " << role.toStdString() << " is read";
         // Under a loaded machine the lock screen may take a while to list the members and may
         // still be placing their tiles when the first click comes; the digits go to the PIN pad
         // once it has the keys, a moment after the tile was clicked. The tile is clicked again
@@ -163,7 +166,46 @@ protected:
         // The PIN's check is a memory-hard hash: with many walks side by side it can take long.
         const bool in
             = test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 60000);
-        ASSERT_TRUE(in) << role.toStdString() << " is signed in";
+        ASSERT_TRUE(in) << role.toStdString() << " is signed in; " << lockScreenSeen(tileName).toStdString();
+    }
+
+    // What the lock screen shows and where the keys go, for a sign-in that did not happen.
+    QString lockScreenSeen(const QString& tileName) const
+    {
+        QStringList seen;
+        int tiles = 0;
+        bool tile = false;
+        for (QWidget* widget : window().findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QString name = widget->objectName();
+            if (name.startsWith(QStringLiteral("lock-member-")) && name != QStringLiteral("lock-member-name")) {
+                ++tiles;
+                tile = tile || name == tileName;
+            }
+            if (const auto* pad = qobject_cast<ui::PinPad*>(widget))
+                seen << QStringLiteral("pad %1 with %2 digits%3")
+                            .arg(name)
+                            .arg(pad->entry().size())
+                            .arg(pad->busy() ? QStringLiteral(", checking") : QString());
+            if (name == u"pin-pause" || name == u"lock-nobody")
+                seen << name;
+            if (const auto* error = qobject_cast<QLabel*>(widget);
+                error && name == u"pin-error" && !error->text().isEmpty())
+                seen << QStringLiteral("the pad says \"%1\"").arg(error->accessibleName());
+        }
+        seen.prepend(QStringLiteral("%1 tiles, %2 %3")
+                         .arg(tiles)
+                         .arg(tileName, tile ? QStringLiteral("among them") : QStringLiteral("not")));
+        const QWidget* focus = QApplication::focusWidget();
+        const QWidget* active = QApplication::activeWindow();
+        seen << QStringLiteral("focus on %1 %2")
+                    .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing"),
+                        focus ? focus->objectName() : QString());
+        seen << QStringLiteral("active window %1")
+                    .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"));
+        seen << QStringLiteral("at ") + location();
+        return seen.join(QStringLiteral("; "));
     }
 
     // What the sample shop lacks for some pages: a voided sale, an offer on one product and a
