@@ -109,7 +109,7 @@ void resetDevice(
     try {
         mode = container.read(kvRepositoryProvider)->identity().appMode().get();
         if (mode == QStringLiteral("demo")) {
-            onboarding::resetDemoWith(container);
+            onboarding::resetDemoWith(onboarding::localStartPorts(container));
             done(DeviceResetResult::done, nullptr);
             return;
         }
