@@ -59,8 +59,10 @@ TEST(OpenShiftGate, OpensOnceWithTheCountedFloatsAndJoinsASecondCall)
     FakeSheet sheet;
     QObject screen;
     std::vector<bool> answers;
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [&](bool open) { answers.push_back(open); });
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [&](bool open) { answers.push_back(open); });
+    ensureOpenShiftWith(
+        &screen, shiftPortsOf(store.container), sheet.ports(), [&](bool open) { answers.push_back(open); });
+    ensureOpenShiftWith(
+        &screen, shiftPortsOf(store.container), sheet.ports(), [&](bool open) { answers.push_back(open); });
     ASSERT_EQ(sheet.shown, 1);
     EXPECT_EQ(sheet.currencies, (std::vector<QString> { QStringLiteral("IQD"), QStringLiteral("USD") }));
     EXPECT_EQ(sheet.extra, (std::vector<QString> { QStringLiteral("EUR") }));
@@ -77,7 +79,7 @@ TEST(OpenShiftGate, OpensOnceWithTheCountedFloatsAndJoinsASecondCall)
 
     // With the shift open the gate answers at once, without a sheet.
     bool again = false;
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [&](bool open) { again = open; });
+    ensureOpenShiftWith(&screen, shiftPortsOf(store.container), sheet.ports(), [&](bool open) { again = open; });
     EXPECT_TRUE(again);
     EXPECT_EQ(sheet.shown, 1);
 }
@@ -89,26 +91,27 @@ TEST(OpenShiftGate, RefusalsAndDismissalsOpenNothing)
     {
         auto screen = std::make_unique<QObject>();
         std::optional<bool> answer;
-        ensureOpenShiftWith(screen.get(), store.container, sheet.ports(), [&](bool open) { answer = open; });
+        ensureOpenShiftWith(
+            screen.get(), shiftPortsOf(store.container), sheet.ports(), [&](bool open) { answer = open; });
         ASSERT_EQ(sheet.shown, 1);
         sheet.answer(std::nullopt); // dismissed
         EXPECT_EQ(answer, false);
     }
     // A screen that went away no longer holds the slot: a new call shows a sheet of its own.
     auto gone = std::make_unique<QObject>();
-    ensureOpenShiftWith(gone.get(), store.container, sheet.ports(), [](bool) {});
+    ensureOpenShiftWith(gone.get(), shiftPortsOf(store.container), sheet.ports(), [](bool) {});
     EXPECT_EQ(sheet.shown, 2);
     auto first = std::move(sheet.answer);
     gone.reset();
     QObject screen;
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [](bool) {});
+    ensureOpenShiftWith(&screen, shiftPortsOf(store.container), sheet.ports(), [](bool) {});
     EXPECT_EQ(sheet.shown, 3);
     sheet.answer(std::nullopt);
     first(std::nullopt);
 
     store.container.notifier(app_state::sessionProvider).lock();
     std::optional<bool> nobody;
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [&](bool open) { nobody = open; });
+    ensureOpenShiftWith(&screen, shiftPortsOf(store.container), sheet.ports(), [&](bool open) { nobody = open; });
     EXPECT_EQ(nobody, false);
     EXPECT_EQ(sheet.shown, 3);
     EXPECT_FALSE(openShiftHere(store.shifts(), QStringLiteral("t1"), std::nullopt));
@@ -125,13 +128,13 @@ TEST(OpenShiftGate, AnotherMembersShiftCoversTheTillAndADeviceWithoutTillOpensBy
     FakeSheet sheet;
     QObject screen;
     std::optional<bool> covered;
-    ensureOpenShiftWith(&screen, store.container, sheet.ports(), [&](bool open) { covered = open; });
+    ensureOpenShiftWith(&screen, shiftPortsOf(store.container), sheet.ports(), [&](bool open) { covered = open; });
     EXPECT_EQ(covered, true);
     EXPECT_EQ(sheet.shown, 0);
 
     ShiftStore bare(false);
     std::optional<bool> opened;
-    ensureOpenShiftWith(&screen, bare.container, sheet.ports(), [&](bool open) { opened = open; });
+    ensureOpenShiftWith(&screen, shiftPortsOf(bare.container), sheet.ports(), [&](bool open) { opened = open; });
     ASSERT_EQ(sheet.shown, 1);
     sheet.answer(OpeningFloats { { QStringLiteral("IQD"), 1000 } });
     EXPECT_EQ(opened, true);

@@ -1,29 +1,20 @@
 #include "features/backup/flow/damage_notice_flow.h"
 
-#include "app_state/session/app_session.h"
-#include "core/state/provider_container.h"
-#include "data/backup/backup_service.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/store_repository_provider.h"
-
 #include <QFile>
+
+#include <utility>
 
 namespace tarlex::backup {
 
-DamageNoticeFlow::DamageNoticeFlow(state::ProviderContainer& container)
-    : m_container(container)
+DamageNoticeFlow::DamageNoticeFlow(BackupPorts ports)
+    : m_ports(std::move(ports))
 {
-}
-
-bool DamageNoticeFlow::writesHeld() const
-{
-    return m_container.read(appDatabaseProvider)->db().writeHold().has_value();
 }
 
 bool DamageNoticeFlow::withoutMembers() const
 {
     try {
-        return m_container.read(storeRepositoryProvider)->members(false).empty();
+        return m_ports.withoutMembers();
     } catch (...) {
         // Members that cannot be read may exist: only the owner decides then.
         return false;
@@ -32,23 +23,19 @@ bool DamageNoticeFlow::withoutMembers() const
 
 bool DamageNoticeFlow::shouldShow() const
 {
-    const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
-    if (!health.hasValue() || !health.value().damaged())
+    const std::optional<DatabaseHealth> health = m_ports.health();
+    if (!health || !health->damaged())
         return false;
-    return writesHeld() && (m_container.read(app_state::currentUserProvider).has_value() || withoutMembers());
+    return m_ports.writesHeld() && (m_ports.signedInRole().has_value() || withoutMembers());
 }
 
 DamageNoticeState DamageNoticeFlow::state() const
 {
     DamageNoticeState out;
-    const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
-    if (health.hasValue())
-        out.health = health.value();
-    const state::AsyncValue<std::vector<DeviceBackup>> backups = m_container.read(deviceBackupsProvider);
-    if (backups.hasValue() && !backups.value().empty())
-        out.latestBackup = backups.value().front();
-    const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-    out.mayDecide = (user && user->role == QLatin1String("OWNER")) || withoutMembers();
+    if (const std::optional<DatabaseHealth> health = m_ports.health())
+        out.health = *health;
+    out.latestBackup = m_ports.latestDeviceBackup();
+    out.mayDecide = m_ports.signedInRole() == QLatin1String("OWNER") || withoutMembers();
     return out;
 }
 
@@ -56,7 +43,7 @@ bool DamageNoticeFlow::goOn()
 {
     if (!state().mayDecide)
         return false;
-    m_container.read(appDatabaseProvider)->db().releaseWrites();
+    m_ports.releaseWrites();
     return true;
 }
 
@@ -82,15 +69,15 @@ void DamageNoticeFlow::restoreEnded(bool restored)
 {
     if (restored) {
         // The restored data sits in the same file: the check says whether it is sound now.
-        m_container.invalidate(databaseHealthProvider);
+        m_ports.recheckHealth();
         return;
     }
-    m_container.read(appDatabaseProvider)->db().holdWrites(QString::fromUtf8(kDamagedWriteHold));
+    m_ports.holdWrites(QString::fromUtf8(kDamagedWriteHold));
 }
 
 void DamageNoticeFlow::lockForOwner()
 {
-    m_container.notifier(app_state::sessionProvider).lock();
+    m_ports.lock();
 }
 
 } // namespace tarlex::backup

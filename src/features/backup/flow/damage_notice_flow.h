@@ -7,14 +7,9 @@
 
 #include "data/backup/backup_files.h"
 #include "data/providers/database_health.h"
-
-#include <QByteArray>
+#include "features/backup/state/backup_ports.h"
 
 #include <optional>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::backup {
 
@@ -28,7 +23,7 @@ struct DamageNoticeState {
 
 class DamageNoticeFlow final {
 public:
-    explicit DamageNoticeFlow(state::ProviderContainer& container);
+    explicit DamageNoticeFlow(BackupPorts ports);
 
     // The notice stands while the file is damaged, its writes are held and a member is signed
     // in to see it (the lock screen stays usable, so that the owner can sign in), or at once on
@@ -51,10 +46,9 @@ public:
     void lockForOwner();
 
 private:
-    bool writesHeld() const;
     bool withoutMembers() const;
 
-    state::ProviderContainer& m_container;
+    BackupPorts m_ports;
 };
 
 } // namespace tarlex::backup

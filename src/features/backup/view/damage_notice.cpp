@@ -138,7 +138,7 @@ DamageNoticeWatch::DamageNoticeWatch(
     , m_window(window)
     , m_container(container)
     , m_go(std::move(go))
-    , m_flow(container)
+    , m_flow(backupPorts(container))
 {
     const auto changed = [this](const auto*, const auto&) { refresh(); };
     m_subscriptions.push_back(container.listen(databaseHealthProvider, changed));

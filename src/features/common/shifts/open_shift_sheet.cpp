@@ -202,7 +202,7 @@ void ensureOpenShift(QWidget* context, state::ProviderContainer& container,
     };
     ports.openedText = texts.shiftsOpened();
     ports.failedText = texts.shiftsOpenFailed();
-    ensureOpenShiftWith(context, container, std::move(ports), std::move(done));
+    ensureOpenShiftWith(context, shiftPortsOf(container), std::move(ports), std::move(done));
 }
 
 } // namespace tarlex::shifts

@@ -23,10 +23,6 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::onboarding {
 
 enum class CloudPhase { form, chooseStore, syncing, syncFailed, pin, done };

@@ -5,18 +5,14 @@
 // device's own settings and the demo's registration keys survive, so a contact given in
 // the demo can prefill the sign-up and a pending forget request still goes out.
 
-#include "core/state/async_provider.h"
-#include "core/state/provider.h"
 #include "data/cloud/demo_contact.h"
+#include "features/onboarding/state/demo_state.h"
+#include "features/onboarding/state/onboarding_ports.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::onboarding {
 
@@ -24,33 +20,21 @@ namespace tarlex::onboarding {
 // store to the welcome screen anyway.
 using DemoGo = std::function<void(const QString& location)>;
 
-// What seeding a sample shop gave: its store, and whether this call made it (false when a
-// store existed already).
-struct DemoSeeded {
-    QString storeId {};
-    bool seeded = false;
-};
-// Fills the database with a sample shop of the business type, or keeps the store that is
-// there; `done` gets none when that failed. Long work, off the interface thread.
-using DemoSeeder
-    = std::function<void(const QString& businessType, std::function<void(std::optional<DemoSeeded> outcome)> done)>;
-extern const state::Provider<DemoSeeder> demoSeederProvider;
-
 // Starts demo mode: wipes what an earlier set-up left (only while no app mode is stored,
 // keeping the demo keys), seeds, writes the demo keys and then the app mode, and configures
 // the session. `done` gets the store's id, or none when the start failed; nothing of the app
 // mode is written then, so a retry wipes again.
-void startDemoWith(state::ProviderContainer& container, const QString& businessType, const DemoContactDraft& contact,
+void startDemoWith(const LocalStartPorts& ports, const QString& businessType, const DemoContactDraft& contact,
     std::function<void(std::optional<QString> storeId)> done);
 
 // The contact was given (or skipped): stored, the step marked answered, a registration due
 // and started in the background. Database errors are raised.
-void saveDemoContactWith(state::ProviderContainer& container, const DemoContactDraft& contact);
+void saveDemoContactWith(const LocalStartPorts& ports, const DemoContactDraft& contact);
 
 // Only in demo mode: wipes the sample shop keeping the demo keys, with `forgetContact` also
 // drops the demo's identity and contact and asks the server to forget them, resets the
 // session and opens the welcome screen on its start choices. False, with nothing changed,
 // outside demo mode. Database errors are raised.
-bool resetDemoWith(state::ProviderContainer& container, bool forgetContact = false);
+bool resetDemoWith(const LocalStartPorts& ports, bool forgetContact = false);
 
 } // namespace tarlex::onboarding

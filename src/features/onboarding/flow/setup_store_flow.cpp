@@ -1,15 +1,6 @@
 #include "features/onboarding/flow/setup_store_flow.h"
 
-#include "app_state/session/app_session.h"
-#include "app_state/session/unlock.h"
-#include "core/state/provider_container.h"
-#include "data/providers/category_repository_provider.h"
-#include "data/providers/currency_repository_provider.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
 #include "data/repositories/offline_store.h"
-#include "data/repositories/onboarding_repository.h"
 #include "features/onboarding/state/onboarding_state.h"
 
 #include <QLoggingCategory>
@@ -22,11 +13,11 @@ Q_LOGGING_CATEGORY(setupLog, "tarlex.onboarding.setup")
 
 } // namespace
 
-SetupStoreFlow::SetupStoreFlow(state::ProviderContainer& container, Hooks hooks)
-    : m_container(container)
+SetupStoreFlow::SetupStoreFlow(LocalStartPorts ports, Hooks hooks)
+    : m_ports(std::move(ports))
     , m_hooks(std::move(hooks))
 {
-    if (m_container.read(storeRepositoryProvider)->currentStore())
+    if (m_ports.storeExists())
         m_step = SetupStep::exists;
 }
 
@@ -86,7 +77,7 @@ void SetupStoreFlow::createWithPin(const QString& pin, std::function<void(bool)>
     }
     m_running = true;
     std::weak_ptr<bool> alive = m_alive;
-    m_container.read(pinHasherProvider)(pin, [this, alive, done](std::optional<QString> hash) {
+    m_ports.hashPin(pin, [this, alive, done](std::optional<QString> hash) {
         const auto living = alive.lock();
         if (!living || !*living)
             return;
@@ -141,7 +132,7 @@ void SetupStoreFlow::create()
     // The session change below may replace the screen that owns this flow: from here on only
     // locals are used until the flow is known to be alive.
     std::weak_ptr<bool> alive = m_alive;
-    state::ProviderContainer& container = m_container;
+    const LocalStartPorts ports = m_ports;
     const std::function<void()> created = m_hooks.created;
     const auto stillHere = [&alive] {
         const auto living = alive.lock();
@@ -149,20 +140,15 @@ void SetupStoreFlow::create()
     };
     std::optional<SetupStep> outcome;
     try {
-        AppDatabase& database = *container.read(appDatabaseProvider);
-        KvRepository& kv = *container.read(kvRepositoryProvider);
-        StoreRepository& stores = *container.read(storeRepositoryProvider);
-        const OfflineStoreCreated made
-            = createOfflineStore(database, draft, *container.read(categoryRepositoryProvider), kv, stores,
-                *container.read(currencyRepositoryProvider), *container.read(outboxDaoProvider));
-        markStartGuidePending(kv, QStringLiteral("offline"));
-        const std::optional<MemberRow> owner = stores.member(made.memberId);
+        const OfflineStoreCreated made = ports.createOfflineStore(draft);
+        ports.markGuidePending(QStringLiteral("offline"));
+        const std::optional<MemberRow> owner = ports.member(made.memberId);
         if (!owner)
             throw StateError(QStringLiteral("Inhaber nach der Einrichtung nicht gefunden"));
         // The owner is signed in before the session is configured, so that the router never
         // sees a configured device with nobody signed in and sends the set-up to the lock.
-        app_state::unlockMember(container, *owner);
-        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), made.storeId);
+        ports.signIn(*owner);
+        ports.configureSession(QStringLiteral("offline"), made.storeId);
     } catch (const StoreAlreadyExists&) {
         outcome = SetupStep::exists;
     } catch (const std::exception& error) {

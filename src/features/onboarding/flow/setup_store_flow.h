@@ -5,6 +5,7 @@
 // start-guide marker and the owner signed in. The PIN itself is never held here: only its
 // hash, made on a worker.
 
+#include "features/onboarding/state/onboarding_ports.h"
 #include "features/onboarding/state/store_form_values.h"
 
 #include <QString>
@@ -13,10 +14,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::onboarding {
 
@@ -33,7 +30,7 @@ public:
         std::function<std::pair<QString, QString>()> language {};
     };
 
-    SetupStoreFlow(state::ProviderContainer& container, Hooks hooks);
+    SetupStoreFlow(LocalStartPorts ports, Hooks hooks);
     ~SetupStoreFlow();
     SetupStoreFlow(const SetupStoreFlow&) = delete;
     SetupStoreFlow& operator=(const SetupStoreFlow&) = delete;
@@ -63,7 +60,7 @@ private:
     void setStep(SetupStep step);
     void create();
 
-    state::ProviderContainer& m_container;
+    LocalStartPorts m_ports;
     Hooks m_hooks;
     SetupStep m_step = SetupStep::store;
     StoreFormValues m_values = StoreFormValues::initial();

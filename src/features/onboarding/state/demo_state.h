@@ -3,10 +3,12 @@
 // Whether the device runs the sample shop, and what a demo left for the screens after it.
 
 #include "core/state/async_provider.h"
+#include "core/state/provider.h"
 #include "data/cloud/demo_contact.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tarlex::state {
@@ -30,5 +32,17 @@ struct DemoKept {
 };
 // Raises on a database error.
 DemoKept readDemoKept(state::ProviderContainer& container);
+
+// What seeding a sample shop gave: its store, and whether this call made it (false when a
+// store existed already).
+struct DemoSeeded {
+    QString storeId {};
+    bool seeded = false;
+};
+// Fills the database with a sample shop of the business type, or keeps the store that is
+// there; `done` gets none when that failed. Long work, off the interface thread.
+using DemoSeeder
+    = std::function<void(const QString& businessType, std::function<void(std::optional<DemoSeeded> outcome)> done)>;
+extern const state::Provider<DemoSeeder> demoSeederProvider;
 
 } // namespace tarlex::onboarding

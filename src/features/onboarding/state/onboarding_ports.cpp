@@ -1,16 +1,20 @@
 #include "features/onboarding/state/onboarding_ports.h"
 
 #include "app_state/session/app_session.h"
+#include "app_state/session/unlock.h"
 #include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/device_registration_store.h"
 #include "data/cloud/registration_client.h"
+#include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
 #include "data/repositories/store_repository.h"
+#include "services/demo/demo_register_service.h"
 #include "services/sync/cloud_sync_service.h"
 #include "services/sync/sync_status.h"
 #include "services/sync/sync_wiring.h"
@@ -124,6 +128,58 @@ StartGuidePorts makeStartGuidePorts(state::ProviderContainer& container)
             sync->syncNow();
     };
     ports.finish = [c] { finishStartGuide(*c->read(kvRepositoryProvider), c->read(appClockProvider)->now()); };
+    return ports;
+}
+
+namespace {
+
+void addLocalSetupPorts(LocalStartPorts& ports, state::ProviderContainer* c)
+{
+    ports.storeExists = [c] { return c->read(storeRepositoryProvider)->currentStore().has_value(); };
+    ports.hashPin = [c](const QString& pin, std::function<void(std::optional<QString>)> done) {
+        c->read(pinHasherProvider)(pin, std::move(done));
+    };
+    ports.createOfflineStore = [c](const OfflineStoreDraft& draft) {
+        return tarlex::createOfflineStore(*c->read(appDatabaseProvider), draft, *c->read(categoryRepositoryProvider),
+            *c->read(kvRepositoryProvider), *c->read(storeRepositoryProvider), *c->read(currencyRepositoryProvider),
+            *c->read(outboxDaoProvider));
+    };
+    ports.markGuidePending = [c](const QString& mode) { markStartGuidePending(*c->read(kvRepositoryProvider), mode); };
+    ports.member = [c](const QString& userId) { return c->read(storeRepositoryProvider)->member(userId); };
+    ports.signIn = [c](const MemberRow& member) { app_state::unlockMember(*c, member); };
+    ports.configureSession = [c](const QString& appMode, const QString& storeId) {
+        c->notifier(app_state::sessionProvider).configure(appMode, storeId);
+    };
+    ports.resetSession = [c] { c->notifier(app_state::sessionProvider).reset(); };
+    ports.showStartChoices = [c] { c->notifier(welcomeStepProvider).set(WelcomeStep::mode); };
+}
+
+void addDemoPorts(LocalStartPorts& ports, state::ProviderContainer* c)
+{
+    ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
+    ports.setAppMode
+        = [c](const QString& appMode) { c->read(kvRepositoryProvider)->identity().appMode().set(appMode); };
+    ports.writeKv = [c](const QString& key, const std::optional<QString>& value) {
+        c->read(kvRepositoryProvider)->write(key, value);
+    };
+    ports.wipeKeepingDemoKeys = [c] { tarlex::wipeLocalData(*c->read(appDatabaseProvider), demoWipeKeep()); };
+    ports.seedDemo = [c](const QString& businessType, std::function<void(std::optional<DemoSeeded>)> done) {
+        c->read(demoSeederProvider)(businessType, std::move(done));
+    };
+    ports.registerDemo = [c] { c->read(services::demoRegisterServiceProvider)->run(); };
+    ports.dropDemoIdentity = [c] { c->read(services::demoRegisterServiceProvider)->dropIdentity(); };
+    ports.inTransaction = [c](const std::function<void()>& work) {
+        c->read(appDatabaseProvider)->db().transaction([&work] { work(); });
+    };
+}
+
+} // namespace
+
+LocalStartPorts localStartPorts(state::ProviderContainer& container)
+{
+    LocalStartPorts ports;
+    addLocalSetupPorts(ports, &container);
+    addDemoPorts(ports, &container);
     return ports;
 }
 

@@ -7,6 +7,8 @@
 #include "data/cloud/registration.h"
 #include "data/cloud/registration_client.h"
 #include "data/db/generated/store_tables.g.h"
+#include "data/repositories/offline_store.h"
+#include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "features/onboarding/state/start_guide_logic.h"
 
@@ -80,5 +82,43 @@ struct StartGuidePorts {
 };
 
 StartGuidePorts makeStartGuidePorts(state::ProviderContainer& container);
+
+// What the two starts without an account work with: the local set-up of a shop of one's own,
+// and the sample shop of the demo with its contact and its reset. Each function reads the
+// program's parts when it runs.
+struct LocalStartPorts {
+    // Whether the database holds a store already.
+    std::function<bool()> storeExists {};
+    // Hashes a PIN off the interface thread; none when that failed.
+    PinHasher hashPin {};
+    // The whole shop of the local set-up in one transaction; raises StoreAlreadyExists before
+    // any write, or the database's error after the rollback.
+    std::function<OfflineStoreCreated(const OfflineStoreDraft& draft)> createOfflineStore {};
+    // The start guide is due for a shop that began in `mode` ("offline", "demo").
+    std::function<void(const QString& mode)> markGuidePending {};
+    std::function<std::optional<MemberRow>(const QString& userId)> member {};
+    // The member becomes the one signed in.
+    std::function<void(const MemberRow& member)> signIn {};
+    std::function<void(const QString& appMode, const QString& storeId)> configureSession {};
+    // The session forgets its store and member; the welcome screen opens on its start choices.
+    std::function<void()> resetSession {};
+    std::function<void()> showStartChoices {};
+
+    // The stored app mode; none before a set-up ended.
+    std::function<std::optional<QString>()> appMode {};
+    std::function<void(const QString& appMode)> setAppMode {};
+    std::function<void(const QString& key, const std::optional<QString>& value)> writeKv {};
+    // Deletes the shop's data but the device's settings and the demo's registration keys.
+    std::function<void()> wipeKeepingDemoKeys {};
+    DemoSeeder seedDemo {};
+    // The demo's registration: run now in the background, or its identity and contact dropped
+    // with a request to forget them left for the next run.
+    std::function<void()> registerDemo {};
+    std::function<void()> dropDemoIdentity {};
+    // Runs `work` as one database transaction; a raised error rolls it back and passes on.
+    std::function<void(const std::function<void()>& work)> inTransaction {};
+};
+
+LocalStartPorts localStartPorts(state::ProviderContainer& container);
 
 } // namespace tarlex::onboarding

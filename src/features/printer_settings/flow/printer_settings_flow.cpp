@@ -1,7 +1,5 @@
 #include "features/printer_settings/flow/printer_settings_flow.h"
 
-#include "core/state/provider_container.h"
-#include "data/providers/kv_repository_provider.h"
 #include "platform/printing/printer_settings_store.h"
 #include "services/print_service/print_service_providers.h"
 
@@ -37,20 +35,14 @@ StationPrintJob stationTestJob(const PrintStation& station, const QString& title
     return job;
 }
 
-PrinterSettingsFlow::PrinterSettingsFlow(Parts parts)
-    : m_parts(std::move(parts))
+PrinterSettingsFlow::PrinterSettingsFlow(PrinterSettingsPorts ports)
+    : m_ports(std::move(ports))
 {
-}
-
-PrinterSettingsFlow PrinterSettingsFlow::fromContainer(state::ProviderContainer& container)
-{
-    return PrinterSettingsFlow({ container.read(kvRepositoryProvider), container.read(printServiceProvider),
-        container.read(stationTicketPrinterProvider) });
 }
 
 PrinterSettings PrinterSettingsFlow::update(const SettingsChange& change) const
 {
-    return printing::updatePrinterSettings(*m_parts.kv, change);
+    return printing::updatePrinterSettings(*m_ports.kv, change);
 }
 
 PrinterSettings PrinterSettingsFlow::savePrinter(const SavedPrinter& printer) const
@@ -91,14 +83,14 @@ std::optional<SavedPrinter> PrinterSettingsFlow::switchToA4(const SavedPrinter& 
 
 void PrinterSettingsFlow::printTestPage(PrintResultDone done) const
 {
-    m_parts.print->printTestPage(std::move(done));
+    m_ports.print->printTestPage(std::move(done));
 }
 
 void PrinterSettingsFlow::printStationTest(const StationPrintJob& job, const std::optional<QString>& defaultStationId,
     std::function<void(std::optional<PrintResult>)> done) const
 {
     const QString stationId = job.stationId;
-    m_parts.stations->printStationTickets(
+    m_ports.stations->printStationTickets(
         { job }, false, defaultStationId, [stationId, done = std::move(done)](const StationResults& results) {
             const auto found = results.find(stationId);
             if (done) {

@@ -5,6 +5,7 @@
 // the page must do next.
 
 #include "core/kitchen/print_stations.h"
+#include "features/printer_settings/state/printer_settings_ports.h"
 #include "platform/printing/printer_settings.h"
 #include "services/print_service/print_service.h"
 
@@ -14,14 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace tarlex {
-class KvRepository;
-}
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::printer_settings {
 
@@ -44,14 +37,7 @@ StationPrintJob stationTestJob(const PrintStation& station, const QString& title
 
 class PrinterSettingsFlow {
 public:
-    struct Parts {
-        std::shared_ptr<KvRepository> kv;
-        std::shared_ptr<PrintService> print;
-        std::shared_ptr<StationTicketPrinter> stations;
-    };
-
-    explicit PrinterSettingsFlow(Parts parts);
-    static PrinterSettingsFlow fromContainer(state::ProviderContainer& container);
+    explicit PrinterSettingsFlow(PrinterSettingsPorts ports);
 
     // Applies the change to the stored settings; a failing write changes nothing and throws.
     printing::PrinterSettings update(const SettingsChange& change) const;
@@ -70,7 +56,7 @@ public:
         std::function<void(std::optional<PrintResult>)> done) const;
 
 private:
-    Parts m_parts;
+    PrinterSettingsPorts m_ports;
 };
 
 } // namespace tarlex::printer_settings

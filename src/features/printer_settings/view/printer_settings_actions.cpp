@@ -55,7 +55,7 @@ void PrinterSettingsScreen::printTest()
     m_fallbackShown = false;
     rebuild();
     QPointer<PrinterSettingsScreen> self(this);
-    PrinterSettingsFlow::fromContainer(m_container).printTestPage([self](const PrintResult& result) {
+    PrinterSettingsFlow(printerSettingsPorts(m_container)).printTestPage([self](const PrintResult& result) {
         if (self) {
             self->afterTest(result);
         }
@@ -113,7 +113,8 @@ void PrinterSettingsScreen::offerA4(const SavedPrinter& printer)
                 return;
             }
             std::optional<SavedPrinter> a4;
-            if (self->write([&] { a4 = PrinterSettingsFlow::fromContainer(self->m_container).switchToA4(printer); })
+            if (self->write(
+                    [&] { a4 = PrinterSettingsFlow(printerSettingsPorts(self->m_container)).switchToA4(printer); })
                 && a4) {
                 self->m_selectedId = a4->id;
                 self->rebuild();
@@ -138,7 +139,8 @@ void PrinterSettingsScreen::remove(const SavedPrinter& printer)
             if (self->m_selectedId == printer.id) {
                 self->m_selectedId.clear();
             }
-            self->write([&] { PrinterSettingsFlow::fromContainer(self->m_container).removePrinter(printer.id); });
+            self->write(
+                [&] { PrinterSettingsFlow(printerSettingsPorts(self->m_container)).removePrinter(printer.id); });
             self->rebuild();
         });
 }

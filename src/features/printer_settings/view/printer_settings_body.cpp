@@ -89,7 +89,7 @@ std::vector<QWidget*> PrinterSettingsScreen::sections(
         if (plan.mayManage) {
             assign = [this](const QString& station, const QString& target) {
                 write([this, station, target] {
-                    PrinterSettingsFlow::fromContainer(m_container).assignStation(station, target);
+                    PrinterSettingsFlow(printerSettingsPorts(m_container)).assignStation(station, target);
                 });
             };
         }
@@ -140,18 +140,18 @@ QWidget* PrinterSettingsScreen::savedCard(QWidget& parent, const PrinterPagePlan
     if (plan.mayManage) {
         callbacks.useForReceipts = [this](const SavedPrinter& printer) {
             write([this, id = printer.id] {
-                PrinterSettingsFlow::fromContainer(m_container).assign(PrinterRole::receipt, id);
+                PrinterSettingsFlow(printerSettingsPorts(m_container)).assign(PrinterRole::receipt, id);
             });
         };
         callbacks.remove = [this](const SavedPrinter& printer) { remove(printer); };
         if (plan.kitchenRoleOffered) {
             callbacks.useForKitchen = [this](const SavedPrinter& printer) {
                 write([this, id = printer.id] {
-                    PrinterSettingsFlow::fromContainer(m_container).assign(PrinterRole::kitchen, id);
+                    PrinterSettingsFlow(printerSettingsPorts(m_container)).assign(PrinterRole::kitchen, id);
                 });
             };
             callbacks.stopKitchen = [this](const SavedPrinter&) {
-                write([this] { PrinterSettingsFlow::fromContainer(m_container).stopKitchen(); });
+                write([this] { PrinterSettingsFlow(printerSettingsPorts(m_container)).stopKitchen(); });
             };
         }
     }
@@ -178,7 +178,7 @@ std::vector<QWidget*> PrinterSettingsScreen::optionCards(
     SavePrinter save;
     if (plan.mayManage) {
         save = [this](const SavedPrinter& changed) {
-            write([this, changed] { PrinterSettingsFlow::fromContainer(m_container).savePrinter(changed); });
+            write([this, changed] { PrinterSettingsFlow(printerSettingsPorts(m_container)).savePrinter(changed); });
         };
     }
     std::vector<QWidget*> cards;

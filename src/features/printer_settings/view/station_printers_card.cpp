@@ -190,7 +190,7 @@ void StationPrintersCard::test(const QString& stationId)
     QPointer<StationPrintersCard> self(this);
     const std::optional<QString> defaultStation
         = m_stations.empty() ? std::nullopt : std::optional<QString>(m_stations.front().id);
-    PrinterSettingsFlow::fromContainer(m_container)
+    PrinterSettingsFlow(printerSettingsPorts(m_container))
         .printStationTest(job, defaultStation, [self, stationId](std::optional<PrintResult> result) {
             if (!self) {
                 return;

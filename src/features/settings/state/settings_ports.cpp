@@ -2,23 +2,32 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "data/backup/backup_files.h"
+#include "data/backup/database_backup.h"
 #include "data/providers/business_type_repository_provider.h"
 #include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/business_type_repository.h"
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/currency_repository.h"
+#include "data/repositories/device_identity.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/store_unit_repository.h"
+#include "features/onboarding/flow/demo_mode.h"
+#include "features/onboarding/state/onboarding_state.h"
+#include "platform/autostart/autostart.h"
 #include "services/sync/cloud_sync_push.h"
 #include "services/sync/cloud_sync_service.h"
 #include "services/sync/sync_status.h"
 #include "services/sync/sync_wiring.h"
+#include "services/update/update_service_wiring.h"
 
 namespace tarlex::store_settings {
 
@@ -98,6 +107,44 @@ void addCurrencyAndUnitPorts(SettingsPorts& ports, state::ProviderContainer* c)
     };
 }
 
+void addDeviceResetPorts(SettingsPorts& ports, state::ProviderContainer* c)
+{
+    ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
+    ports.resetDemo = [c] { onboarding::resetDemoWith(onboarding::localStartPorts(*c)); };
+    ports.stopSync = [c](std::function<void()> done) {
+        const std::shared_ptr<CloudSyncService> cloud = c->read(cloudSyncServiceProvider);
+        if (!cloud) {
+            done();
+            return;
+        }
+        cloud->stopAndSettle(std::move(done));
+    };
+    ports.invoiceSequence = [c] { return c->read(kvRepositoryProvider)->read(QStringLiteral("invoiceSeq")); };
+    ports.wipeOnWorker = [c](DeviceWipe wipe, std::function<void(std::exception_ptr)> done) {
+        std::shared_ptr<AppDatabase> database;
+        try {
+            database = c->read(appDatabaseProvider);
+        } catch (...) {
+            // A database that cannot be opened is the reset's error like the wipe's own.
+            done(std::current_exception());
+            return;
+        }
+        runDeviceWipeOnWorker(*database, std::move(wipe), std::move(done));
+    };
+    ports.deleteBackupFiles = [c] { c->read(backup::backupFilesProvider)->deleteAll(); };
+    ports.deleteUpdateCopies = [c] { backup::deleteUpdateBackups(c->read(updateBackupsDirectoryProvider)); };
+    ports.stopStartAtLogin = [c] {
+        if (const std::shared_ptr<autostart::Autostart> entry = c->read(autostart::autostartProvider))
+            entry->setEnabled(false, [](const autostart::AutostartStatus&) {});
+    };
+    ports.backToWelcome = [c] {
+        c->notifier(app_state::sessionProvider).reset();
+        c->notifier(onboarding::welcomeStepProvider).set(onboarding::WelcomeStep::mode);
+    };
+    ports.sayAccountDeleted
+        = [c] { c->notifier(onboarding::welcomeNoticeProvider).set(onboarding::WelcomeNotice::accountDeleted); };
+}
+
 } // namespace
 
 SettingsPorts settingsPorts(state::ProviderContainer& container)
@@ -106,6 +153,7 @@ SettingsPorts settingsPorts(state::ProviderContainer& container)
     addSessionPorts(ports, &container);
     addStorePorts(ports, &container);
     addCurrencyAndUnitPorts(ports, &container);
+    addDeviceResetPorts(ports, &container);
     return ports;
 }
 

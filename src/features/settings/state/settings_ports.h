@@ -1,19 +1,21 @@
 #pragma once
 
 // What the settings flows need from the program: the session's mode and member, the sync
-// nudge, and the writes (with the few reads around them) of the store, kitchen, currency,
-// unit and business-type settings. Each function reads its repository when it runs, so a
-// member signing in again meanwhile is the one who writes.
+// nudge, the writes (with the few reads around them) of the store, kitchen, currency, unit
+// and business-type settings, and the parts of a device reset. Each function reads its
+// repository when it runs, so a member signing in again meanwhile is the one who writes.
 
 #include "core/profiles/business_type_change.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
 #include "data/repositories/currency_models.h"
+#include "data/repositories/device_wipe.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -72,6 +74,27 @@ struct SettingsPorts {
     // `done` gets the answer, `offline` at once without a sync service.
     std::function<void(const QString& userId, bool costsOnDevice, std::function<void(DeviceProfileChange)> done)>
         setDeviceProfile;
+
+    // Device reset.
+    // The stored app mode ("offline", "cloud", "demo"); none before a set-up ended.
+    std::function<std::optional<QString>()> appMode;
+    // Leaves the demo: the sample shop deleted, the welcome screen on its start choices.
+    std::function<void()> resetDemo;
+    // Stops sync; a cloud service is settled too (its running work ended) before `done`.
+    std::function<void(std::function<void()> done)> stopSync;
+    // The stored invoice sequence, written back after a wipe.
+    std::function<std::optional<QString>()> invoiceSequence;
+    // The wipe in one transaction on a worker connection; `done` gets its error on this thread.
+    std::function<void(DeviceWipe wipe, std::function<void(std::exception_ptr)> done)> wipeOnWorker;
+    // The on-device backup files, and the database copies made before updates.
+    std::function<void()> deleteBackupFiles;
+    std::function<void()> deleteUpdateCopies;
+    // The program no longer starts at login.
+    std::function<void()> stopStartAtLogin;
+    // The session forgets its store and member; the welcome screen opens on its start choices.
+    std::function<void()> backToWelcome;
+    // The welcome screen says the cloud account was deleted.
+    std::function<void()> sayAccountDeleted;
 };
 
 SettingsPorts settingsPorts(state::ProviderContainer& container);

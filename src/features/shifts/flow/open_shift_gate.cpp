@@ -2,12 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "core/back_office/shift.h"
-#include "core/state/provider_container.h"
-#include "data/providers/currency_repository_provider.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/shift_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/kv_repository.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/shifts/state/shift_access.h"
@@ -96,17 +91,15 @@ void openWithFloats(const std::shared_ptr<PendingRequest>& request, const GateIn
     finish(request, true);
 }
 
-void runRequest(
-    const std::shared_ptr<PendingRequest>& request, state::ProviderContainer& container, const GatePorts& ports)
+void runRequest(const std::shared_ptr<PendingRequest>& request, const ShiftPorts& shifts, const GatePorts& ports)
 {
-    const app_state::AppSession session = container.read(app_state::sessionProvider);
+    const app_state::AppSession session = shifts.session();
     if (!session.user) {
         finish(request, false);
         return;
     }
-    GateInputs in { *session.user, container.read(kvRepositoryProvider)->identity().terminalId().get(),
-        container.read(shiftRepositoryProvider) };
-    std::shared_ptr<StoreRepository> stores = container.read(storeRepositoryProvider);
+    GateInputs in { *session.user, shifts.terminalId(), shifts.shifts };
+    const std::shared_ptr<StoreRepository> stores = shifts.stores;
     bool open = false;
     try {
         open = openCheck(in);
@@ -125,7 +118,7 @@ void runRequest(
         finish(request, false);
         return;
     }
-    auto [counted, extra] = sheetCurrencies(*container.read(currencyRepositoryProvider), *store);
+    auto [counted, extra] = sheetCurrencies(*shifts.currencies, *store);
     ports.showSheet(std::move(counted), std::move(extra), [request, in, ports](std::optional<OpeningFloats> floats) {
         if (!floats) {
             finish(request, false);
@@ -152,8 +145,7 @@ bool openShiftRequestPending()
     return pendingSlot() && pendingSlot()->context;
 }
 
-void ensureOpenShiftWith(
-    QObject* context, state::ProviderContainer& container, GatePorts ports, std::function<void(bool)> done)
+void ensureOpenShiftWith(QObject* context, ShiftPorts shifts, GatePorts ports, std::function<void(bool)> done)
 {
     if (const std::shared_ptr<PendingRequest>& running = pendingSlot(); running && running->context) {
         running->waiting.push_back(std::move(done));
@@ -164,7 +156,7 @@ void ensureOpenShiftWith(
     request->waiting.push_back(std::move(done));
     pendingSlot() = request;
     try {
-        runRequest(request, container, ports);
+        runRequest(request, shifts, ports);
     } catch (...) {
         // Failures before the sheet end the request; the slot is free again.
         if (pendingSlot() == request)

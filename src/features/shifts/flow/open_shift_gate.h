@@ -6,6 +6,7 @@
 // program-wide: a second call while the first one's sheet is up gets the first one's answer.
 
 #include "data/db/generated/shift_tables.g.h"
+#include "features/shifts/state/shift_ports.h"
 #include "ui/controls/notices.h"
 
 #include <QObject>
@@ -20,10 +21,6 @@
 
 namespace tarlex {
 class ShiftRepository;
-}
-
-namespace tarlex::state {
-class ProviderContainer;
 }
 
 namespace tarlex::shifts {
@@ -52,8 +49,7 @@ std::optional<ShiftRow> openShiftHere(
 // `done` with true when an open shift exists for this till (or member) once the request
 // completes. `context` is the screen that asks: while it lives, later calls join its request;
 // once it is gone, nothing more is shown or said for it.
-void ensureOpenShiftWith(
-    QObject* context, state::ProviderContainer& container, GatePorts ports, std::function<void(bool)> done);
+void ensureOpenShiftWith(QObject* context, ShiftPorts shifts, GatePorts ports, std::function<void(bool)> done);
 
 // Whether a request is in progress for a context that still exists (for tests).
 bool openShiftRequestPending();

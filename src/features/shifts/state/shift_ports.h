@@ -1,12 +1,16 @@
 #pragma once
 
 // What the shifts family's flows need from the program: the shift, store and currency
-// repositories, the session as it is when a write runs, and the report printer.
+// repositories, the session as it is when a write runs, this till's id, and the report
+// printer.
 
 #include "app_state/session/app_session.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarlex {
 class CurrencyRepository;
@@ -27,6 +31,8 @@ struct ShiftPorts {
     std::shared_ptr<CurrencyRepository> currencies;
     // Read when a write runs: the member may have changed while a sheet was open.
     std::function<app_state::AppSession()> session;
+    // The till id of this device; none on a device without one, where shifts go by member.
+    std::function<std::optional<QString>()> terminalId;
     // None when the program prints nothing.
     std::shared_ptr<PrintService> printer;
 };

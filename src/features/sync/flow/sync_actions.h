@@ -1,32 +1,18 @@
 #pragma once
 
-// What the sync screen does to refused records and to the sync service: send one or all
-// again, stop sending one, run a sync now and resume after a new sign-in. Plain objects over
-// the providers, so that the screen only forwards presses.
+// What the sync screen does to refused records: send one or all again, or stop sending one.
+// A plain object over its ports, so that the screen only forwards presses; a sync run itself
+// goes through the sync runner beside the ports.
 
-#include "core/state/provider.h"
+#include "features/sync/state/sync_ports.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::sync_screen {
 
-// Runs a sync cycle and tells when it is over (also when it failed); `resume` the same after a
-// successful re-registration. The program's service unless a test sets others.
-struct SyncRunner {
-    std::function<void(std::function<void()> done)> syncNow {};
-    std::function<void(std::function<void()> done)> resume {};
-};
-extern const state::Provider<SyncRunner> syncRunnerProvider;
-
 class SyncIssueActions final {
 public:
-    explicit SyncIssueActions(state::ProviderContainer& container);
+    explicit SyncIssueActions(SyncPorts ports);
 
     void retry(int64_t outboxId);
     // Every row a single retry would allow; gives how many were cleared.
@@ -35,9 +21,7 @@ public:
     void dismiss(int64_t outboxId);
 
 private:
-    void nudge();
-
-    state::ProviderContainer& m_container;
+    SyncPorts m_ports;
 };
 
 } // namespace tarlex::sync_screen

@@ -44,7 +44,7 @@ template <class T> T asyncOr(const state::AsyncValue<T>& value, T fallback)
 SyncScreen::SyncScreen(state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
-    , m_actions(std::make_unique<SyncIssueActions>(container))
+    , m_actions(std::make_unique<SyncIssueActions>(syncPorts(container)))
 {
     setObjectName(QStringLiteral("sync-screen"));
     ui::attachContainerScope(*this, container);

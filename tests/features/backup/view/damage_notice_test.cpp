@@ -234,7 +234,7 @@ TEST(DamageNoticeFlowTest, OnlyTheOwnerLiftsTheHoldAndARestoreIsCheckedAgain)
     writeDamagedShop(dir.filePath(s("tarlex.sqlite")));
     state::ProviderContainer container(
         std::vector<state::Override> { databasePathProvider.overrideWithValue(dir.filePath(s("tarlex.sqlite"))) });
-    DamageNoticeFlow flow(container);
+    DamageNoticeFlow flow(backupPorts(container));
     ASSERT_TRUE(processEventsUntil([&] { return !container.read(databaseHealthProvider).isLoading(); }));
     Database& db = container.read(appDatabaseProvider)->db();
     EXPECT_FALSE(flow.shouldShow()) << "nobody signed in";
@@ -269,7 +269,7 @@ TEST(DamageNoticeFlowTest, ADeviceWithoutMembersDecidesWithoutASignIn)
     writeDamagedShop(dir.filePath(s("tarlex.sqlite")), false);
     state::ProviderContainer container(
         std::vector<state::Override> { databasePathProvider.overrideWithValue(dir.filePath(s("tarlex.sqlite"))) });
-    DamageNoticeFlow flow(container);
+    DamageNoticeFlow flow(backupPorts(container));
     ASSERT_TRUE(processEventsUntil([&] { return !container.read(databaseHealthProvider).isLoading(); }));
     EXPECT_TRUE(flow.shouldShow());
     EXPECT_TRUE(flow.state().mayDecide);

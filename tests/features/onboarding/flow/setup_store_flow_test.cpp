@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<SetupStoreFlow> flow()
     {
-        return std::make_unique<SetupStoreFlow>(container,
+        return std::make_unique<SetupStoreFlow>(localStartPorts(container),
             SetupStoreFlow::Hooks { .changed = [this] { ++changes; },
                 .created = [this] { ++created; },
                 .language =

@@ -201,17 +201,18 @@ void DemoStartScreen::start(const DemoContactDraft& contact)
     setPhase(DemoStartPhase::loading);
     std::weak_ptr<bool> alive = m_alive;
     std::function<void(const QString&)> go = m_go;
-    startDemoWith(m_container, m_businessType, contact, [this, alive, go](std::optional<QString> storeId) {
-        const auto living = alive.lock();
-        if (!living || !*living)
-            return;
-        if (!storeId) {
-            setPhase(DemoStartPhase::failed);
-            return;
-        }
-        if (go)
-            go(QStringLiteral("/lock"));
-    });
+    startDemoWith(
+        localStartPorts(m_container), m_businessType, contact, [this, alive, go](std::optional<QString> storeId) {
+            const auto living = alive.lock();
+            if (!living || !*living)
+                return;
+            if (!storeId) {
+                setPhase(DemoStartPhase::failed);
+                return;
+            }
+            if (go)
+                go(QStringLiteral("/lock"));
+        });
 }
 
 } // namespace tarlex::onboarding

@@ -9,7 +9,7 @@
 
 #include "data/cloud/device_records.h"
 #include "data/cloud/registration.h"
-#include "services/sync/cloud_sync_service.h"
+#include "features/settings/state/branches/branch_switch_ports.h"
 
 #include <QSet>
 #include <QString>
@@ -22,15 +22,9 @@
 
 namespace tarlex {
 class AppDatabase;
-class DeviceApi;
 class DeviceApiException;
-class DeviceRegistrationStore;
 class KvRepository;
-class OutboxDao;
 } // namespace tarlex
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::settings_branches {
 
@@ -65,28 +59,6 @@ bool openItemsIn(AppDatabase& database, KvRepository& kv);
 // A cloud client failure as the switch reports it.
 BranchSwitchFailure branchFailureOf(const DeviceApiException& error);
 
-// What the switch needs, each a seam for tests.
-struct BranchSwitchParts {
-    AppDatabase* database = nullptr;
-    std::shared_ptr<KvRepository> kv {};
-    std::shared_ptr<OutboxDao> outbox {};
-    std::shared_ptr<DeviceApi> api {};
-    std::shared_ptr<DeviceRegistrationStore> registrations {};
-    // Pushes the outbox until it is empty and halts sync (only after `done`).
-    std::function<void(std::function<void(BranchSwitchPush)>)> pushAndHalt {};
-    // Stops sync and waits until running sync work has ended.
-    std::function<void(std::function<void()>)> settle {};
-    std::function<void()> restart {};
-    std::function<void(std::function<void(QString)>)> fingerprint {};
-    // Replaces the data with the registration's store in one transaction, off the screens'
-    // thread; without it the registration store does it at once.
-    std::function<void(const Registration&, bool cartOpen, std::function<void(std::exception_ptr)>)> replaceData {};
-    std::function<void()> copyWipe {};
-    std::function<void(const Registration&)> switched {};
-    // The till's cart of this run holds a sale.
-    std::function<bool()> cartCheck {};
-};
-
 class BranchSwitchService final : public std::enable_shared_from_this<BranchSwitchService> {
 public:
     explicit BranchSwitchService(BranchSwitchParts parts);
@@ -113,8 +85,5 @@ private:
 
     BranchSwitchParts m_parts;
 };
-
-// The service over the program's database, cloud client, sync service and session.
-std::shared_ptr<BranchSwitchService> makeBranchSwitchService(state::ProviderContainer& container);
 
 } // namespace tarlex::settings_branches

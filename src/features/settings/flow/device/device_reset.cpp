@@ -1,21 +1,9 @@
 #include "features/settings/flow/device/device_reset.h"
 
 #include "app_state/session/app_session.h"
-#include "core/state/provider_container.h"
-#include "data/backup/backup_files.h"
-#include "data/backup/database_backup.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/device_wipe.h"
-#include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
 #include "data/sync/generated/sync_kinds.g.h"
-#include "features/onboarding/flow/demo_mode.h"
-#include "features/onboarding/state/onboarding_state.h"
-#include "platform/autostart/autostart.h"
-#include "services/sync/cloud_sync_service.h"
-#include "services/sync/sync_wiring.h"
-#include "services/update/update_service_wiring.h"
 
 #include <QLoggingCategory>
 
@@ -23,6 +11,8 @@
 #include <memory>
 
 namespace tarlex::settings_device {
+
+using store_settings::SettingsPorts;
 
 namespace {
 
@@ -40,57 +30,35 @@ template <class F> void swallow(const char* what, F&& work)
     }
 }
 
-// Stops sync; a cloud service is also settled (running work has ended) before `next`.
-void stopSync(state::ProviderContainer& container, std::function<void()> next)
+void wipeDevice(const SettingsPorts& ports, std::function<void(std::exception_ptr)> done)
 {
-    const std::shared_ptr<CloudSyncService> cloud = container.read(cloudSyncServiceProvider);
-    if (!cloud) {
-        next();
-        return;
-    }
-    cloud->stopAndSettle(std::move(next));
-}
-
-void wipeDevice(state::ProviderContainer& container, std::function<void(std::exception_ptr)> done)
-{
-    std::shared_ptr<KvRepository> kv;
     DeviceWipe wipe { defaultWipeKeep() };
-    AppDatabase* database = nullptr;
     try {
-        kv = container.read(kvRepositoryProvider);
-        if (const std::optional<QString> seq = kv->read(QStringLiteral("invoiceSeq")))
+        if (const std::optional<QString> seq = ports.invoiceSequence())
             wipe.writeBack.emplace(QStringLiteral("invoiceSeq"), *seq);
-        database = container.read(appDatabaseProvider).get();
     } catch (...) {
         done(std::current_exception());
         return;
     }
-    state::ProviderContainer* owner = &container;
-    runDeviceWipeOnWorker(*database, std::move(wipe), [owner, done = std::move(done)](std::exception_ptr error) {
+    // The wipe ends later: the ports go with it.
+    ports.wipeOnWorker(std::move(wipe), [ports, done = std::move(done)](std::exception_ptr error) {
         if (error) {
             done(error);
             return;
         }
-        state::ProviderContainer& c = *owner;
-        deleteDeviceCopies(c);
-        swallow("start at login could not be switched off:", [&] {
-            if (const std::shared_ptr<autostart::Autostart> entry = c.read(autostart::autostartProvider))
-                entry->setEnabled(false, [](const autostart::AutostartStatus&) {});
-        });
-        c.notifier(app_state::sessionProvider).reset();
-        c.notifier(onboarding::welcomeStepProvider).set(onboarding::WelcomeStep::mode);
+        deleteDeviceCopies(ports);
+        swallow("start at login could not be switched off:", [&] { ports.stopStartAtLogin(); });
+        ports.backToWelcome();
         done(nullptr);
     });
 }
 
 } // namespace
 
-void deleteDeviceCopies(state::ProviderContainer& container)
+void deleteDeviceCopies(const SettingsPorts& ports)
 {
-    swallow("the backup files could not all be deleted:",
-        [&] { container.read(backup::backupFilesProvider)->deleteAll(); });
-    swallow("the copies made before updates could not all be deleted:",
-        [&] { backup::deleteUpdateBackups(container.read(updateBackupsDirectoryProvider)); });
+    swallow("the backup files could not all be deleted:", [&] { ports.deleteBackupFiles(); });
+    swallow("the copies made before updates could not all be deleted:", [&] { ports.deleteUpdateCopies(); });
 }
 
 bool canResetDevice(const app_state::AppSession& session)
@@ -103,13 +71,13 @@ bool canResetDevice(const app_state::AppSession& session)
 }
 
 void resetDevice(
-    state::ProviderContainer& container, std::function<void(std::optional<DeviceResetResult>, std::exception_ptr)> done)
+    const SettingsPorts& ports, std::function<void(std::optional<DeviceResetResult>, std::exception_ptr)> done)
 {
     std::optional<QString> mode;
     try {
-        mode = container.read(kvRepositoryProvider)->identity().appMode().get();
+        mode = ports.appMode();
         if (mode == QStringLiteral("demo")) {
-            onboarding::resetDemoWith(container);
+            ports.resetDemo();
             done(DeviceResetResult::done, nullptr);
             return;
         }
@@ -123,21 +91,19 @@ void resetDevice(
         else
             done(DeviceResetResult::done, nullptr);
     };
-    state::ProviderContainer* owner = &container;
     if (mode == QStringLiteral("cloud")) {
-        stopSync(container, [owner, finish] { wipeDevice(*owner, finish); });
+        ports.stopSync([ports, finish] { wipeDevice(ports, finish); });
         return;
     }
-    wipeDevice(container, finish);
+    wipeDevice(ports, finish);
 }
 
-void wipeDeviceAfterAccountDeletion(state::ProviderContainer& container, std::function<void(std::exception_ptr)> done)
+void wipeDeviceAfterAccountDeletion(const SettingsPorts& ports, std::function<void(std::exception_ptr)> done)
 {
-    state::ProviderContainer* owner = &container;
-    stopSync(container, [owner, done] {
-        wipeDevice(*owner, [owner, done](std::exception_ptr error) {
+    ports.stopSync([ports, done] {
+        wipeDevice(ports, [ports, done](std::exception_ptr error) {
             if (!error)
-                owner->notifier(onboarding::welcomeNoticeProvider).set(onboarding::WelcomeNotice::accountDeleted);
+                ports.sayAccountDeleted();
             if (done)
                 done(error);
         });

@@ -25,25 +25,4 @@ bool StoreSaveFlow::save(const StoresCompanion& patch, SyncNudge nudge) const
     return !changed.isEmpty();
 }
 
-bool saveStorePatch(
-    state::ProviderContainer& container, const StoresCompanion& patch, const StoreRow& current, SyncNudge nudge)
-{
-    return StoreSaveFlow(settingsPorts(container)).save(patch, current, nudge);
-}
-
-bool saveStorePatch(state::ProviderContainer& container, const StoresCompanion& patch, SyncNudge nudge)
-{
-    return StoreSaveFlow(settingsPorts(container)).save(patch, nudge);
-}
-
-bool cloudMode(state::ProviderContainer& container)
-{
-    return StoreSaveFlow(settingsPorts(container)).cloud();
-}
-
-void nudgeSync(state::ProviderContainer& container)
-{
-    StoreSaveFlow(settingsPorts(container)).nudgeSync();
-}
-
 } // namespace tarlex::store_settings

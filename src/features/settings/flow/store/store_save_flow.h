@@ -6,10 +6,6 @@
 
 #include "features/settings/state/settings_ports.h"
 
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::store_settings {
 
 // Whether a save asks for a sync itself (`now`) or leaves it to a caller that writes more in
@@ -32,15 +28,5 @@ public:
 private:
     SettingsPorts m_ports;
 };
-
-// The save of the store settings screens, over the program's providers.
-bool saveStorePatch(state::ProviderContainer& container, const StoresCompanion& patch, const StoreRow& current,
-    SyncNudge nudge = SyncNudge::now);
-bool saveStorePatch(
-    state::ProviderContainer& container, const StoresCompanion& patch, SyncNudge nudge = SyncNudge::now);
-// Whether the session's app mode is "cloud".
-bool cloudMode(state::ProviderContainer& container);
-// Starts a sync cycle soon when a sync service runs.
-void nudgeSync(state::ProviderContainer& container);
 
 } // namespace tarlex::store_settings

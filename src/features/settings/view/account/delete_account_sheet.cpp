@@ -291,10 +291,11 @@ void DeleteAccountBody::submit(std::optional<QString> code)
                     }
                     // The account is gone even though the sheet was dismissed: the device is
                     // still wiped.
-                    settings_device::wipeDeviceAfterAccountDeletion(*container, [](std::exception_ptr error) {
-                        if (error)
-                            qCWarning(deleteLog) << "Konto gelöscht, Gerät konnte nicht geleert werden";
-                    });
+                    settings_device::wipeDeviceAfterAccountDeletion(
+                        store_settings::settingsPorts(*container), [](std::exception_ptr error) {
+                            if (error)
+                                qCWarning(deleteLog) << "Konto gelöscht, Gerät konnte nicht geleert werden";
+                        });
                     return;
                 }
                 if (!self)
@@ -349,26 +350,27 @@ void DeleteAccountBody::wipe()
 {
     QPointer<DeleteAccountBody> self(this);
     QPointer<ui::AdaptiveSheet> sheet = m_sheet;
-    settings_device::wipeDeviceAfterAccountDeletion(m_container, [self, sheet](std::exception_ptr error) {
-        if (error) {
-            QString what;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            qCWarning(deleteLog) << "Konto gelöscht, Gerät konnte nicht geleert werden:" << what;
-            if (!self)
+    settings_device::wipeDeviceAfterAccountDeletion(
+        store_settings::settingsPorts(m_container), [self, sheet](std::exception_ptr error) {
+            if (error) {
+                QString what;
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    what = QString::fromUtf8(e.what());
+                } catch (...) {
+                }
+                qCWarning(deleteLog) << "Konto gelöscht, Gerät konnte nicht geleert werden:" << what;
+                if (!self)
+                    return;
+                self->m_busy = false;
+                self->setError(ui::catalogueOf(self).accountDeleteLocalFailed());
+                self->refresh();
                 return;
-            self->m_busy = false;
-            self->setError(ui::catalogueOf(self).accountDeleteLocalFailed());
-            self->refresh();
-            return;
-        }
-        if (sheet)
-            sheet->close(QVariant(true));
-    });
+            }
+            if (sheet)
+                sheet->close(QVariant(true));
+        });
 }
 
 void DeleteAccountBody::startCountdown(int seconds)

@@ -104,7 +104,7 @@ BranchSwitchScreen::BranchSwitchScreen(state::ProviderContainer& container, app_
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_service(service ? std::move(service) : makeBranchSwitchService(container))
+    , m_service(service ? std::move(service) : std::make_shared<BranchSwitchService>(branchSwitchParts(container)))
 {
     setObjectName(QStringLiteral("branch-switch-screen"));
     ui::attachContainerScope(*this, container);

@@ -105,7 +105,7 @@ void CurrencySettingsScreen::rebuild()
 
     const std::vector<StoreCurrencyInfo> list = all.value();
     const bool mayWrite = m_container.read(app_state::sessionProvider).can(kCurrencyWriteRight);
-    const bool cloud = cloudMode(m_container);
+    const bool cloud = settingsPorts(m_container).cloudMode();
     const state::AsyncValue<std::optional<StoreRow>> store = m_container.read(app_state::currentStoreProvider);
     const std::optional<QString> zone
         = store.hasValue() && store.value() ? std::optional<QString>(store.value()->timezone) : std::nullopt;
@@ -253,7 +253,7 @@ void CurrencySettingsScreen::switchOn(const QString& code)
 void CurrencySettingsScreen::newRate(const QString& code)
 {
     const QString primary = primaryCode();
-    const bool cloud = cloudMode(m_container);
+    const bool cloud = settingsPorts(m_container).cloudMode();
     const state::AsyncValue<std::optional<ExchangeRateRow>> current
         = m_container.read(currentRateProvider(CurrencyPair { code, primary }));
     const std::optional<ExchangeRateRow> rate = current.hasValue() ? current.value() : std::nullopt;

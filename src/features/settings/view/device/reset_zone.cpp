@@ -101,10 +101,11 @@ void ResetZone::start()
             [self, router, container](bool confirmed) {
                 if (!confirmed)
                     return;
-                resetDevice(*container, [self, router](std::optional<DeviceResetResult> result, std::exception_ptr) {
-                    if (result && self)
-                        goWelcome(router);
-                });
+                resetDevice(store_settings::settingsPorts(*container),
+                    [self, router](std::optional<DeviceResetResult> result, std::exception_ptr) {
+                        if (result && self)
+                            goWelcome(router);
+                    });
             });
         return;
     }
@@ -319,26 +320,27 @@ void ResetSheetBody::reset()
     m_error = false;
     refresh();
     QPointer<ResetSheetBody> self(this);
-    resetDevice(m_container, [self](std::optional<DeviceResetResult> result, std::exception_ptr error) {
-        if (!self)
-            return;
-        if (result) {
-            if (self->m_sheet)
-                self->m_sheet->close(QVariant(true));
-            return;
-        }
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            qCWarning(resetSheetLog) << "the device could not be reset:" << e.what();
-        } catch (...) {
-            qCWarning(resetSheetLog) << "the device could not be reset";
-        }
-        self->m_busy = false;
-        self->m_error = true;
-        self->refresh();
-    });
+    resetDevice(store_settings::settingsPorts(m_container),
+        [self](std::optional<DeviceResetResult> result, std::exception_ptr error) {
+            if (!self)
+                return;
+            if (result) {
+                if (self->m_sheet)
+                    self->m_sheet->close(QVariant(true));
+                return;
+            }
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                qCWarning(resetSheetLog) << "the device could not be reset:" << e.what();
+            } catch (...) {
+                qCWarning(resetSheetLog) << "the device could not be reset";
+            }
+            self->m_busy = false;
+            self->m_error = true;
+            self->refresh();
+        });
 }
 
 void ResetSheetBody::syncNow()

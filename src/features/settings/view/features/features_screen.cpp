@@ -205,11 +205,12 @@ void FeaturesCard::save(const char* column, bool value)
         patch.payrollEnabled = value;
     else
         patch.customAmountEnabled = value;
-    const bool cloud = cloudMode(m_container);
+    const StoreSaveFlow saver(settingsPorts(m_container));
+    const bool cloud = saver.cloud();
     m_saving = true;
     QPointer<FeaturesCard> self(this);
     try {
-        const bool changed = saveStorePatch(m_container, patch);
+        const bool changed = saver.save(patch);
         if (self)
             showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {

@@ -189,13 +189,14 @@ void PaymentForm::save()
     patch.creditSalesEnabled = m_credit;
     patch.cashRoundingStep = std::max<int64_t>(0, m_step);
     patch.cashRoundingMode = cashRoundingModeName(m_mode);
-    const bool cloud = cloudMode(m_container);
+    const StoreSaveFlow saver(settingsPorts(m_container));
+    const bool cloud = saver.cloud();
     m_saving = true;
     if (m_page && m_page->bottomButton())
         m_page->bottomButton()->setBusy(true);
     QPointer<PaymentForm> self(this);
     try {
-        const bool changed = saveStorePatch(m_container, patch, currentStoreOr(m_container, m_initial));
+        const bool changed = saver.save(patch, currentStoreOr(m_container, m_initial));
         if (self)
             showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {

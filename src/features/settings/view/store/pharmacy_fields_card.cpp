@@ -62,13 +62,14 @@ void PharmacyFieldsCard::set(bool on)
 {
     if (m_busy)
         return;
-    const bool cloud = cloudMode(m_container);
+    const StoreSaveFlow saver(settingsPorts(m_container));
+    const bool cloud = saver.cloud();
     m_busy = true;
     QPointer<PharmacyFieldsCard> self(this);
     StoresCompanion patch;
     patch.pharmacyFieldsEnabled = on;
     try {
-        const bool changed = saveStorePatch(m_container, patch);
+        const bool changed = saver.save(patch);
         if (self)
             showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {

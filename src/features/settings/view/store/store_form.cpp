@@ -604,12 +604,13 @@ void StoreForm::save()
     // A phone left as it was shown is not rewritten in another form.
     if (m_phone == m_shownPhone)
         patch.phone = decltype(patch.phone)();
-    const bool cloud = cloudMode(m_container);
+    const StoreSaveFlow saver(settingsPorts(m_container));
+    const bool cloud = saver.cloud();
     m_saving = true;
     setBusy(true);
     QPointer<StoreForm> self(this);
     try {
-        const bool changed = saveStorePatch(m_container, patch);
+        const bool changed = saver.save(patch);
         if (!self)
             return;
         m_s = m_s.copyWith(patch);

@@ -294,13 +294,14 @@ void TaxForm::save()
             m_rateField->setErrorText(l.settingsStoreTaxRateInvalid());
         return;
     }
-    const bool cloud = cloudMode(m_container);
+    const StoreSaveFlow saver(settingsPorts(m_container));
+    const bool cloud = saver.cloud();
     m_saving = true;
     if (m_page && m_page->bottomButton())
         m_page->bottomButton()->setBusy(true);
     QPointer<TaxForm> self(this);
     try {
-        const bool changed = saveStorePatch(m_container, *patch, currentStoreOr(m_container, m_current));
+        const bool changed = saver.save(*patch, currentStoreOr(m_container, m_current));
         if (self)
             showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {

@@ -168,7 +168,7 @@ TEST(BranchSwitch, PendingSalesArePushedFirstAndTheOtherBranchReplacesTheData)
     d.writeCustomer(QStringLiteral("c2"));
     ASSERT_GT(d.w.container->read(outboxDaoProvider)->countPending(), 0);
 
-    const std::shared_ptr<BranchSwitchService> service = makeBranchSwitchService(*d.w.container);
+    const auto service = std::make_shared<BranchSwitchService>(branchSwitchParts(*d.w.container));
     std::optional<std::variant<BranchTicket, BranchSwitchFailure>> fetched;
     service->fetchBranches(QStringLiteral("4321"), QStringLiteral("m-owner"), [&](const auto& r) { fetched = r; });
     ASSERT_TRUE(test::processEventsUntil([&] { return fetched.has_value(); }, 20000));
