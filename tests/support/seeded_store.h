@@ -28,11 +28,25 @@ inline QDateTime seededStoreTime()
     return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
 }
 
+// Changes the seeded store's row where a test's store differs: its name, business type, zone.
+inline void changeSeededStore(AppDatabase& app, const StoresCompanion& change)
+{
+    update(app.db(), app.stores(), change, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+}
+
+// The system's clock in place of the standing one, for a test that reckons from the real time.
+inline state::Override systemClockOverride()
+{
+    return appClockProvider.overrideWith([](state::Ref&) { return std::make_shared<AppClock>(); });
+}
+
 class SeededStore {
 public:
-    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
+    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides; `options`
+    // the container's own (a test that disposes by hand passes a no-op scheduler).
     explicit SeededStore(const char* role, const char* mode = "offline",
-        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
+        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {},
+        state::ContainerOptions options = {})
         : m_wall(seededStoreTime())
     {
         std::vector<state::Override> overrides {
@@ -42,7 +56,7 @@ public:
         };
         for (state::Override& more : extra)
             overrides.push_back(std::move(more));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides), std::move(options));
         AppDatabase& app = *container->read(appDatabaseProvider);
         StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
             QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
