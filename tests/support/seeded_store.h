@@ -29,9 +29,10 @@ inline QDateTime seededStoreTime()
 }
 
 // Changes the seeded store's row where a test's store differs: its name, business type, zone.
-inline void changeSeededStore(AppDatabase& app, const StoresCompanion& change)
+inline void changeSeededStore(
+    AppDatabase& app, const StoresCompanion& change, const QString& storeId = QStringLiteral("s1"))
 {
-    update(app.db(), app.stores(), change, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    update(app.db(), app.stores(), change, QStringLiteral("\"id\" = ?"), { storeId });
 }
 
 // The system's clock in place of the standing one, for a test that reckons from the real time.
@@ -43,10 +44,11 @@ inline state::Override systemClockOverride()
 class SeededStore {
 public:
     // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides; `options`
-    // the container's own (a test that disposes by hand passes a no-op scheduler).
+    // the container's own (a test that disposes by hand passes a no-op scheduler); `storeId`
+    // the store's id where a test tells it from another store's.
     explicit SeededStore(const char* role, const char* mode = "offline",
         const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {},
-        state::ContainerOptions options = {})
+        state::ContainerOptions options = {}, const QString& storeId = QStringLiteral("s1"))
         : m_wall(seededStoreTime())
     {
         std::vector<state::Override> overrides {
@@ -58,17 +60,17 @@ public:
             overrides.push_back(std::move(more));
         container = std::make_unique<state::ProviderContainer>(std::move(overrides), std::move(options));
         AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
-            QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
+        StoresCompanion store = StoresCompanion::insert(
+            storeId, QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
         store.businessTypeKey = QStringLiteral("RESTAURANT");
         insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
+        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(storeId, QStringLiteral("IQD"));
         iqd.isPrimary = true;
         iqd.displayOrder = int64_t(1);
         insert(app.db(), app.storeCurrencies(), iqd);
         for (const auto& [id, name, memberRole] :
             { std::tuple { "m-owner", "Omar", "OWNER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), storeId,
                 QString::fromLatin1(name), QString::fromLatin1(memberRole), seededStoreTime());
             member.withoutPin = true;
             member.isActive = true;
@@ -78,7 +80,7 @@ public:
             seed(app);
         container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
+        session.configure(QString::fromLatin1(mode), storeId);
         const bool owner = QByteArray(role) == "OWNER";
         session.unlock({ owner ? QStringLiteral("m-owner") : QStringLiteral("m-cash"),
             owner ? QStringLiteral("Omar") : QStringLiteral("Sara"), QString::fromLatin1(role) });
