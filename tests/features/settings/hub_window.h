@@ -73,7 +73,7 @@ class HubWindow : public tarlex::testing::SeededStore {
 public:
     explicit HubWindow(HubOptions options)
         : SeededStore(
-            *options.role ? options.role : "CASHIER", options.mode,
+            QByteArray(options.role).isEmpty() ? "CASHIER" : options.role, options.mode,
             [seed = options.seed](AppDatabase& app) {
                 MembersCompanion manager = MembersCompanion::insert(QStringLiteral("m-manager"), QStringLiteral("s1"),
                     QStringLiteral("Lana"), QStringLiteral("MANAGER"), seededAt());
