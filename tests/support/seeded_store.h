@@ -30,14 +30,28 @@ inline QDateTime seededStoreTime()
     return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
 }
 
+// Changes the seeded store's row where a test's store differs: its name, business type, zone.
+inline void changeSeededStore(
+    AppDatabase& app, const StoresCompanion& change, const QString& storeId = QStringLiteral("s1"))
+{
+    update(app.db(), app.stores(), change, QStringLiteral("\"id\" = ?"), { storeId });
+}
+
+// The system's clock in place of the standing one, for a test that reckons from the real time.
+inline state::Override systemClockOverride()
+{
+    return appClockProvider.overrideWith([](state::Ref&) { return std::make_shared<AppClock>(); });
+}
+
 class SeededStore {
 public:
     // `role` "OWNER", "CASHIER" or nullptr (no members of the store's own, nobody signed in);
     // `mode` the app mode; `extra` further overrides (a later one for the same provider wins);
-    // `options` the container's (a test that flushes disposals itself passes its scheduler).
+    // `options` the container's (a test that flushes disposals itself passes its scheduler);
+    // `storeId` the store's id where a test tells it from another store's.
     explicit SeededStore(const char* role, const char* mode = "offline",
         const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {},
-        state::ContainerOptions options = {})
+        state::ContainerOptions options = {}, const QString& storeId = QStringLiteral("s1"))
         : m_wall(seededStoreTime())
     {
         std::vector<state::Override> overrides {
@@ -49,11 +63,11 @@ public:
             overrides.push_back(std::move(more));
         container = std::make_unique<state::ProviderContainer>(std::move(overrides), std::move(options));
         AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
-            QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
+        StoresCompanion store = StoresCompanion::insert(
+            storeId, QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededStoreTime());
         store.businessTypeKey = QStringLiteral("RESTAURANT");
         insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
+        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(storeId, QStringLiteral("IQD"));
         iqd.isPrimary = true;
         iqd.displayOrder = int64_t(1);
         insert(app.db(), app.storeCurrencies(), iqd);
@@ -62,7 +76,7 @@ public:
             ? std::vector<Seat> { { "m-owner", "Omar", "OWNER" }, { "m-cash", "Sara", "CASHIER" } }
             : std::vector<Seat> {};
         for (const auto& [id, name, memberRole] : staff) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), storeId,
                 QString::fromLatin1(name), QString::fromLatin1(memberRole), seededStoreTime());
             member.withoutPin = true;
             member.isActive = true;
@@ -72,7 +86,7 @@ public:
             seed(app);
         container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
+        session.configure(QString::fromLatin1(mode), storeId);
         if (!role)
             return;
         const bool owner = QByteArray(role) == "OWNER";

@@ -24,6 +24,7 @@
 #include "support/event_loop.h"
 #include "support/fake_customer_display_host.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QDir>
 #include <QImage>
@@ -267,25 +268,23 @@ TEST(CustomerDisplayView, GrabsOfTheDisplay)
     EXPECT_FALSE(testing::saveScreenGrab(tall.app, s("customer_display_sale_tall_en_light")).isEmpty());
 }
 
-// A store with a signed-in cashier and a host of the test's own.
+// The seeded store as a supermarket "Corner Shop", its owner signed in, and a host of the
+// test's own.
 struct Store {
     explicit Store(std::shared_ptr<FakeCustomerDisplayHost> fake = std::make_shared<FakeCustomerDisplayHost>())
         : host(std::move(fake))
-        , container(
-              std::vector<state::Override> {
-                  databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("d.sqlite"))),
-                  platform::customerDisplayHostProvider.overrideWithValue(
-                      std::shared_ptr<platform::CustomerDisplayHost>(host)),
+        , seeded(
+              "OWNER", "offline",
+              [](AppDatabase& app) {
+                  StoresCompanion change;
+                  change.name = s("Corner Shop");
+                  change.businessTypeKey = s("SUPERMARKET");
+                  tarlex::testing::changeSeededStore(app, change);
               },
+              { platform::customerDisplayHostProvider.overrideWithValue(
+                  std::shared_ptr<platform::CustomerDisplayHost>(host)) },
               state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        const QDateTime now = container.read(appClockProvider)->now();
-        StoresCompanion store = StoresCompanion::insert(s("s1"), s("o1"), s("Corner Shop"), s("IQD"), now);
-        store.businessTypeKey = s("SUPERMARKET");
-        insert(app.db(), app.stores(), store);
-        container.notifier(app_state::sessionProvider).configure(s("offline"), s("s1"));
-        container.notifier(app_state::sessionProvider).unlock({ s("m1"), s("Sara"), s("OWNER") });
     }
     void save(const CustomerDisplaySettings& settings)
     {
@@ -309,9 +308,9 @@ struct Store {
         test::drainEvents();
     }
 
-    QTemporaryDir dir;
     std::shared_ptr<FakeCustomerDisplayHost> host;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
 };
 
 struct SettingsRig {

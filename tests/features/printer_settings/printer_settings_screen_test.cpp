@@ -28,12 +28,12 @@
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -103,13 +103,25 @@ SavedPrinter networkPrinter(const QString& host, const QString& label)
     return p;
 }
 
+// The seeded store as a supermarket's (or another business type's) with an 80 mm receipt,
+// Arabic receipts and Baghdad's time, a print service and station printer that record, and
+// an "Add printer" that answers with `added`.
 struct PrinterStore {
     explicit PrinterStore(const char* role = "OWNER", const char* businessType = "SUPERMARKET")
         : print(std::make_shared<FakePrintService>())
         , stations(std::make_shared<FakeStationPrinter>())
-        , container(
-              std::vector<state::Override> {
-                  databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("p.sqlite"))),
+        , seeded(
+              role, "offline",
+              [businessType](AppDatabase& app) {
+                  StoresCompanion change;
+                  change.name = QStringLiteral("Corner Shop");
+                  change.businessTypeKey = QString::fromLatin1(businessType);
+                  change.receiptWidthMm = 80;
+                  change.displayLocale = QStringLiteral("ar");
+                  change.timezone = QStringLiteral("Asia/Baghdad");
+                  tarlex::testing::changeSeededStore(app, change);
+              },
+              {
                   printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(print)),
                   stationTicketPrinterProvider.overrideWithValue(std::shared_ptr<StationTicketPrinter>(stations)),
                   addPrinterOpenerProvider.overrideWithValue(
@@ -121,18 +133,6 @@ struct PrinterStore {
               },
               state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        const QDateTime now = container.read(appClockProvider)->now();
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now);
-        store.businessTypeKey = QString::fromLatin1(businessType);
-        store.receiptWidthMm = 80;
-        store.displayLocale = QStringLiteral("ar");
-        store.timezone = QStringLiteral("Asia/Baghdad");
-        insert(app.db(), app.stores(), store);
-        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-        container.notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(role) });
     }
 
     void save(const PrinterSettings& settings)
@@ -144,13 +144,13 @@ struct PrinterStore {
         return PrinterSettings::fromJson(container.read(kvRepositoryProvider)->preferences().printerSettings().get());
     }
 
-    QTemporaryDir dir;
     std::shared_ptr<FakePrintService> print;
     std::shared_ptr<FakeStationPrinter> stations;
     std::optional<SavedPrinter> added;
     std::optional<int64_t> openedWith;
     int opened = 0;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
 };
 
 struct PrinterWindow {

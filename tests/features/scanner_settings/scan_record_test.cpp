@@ -6,10 +6,9 @@
 #include "data/repositories/catalog_repository.h"
 #include "features/scanner_settings/flow/scan_test_flow.h"
 #include "features/scanner_settings/state/scan_record.h"
+#include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -17,32 +16,26 @@ namespace tarlex::scanner_settings {
 namespace scan_record_test {
 namespace {
 
-QDateTime seeded()
-{
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
-}
+using tarlex::testing::seededStoreTime;
 
 class ScanLookupTest : public ::testing::Test {
 protected:
     ScanLookupTest()
-        : container({ databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) })
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(
-                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seeded()));
         product(QStringLiteral("p-ean"), QStringLiteral("Tea"), QStringLiteral("4006381333931"), std::nullopt);
         product(QStringLiteral("p-sku"), QStringLiteral("Cheese"), std::nullopt, QStringLiteral("123"));
         product(QStringLiteral("p-own2"), QStringLiteral("Own label"), QStringLiteral("2001230012342"), std::nullopt);
         product(QStringLiteral("p-zero"), QStringLiteral("Loose nuts"), QStringLiteral("2000000000008"), std::nullopt);
+        AppDatabase& app = store.app();
         insert(app.db(), app.productBarcodes(),
             ProductBarcodesCompanion::insert(QStringLiteral("p-ean"), QStringLiteral("14006381333938")));
     }
 
     void product(const QString& id, const QString& name, std::optional<QString> barcode, std::optional<QString> sku)
     {
-        AppDatabase& app = *container.read(appDatabaseProvider);
-        ProductsCompanion row = ProductsCompanion::insert(id, QStringLiteral("s1"), seeded(), seeded());
+        AppDatabase& app = store.app();
+        ProductsCompanion row
+            = ProductsCompanion::insert(id, QStringLiteral("s1"), seededStoreTime(), seededStoreTime());
         row.nameI18n = LocalizedText { { QStringLiteral("en"), name } };
         row.barcode = std::move(barcode);
         row.sku = std::move(sku);
@@ -51,11 +44,10 @@ protected:
 
     std::optional<ScanMatch> lookup(const QString& code)
     {
-        return lookupScannedCode(*container.read(catalogRepositoryProvider), code);
+        return lookupScannedCode(*store.container->read(catalogRepositoryProvider), code);
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore store { "OWNER" };
 };
 
 TEST_F(ScanLookupTest, FindsTheProductByEachKindOfCode)

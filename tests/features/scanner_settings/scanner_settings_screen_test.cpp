@@ -12,9 +12,8 @@
 #include "platform/scanner/scanner_settings.h"
 #include "support/event_loop.h"
 #include "support/fake_camera_scanner.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/container_scope.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/motion.h"
@@ -27,7 +26,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -37,45 +35,24 @@ namespace tarlex::scanner_settings {
 namespace scanner_settings_screen_test {
 namespace {
 
-QDateTime seeded()
+// The seeded store with one product, the tea "p1" under its barcode.
+void seedTea(AppDatabase& app)
 {
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    using tarlex::testing::seededStoreTime;
+    ProductsCompanion tea
+        = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), seededStoreTime(), seededStoreTime());
+    tea.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Black tea 500 g") },
+        { QStringLiteral("ar"), QStringLiteral("شاي أسود ٥٠٠ غ") } };
+    tea.barcode = std::optional<QString>(QStringLiteral("4006381333931"));
+    insert(app.db(), app.products(), tea);
 }
 
-class ScannerWindow {
+class ScannerWindow : public tarlex::testing::SeededStore {
 public:
     explicit ScannerWindow(const char* role, const char* locale = "en")
-        : m_wall(seeded())
+        : SeededStore(role, "offline", seedTea,
+            { scanner::cameraScanServicesProvider.overrideWith([this](state::Ref&) { return cameraServices(); }) })
     {
-        scanner::CameraScanServices camera;
-        camera.scanners = [this]() -> std::unique_ptr<scanner::CameraScanner> {
-            auto fake = std::make_unique<test::FakeCameraScanner>(calls);
-            this->camera = fake.get();
-            return fake;
-        };
-        camera.available = [] { return true; };
-        camera.clock = &m_elapsed;
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-            scanner::cameraScanServicesProvider.overrideWithValue(camera),
-        });
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        insert(app.db(), app.stores(),
-            StoresCompanion::insert(
-                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seeded()));
-        ProductsCompanion tea
-            = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), seeded(), seeded());
-        tea.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Black tea 500 g") },
-            { QStringLiteral("ar"), QStringLiteral("شاي أسود ٥٠٠ غ") } };
-        tea.barcode = std::optional<QString>(QStringLiteral("4006381333931"));
-        insert(app.db(), app.products(), tea);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-        container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-        container->notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(role) });
-
         ui::attachContainerScope(window, *container);
         const AppLocale appLocale = AppLocale::fromTag(QString::fromLatin1(locale));
         new LocalizationScope(lookupAppLocalizations(appLocale), &window);
@@ -160,11 +137,21 @@ public:
     {
         return container->read(kvRepositoryProvider)->read(QStringLiteral("scannerSettings"));
     }
+    // A camera that is always there, timed by the store's stopwatch; the one it opens is kept
+    // in `camera`.
+    scanner::CameraScanServices cameraServices()
+    {
+        scanner::CameraScanServices services;
+        services.scanners = [this]() -> std::unique_ptr<scanner::CameraScanner> {
+            auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+            camera = fake.get();
+            return fake;
+        };
+        services.available = [] { return true; };
+        services.clock = &m_elapsed;
+        return services;
+    }
 
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
     QWidget window;
     ScannerSettingsScreen* screen = nullptr;
     std::shared_ptr<test::FakeCameraScanner::Calls> calls = std::make_shared<test::FakeCameraScanner::Calls>();

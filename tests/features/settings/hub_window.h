@@ -1,9 +1,8 @@
 #pragma once
 
-// A window for the settings hub's screens: a restaurant store "s1" opened through the
-// program's database provider, an owner, a manager and a cashier, the session signed in as
-// one of them in the given app mode, a router to see where tiles lead, a fixed device, and
-// the language, direction and theme of the test.
+// A window for the settings hub's screens: the seeded restaurant store "s1" with an owner, a
+// manager and a cashier, the session signed in as one of them in the given app mode, a router
+// to see where tiles lead, a fixed device, and the language, direction and theme of the test.
 
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
@@ -17,9 +16,8 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/container_scope.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
@@ -29,7 +27,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -41,7 +38,7 @@ namespace tarlex::settings_hub::hub_window {
 
 inline QDateTime seededAt()
 {
-    return QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC);
+    return tarlex::testing::seededStoreTime();
 }
 
 inline DeviceInfo hubDevice()
@@ -70,48 +67,32 @@ inline const char* memberIdOf(const QByteArray& role)
     return role == "OWNER" ? "m-owner" : role == "MANAGER" ? "m-manager" : "m-cash";
 }
 
-class HubWindow {
+// The seeded store with a manager Lana besides its owner and cashier; with no role nobody is
+// signed in, else the member of that role as "Member".
+class HubWindow : public tarlex::testing::SeededStore {
 public:
     explicit HubWindow(HubOptions options)
-        : m_wall(seededAt())
+        : SeededStore(
+            QByteArray(options.role).isEmpty() ? "CASHIER" : options.role, options.mode,
+            [seed = options.seed](AppDatabase& app) {
+                MembersCompanion manager = MembersCompanion::insert(QStringLiteral("m-manager"), QStringLiteral("s1"),
+                    QStringLiteral("Lana"), QStringLiteral("MANAGER"), seededAt());
+                manager.withoutPin = true;
+                manager.isActive = true;
+                insert(app.db(), app.members(), manager);
+                if (seed)
+                    seed(app);
+            },
+            withDevice(std::move(options.overrides), options.device))
         , router({}, app_state::Location::parse(QStringLiteral("/settings")))
     {
-        std::vector<state::Override> overrides {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            appClockProvider.overrideWith(
-                [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-            deviceInfoProvider.overrideWithValue(state::AsyncValue<DeviceInfo>::data(options.device)),
-        };
-        for (state::Override& o : options.overrides)
-            overrides.push_back(std::move(o));
-        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        AppDatabase& app = *container->read(appDatabaseProvider);
-        StoresCompanion store = StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededAt());
-        store.businessTypeKey = QStringLiteral("RESTAURANT");
-        insert(app.db(), app.stores(), store);
-        StoreCurrenciesCompanion iqd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
-        iqd.isPrimary = true;
-        iqd.displayOrder = int64_t(1);
-        insert(app.db(), app.storeCurrencies(), iqd);
-        for (const auto& [id, name, memberRole] : { std::tuple { "m-owner", "Omar", "OWNER" },
-                 std::tuple { "m-manager", "Lana", "MANAGER" }, std::tuple { "m-cash", "Sara", "CASHIER" } }) {
-            MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                QString::fromLatin1(name), QString::fromLatin1(memberRole), seededAt());
-            member.withoutPin = true;
-            member.isActive = true;
-            insert(app.db(), app.members(), member);
-        }
-        if (options.seed)
-            options.seed(app);
-        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(options.mode));
         auto& session = container->notifier(app_state::sessionProvider);
-        session.configure(QString::fromLatin1(options.mode), QStringLiteral("s1"));
         const QByteArray role(options.role);
-        if (!role.isEmpty()) {
-            const QString id = QString::fromLatin1(memberIdOf(role));
-            session.unlock({ id, QStringLiteral("Member"), QString::fromLatin1(role) });
-        }
+        if (role.isEmpty())
+            session.lock();
+        else
+            session.unlock(
+                { QString::fromLatin1(memberIdOf(role)), QStringLiteral("Member"), QString::fromLatin1(role) });
 
         ui::attachContainerScope(window, *container);
         const AppLocale appLocale = AppLocale::fromTag(QString::fromLatin1(options.locale));
@@ -170,10 +151,13 @@ public:
         return labels.isEmpty() ? QString() : labels.back()->text();
     }
 
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
-    std::unique_ptr<state::ProviderContainer> container;
+    static std::vector<state::Override> withDevice(std::vector<state::Override> overrides, const DeviceInfo& device)
+    {
+        overrides.insert(
+            overrides.begin(), deviceInfoProvider.overrideWithValue(state::AsyncValue<DeviceInfo>::data(device)));
+        return overrides;
+    }
+
     app_state::Router router;
     LocalizationScope* scope = nullptr;
     QWidget window;

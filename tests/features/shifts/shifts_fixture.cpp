@@ -19,40 +19,39 @@
 #include "ui/theme_scope.h"
 
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
 namespace tarlex::shifts_test {
 
 namespace {
 
-std::vector<state::Override> withDatabaseIn(const QTemporaryDir& dir, std::vector<state::Override> extra)
+// The seeded store as "Corner Shop" with shifts on, IQD first with USD and EUR beside it, an
+// owner, a manager and two cashiers in place of the seeded two, two tills and a product priced
+// in IQD and USD.
+void seedShop(AppDatabase& db, const QDateTime& at)
 {
-    extra.push_back(databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("shifts.sqlite"))));
-    return extra;
-}
-
-} // namespace
-
-ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
-    : container(
-        withDatabaseIn(dir, std::move(extra)), state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
-{
-    AppDatabase& db = app();
-    const QDateTime at = now();
-    StoresCompanion store = StoresCompanion::insert(
-        QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), at);
+    StoresCompanion store;
+    store.name = QStringLiteral("Corner Shop");
     store.shiftsEnabled = true;
-    insert(db.db(), db.stores(), store);
+    tarlex::testing::changeSeededStore(db, store);
     int order = 0;
     for (const char* code : { "IQD", "USD", "EUR" }) {
         insert(db.db(), db.currencies(),
             CurrenciesCompanion::insert(QString::fromLatin1(code), QString::fromLatin1(code)));
-        StoreCurrenciesCompanion row
-            = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QString::fromLatin1(code));
+        const bool seededOne = code == std::string_view("IQD");
+        StoreCurrenciesCompanion row = seededOne
+            ? StoreCurrenciesCompanion {}
+            : StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QString::fromLatin1(code));
         row.isPrimary = order == 0;
         row.displayOrder = order++;
         row.isActive = true;
-        insert(db.db(), db.storeCurrencies(), row);
+        if (seededOne)
+            update(db.db(), db.storeCurrencies(), row, QStringLiteral("\"store_id\" = ? AND \"currency_code\" = ?"),
+                { QStringLiteral("s1"), QStringLiteral("IQD") });
+        else
+            insert(db.db(), db.storeCurrencies(), row);
     }
+    remove(db.db(), db.members());
     struct Seed {
         const char* id;
         const char* name;
@@ -77,10 +76,26 @@ ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
         price.sellMinor = code == std::string_view("IQD") ? 1000 : 75;
         insert(db.db(), db.productPrices(), price);
     }
+}
+
+// The shift tests reckon from the real time; `extra` comes after, so a test may still set
+// another clock.
+std::vector<state::Override> onTheSystemClock(std::vector<state::Override> extra)
+{
+    extra.insert(extra.begin(), tarlex::testing::systemClockOverride());
+    return extra;
+}
+
+} // namespace
+
+ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
+    : seeded(
+        "OWNER", "offline", [](AppDatabase& db) { seedShop(db, QDateTime::currentDateTimeUtc()); },
+        onTheSystemClock(std::move(extra)), state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+    , container(*seeded.container)
+{
     if (withTerminal)
         container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
-    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     signIn(QStringLiteral("cashier"));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// A store for the shift tests in a database of its own: primary IQD with USD (priced) and EUR
+// A store for the shift tests on the seeded store: primary IQD with USD (priced) and EUR
 // (not priced), an owner, a manager and two cashiers, this device as till "t1", and helpers
 // that book sales, refunds, debt payments and drawer expenses the way the program does.
 
 #include "core/state/provider_container.h"
 #include "data/repositories/order_models.h"
+#include "support/seeded_store.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,8 +54,8 @@ struct ShiftStore {
     static SalePaymentDraft other(
         const QString& method, int64_t amount, const QString& currency = QStringLiteral("IQD"));
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
+    testing::SeededStore seeded;
+    state::ProviderContainer& container;
     int sales = 0;
 };
 

@@ -17,39 +17,28 @@
 #include "ui/theme_scope.h"
 
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
 namespace tarlex::tables_test {
 
 namespace {
 
-std::vector<state::Override> tableOverrides(
-    const QTemporaryDir& dir, const std::shared_ptr<AppClock>& clock, std::vector<state::Override> extra)
+// The seeded store as the restaurant "Dar Kebab" in `zone` with reservations on, its IQD an
+// active currency, the owner Sara and the cashier Dana in place of the seeded two, this device
+// as till "t1" and the two dishes.
+void seedRestaurant(AppDatabase& db, const QDateTime& at, const QString& zone)
 {
-    extra.push_back(databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("tables.sqlite"))));
-    extra.push_back(appClockProvider.overrideWithValue(clock));
-    return extra;
-}
-
-} // namespace
-
-TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<state::Override> extra)
-    : wall(at)
-    , clock(std::make_shared<AppClock>(wall, stopwatch))
-    , container(tableOverrides(dir, clock, std::move(extra)),
-          state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
-{
-    AppDatabase& db = app();
-    StoresCompanion store = StoresCompanion::insert(
-        QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Dar Kebab"), QStringLiteral("IQD"), at);
-    store.businessTypeKey = QStringLiteral("RESTAURANT");
+    StoresCompanion store;
+    store.name = QStringLiteral("Dar Kebab");
     store.reservationsEnabled = true;
     store.timezone = zone;
-    insert(db.db(), db.stores(), store);
+    tarlex::testing::changeSeededStore(db, store);
     insert(db.db(), db.currencies(), CurrenciesCompanion::insert(QStringLiteral("IQD"), QStringLiteral("IQD")));
-    StoreCurrenciesCompanion link = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("IQD"));
-    link.isPrimary = true;
+    StoreCurrenciesCompanion link;
     link.isActive = true;
-    insert(db.db(), db.storeCurrencies(), link);
+    update(db.db(), db.storeCurrencies(), link, QStringLiteral("\"store_id\" = ? AND \"currency_code\" = ?"),
+        { QStringLiteral("s1"), QStringLiteral("IQD") });
+    remove(db.db(), db.members());
     struct Seed {
         const char* id;
         const char* name;
@@ -82,6 +71,20 @@ TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<s
         price.sellMinor = dish.priceIqd;
         insert(db.db(), db.productPrices(), price);
     }
+}
+
+} // namespace
+
+TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<state::Override> extra)
+    : seeded(
+        "OWNER", "offline", [&at, &zone](AppDatabase& db) { seedRestaurant(db, at, zone); }, std::move(extra),
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+    , wall(seeded.m_wall)
+    , stopwatch(seeded.m_elapsed)
+    , container(*seeded.container)
+{
+    wall.set(at);
+    clock = container.read(appClockProvider);
     container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     setAppMode(QStringLiteral("offline"));
     signIn(QStringLiteral("owner"));

@@ -1,8 +1,8 @@
 #pragma once
 
-// A restaurant for the table tests in a database of its own: primary IQD, reservations on,
-// the owner Sara, the cashier Dana, two priced dishes and this device as till "t1", on a
-// settable clock.
+// A restaurant for the table tests on the seeded store: primary IQD, reservations on, the
+// owner Sara, the cashier Dana, two priced dishes and this device as till "t1", on a settable
+// clock.
 
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
@@ -12,6 +12,7 @@
 
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
+#include "support/seeded_store.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,11 +53,11 @@ struct TablesStore {
     // A bill's second open order, as a bill from before the rounds or another device has it.
     void addOpenOrder(const QString& tableId, int64_t totalMinor);
 
-    QTemporaryDir dir;
-    FakeClock wall;
-    FakeMonotonicClock stopwatch;
+    testing::SeededStore seeded;
+    FakeClock& wall;
+    FakeMonotonicClock& stopwatch;
+    state::ProviderContainer& container;
     std::shared_ptr<AppClock> clock;
-    state::ProviderContainer container;
     int rounds = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,23 +33,24 @@ public:
     std::optional<BackupSummary> describe(const QString&) override { return std::nullopt; }
 };
 
-// A fresh device, the flow made from its container the way the backup page makes it.
+// The seeded shop as "Al-Nour" (a device without a shop has nothing to back up), the flow
+// made from its container the way the backup page makes it.
 struct Device {
     explicit Device(std::shared_ptr<BackupBuilder> builder = nullptr)
-        : container(overrides(builder))
+        : seeded(
+            "OWNER", "offline",
+            [](AppDatabase& app) {
+                StoresCompanion change;
+                change.name = QStringLiteral("Al-Nour");
+                tarlex::testing::changeSeededStore(app, change);
+            },
+            overrides(builder))
         , actions(backupPorts(container))
     {
-        // A device without a shop has nothing to back up.
-        AppDatabase& database = *container.read(appDatabaseProvider);
-        insert(database.db(), database.stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Al-Nour"),
-                QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
-        container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     }
-    std::vector<state::Override> overrides(const std::shared_ptr<BackupBuilder>& builder)
+    static std::vector<state::Override> overrides(const std::shared_ptr<BackupBuilder>& builder)
     {
-        std::vector<state::Override> out { databasePathProvider.overrideWithValue(
-            dir.filePath(QStringLiteral("t.sqlite"))) };
+        std::vector<state::Override> out;
         if (builder)
             out.push_back(backupBuilderProvider.overrideWithValue(builder));
         return out;
@@ -72,8 +74,8 @@ struct Device {
         return count().value_or(0u);
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container;
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
     BackupActions actions;
 };
 
@@ -93,7 +95,7 @@ TEST(BackupActionsTest, BackingUpNowWritesAFileAndListsItAFailureListsNothing)
         EXPECT_EQ(device.listed(0u), 0u);
         EXPECT_EQ(device.backUpNow(), std::optional<bool>(c.made));
         EXPECT_EQ(device.listed(c.listed), c.listed);
-        const QDir folder(device.dir.path() + QStringLiteral("/backups/auto"));
+        const QDir folder(device.seeded.m_dir.path() + QStringLiteral("/backups/auto"));
         EXPECT_EQ(size_t(folder.entryList({ QStringLiteral("*.tarlex") }, QDir::Files).size()), c.listed);
     }
 }

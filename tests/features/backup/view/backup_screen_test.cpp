@@ -19,6 +19,7 @@
 #include "support/event_loop.h"
 #include "support/fake_backup_file_actions.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -66,28 +67,24 @@ template <class T> T* newest(const QWidget& root, const QString& name)
     return found.isEmpty() ? nullptr : found.last();
 }
 
-// A window in one language over a fresh device with a shop, the dialogs faked.
+// A window in one language over the seeded shop as "Al-Nour" on the system's clock, its owner
+// signed in, the dialogs faked.
 class BackupWindow {
 public:
     BackupWindow(const char* language, const QString& mode, std::shared_ptr<BackupBuilder> builder = nullptr)
-        : m_container(std::make_unique<state::ProviderContainer>(overrides(builder)))
+        : m_store(
+            "OWNER", mode.toLatin1().constData(),
+            [](AppDatabase& app) {
+                StoresCompanion change;
+                change.name = QStringLiteral("Al-Nour");
+                tarlex::testing::changeSeededStore(app, change);
+            },
+            overrides(builder))
     {
         const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(language));
         new LocalizationScope(lookupAppLocalizations(locale), &m_window);
         ui::applyTheme(m_window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
         ui::setReduceMotion(m_window, true);
-        AppDatabase& database = *m_container->read(appDatabaseProvider);
-        insert(database.db(), database.stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Al-Nour"),
-                QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
-        database.db().execute(QStringLiteral("INSERT INTO store_currencies (store_id, currency_code, is_primary) "
-                                             "VALUES ('s1', 'IQD', 1)"));
-        database.db().execute(QStringLiteral("INSERT INTO members (user_id, store_id, name, role_key, updated_at) "
-                                             "VALUES ('owner', 's1', 'Sara', 'OWNER', 0)"));
-        kv().identity().appMode().set(mode);
-        m_container->notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
-        m_container->notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
         m_window.resize(1000, 900);
         m_window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
@@ -111,23 +108,22 @@ public:
     state::ProviderContainer& container() { return *m_container; }
     QWidget& window() { return m_window; }
     KvRepository& kv() { return *m_container->read(kvRepositoryProvider); }
-    QString dir() const { return m_dir.path(); }
+    QString dir() const { return m_store.m_dir.path(); }
 
     std::shared_ptr<FakeBackupFileActions> actions = std::make_shared<FakeBackupFileActions>();
 
 private:
     std::vector<state::Override> overrides(const std::shared_ptr<BackupBuilder>& builder)
     {
-        std::vector<state::Override> out { databasePathProvider.overrideWithValue(
-                                               m_dir.filePath(QStringLiteral("t.sqlite"))),
+        std::vector<state::Override> out { tarlex::testing::systemClockOverride(),
             backupFileActionsProvider.overrideWithValue(std::shared_ptr<BackupFileActions>(actions)) };
         if (builder)
             out.push_back(backupBuilderProvider.overrideWithValue(builder));
         return out;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<state::ProviderContainer> m_container;
+    tarlex::testing::SeededStore m_store;
+    std::unique_ptr<state::ProviderContainer>& m_container = m_store.container;
     QWidget m_window;
 };
 

@@ -23,6 +23,7 @@
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,7 +51,6 @@ QString closedServer()
 } // namespace
 
 AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
-    : m_wall(QDateTime(QDate(2026, 3, 7), QTime(9, 41, 0), Qt::UTC))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CUPS_SERVER"), options.cupsServer.value_or(closedServer()));
@@ -64,24 +64,27 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
                     lanHostScanner(NetworkPrinterTransport::kDefaultPort,
                         LanScanEnvironment { [] { return QStringList {}; }, tcpProbeConnector() })) },
             { PrinterSourceKind::system, std::make_shared<SystemPrintDiscovery>(backend, true, false) } });
-    const QDateTime wall(QDate(2026, 3, 7), QTime(9, 41, 0), Qt::UTC);
-    m_container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-        databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-        appClockProvider.overrideWith([this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-        printerPlatformProvider.overrideWithValue(PrinterPlatform::linux),
-        printBackendProvider.overrideWithValue(backend), printerRegistryProvider.overrideWithValue(m_registry),
-        printer_settings::a4ScanEnvironmentProvider.overrideWithValue(options.a4Scan),
-        // The page opens the flow through the program's own opener.
-    });
-    AppDatabase& app = *m_container->read(appDatabaseProvider);
-    insert(app.db(), app.stores(),
-        StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), wall));
-    m_container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-    m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    // The seeded store as "Corner Shop", its clock at 9:41; signed in only for the page.
+    m_store = std::make_unique<tarlex::testing::SeededStore>(
+        options.pageFor.value_or("OWNER"), "offline",
+        [](AppDatabase& app) {
+            StoresCompanion change;
+            change.name = QStringLiteral("Corner Shop");
+            tarlex::testing::changeSeededStore(app, change);
+        },
+        std::vector<state::Override> {
+            printerPlatformProvider.overrideWithValue(PrinterPlatform::linux),
+            printBackendProvider.overrideWithValue(backend), printerRegistryProvider.overrideWithValue(m_registry),
+            printer_settings::a4ScanEnvironmentProvider.overrideWithValue(options.a4Scan),
+            // The page opens the flow through the program's own opener.
+        });
+    m_store->m_wall.set(QDateTime(QDate(2026, 3, 7), QTime(9, 41, 0), Qt::UTC));
+    state::ProviderContainer& container = *m_store->container;
+    if (!options.pageFor)
+        container.notifier(app_state::sessionProvider).lock();
 
     // The window reads the container as a screen of the program does.
-    ui::attachContainerScope(m_window, *m_container);
+    ui::attachContainerScope(m_window, container);
     const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(options.locale));
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
     applyTheme(m_window,
@@ -91,11 +94,9 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
     m_window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     ui::setReduceMotion(m_window, true);
     if (options.pageFor) {
-        m_container->notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(*options.pageFor) });
         auto* layout = new QVBoxLayout(&m_window);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_page = new printer_settings::PrinterSettingsScreen(*m_container, &m_window);
+        m_page = new printer_settings::PrinterSettingsScreen(container, &m_window);
         layout->addWidget(m_page);
     }
     m_window.resize(options.size);

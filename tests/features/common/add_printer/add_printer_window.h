@@ -1,7 +1,7 @@
 #pragma once
 
-// The add printer flow as a new user meets it: a store in a window of its own, the program's
-// providers over a scratch database, and printer sources that only ever reach loopback (a
+// The add printer flow as a new user meets it: the seeded store in a window of its own, the
+// program's providers over its scratch database, and printer sources that only ever reach loopback (a
 // network scan over the interfaces the test gives, the spooler tools against a scratch or a
 // missing spooler, the system's print choices).
 
@@ -9,11 +9,8 @@
 #include "platform/printing/lan_scan.h"
 #include "platform/printing/printer_registry.h"
 #include "platform/printing/printer_settings.h"
-#include "support/fake_clock.h"
-#include "support/fake_monotonic_clock.h"
 
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +18,10 @@
 
 namespace tarlex::ui {
 class AdaptiveSheet;
+}
+
+namespace tarlex::testing {
+class SeededStore;
 }
 
 namespace tarlex::test {
@@ -43,7 +44,7 @@ public:
     explicit AddPrinterWindow(AddPrinterWindowOptions options = {});
     ~AddPrinterWindow();
 
-    state::ProviderContainer& container() { return *m_container; }
+    state::ProviderContainer& container() { return *m_store->container; }
     QWidget& window() { return m_window; }
     // The page when the window shows one.
     QWidget* page() const { return m_page; }
@@ -64,11 +65,8 @@ public:
     bool grab(const QString& name);
 
 private:
-    QTemporaryDir m_dir;
-    FakeClock m_wall;
-    FakeMonotonicClock m_elapsed;
     std::shared_ptr<printing::PrinterRegistry> m_registry;
-    std::unique_ptr<state::ProviderContainer> m_container;
+    std::unique_ptr<testing::SeededStore> m_store;
     QWidget m_window;
     QWidget* m_page = nullptr;
     bool m_closed = false;

@@ -10,8 +10,8 @@
 #include "data/repositories/kv_repository.h"
 #include "services/sync/sync_status.h"
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -33,24 +33,9 @@ public:
     int nudges = 0;
 };
 
-// A shop in IQD with its owner signed in, without any screen.
+// The seeded shop in IQD as "Al-Nour", its owner signed in, without any screen.
 struct Shop {
-    Shop()
-    {
-        AppDatabase& database = *container.read(appDatabaseProvider);
-        insert(database.db(), database.stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Al-Nour"),
-                QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
-        database.db().execute(QStringLiteral("INSERT INTO store_currencies (store_id, currency_code, is_primary) "
-                                             "VALUES ('s1', 'IQD', 1)"));
-        database.db().execute(QStringLiteral("INSERT INTO members (user_id, store_id, name, role_key, updated_at) "
-                                             "VALUES ('owner', 's1', 'Sara', 'OWNER', 0)"));
-        container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
-        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-        container.notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
-        container.notifier(syncServiceProvider).set(sync);
-    }
+    Shop() { container.notifier(syncServiceProvider).set(sync); }
     // The cost kept for the imported tea (it gets an id of this shop), none without one.
     std::optional<int64_t> importedCost()
     {
@@ -65,9 +50,12 @@ struct Shop {
         return std::get<int64_t>(rows.front().values().at(0));
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container { { databasePathProvider.overrideWithValue(
-        dir.filePath(QStringLiteral("t.sqlite"))) } };
+    tarlex::testing::SeededStore seeded { "OWNER", "offline", [](AppDatabase& app) {
+                                             StoresCompanion change;
+                                             change.name = QStringLiteral("Al-Nour");
+                                             tarlex::testing::changeSeededStore(app, change);
+                                         } };
+    state::ProviderContainer& container = *seeded.container;
     std::shared_ptr<PushCounter> sync = std::make_shared<PushCounter>();
 };
 

@@ -9,6 +9,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
 #include "restore_backup_support.h"
 
@@ -27,16 +28,19 @@ using namespace tarlex::backup;
 using tarlex::test::drainEvents;
 using tarlex::test::processEventsUntil;
 
-// A device with a shop of its own ("s-live") and a member signed in, without any screen.
+// A device with a shop of its own, the seeded store as "Laden" ("s-live"), and a member signed
+// in, without any screen.
 struct Device {
     explicit Device(const char* role)
+        : seeded(
+            role, "offline",
+            [](AppDatabase& app) {
+                StoresCompanion change;
+                change.name = QStringLiteral("Laden");
+                tarlex::testing::changeSeededStore(app, change, QStringLiteral("s-live"));
+            },
+            {}, {}, QStringLiteral("s-live"))
     {
-        AppDatabase& db = database();
-        insert(db.db(), db.stores(),
-            StoresCompanion::insert(QStringLiteral("s-live"), QStringLiteral("o1"), QStringLiteral("Laden"),
-                QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
-        container.notifier(app_state::sessionProvider)
-            .unlock({ QStringLiteral("u-1"), QStringLiteral("Sara"), QString::fromLatin1(role) });
     }
     AppDatabase& database() { return *container.read(appDatabaseProvider); }
     QStringList stores()
@@ -54,9 +58,8 @@ struct Device {
         return folder.entryList({ QStringLiteral("restore-*") }, QDir::Files);
     }
 
-    QTemporaryDir dir;
-    state::ProviderContainer container { { databasePathProvider.overrideWithValue(
-        dir.filePath(QStringLiteral("t.sqlite"))) } };
+    tarlex::testing::SeededStore seeded;
+    state::ProviderContainer& container = *seeded.container;
     std::shared_ptr<const TarlexContent> content
         = std::make_shared<TarlexContent>(readTarlex(test::backupFileBytes(), true));
 };

@@ -8,9 +8,9 @@
 #include "ui/theme_scope.h"
 
 #include "support/event_loop.h"
+#include "support/seeded_store.h"
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,19 +26,21 @@ using namespace tarlex;
 // one tap, and the session then holds that member.
 TEST(LockRoute, ATapSignsTheMemberIntoTheSession)
 {
-    QTemporaryDir dir;
-    state::ProviderContainer container(std::vector<state::Override> {
-        databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
-    AppDatabase& app = *container.read(appDatabaseProvider);
-    const QDateTime now = container.read(appClockProvider)->now();
-    insert(app.db(), app.stores(),
-        StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
-    MembersCompanion lina = MembersCompanion::insert(
-        QStringLiteral("m1"), QStringLiteral("s1"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), now);
-    lina.withoutPin = true;
-    lina.isActive = true;
-    insert(app.db(), app.members(), lina);
+    // The seeded "Corner Shop" with a cashier Lina besides its own two, locked again.
+    tarlex::testing::SeededStore store("CASHIER", "offline", [](AppDatabase& app) {
+        StoresCompanion change;
+        change.name = QStringLiteral("Corner Shop");
+        tarlex::testing::changeSeededStore(app, change);
+        MembersCompanion lina = MembersCompanion::insert(QStringLiteral("m1"), QStringLiteral("s1"),
+            QStringLiteral("Lina"), QStringLiteral("CASHIER"), tarlex::testing::seededStoreTime());
+        lina.withoutPin = true;
+        lina.isActive = true;
+        insert(app.db(), app.members(), lina);
+    });
+    state::ProviderContainer& container = *store.container;
+    container.notifier(app_state::sessionProvider).lock();
+    tarlex::test::drainEvents();
+    ASSERT_FALSE(container.read(app_state::currentUserProvider).has_value());
 
     QWidget window;
     new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);

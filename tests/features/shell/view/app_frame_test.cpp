@@ -25,6 +25,7 @@
 #include "services/update/update_state.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/seeded_store.h"
 #include "ui/catalogue.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
@@ -33,7 +34,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -56,25 +56,27 @@ class AppFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            state::ProviderContainer seeder(
-                { databasePathProvider.overrideWithValue(path()) }, { .scheduler = [](std::function<void()>) {} });
-            AppDatabase& db = *seeder.read(appDatabaseProvider);
-            KvRepository& kv = *seeder.read(kvRepositoryProvider);
-            const QDateTime now = QDateTime::currentDateTimeUtc();
-            insert(db.db(), db.stores(),
-                StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"),
-                    QStringLiteral("IQD"), now));
-            for (const auto& [id, name, role, pin] : { std::tuple { "owner", "Sara Ahmed", "OWNER", "1234" },
-                     std::tuple { "cashier", "Omar Ali", "CASHIER", "5678" } }) {
-                MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
-                    QString::fromUtf8(name), QString::fromLatin1(role), now);
-                member.pinHash = std::optional<QString>(PinHash::hash(QString::fromLatin1(pin)));
-                insert(db.db(), db.members(), member);
-            }
-            kv.identity().appMode().set(QStringLiteral("offline"));
-            kv.identity().storeId().set(QStringLiteral("s1"));
-        }
+        // The seeded store as the supermarket "Corner Shop" whose owner and cashier sign in by
+        // PIN; its database is closed again before the program opens it.
+        seeded = std::make_unique<tarlex::testing::SeededStore>(
+            "OWNER", "offline",
+            [](AppDatabase& db) {
+                StoresCompanion store;
+                store.name = QStringLiteral("Corner Shop");
+                store.businessTypeKey = QStringLiteral("SUPERMARKET");
+                tarlex::testing::changeSeededStore(db, store);
+                remove(db.db(), db.members());
+                for (const auto& [id, name, role, pin] : { std::tuple { "owner", "Sara Ahmed", "OWNER", "1234" },
+                         std::tuple { "cashier", "Omar Ali", "CASHIER", "5678" } }) {
+                    MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+                        QString::fromUtf8(name), QString::fromLatin1(role), tarlex::testing::seededStoreTime());
+                    member.pinHash = std::optional<QString>(PinHash::hash(QString::fromLatin1(pin)));
+                    insert(db.db(), db.members(), member);
+                }
+            },
+            std::vector<state::Override> {}, state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+        seeded->container->read(kvRepositoryProvider)->identity().storeId().set(QStringLiteral("s1"));
+        seeded->container.reset();
         ui::setReduceMotion(window, true);
         window.resize(1280, 800);
         app = std::make_unique<host::TarlexApp>(
@@ -85,7 +87,7 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    QString path() const { return dir.filePath(QStringLiteral("t.sqlite")); }
+    QString path() const { return seeded->m_dir.filePath(QStringLiteral("t.sqlite")); }
     QString location() const { return app->router().currentLocation().toString(); }
     state::ProviderContainer& container() { return app->container(); }
 
@@ -119,7 +121,7 @@ protected:
     }
     shell::AppShellFrame* frame() const { return dynamic_cast<shell::AppShellFrame*>(app->view().shellFrame()); }
 
-    QTemporaryDir dir;
+    std::unique_ptr<tarlex::testing::SeededStore> seeded;
     QWidget window;
     std::unique_ptr<host::TarlexApp> app;
 };

@@ -7,8 +7,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_repository.h"
 #include "features/settings/state/tax/tax_providers.h"
-
-#include <QTemporaryDir>
+#include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +26,11 @@ QString planOf(AppDatabase& app, const QString& sql, int params)
 
 TEST(UsageCounts, CountLiveProductsThroughTheirIndexes)
 {
-    QTemporaryDir dir;
-    state::ProviderContainer container(
-        { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
-    AppDatabase& app = *container.read(appDatabaseProvider);
+    tarlex::testing::SeededStore store("OWNER");
+    AppDatabase& app = store.app();
     // As the worker makes them after the first screen.
     ensureRepositoryIndexes(app);
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-    insert(app.db(), app.stores(),
-        StoresCompanion::insert(
-            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), at));
     for (int i = 0; i < 4; ++i) {
         ProductsCompanion product
             = ProductsCompanion::insert(QStringLiteral("p%1").arg(i), QStringLiteral("s1"), at, at);
