@@ -19,7 +19,7 @@ constexpr double kTableRadius = 12;
 
 } // namespace
 
-ColumnList::ColumnList(std::vector<ListColumnSpec> columns, QWidget* parent)
+ColumnList::ColumnList(std::vector<TableColumn> columns, QWidget* parent)
     : QWidget(parent)
     , m_columns(std::move(columns))
 {
@@ -35,7 +35,7 @@ ColumnList::ColumnList(std::vector<ListColumnSpec> columns, QWidget* parent)
     m_heading->setObjectName(QStringLiteral("list-header"));
     m_heading->setFixedHeight(kHeadingHeight);
     const TarlexTextStyle headingStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
-    for (const ListColumnSpec& column : m_columns) {
+    for (const TableColumn& column : m_columns) {
         QLabel* label = plainTextLabel(column.label, headingStyle, m_heading);
         label->setAlignment(
             (column.numeric ? QStyle::visualAlignment(layoutDirection(), Qt::AlignTrailing) : Qt::AlignLeading)

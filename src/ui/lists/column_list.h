@@ -24,7 +24,7 @@ class ColumnList final : public QWidget {
     Q_DISABLE_COPY_MOVE(ColumnList)
 
 public:
-    ColumnList(std::vector<ListColumnSpec> columns, QWidget* parent = nullptr);
+    ColumnList(std::vector<TableColumn> columns, QWidget* parent = nullptr);
 
     // The rows as the smallest change (see ListModel).
     void setRows(std::vector<ColumnRow> rows);
@@ -33,7 +33,7 @@ public:
 
     AdaptiveListView* view() const { return m_view; }
     const ColumnRowModel& model() const { return *m_model; }
-    const std::vector<ListColumnSpec>& columns() const { return m_columns; }
+    const std::vector<TableColumn>& columns() const { return m_columns; }
     bool showsCards() const;
     // The heading over the table; hidden while the list shows cards.
     QWidget* heading() const { return m_heading; }
@@ -52,7 +52,7 @@ private:
     void placeHeadings();
     void open(const QModelIndex& index);
 
-    std::vector<ListColumnSpec> m_columns;
+    std::vector<TableColumn> m_columns;
     // A child made before the view that shows it.
     ColumnRowModel* m_model = nullptr;
     ColumnRowDelegate* m_delegate = nullptr;

@@ -227,7 +227,7 @@ struct RowPainter {
 };
 
 // The card's plan: the headline's value column (-1 for none) and the columns below it.
-std::pair<int, std::vector<int>> cardPlanOf(const std::vector<ListColumnSpec>& columns)
+std::pair<int, std::vector<int>> cardPlanOf(const std::vector<TableColumn>& columns)
 {
     int value = -1;
     for (int i = 1; i < int(columns.size()); ++i) {
@@ -298,12 +298,21 @@ QString cellText(const ListCell& cell)
     return texts.join(QLatin1Char(' '));
 }
 
-std::unique_ptr<ColumnRowModel> columnRowModel(std::vector<ListColumnSpec> columns)
+std::unique_ptr<ColumnRowModel> columnRowModel(std::vector<TableColumn> columns)
 {
     return std::make_unique<ColumnRowModel>(
         [columns = std::move(columns)](const ColumnRow& row, int role) -> QVariant {
             switch (role) {
-            case Qt::DisplayRole:
+            case Qt::DisplayRole: {
+                // Each text as painted, one a line: what the row shows, as labels would.
+                QStringList texts;
+                for (const ListCell& cell : row.cells)
+                    for (const CellLine& line : cell)
+                        for (const CellPiece& piece : line)
+                            if (!piece.text.isEmpty())
+                                texts << piece.text;
+                return texts.join(QLatin1Char('\n'));
+            }
             case Qt::AccessibleTextRole: {
                 QStringList parts;
                 for (int column = 0; column < int(row.cells.size()); ++column) {
@@ -326,7 +335,7 @@ std::unique_ptr<ColumnRowModel> columnRowModel(std::vector<ListColumnSpec> colum
         [](const ColumnRow& row) { return row.key; });
 }
 
-ColumnRowDelegate::ColumnRowDelegate(const ColumnRowModel& model, std::vector<ListColumnSpec> columns, QObject* parent)
+ColumnRowDelegate::ColumnRowDelegate(const ColumnRowModel& model, std::vector<TableColumn> columns, QObject* parent)
     : ListItemDelegate(parent)
     , m_model(model)
     , m_columns(std::move(columns))
@@ -338,10 +347,10 @@ std::vector<std::pair<int, int>> ColumnRowDelegate::columnSpans(int width) const
     std::vector<std::pair<int, int>> spans;
     const int inner = std::max(0, width - 2 * kLinePad);
     int total = 0;
-    for (const ListColumnSpec& column : m_columns)
+    for (const TableColumn& column : m_columns)
         total += std::max(1, column.flex);
     int before = 0;
-    for (const ListColumnSpec& column : m_columns) {
+    for (const TableColumn& column : m_columns) {
         const int left = total > 0 ? int(std::lround(double(inner) * before / total)) : 0;
         before += std::max(1, column.flex);
         const int right = total > 0 ? int(std::lround(double(inner) * before / total)) : 0;

@@ -21,11 +21,11 @@ namespace tarlex::ui {
 // A column: its heading (the label before the value on a card), its share of the row's width
 // and whether it holds a number (at the end of its column; the first after the first column
 // is the value at the end of a card's headline).
-struct ListColumnSpec {
+struct TableColumn {
     QString label {};
     int flex = 1;
     bool numeric = false;
-    friend bool operator==(const ListColumnSpec&, const ListColumnSpec&) = default;
+    friend bool operator==(const TableColumn&, const TableColumn&) = default;
 };
 
 // The text styles a cell's texts take from the theme.
@@ -72,8 +72,8 @@ enum ColumnRowRole { ColumnRowKeyRole = Qt::UserRole + 1 };
 // The texts of a cell, line by line, as one text.
 QString cellText(const ListCell& cell);
 // The model of the rows of `columns`: keyed by the record, so that a new page changes only the
-// rows that differ, and read out as "<column>: <cell>, ..." per row.
-std::unique_ptr<ColumnRowModel> columnRowModel(std::vector<ListColumnSpec> columns);
+// rows that differ; a row shows its texts one a line and is read out as "<column>: <cell>, ...".
+std::unique_ptr<ColumnRowModel> columnRowModel(std::vector<TableColumn> columns);
 
 // Paints the rows: a line of the table (a divider under it) in the rows form, a card in the
 // cards form.
@@ -87,9 +87,9 @@ public:
     static constexpr int kColumnGap = 12;
     static constexpr int kCardGap = 8;
 
-    ColumnRowDelegate(const ColumnRowModel& model, std::vector<ListColumnSpec> columns, QObject* parent = nullptr);
+    ColumnRowDelegate(const ColumnRowModel& model, std::vector<TableColumn> columns, QObject* parent = nullptr);
 
-    const std::vector<ListColumnSpec>& columns() const { return m_columns; }
+    const std::vector<TableColumn>& columns() const { return m_columns; }
     // Where each column stands across a line `width` wide, left to right, as (left, width).
     std::vector<std::pair<int, int>> columnSpans(int width) const;
 
@@ -101,7 +101,7 @@ protected:
 
 private:
     const ColumnRowModel& m_model;
-    std::vector<ListColumnSpec> m_columns;
+    std::vector<TableColumn> m_columns;
 };
 
 } // namespace tarlex::ui

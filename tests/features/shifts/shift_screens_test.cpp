@@ -442,6 +442,8 @@ TEST(ShiftsScreen, TheHistoryShowsEachVarianceAndOpensAShiftByAClickOrTheKeys)
         }
         EXPECT_TRUE(list->model().index(0).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("—")))
             << "the running shift's amounts are dashes";
+        tarlex::testing::saveScreenGrab(w.window,
+            QStringLiteral("shifts-history-") + (c.cards ? QStringLiteral("cards") : QStringLiteral("table")));
 
         const QRect second = list->view()->visualRect(list->model().index(1));
         QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());

@@ -21,7 +21,7 @@ namespace {
 
 using namespace tarlex::ui;
 
-const std::vector<ListColumnSpec> kColumns { { QStringLiteral("Item"), 3, false }, { QStringLiteral("Note"), 2, false },
+const std::vector<TableColumn> kColumns { { QStringLiteral("Item"), 3, false }, { QStringLiteral("Note"), 2, false },
     { QStringLiteral("Total"), 1, true } };
 
 ColumnRow rowOf(const QString& key, const QString& total = QStringLiteral("10"))
@@ -130,6 +130,7 @@ TEST(ColumnList, RowsChangeInPlaceKeepTheCurrentRowAndReadOutByColumn)
     EXPECT_EQ(page.list->view()->currentIndex().row(), 1);
     EXPECT_EQ(page.index(2).data(Qt::AccessibleTextRole).toString(),
         QStringLiteral("Item: Item c small c, Note: low, Total: 99"));
+    EXPECT_EQ(page.index(2).data(Qt::DisplayRole).toString(), QStringLiteral("Item c\nsmall c\nlow\n99"));
     EXPECT_EQ(page.index(0).data(ColumnRowKeyRole).toString(), QStringLiteral("new"));
 
     // Keys open the current row; a click opens the row under it.

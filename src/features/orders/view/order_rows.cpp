@@ -46,7 +46,7 @@ CellPiece totalPiece(const QWidget& context, const OrderListItem& item)
 
 } // namespace
 
-std::vector<ui::ListColumnSpec> orderColumns(const AppLocalizations& texts, bool compact)
+std::vector<ui::TableColumn> orderColumns(const AppLocalizations& texts, bool compact)
 {
     if (compact)
         return { { texts.ordersColReceipt(), 2, false }, { texts.ordersColTotal(), 2, true } };

@@ -20,7 +20,7 @@ class AppLocalizations;
 
 namespace tarlex::orders {
 
-std::vector<ui::ListColumnSpec> orderColumns(const AppLocalizations& texts, bool compact);
+std::vector<ui::TableColumn> orderColumns(const AppLocalizations& texts, bool compact);
 
 // The rows of the receipts, each named by its order; `context` gives the language and the money
 // format, `now` and `zone` the times.

@@ -78,17 +78,17 @@ std::vector<int> columnOrder(bool compact)
 
 } // namespace
 
-std::vector<ui::ListColumnSpec> shiftHistoryColumns(const AppLocalizations& texts, bool compact)
+std::vector<ui::TableColumn> shiftHistoryColumns(const AppLocalizations& texts, bool compact)
 {
-    const std::map<int, ui::ListColumnSpec> specs {
+    const std::map<int, ui::TableColumn> columnsByKind {
         { shiftColumn, { texts.shiftsColShift(), 4, false } },
         { expectedColumn, { texts.shiftsExpected(), 3, true } },
         { countedColumn, { texts.shiftsCounted(), 3, true } },
         { varianceColumn, { texts.shiftsVariance(), 3, true } },
     };
-    std::vector<ui::ListColumnSpec> columns;
+    std::vector<ui::TableColumn> columns;
     for (const int column : columnOrder(compact))
-        columns.push_back(specs.at(column));
+        columns.push_back(columnsByKind.at(column));
     return columns;
 }
 

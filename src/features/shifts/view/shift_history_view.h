@@ -27,7 +27,7 @@ QString shiftWhoText(const ShiftRow& shift, const SalesEnv& env);
 
 // The columns of the history, the variance second on a compact list (the value of a card's
 // headline), and the rows of the shifts, each named by its shift.
-std::vector<ui::ListColumnSpec> shiftHistoryColumns(const AppLocalizations& texts, bool compact);
+std::vector<ui::TableColumn> shiftHistoryColumns(const AppLocalizations& texts, bool compact);
 std::vector<ui::ColumnRow> shiftHistoryRows(
     const QWidget& context, const std::vector<ShiftListItem>& items, const SalesEnv& env, bool compact);
 
