@@ -69,6 +69,14 @@ void ColumnList::setRows(std::vector<ColumnRow> rows)
     followForm();
 }
 
+void ColumnList::setRowsOpen(bool open)
+{
+    m_rowsOpen = open;
+    m_delegate->setRowsOpen(open);
+    m_view->setKeysActivate(open);
+    m_view->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 void ColumnList::setEmptyWidget(QWidget* empty)
 {
     if (m_empty == empty)
@@ -136,7 +144,7 @@ void ColumnList::paintEvent(QPaintEvent*)
 void ColumnList::open(const QModelIndex& index)
 {
     const QString key = index.data(ColumnRowKeyRole).toString();
-    if (!key.isEmpty())
+    if (m_rowsOpen && !key.isEmpty())
         Q_EMIT opened(key);
 }
 

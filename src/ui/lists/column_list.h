@@ -28,6 +28,9 @@ public:
 
     // The rows as the smallest change (see ListModel).
     void setRows(std::vector<ColumnRow> rows);
+    // Whether rows open (by a click, Return, Enter or Space); a list whose rows do not takes no
+    // focus and keeps the arrow pointer. They do by default.
+    void setRowsOpen(bool open);
     // Shown in place of the list while it has no rows; the list takes it over.
     void setEmptyWidget(QWidget* empty);
 
@@ -60,6 +63,7 @@ private:
     QWidget* m_heading = nullptr;
     std::vector<QLabel*> m_headings;
     QPointer<QWidget> m_empty;
+    bool m_rowsOpen = true;
 };
 
 } // namespace tarlex::ui

@@ -359,6 +359,12 @@ std::vector<std::pair<int, int>> ColumnRowDelegate::columnSpans(int width) const
     return spans;
 }
 
+bool ColumnRowDelegate::pressableAt(
+    const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const
+{
+    return m_rowsOpen && index.isValid() && option.rect.contains(at);
+}
+
 double ColumnRowDelegate::itemHeight(ListForm form, const QModelIndex& index, double) const
 {
     const ColumnRow* row = m_model.itemAt(index.row());

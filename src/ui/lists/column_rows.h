@@ -90,6 +90,9 @@ public:
     ColumnRowDelegate(const ColumnRowModel& model, std::vector<TableColumn> columns, QObject* parent = nullptr);
 
     const std::vector<TableColumn>& columns() const { return m_columns; }
+    // Whether a press opens the row (the pointer turns to the hand over it).
+    void setRowsOpen(bool open) { m_rowsOpen = open; }
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
     // Where each column stands across a line `width` wide, left to right, as (left, width).
     std::vector<std::pair<int, int>> columnSpans(int width) const;
 
@@ -102,6 +105,7 @@ protected:
 private:
     const ColumnRowModel& m_model;
     std::vector<TableColumn> m_columns;
+    bool m_rowsOpen = true;
 };
 
 } // namespace tarlex::ui

@@ -8,6 +8,8 @@
 #include "support/event_loop.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -145,6 +147,30 @@ TEST(ColumnList, RowsChangeInPlaceKeepTheCurrentRowAndReadOutByColumn)
     EXPECT_EQ(opened[0][0].toString(), QStringLiteral("c"));
     EXPECT_EQ(opened[1][0].toString(), QStringLiteral("b"));
     EXPECT_EQ(opened[2][0].toString(), QStringLiteral("new"));
+}
+
+// Rows that open show the hand over them; a list whose rows open nothing keeps the arrow,
+// takes no focus and reports no click or key.
+TEST(ColumnList, OnlyRowsThatOpenTakeThePointerTheFocusAndTheKeys)
+{
+    for (const bool open : { true, false }) {
+        SCOPED_TRACE(open);
+        Page page(800);
+        page.list->setRowsOpen(open);
+        page.list->setRows(rowsOf({ QStringLiteral("a"), QStringLiteral("b") }));
+        tarlex::test::drainEvents();
+        QWidget* viewport = page.list->view()->viewport();
+        const QPoint at = page.list->view()->visualRect(page.index(1)).center();
+        QHoverEvent move(QEvent::HoverMove, at, viewport->mapToGlobal(at), at);
+        QCoreApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(viewport->cursor().shape(), open ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(page.list->view()->focusPolicy(), open ? Qt::StrongFocus : Qt::NoFocus);
+        QSignalSpy opened(page.list, &ColumnList::opened);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        page.list->view()->setCurrentIndex(page.index(0));
+        QTest::keyClick(page.list->view(), Qt::Key_Return);
+        EXPECT_EQ(opened.count(), open ? 2 : 0);
+    }
 }
 
 TEST(ColumnList, WithoutRowsItShowsItsEmptyWidget)

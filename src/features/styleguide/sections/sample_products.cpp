@@ -23,6 +23,8 @@ ColumnList* sampleProductList(QWidget& parent, std::vector<SampleProduct> produc
         { { t.commonProduct(), 4, false }, { t.commonPrice(), 2, true }, { t.catalogItemTileStock(), 2, true } },
         &parent);
     list->setObjectName(QStringLiteral("sg-product-list"));
+    // A sample of the look only: its rows open nothing.
+    list->setRowsOpen(false);
     std::vector<ColumnRow> rows;
     for (size_t i = 0; i < products.size(); ++i) {
         const SampleProduct& product = products[i];
