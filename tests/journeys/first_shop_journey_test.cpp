@@ -228,7 +228,7 @@ TEST_F(FirstShop, ASaleAtTheTillPrintsItsReceiptAndIsThereAfterARestart)
     ASSERT_TRUE(reach(QStringLiteral("/home"))) << "an owner lands on the home page, at " << location().toStdString();
     go(QStringLiteral("/orders"));
     ASSERT_TRUE(reach(QStringLiteral("/orders")));
-    EXPECT_NE(findText(invoice), nullptr) << "the first sale is among the receipts";
+    EXPECT_NE(findRowText(invoice), nullptr) << "the first sale is among the receipts";
     grab(QStringLiteral("receipts_after_restart"));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/controls/text_field.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
@@ -231,6 +232,25 @@ QWidget* Journey::findText(const QString& text, int ms) const
             const auto* label = qobject_cast<QLabel*>(&w);
             const auto* button = qobject_cast<QAbstractButton*>(&w);
             return (label && label->text() == text) || (button && button->text() == text);
+        },
+        ms);
+}
+
+QWidget* Journey::findRowText(const QString& text, int ms) const
+{
+    return firstShown(
+        [&](QWidget& w) {
+            const auto* view = qobject_cast<QAbstractItemView*>(&w);
+            const QAbstractItemModel* model = view ? view->model() : nullptr;
+            if (!model)
+                return false;
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = model->index(row, 0, view->rootIndex());
+                if (view->visualRect(index).intersects(view->viewport()->rect())
+                    && index.data(Qt::AccessibleTextRole).toString().contains(text))
+                    return true;
+            }
+            return false;
         },
         ms);
 }

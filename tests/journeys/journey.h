@@ -71,6 +71,9 @@ protected:
     void clickText(const QString& text);
     // The visible label or button that shows this text; none when it never shows.
     QWidget* findText(const QString& text, int ms = 10000) const;
+    // The visible list whose rows in view include one that reads out this text (a row painted
+    // by its list, with no label of its own); none when none ever does.
+    QWidget* findRowText(const QString& text, int ms = 10000) const;
     void clickAt(QWidget& widget, QPoint local = QPoint(-1, -1));
     // Types into whatever has the focus, one key at a time.
     void type(const QString& text, int gapMs = kTypingGapMs);

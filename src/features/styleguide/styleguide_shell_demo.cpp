@@ -9,6 +9,7 @@
 #include "ui/controls/page_bar.h"
 #include "ui/controls/sync_status_chip.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/column_list.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
 

@@ -27,8 +27,11 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 #include "ui/staff/staff_widgets.h"
 
 #include "support/event_loop.h"
@@ -37,10 +40,14 @@
 #include "support/plain_text.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +578,121 @@ TEST(OrdersScreen, EmptyPeriodsOfferTheirWayOutAndCompactWindowsUseASheet)
     tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-sheet-en"));
     click(shown(*popup, QStringLiteral("order-close")));
     EXPECT_EQ(openSheet(w.window), nullptr);
+}
+
+// A spontaneous wheel over `widget`, as the platform delivers it: an item view that leaves it
+// hands it on to the page around it.
+void turnWheel(QWidget& widget, int notches)
+{
+    const QPoint at = widget.rect().center();
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(&widget, &event);
+        drainEvents();
+    }
+}
+
+// The receipts list: Tab reaches it from the search, the arrows move over the receipts, a sale
+// booked meanwhile comes in above without moving the current receipt or the page, and Return
+// opens the receipt the keys are on; a voided receipt's total is struck through, in either
+// direction and at either width.
+TEST(OrdersScreen, KeysOpenTheCurrentReceiptWhichASaleBookedMeanwhileLeavesInPlace)
+{
+    struct Case {
+        const char* tag;
+        QSize size;
+        bool cards;
+    };
+    for (const Case& c : { Case { "en", QSize(1200, 520), false }, Case { "ar", QSize(1200, 520), false },
+             Case { "en", QSize(520, 700), true } }) {
+        SCOPED_TRACE(std::string(c.tag) + (c.cards ? " cards" : " table"));
+        OrdersStore s;
+        ShiftStore& store = s.store;
+        const QStringList ids = seedSales(store, 8);
+        store.signIn(QStringLiteral("owner"));
+        store.voidOrder(ids[0]);
+        app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
+        app_state::ScreenRegistry screens;
+        screens.add(QStringLiteral("OrdersScreen"), [&store](const app_state::ScreenRequest& request, QWidget& parent) {
+            return new OrdersScreen(store.container, &request.router, &parent);
+        });
+        ShiftWindow w(c.tag, c.size);
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new app_state::RouterView(router, screens, store.container, &w.window);
+        layout->addWidget(view);
+        auto* screen = qobject_cast<OrdersScreen*>(view->currentScreen());
+        ASSERT_NE(screen, nullptr);
+        w.window.show();
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
+        drainEvents();
+        auto* list = shown<ui::ColumnList>(w.window, QStringLiteral("orders-list"));
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModelTester tester(list->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        EXPECT_EQ(list->showsCards(), c.cards);
+        ASSERT_EQ(list->model().rowCount(), 8);
+        // Newest first; only the voided receipt's total is struck through and muted.
+        for (int row = 0; row < 8; ++row) {
+            const ui::ColumnRow& shownRow = *list->model().itemAt(row);
+            EXPECT_EQ(shownRow.key, ids[7 - row]);
+            const ui::CellPiece& total = shownRow.cells.back().front().front();
+            EXPECT_EQ(total.strikeOut, row == 7) << row;
+            EXPECT_EQ(total.muted, row == 7) << row;
+        }
+        const QString voidedText = list->model().index(7).data(Qt::AccessibleTextRole).toString();
+        const AppLocalizations texts = ui::catalogueOf(list);
+        EXPECT_TRUE(voidedText.contains(texts.commonPaymentStatusVoid())) << voidedText.toStdString();
+        EXPECT_TRUE(voidedText.contains(texts.commonPaymentCash()))
+            << "the methods are named: " << voidedText.toStdString();
+
+        // From the search field, Tab goes over the range to the receipts.
+        auto* search = shown<ui::SearchField>(w.window, QStringLiteral("orders-search"));
+        ASSERT_NE(search, nullptr);
+        search->lineEdit()->setFocus(Qt::TabFocusReason);
+        drainEvents();
+        for (int tab = 0; tab < 10 && QApplication::focusWidget() != list->view(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list->view()) << "Tab reaches the list";
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        drainEvents();
+        const QString current = list->currentKey();
+        const int currentRow = list->view()->currentIndex().row();
+        ASSERT_GE(currentRow, 1);
+        EXPECT_EQ(current, ids[7 - currentRow]);
+
+        // The wheel over the list scrolls the page around it.
+        auto* page = screen->findChild<ui::KSliverPage*>();
+        ASSERT_NE(page, nullptr);
+        turnWheel(*list->view()->viewport(), 3);
+        const double offset = page->scrollOffset();
+        EXPECT_GT(offset, 0) << "the page scrolled";
+
+        const QString later = store.sell(std::nullopt, 5000, { ShiftStore::cash(5000) });
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage()->total == 9; }, 5000));
+        drainEvents();
+        EXPECT_EQ(shown<ui::ColumnList>(w.window, QStringLiteral("orders-list")), list) << "the same list";
+        ASSERT_EQ(list->model().rowCount(), 9);
+        EXPECT_EQ(list->model().itemAt(0)->key, later);
+        EXPECT_EQ(list->currentKey(), current) << "the current receipt stays";
+        EXPECT_EQ(list->view()->currentIndex().row(), currentRow + 1);
+        EXPECT_EQ(QApplication::focusWidget(), list->view());
+        EXPECT_DOUBLE_EQ(page->scrollOffset(), offset) << "the page stays";
+
+        tarlex::testing::saveScreenGrab(w.window,
+            QStringLiteral("orders-list-keys-") + QString::fromLatin1(c.tag)
+                + (c.cards ? QStringLiteral("-cards") : QStringLiteral("-table")));
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        ui::AdaptiveSheet* popup = openSheet(w.window);
+        ASSERT_NE(popup, nullptr);
+        auto* detail = popup->findChild<OrderDetailView*>();
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(test::processEventsUntil([&] { return detail->shown().has_value(); }, 5000));
+        EXPECT_EQ(detail->shown()->detail.order.id, current) << "the receipt the keys were on";
+        delete view;
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
@@ -7,21 +9,27 @@
 #include "features/common/shifts/cash_count_entry.h"
 #include "features/common/shifts/close_shift_sheet.h"
 #include "features/common/shifts/open_shift_sheet.h"
+#include "features/common/shifts/shift_elements.h"
 #include "features/common/shifts/shift_status_sheet.h"
 #include "features/shifts/flow/open_shift_gate.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shift_detail_screen.h"
 #include "features/shifts/view/shifts_screen.h"
+#include "l10n/gen/app_localizations.h"
 #include "shifts_fixture.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/state_views.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -367,6 +375,91 @@ TEST(ShiftsScreen, PagesTheHistoryAndKeepsACashiersOwn)
     drainEvents();
     EXPECT_EQ(screen->lastPage()->total, 1);
     EXPECT_EQ(named(*screen, QStringLiteral("shift-pager")), nullptr);
+}
+
+// The history's rows: each shift's variance is a badge (balanced, short or over, running while
+// it has no count), at the end of a table line or at the end of a card's headline; a click on a
+// row, or Return on the row the keys are on, opens that shift.
+TEST(ShiftsScreen, TheHistoryShowsEachVarianceAndOpensAShiftByAClickOrTheKeys)
+{
+    struct Case {
+        QSize size;
+        bool cards;
+    };
+    for (const Case& c : { Case { QSize(1100, 860), false }, Case { QSize(500, 860), true } }) {
+        SCOPED_TRACE(c.cards ? "cards" : "table");
+        ShiftStore store;
+        for (int i = 0; i < 3; ++i) {
+            CashierShiftsCompanion row = CashierShiftsCompanion::insert(QStringLiteral("s%1").arg(i),
+                QStringLiteral("s1"), QStringLiteral("cashier"),
+                QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i * 3'600'000, Qt::UTC));
+            row.statusKey = QStringLiteral("closed");
+            insert(store.app().db(), store.app().cashierShifts(), row);
+        }
+        store.app().db().execute(QStringLiteral(
+            "INSERT INTO shift_cash_counts (shift_id, currency_code, opening_minor, expected_minor, counted_minor,"
+            " variance_minor) VALUES ('s0', 'IQD', 0, 10000, 10000, 0), ('s1', 'IQD', 0, 10000, 9500, -500)"));
+        store.signIn(QStringLiteral("owner"));
+        app_state::Router router({}, app_state::Location::parse(QStringLiteral("/shifts")));
+        ShiftWindow w("en", c.size);
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new ShiftsScreen(store.container, &router, &w.window);
+        layout->addWidget(screen);
+        w.window.show();
+        drainEvents();
+        drainEvents();
+        auto* list = named<ui::ColumnList>(*screen, QStringLiteral("shift-history-list"));
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModelTester tester(list->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        EXPECT_EQ(list->showsCards(), c.cards);
+        ASSERT_EQ(list->model().rowCount(), 3);
+        const AppLocalizations texts = ui::catalogueOf(list);
+        const int variance = c.cards ? 1 : 3;
+        EXPECT_EQ(list->columns()[size_t(variance)].label, texts.shiftsVariance());
+        struct Expected {
+            QString key;
+            ui::StatusTone tone;
+            QString text;
+        };
+        const Expected expected[] {
+            { QStringLiteral("s2"), ui::StatusTone::pending, texts.shiftsRunningBadge() },
+            { QStringLiteral("s1"), varianceTone(-500, 10000), QString() },
+            { QStringLiteral("s0"), ui::StatusTone::ok, texts.shiftsMatches() },
+        };
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            const ui::ColumnRow& shown = *list->model().itemAt(row);
+            EXPECT_EQ(shown.key, expected[row].key);
+            const ui::CellPiece& badge = shown.cells[size_t(variance)].front().front();
+            EXPECT_EQ(badge.kind, ui::CellPiece::Kind::badge);
+            EXPECT_EQ(badge.tone, expected[row].tone);
+            if (!expected[row].text.isEmpty()) {
+                EXPECT_EQ(badge.text, expected[row].text);
+            } else {
+                EXPECT_TRUE(badge.text.contains(QStringLiteral("500"))) << badge.text.toStdString();
+            }
+        }
+        EXPECT_TRUE(list->model().index(0).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("—")))
+            << "the running shift's amounts are dashes";
+        tarlex::testing::saveScreenGrab(w.window,
+            QStringLiteral("shifts-history-") + (c.cards ? QStringLiteral("cards") : QStringLiteral("table")));
+
+        const QRect second = list->view()->visualRect(list->model().index(1));
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        drainEvents();
+        EXPECT_EQ(router.currentLocation(), app_state::Routes::shift(QStringLiteral("s1")));
+        router.pop();
+        drainEvents();
+
+        list = named<ui::ColumnList>(*screen, QStringLiteral("shift-history-list"));
+        ASSERT_NE(list, nullptr);
+        list->view()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list->view(), Qt::Key_End);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        drainEvents();
+        EXPECT_EQ(router.currentLocation(), app_state::Routes::shift(QStringLiteral("s0")));
+    }
 }
 
 TEST(ShiftDetailScreen, ShowsTheRunningAndTheClosedShift)

@@ -8,12 +8,15 @@
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -160,6 +163,20 @@ TEST(StyleguideScreen, SampleListShowsLowStockAsAWarning)
     for (StatusBadge* badge : app.screen->sectionWidget()->findChildren<StatusBadge*>()) {
         warnings += badge->isVisibleTo(app.screen) ? 1 : 0;
     }
+    // The sample list paints its badges in its rows.
+    int lists = 0;
+    for (ColumnList* list : app.screen->sectionWidget()->findChildren<ColumnList*>()) {
+        if (!list->view()->isVisibleTo(app.screen))
+            continue;
+        ++lists;
+        QAbstractItemModelTester tester(list->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (const ColumnRow& row : list->model().rows())
+            for (const ListCell& cell : row.cells)
+                for (const CellLine& line : cell)
+                    for (const CellPiece& piece : line)
+                        warnings += piece.kind == CellPiece::Kind::badge && piece.tone == StatusTone::warn ? 1 : 0;
+    }
+    EXPECT_EQ(lists, 1) << "the empty sample shows its empty state";
     EXPECT_EQ(warnings, 1) << "only the tea's 8 units";
     EXPECT_GE(app.screen->sectionWidget()->findChildren<EmptyState*>().size(), 1);
 }

@@ -6,9 +6,9 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/shifts/order_badges.h"
 #include "features/orders/view/date_range_sheet.h"
 #include "features/orders/view/order_detail_popup.h"
+#include "features/orders/view/order_rows.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
@@ -23,6 +23,8 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -80,55 +82,6 @@ ZoneSetting zoneOf(state::ProviderContainer& container)
     if (env.hasValue() && env.value())
         return env.value()->store.timezone;
     return std::nullopt;
-}
-
-QWidget* receiptCell(QWidget& parent, const OrderListItem& item, bool compact, const QString& time)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    const AppLocalizations texts = ui::catalogueOf(&parent);
-    auto* box = new QWidget(&parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto* head = new QHBoxLayout();
-    head->setSpacing(8);
-    QLabel* number = ui::plainTextLabel(item.order.invoiceNumber, theme.text().bodyMedium.withWeight(600), box);
-    number->setObjectName(QStringLiteral("order-row-number"));
-    head->addWidget(number);
-    if (compact)
-        head->addWidget(new shifts::OrderStatusBadge(item.order, item.tableName, box));
-    head->addStretch(1);
-    column->addLayout(head);
-    QString second = compact ? time : texts.ordersLines(static_cast<int>(item.itemCount));
-    if (compact && item.customerName)
-        second += QStringLiteral(" · ") + *item.customerName;
-    column->addWidget(
-        ui::plainTextLabel(second, theme.text().bodySmall.withColor(theme.palette().mutedForeground), box));
-    return box;
-}
-
-QWidget* totalCell(QWidget& parent, const OrderListItem& item, bool compact)
-{
-    auto* box = new QWidget(&parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto* total = new ui::MoneyText(ui::MoneyTextOptions { .minor = item.order.totalMinor,
-                                        .currency = item.order.currencyCode,
-                                        .size = ui::MoneySize::body,
-                                        .tone = item.isVoided() ? ui::MoneyTone::muted : ui::MoneyTone::normal,
-                                        .style = { .weight = 600 },
-                                        .strikeOut = item.isVoided() },
-        box);
-    total->setObjectName(QStringLiteral("order-row-total"));
-    column->addWidget(total, 0, Qt::AlignTrailing);
-    if (compact) {
-        std::vector<shifts::MethodPaid> paid;
-        for (const MethodPair& pair : item.methods)
-            paid.push_back({ pair.currency, pair.method });
-        column->addWidget(new shifts::MethodIcons(paid, item.order.currencyCode, false, box), 0, Qt::AlignTrailing);
-    }
-    return box;
 }
 
 } // namespace
@@ -405,7 +358,6 @@ void OrdersScreen::fillList()
     if (!m_listHost)
         return;
     QLayout* layout = m_listHost->layout();
-    ui::clearLayout(*layout, ui::Retire::nameless);
     const auto env = m_container.read(shifts::salesEnvProvider);
     const state::ProviderError* error = env.hasError() ? env.error() : nullptr;
     if (!error && followed()) {
@@ -413,6 +365,13 @@ void OrdersScreen::fillList()
         if (page.hasError())
             error = page.error();
     }
+    const bool listed = !error && env.hasValue() && env.value() && m_lastPage && !m_lastPage->items.empty();
+    ui::ColumnList* kept = listed && m_list && m_list->parentWidget() == m_listHost.data() && m_listCompact == m_compact
+        ? m_list.data()
+        : nullptr;
+    ui::clearLayout(*layout, ui::Retire::nameless, kept);
+    if (!kept)
+        m_list = nullptr;
     if (error) {
         auto* view = new ui::ErrorView({}, QString::fromUtf8(error->what()), [this] {
             m_container.invalidate(shifts::salesEnvProvider);
@@ -433,7 +392,11 @@ void OrdersScreen::fillList()
         layout->addWidget(emptyState(*m_listHost));
         return;
     }
-    layout->addWidget(listView(*m_listHost, m_compact));
+    ui::ColumnList* list = listView(*m_listHost);
+    layout->addWidget(list);
+    list->show();
+    list->setRows(
+        orderRows(*m_listHost, m_lastPage->items, m_compact, nowOf(m_container), env.value()->store.timezone));
     if (m_lastPage->pages() > 1) {
         auto* pager = new ui::Pager(
             m_lastPage->page, m_lastPage->pages(), [this](int page) { goTo(page); }, m_listHost);
@@ -482,67 +445,24 @@ QWidget* OrdersScreen::emptyState(QWidget& parent)
     return empty;
 }
 
-QWidget* OrdersScreen::listView(QWidget& parent, bool compact)
+ui::ColumnList* OrdersScreen::listView(QWidget& parent)
 {
+    // The list stays over a refresh of the same form: the current row and the page's scroll
+    // stay where the user left them while the rows change in place.
+    if (m_list && m_list->parentWidget() == &parent && m_listCompact == m_compact)
+        return m_list;
     const AppLocalizations texts = ui::catalogueOf(&parent);
-    const auto env = m_container.read(shifts::salesEnvProvider);
-    const ZoneSetting zone = env.value()->store.timezone;
-    const QDateTime now = nowOf(m_container);
-    const QString tag = ui::moneyLocaleTag(&parent);
-    auto timeOf = [now, tag, zone](
-                      const OrderListItem& item) { return shifts::listTime(item.order.createdAt, now, tag, zone); };
-    using Column = ui::ListColumn<OrderListItem>;
-    std::vector<Column> columns;
-    if (compact) {
-        columns.push_back({ texts.ordersColReceipt(),
-            [timeOf](QWidget& p, const OrderListItem& item) { return receiptCell(p, item, true, timeOf(item)); }, 2 });
-        columns.push_back({ texts.ordersColTotal(),
-            [](QWidget& p, const OrderListItem& item) { return totalCell(p, item, true); }, 2, true });
-    } else {
-        const ui::TarlexTheme& theme = ui::themeOf(&parent);
-        const QColor muted = theme.palette().mutedForeground;
-        columns.push_back({ texts.ordersColReceipt(),
-            [](QWidget& p, const OrderListItem& item) { return receiptCell(p, item, false, QString()); }, 3 });
-        columns.push_back({ texts.commonTime(),
-            [timeOf, muted](QWidget& p, const OrderListItem& item) -> QWidget* {
-                return ui::plainTextLabel(timeOf(item), ui::themeOf(&p).text().bodyMedium.withColor(muted), &p);
-            },
-            2 });
-        columns.push_back({ texts.commonCustomer(),
-            [](QWidget& p, const OrderListItem& item) -> QWidget* {
-                return ui::plainTextLabel(
-                    item.customerName.value_or(QStringLiteral("—")), ui::themeOf(&p).text().bodyMedium, &p);
-            },
-            3 });
-        columns.push_back({ texts.ordersPayment(),
-            [](QWidget& p, const OrderListItem& item) -> QWidget* {
-                std::vector<shifts::MethodPaid> paid;
-                for (const MethodPair& pair : item.methods)
-                    paid.push_back({ pair.currency, pair.method });
-                return new shifts::MethodIcons(paid, item.order.currencyCode, true, &p);
-            },
-            3 });
-        columns.push_back({ texts.commonStatus(),
-            [](QWidget& p, const OrderListItem& item) -> QWidget* {
-                return new shifts::OrderStatusBadge(item.order, item.tableName, &p);
-            },
-            // As wide as the longest status needs in every language ("voided" in Kurdish).
-            3 });
-        columns.push_back({ texts.ordersColTotal(),
-            [](QWidget& p, const OrderListItem& item) { return totalCell(p, item, false); }, 2, true });
-    }
-    auto items = std::make_shared<const std::vector<OrderListItem>>(m_lastPage->items);
+    auto* list = new ui::ColumnList(orderColumns(texts, m_compact), &parent);
+    list->setObjectName(QStringLiteral("orders-list"));
+    list->view()->setAccessibleName(texts.ordersTitle());
     QPointer<OrdersScreen> self(this);
-    ui::ErasedList list = ui::eraseList<OrderListItem>(
-        items, columns,
-        [self](const OrderListItem& item) {
-            if (self)
-                self->openOrder(item.order.id);
-        },
-        [](const OrderListItem& item) { return QVariant(item.order.id); });
-    auto* view = new ui::ResponsiveListView(std::move(list), nullptr, &parent);
-    view->setObjectName(QStringLiteral("orders-list"));
-    return view;
+    connect(list, &ui::ColumnList::opened, this, [self](const QString& id) {
+        if (self)
+            self->openOrder(id);
+    });
+    m_list = list;
+    m_listCompact = m_compact;
+    return list;
 }
 
 } // namespace tarlex::orders

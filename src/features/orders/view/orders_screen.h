@@ -27,6 +27,7 @@ class Router;
 } // namespace tarlex::app_state
 
 namespace tarlex::ui {
+class ColumnList;
 class KSliverPage;
 class ProviderSubscriber;
 class SearchField;
@@ -73,7 +74,8 @@ private:
     QWidget* rangeSelector(QWidget& parent);
     void fillList();
     QWidget* emptyState(QWidget& parent);
-    QWidget* listView(QWidget& parent, bool compact);
+    // The receipts' list in the host, the one already there while its form holds.
+    ui::ColumnList* listView(QWidget& parent);
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
@@ -91,7 +93,10 @@ private:
     QPointer<QWidget> m_rangeHost;
     QPointer<QWidget> m_listHost;
     QPointer<ui::SearchField> m_searchField;
+    QPointer<ui::ColumnList> m_list;
     bool m_compact = false;
+    // The form the list was made for.
+    bool m_listCompact = false;
 };
 
 } // namespace tarlex::orders

@@ -5,14 +5,12 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <map>
 
@@ -43,49 +41,79 @@ namespace {
 
 enum Column { shiftColumn, expectedColumn, countedColumn, varianceColumn };
 
-QWidget* dash(QWidget& parent)
+using ui::CellFont;
+using ui::CellPiece;
+
+CellPiece toneBadge(ui::StatusTone tone, QString text)
 {
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    return ui::plainTextLabel(
-        QStringLiteral("—"), theme.text().bodyMedium.withColor(theme.palette().mutedForeground), &parent);
+    return CellPiece::badge(tone, std::move(text), ui::statusToneIcon(tone));
 }
 
-QWidget* shiftCell(QWidget& parent, const ShiftListItem& item, const SalesEnv& env)
+ui::ListCell amountCell(const QWidget& context, const ShiftListItem& item, const SalesEnv& env, int column)
 {
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    auto* box = new QWidget(&parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QLabel* span = ui::plainTextLabel(shiftSpanText(item.shift, ui::moneyLocaleTag(&parent), env.store.timezone),
-        theme.text().bodyMedium.withWeight(600), box);
-    span->setObjectName(QStringLiteral("shift-span"));
-    column->addWidget(span);
-    column->addWidget(ui::plainTextLabel(
-        shiftWhoText(item.shift, env), theme.text().bodySmall.withColor(theme.palette().mutedForeground), box));
-    return box;
-}
-
-QWidget* amountCell(QWidget& parent, const ShiftListItem& item, const SalesEnv& env, int column)
-{
+    const AppLocalizations texts = ui::catalogueOf(&context);
     const std::optional<ShiftCountRow> count = item.countIn(env.primaryCurrency());
     if (item.isOpen() || !count) {
         if (column != varianceColumn)
-            return dash(parent);
-        auto* badge = new ui::StatusBadge(
-            ui::StatusTone::pending, ui::catalogueOf(&parent).shiftsRunningBadge(), std::nullopt, &parent);
-        badge->setObjectName(QStringLiteral("shift-running-badge"));
-        return badge;
+            return { { CellPiece::plain(QStringLiteral("—"), CellFont::body, 0, true) } };
+        return { { toneBadge(ui::StatusTone::pending, texts.shiftsRunningBadge()) } };
     }
-    if (column == varianceColumn)
-        return varianceCell(&parent, count->varianceMinor, count->expectedMinor, count->currencyCode);
+    if (column == varianceColumn) {
+        if (count->varianceMinor == 0)
+            return { { toneBadge(ui::StatusTone::ok, texts.shiftsMatches()) } };
+        return { { toneBadge(varianceTone(count->varianceMinor, count->expectedMinor),
+            ui::defaultMoneyFormat(&context, count->varianceMinor, count->currencyCode, true)) } };
+    }
     const int64_t minor = column == expectedColumn ? count->expectedMinor : count->countedMinor;
-    return new ui::MoneyText(
-        ui::MoneyTextOptions { .minor = minor, .currency = count->currencyCode, .size = ui::MoneySize::small },
-        &parent);
+    return { { CellPiece::plain(
+        ui::defaultMoneyFormat(&context, minor, count->currencyCode), CellFont::smallAmount) } };
+}
+
+std::vector<int> columnOrder(bool compact)
+{
+    // On a card the variance is the headline's value.
+    return compact ? std::vector<int> { shiftColumn, varianceColumn, expectedColumn, countedColumn }
+                   : std::vector<int> { shiftColumn, expectedColumn, countedColumn, varianceColumn };
 }
 
 } // namespace
+
+std::vector<ui::TableColumn> shiftHistoryColumns(const AppLocalizations& texts, bool compact)
+{
+    const std::map<int, ui::TableColumn> columnsByKind {
+        { shiftColumn, { texts.shiftsColShift(), 4, false } },
+        { expectedColumn, { texts.shiftsExpected(), 3, true } },
+        { countedColumn, { texts.shiftsCounted(), 3, true } },
+        { varianceColumn, { texts.shiftsVariance(), 3, true } },
+    };
+    std::vector<ui::TableColumn> columns;
+    for (const int column : columnOrder(compact))
+        columns.push_back(columnsByKind.at(column));
+    return columns;
+}
+
+std::vector<ui::ColumnRow> shiftHistoryRows(
+    const QWidget& context, const std::vector<ShiftListItem>& items, const SalesEnv& env, bool compact)
+{
+    const QString tag = ui::moneyLocaleTag(&context);
+    std::vector<ui::ColumnRow> rows;
+    rows.reserve(items.size());
+    for (const ShiftListItem& item : items) {
+        ui::ColumnRow row;
+        row.key = item.shift.id;
+        for (const int column : columnOrder(compact)) {
+            if (column == shiftColumn) {
+                row.cells.push_back(
+                    { { CellPiece::plain(shiftSpanText(item.shift, tag, env.store.timezone), CellFont::body, 600) },
+                        { CellPiece::plain(shiftWhoText(item.shift, env), CellFont::small, 0, true) } });
+            } else {
+                row.cells.push_back(amountCell(context, item, env, column));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 QWidget* shiftHistoryView(QWidget* parent, const std::vector<ShiftListItem>& items, const SalesEnv& env,
     std::function<void(const QString& shiftId)> onOpen, bool compact)
@@ -98,34 +126,15 @@ QWidget* shiftHistoryView(QWidget* parent, const std::vector<ShiftListItem>& ite
         empty->setObjectName(QStringLiteral("shift-history-empty"));
         return empty;
     }
-    const std::vector<int> order = compact
-        ? std::vector<int> { shiftColumn, varianceColumn, expectedColumn, countedColumn }
-        : std::vector<int> { shiftColumn, expectedColumn, countedColumn, varianceColumn };
-    const std::map<int, ui::ListColumnInfo> infos {
-        { shiftColumn, { texts.shiftsColShift(), 4, false } },
-        { expectedColumn, { texts.shiftsExpected(), 3, true } },
-        { countedColumn, { texts.shiftsCounted(), 3, true } },
-        { varianceColumn, { texts.shiftsVariance(), 3, true } },
-    };
-    ui::ErasedList list;
-    for (const int column : order)
-        list.columns.push_back(infos.at(column));
-    list.rowCount = static_cast<int>(items.size());
-    list.cell = [items, env, order](QWidget& cellParent, int row, int column) -> QWidget* {
-        const ShiftListItem& item = items[static_cast<std::size_t>(row)];
-        const int which = order[static_cast<std::size_t>(column)];
-        QWidget* cell
-            = which == shiftColumn ? shiftCell(cellParent, item, env) : amountCell(cellParent, item, env, which);
-        return cell;
-    };
-    list.onTap = [items, onOpen](int row) {
+    auto* list = new ui::ColumnList(shiftHistoryColumns(texts, compact), parent);
+    list->setObjectName(QStringLiteral("shift-history-list"));
+    list->view()->setAccessibleName(texts.shiftsHistory());
+    list->setRows(shiftHistoryRows(*parent, items, env, compact));
+    QObject::connect(list, &ui::ColumnList::opened, list, [onOpen = std::move(onOpen)](const QString& id) {
         if (onOpen)
-            onOpen(items[static_cast<std::size_t>(row)].shift.id);
-    };
-    list.identity = [items](int row) { return QVariant(items[static_cast<std::size_t>(row)].shift.id); };
-    auto* view = new ui::ResponsiveListView(std::move(list), nullptr, parent);
-    view->setObjectName(QStringLiteral("shift-history-list"));
-    return view;
+            onOpen(id);
+    });
+    return list;
 }
 
 } // namespace tarlex::shifts

@@ -6,10 +6,16 @@
 #include "core/format/datetime.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/shift_history.h"
+#include "ui/lists/column_rows.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+namespace tarlex {
+class AppLocalizations;
+}
 
 namespace tarlex::shifts {
 
@@ -19,6 +25,14 @@ QString shiftSpanText(const ShiftRow& shift, const QString& localeTag, const Zon
 // "<member> · <till>" (the till left out when unknown).
 QString shiftWhoText(const ShiftRow& shift, const SalesEnv& env);
 
+// The columns of the history, the variance second on a compact list (the value of a card's
+// headline), and the rows of the shifts, each named by its shift.
+std::vector<ui::TableColumn> shiftHistoryColumns(const AppLocalizations& texts, bool compact);
+std::vector<ui::ColumnRow> shiftHistoryRows(
+    const QWidget& context, const std::vector<ShiftListItem>& items, const SalesEnv& env, bool compact);
+
+// The list of the shifts, or its empty state; a click, or Return or Space on the current row,
+// opens the shift.
 QWidget* shiftHistoryView(QWidget* parent, const std::vector<ShiftListItem>& items, const SalesEnv& env,
     std::function<void(const QString& shiftId)> onOpen, bool compact);
 

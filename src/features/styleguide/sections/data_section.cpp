@@ -11,6 +11,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/column_list.h"
 #include "ui/theme_scope.h"
 
 #include <QLabel>
@@ -86,10 +87,10 @@ QWidget* buildDataSection(QWidget& parent)
                 section),
             section);
     };
-    column->addWidget(sgBlock(*section, QStringLiteral("ResponsiveList · cards < 600 ≤ table"),
+    column->addWidget(sgBlock(*section, QStringLiteral("ColumnList · cards < 600 ≤ table"),
         sampleProductList(*section, sampleProducts(*section), emptyCard())));
     column->addWidget(
-        sgBlock(*section, QStringLiteral("ResponsiveList · empty"), sampleProductList(*section, {}, emptyCard())));
+        sgBlock(*section, QStringLiteral("ColumnList · empty"), sampleProductList(*section, {}, emptyCard())));
     return section;
 }
 

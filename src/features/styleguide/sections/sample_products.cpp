@@ -1,11 +1,9 @@
 #include "features/styleguide/sections/sample_products.h"
 
 #include "ui/catalogue.h"
-#include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
-
-#include <QLabel>
+#include "ui/lists/column_list.h"
 
 namespace tarlex::styleguide {
 
@@ -18,34 +16,33 @@ std::vector<SampleProduct> sampleProducts(const QWidget& context)
         { t.uiSgProductOil(), 9000, 114000 } };
 }
 
-ResponsiveListView* sampleProductList(
-    QWidget& parent, std::vector<SampleProduct> products, QWidget* empty, bool plainStock)
+ColumnList* sampleProductList(QWidget& parent, std::vector<SampleProduct> products, QWidget* empty, bool plainStock)
 {
     const AppLocalizations t = catalogueOf(&parent);
-    std::vector<ListColumn<SampleProduct>> columns {
-        { t.commonProduct(),
-            [](QWidget& cellParent, const SampleProduct& p) -> QWidget* {
-                auto* label = new QLabel(p.name, &cellParent);
-                label->setTextFormat(Qt::PlainText);
-                return label;
-            },
-            4 },
-        { t.commonPrice(),
-            [](QWidget& cellParent, const SampleProduct& p) -> QWidget* {
-                return new MoneyText({ .minor = p.priceMinor, .currency = QStringLiteral("IQD") }, &cellParent);
-            },
-            2, true },
-        { t.catalogItemTileStock(),
-            [plainStock](QWidget& cellParent, const SampleProduct& p) -> QWidget* {
-                const int64_t units = p.stockMilli / 1000;
-                if (units >= 10 || plainStock) {
-                    return new LtrText(QString::number(units), {}, &cellParent);
-                }
-                return new StatusBadge(StatusTone::warn, QString::number(units), std::nullopt, &cellParent);
-            },
-            2, true },
-    };
-    return makeResponsiveList<SampleProduct>(std::move(products), columns, empty, {}, &parent);
+    auto* list = new ColumnList(
+        { { t.commonProduct(), 4, false }, { t.commonPrice(), 2, true }, { t.catalogItemTileStock(), 2, true } },
+        &parent);
+    list->setObjectName(QStringLiteral("sg-product-list"));
+    // A sample of the look only: its rows open nothing.
+    list->setRowsOpen(false);
+    std::vector<ColumnRow> rows;
+    for (size_t i = 0; i < products.size(); ++i) {
+        const SampleProduct& product = products[i];
+        const int64_t units = product.stockMilli / 1000;
+        const QString stock = QString::number(units);
+        const CellPiece stockPiece = units >= 10 || plainStock
+            ? CellPiece::plain(stock)
+            : CellPiece::badge(StatusTone::warn, stock, statusToneIcon(StatusTone::warn));
+        rows.push_back({ QString::number(i),
+            { { { CellPiece::plain(product.name) } },
+                { { CellPiece::plain(
+                    defaultMoneyFormat(&parent, product.priceMinor, QStringLiteral("IQD")), CellFont::amount) } },
+                { { stockPiece } } },
+            {} });
+    }
+    list->setRows(std::move(rows));
+    list->setEmptyWidget(empty);
+    return list;
 }
 
 } // namespace tarlex::styleguide

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "ui/controls/responsive_list.h"
-
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
 class QWidget;
+
+namespace tarlex::ui {
+class ColumnList;
+}
 
 namespace tarlex::styleguide {
 
@@ -20,7 +22,7 @@ struct SampleProduct {
 std::vector<SampleProduct> sampleProducts(const QWidget& context);
 // The sample list: product, price and stock; a low stock as a warning badge unless
 // `plainStock` (the shell demo shows every stock as a figure).
-ui::ResponsiveListView* sampleProductList(
+ui::ColumnList* sampleProductList(
     QWidget& parent, std::vector<SampleProduct> products, QWidget* empty, bool plainStock = false);
 
 } // namespace tarlex::styleguide

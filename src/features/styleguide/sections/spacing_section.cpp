@@ -50,10 +50,10 @@ QLabel* small(QWidget& parent, const QString& text)
     return label;
 }
 
-QWidget* boxes(QWidget& parent, const std::vector<std::tuple<int, double, QString>>& specs)
+QWidget* boxes(QWidget& parent, const std::vector<std::tuple<int, double, QString>>& columnsByKind)
 {
     std::vector<QWidget*> items;
-    for (const auto& [side, radius, caption] : specs) {
+    for (const auto& [side, radius, caption] : columnsByKind) {
         auto* holder = new QWidget(&parent);
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
