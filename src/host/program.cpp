@@ -7,6 +7,7 @@
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/printing/print_dialog.h"
 #include "platform/screen/screen_saver.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/scroll_input.h"
 #include "ui/tarlex_style.h"
@@ -49,6 +50,8 @@ void prepareApplication(QApplication& application)
     ui::registerTarlexFonts();
     ui::installTarlexStyle(application);
     ui::installScrollInput(application);
+    // Watches from the first key on whether the user works with the keyboard (rings show then).
+    ui::FocusHighlight::install();
 }
 
 std::vector<state::Override> programOverrides(QWidget& window)
@@ -70,6 +73,9 @@ Program::Program(ProgramOptions options)
     m_window = createMainWindow();
     setUpMainWindow(*m_window, options.screen);
     configureDesktopWindow(*m_window);
+    // Pills, buttons and the sidebar's items cannot paint outside themselves: the window's one
+    // overlay draws the ring around whichever of them has the keys.
+    new ui::FocusRingOverlay(*m_window);
 
     // Before anything opens the database: an older macOS build's data is taken over.
     takeOverOlderData(QFileInfo(AppDatabase::defaultPath()).absolutePath());

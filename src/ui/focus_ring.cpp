@@ -3,6 +3,7 @@
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -211,30 +212,55 @@ FocusRingOverlay::FocusRingOverlay(QWidget& window)
     connect(&FocusHighlight::install(), &FocusHighlight::modeChanged, this, [this](bool) { follow(); });
 }
 
+QWidget* FocusRingOverlay::hostFor(const QWidget& target, int reach) const
+{
+    QWidget* host = target.parentWidget();
+    QRect ringed = target.geometry().adjusted(-reach, -reach, reach, reach);
+    while (host != nullptr && host != m_window && !host->rect().contains(ringed)) {
+        QWidget* up = host->parentWidget();
+        if (up == nullptr || qobject_cast<QAbstractScrollArea*>(up) != nullptr)
+            break;
+        ringed.translate(host->pos());
+        host = up;
+    }
+    return host;
+}
+
+void FocusRingOverlay::watch(QWidget* host)
+{
+    for (const QPointer<QWidget>& watched : std::as_const(m_watched)) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_watched.clear();
+    for (QWidget* link = m_target; link != nullptr && link != host; link = link->parentWidget()) {
+        link->installEventFilter(this);
+        m_watched.append(link);
+    }
+}
+
 void FocusRingOverlay::follow()
 {
     QWidget* focused = QApplication::focusWidget();
     const bool wanted = focused != nullptr && m_window != nullptr && m_window->isAncestorOf(focused)
         && focused->parentWidget() != nullptr && focusRingShapeOf(*focused).has_value()
         && FocusHighlight::keyboardMode() && focused->isVisible();
-    if (m_target != nullptr && m_target != focused) {
-        m_target->removeEventFilter(this);
-    }
     if (!wanted) {
         m_target = nullptr;
+        watch(nullptr);
         hide();
         return;
     }
-    if (m_target != focused) {
-        m_target = focused;
-        m_target->installEventFilter(this);
-    }
-    if (parentWidget() != m_target->parentWidget()) {
-        setParent(m_target->parentWidget());
-    }
+    m_target = focused;
     const RingedBorder ring { *focusRingShapeOf(*m_target), paletteOf(m_target).ring };
     const int reach = static_cast<int>(std::ceil(ring.reach()));
-    setGeometry(m_target->geometry().adjusted(-reach, -reach, reach, reach));
+    QWidget* host = hostFor(*m_target, reach);
+    watch(host);
+    if (parentWidget() != host) {
+        setParent(host);
+    }
+    const QRect control(m_target->parentWidget()->mapTo(host, m_target->pos()), m_target->size());
+    setGeometry(control.adjusted(-reach, -reach, reach, reach));
     show();
     raise();
     update();
@@ -242,7 +268,7 @@ void FocusRingOverlay::follow()
 
 bool FocusRingOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_target) {
+    if (watched == m_target || m_watched.contains(qobject_cast<QWidget*>(watched))) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -269,7 +295,8 @@ void FocusRingOverlay::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     const RingedBorder ring { *base, paletteOf(m_target).ring };
-    const QRectF controlRect(QPointF(m_target->geometry().topLeft() - geometry().topLeft()), m_target->size());
+    const QPoint at = m_target->parentWidget()->mapTo(parentWidget(), m_target->pos()) - pos();
+    const QRectF controlRect(QPointF(at), m_target->size());
     ring.paintRing(painter, controlRect, m_target->layoutDirection());
 }
 

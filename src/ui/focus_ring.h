@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -126,9 +127,17 @@ protected:
 
 private:
     void follow();
+    // The widget the ring stands in: the target's parent, or the nearest ancestor with room for
+    // the whole ring where the parent is as tight as the control (a row of pills), without
+    // passing a scrolled viewport or the window, which clip it as they clip the control.
+    QWidget* hostFor(const QWidget& target, int reach) const;
+    // Watches the target and the widgets between it and the host: any of them moving (the
+    // page scrolling) moves the control within the host.
+    void watch(QWidget* host);
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_watched;
 };
 
 } // namespace tarlex::ui

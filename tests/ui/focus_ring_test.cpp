@@ -5,6 +5,7 @@
 #include "support/screen_grab.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -145,6 +146,47 @@ TEST(FocusRingOverlay, TabShowsTheRingAClickRemovesItWhileFocusStays)
     EXPECT_EQ(QApplication::focusWidget(), second);
     EXPECT_FALSE(FocusHighlight::keyboardMode());
     EXPECT_FALSE(ring->isVisible());
+}
+
+// A control in a row as tight as itself (a row of pills): the ring stands in the row's parent,
+// where it has room, and follows the row when the row moves (the page scrolling).
+TEST(FocusRingOverlay, TheRingOfAControlInATightRowIsWholeAndFollowsTheRow)
+{
+    QWidget window;
+    applyTheme(window, TarlexTheme::light());
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* row = new QWidget(&window);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* first = new QPushButton(QStringLiteral("First"), row);
+    auto* second = new QPushButton(QStringLiteral("Second"), row);
+    for (QPushButton* button : { first, second }) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        setFocusRingShape(*button, RingBase::stadium());
+        line->addWidget(button);
+    }
+    column->addWidget(row);
+    column->addStretch(1);
+    auto* ring = new FocusRingOverlay(window);
+    window.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    ASSERT_TRUE(ring->isVisible());
+    const auto ringAround
+        = [&] { return QRect(second->mapTo(ring->parentWidget(), QPoint()), second->size()).adjusted(-5, -5, 5, 5); };
+    ASSERT_EQ(row->height(), second->height()) << "the row is as tight as its pills";
+    EXPECT_EQ(ring->parentWidget(), &window);
+    EXPECT_EQ(ring->geometry(), ringAround());
+    EXPECT_TRUE(ring->parentWidget()->rect().contains(ring->geometry())) << "nothing of the ring is cut";
+
+    row->move(row->pos() + QPoint(0, 30));
+    EXPECT_EQ(ring->geometry(), ringAround()) << "the ring follows the row";
 }
 
 } // namespace
