@@ -7,10 +7,13 @@
 
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/expense_repository.h"
+#include "data/repositories/order_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
+#include "features/reports/view/report_products_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
@@ -154,6 +157,38 @@ QString spend(SeededStore& store, const char* key, const char* day, int64_t amou
     return store.container->read(expenseRepositoryProvider)->createExpense(draft);
 }
 
+void addProduct(SeededStore& store, const char* id, const char* name)
+{
+    ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+        tarlex::testing::seededStoreTime(), tarlex::testing::seededStoreTime());
+    product.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    insert(store.app().db(), store.app().products(), product);
+}
+
+// A paid sale of one line of `product`, in cash.
+void sell(SeededStore& store, const char* product, int64_t total)
+{
+    static int sales = 0;
+    SaleLineDraft line;
+    line.id = QStringLiteral("line-%1").arg(++sales);
+    line.productId = QString::fromLatin1(product);
+    line.quantityMilli = 1000;
+    line.unitPriceMinor = total;
+    line.subtotalMinor = total;
+    SaleDraft sale;
+    sale.id = QStringLiteral("sale-%1").arg(sales);
+    sale.cashierId = QStringLiteral("m-owner");
+    sale.currencyCode = QStringLiteral("IQD");
+    sale.paymentStatusKey = QStringLiteral("paid");
+    sale.channelKey = QStringLiteral("pos-desktop");
+    sale.lines = { line };
+    sale.subtotalMinor = total;
+    sale.totalMinor = total;
+    sale.payments = { SalePaymentDraft {
+        QStringLiteral("cash"), QStringLiteral("IQD"), total, total, 0, std::nullopt, std::nullopt } };
+    store.container->read(orderRepositoryProvider)->createSale(sale);
+}
+
 // What the seeding made, for the steps.
 struct Seeded {
     QString customer;
@@ -279,6 +314,25 @@ std::vector<ListCase> listCases()
             replayOf<customers::CustomerRowsModel>(
                 [](const ui::AdaptiveListView& list) { return customers::customerRowsModelOf(list); },
                 [] { return customers::customerRowsModel(); }) },
+        { "the products of a report", "report-products-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                addProduct(store, "p-oil", "Oil");
+                sell(store, "p-tea", 9'000);
+                sell(store, "p-salt", 4'000);
+                return QStringLiteral("/reports/products");
+            },
+            3,
+            {
+                { "a product sold first",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-oil", 2'000); }, 4 },
+                { "salt overtakes tea",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-salt", 8'000); }, 4 },
+            },
+            replayOf<reports::ProductsListModel>(
+                [](const ui::AdaptiveListView& list) { return reports::productsListModelOf(list); },
+                [] { return reports::productsListModel(); }) },
         { "the expenses", "expense-list",
             [](SeededStore& store, Seeded& seeded) {
                 seeded.expense = spend(store, "rent", "2026-03-06", 250'000);
