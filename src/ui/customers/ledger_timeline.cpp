@@ -6,7 +6,6 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
-#include "ui/customers/customer_chrome.h"
 #include "ui/customers/customer_texts.h"
 #include "ui/customers/journal_rows.h"
 #include "ui/icons.h"
