@@ -48,6 +48,19 @@ TypeLook typeLook(const LedgerEntryRow& entry)
     return { StatusTone::info, icons::receipt.codePoint };
 }
 
+// The row's text as one line: each part between first-strong isolates, so that an invoice
+// number, a time or an amount beside right-to-left words keeps its own direction, and no
+// part reads as if it ran on into the next.
+QString spokenEntry(const JournalItem& item)
+{
+    QStringList parts;
+    for (const QString& part : { item.label, item.invoice, item.meta, item.note, item.after, item.amount }) {
+        if (!part.trimmed().isEmpty())
+            parts << QChar(0x2068) + part.simplified() + QChar(0x2069);
+    }
+    return parts.join(u' ');
+}
+
 ZoneSetting zoneOf(const QString& timeZone)
 {
     return timeZone.isEmpty() ? ZoneSetting() : ZoneSetting(timeZone);
@@ -138,10 +151,7 @@ std::unique_ptr<JournalModel> journalModel()
             switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
-                return entry ? QStringList { item.label, item.invoice, item.meta, item.note, item.after, item.amount }
-                                   .join(u' ')
-                                   .simplified()
-                             : item.label;
+                return entry ? spokenEntry(item) : item.label;
             case JournalEntryRole:
                 return entry ? QVariant(item.line.entry.id) : QVariant();
             case JournalDayRole:

@@ -42,7 +42,9 @@ std::unique_ptr<PayoutHistoryModel> payoutHistoryModel()
             switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
-                return QStringList { item.month, item.day, item.amount }.join(u' ');
+                // The day and the amount keep their own direction beside the month's words.
+                return item.month + QLatin1Char(' ') + QChar(0x2068) + item.day + QChar(0x2069) + QLatin1Char(' ')
+                    + QChar(0x2068) + item.amount + QChar(0x2069);
             case PayoutIdRole:
                 return item.id;
             default:

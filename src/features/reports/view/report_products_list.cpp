@@ -97,12 +97,17 @@ std::unique_ptr<ProductsListModel> productsListModel()
         [](const ProductsListItem& item, int role) -> QVariant {
             if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
                 return {};
+            // Each part between first-strong isolates: a figure beside right-to-left words keeps
+            // its own direction.
             QStringList parts;
+            const auto add = [&parts](const QString& part) { parts << QChar(0x2068) + part + QChar(0x2069); };
             if (!item.head)
-                parts << item.rank + QLatin1Char('.');
-            parts << item.name << item.revenue << item.quantity;
+                add(item.rank + QLatin1Char('.'));
+            add(item.name);
+            add(item.revenue);
+            add(item.quantity);
             if (item.profit)
-                parts << *item.profit;
+                add(*item.profit);
             return parts.join(u' ');
         },
         [](const ProductsListItem& item) { return item.key; });
