@@ -3,26 +3,19 @@
 #include "core/format/datetime.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
-#include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
-#include "ui/customers/aging_views.h"
-#include "ui/customers/customer_chrome.h"
 #include "ui/customers/customer_texts.h"
-#include "ui/fonts.h"
+#include "ui/customers/journal_rows.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
-#include "ui/responsive.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace tarlex::ui {
 
@@ -55,33 +48,18 @@ TypeLook typeLook(const LedgerEntryRow& entry)
     return { StatusTone::info, icons::receipt.codePoint };
 }
 
-// A circle 36 across in the tone's fill with the icon in its ink.
-class TypeIcon final : public QWidget {
-public:
-    TypeIcon(TypeLook look, QWidget* parent)
-        : QWidget(parent)
-        , m_look(look)
-    {
-        setFixedSize(36, 36);
+// The row's text as one line: each part between first-strong isolates, so that an invoice
+// number, a time or an amount beside right-to-left words keeps its own direction, and no
+// part reads as if it ran on into the next.
+QString spokenEntry(const JournalItem& item)
+{
+    QStringList parts;
+    for (const QString& part : { item.label, item.invoice, item.meta, item.note, item.after, item.amount }) {
+        if (!part.trimmed().isEmpty())
+            parts << QChar(0x2068) + part.simplified() + QChar(0x2069);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const StatusColors colors = statusColors(paletteOf(this), m_look.tone);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.background);
-        painter.drawEllipse(rect());
-        painter.setPen(colors.foreground);
-        painter.setFont(iconFont(16));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(m_look.icon));
-    }
-
-private:
-    TypeLook m_look;
-};
+    return parts.join(u' ');
+}
 
 ZoneSetting zoneOf(const QString& timeZone)
 {
@@ -112,143 +90,93 @@ QString journalDayLabel(const QWidget* context, const QString& dayKey, int64_t n
     return formatDayKey(dayKey, moneyLocaleTag(context));
 }
 
-QWidget* ledgerTile(const TimelineEntry& line, const std::optional<QString>& invoiceNumber,
-    const std::optional<QString>& memberName, const QString& timeZone, QWidget* parent)
+std::vector<JournalItem> journalItems(
+    const QWidget& context, const CustomerDetailData& detail, const LedgerPage& page, int64_t nowMs)
 {
-    const AppLocalizations t = catalogueOf(parent);
-    const TarlexTheme& theme = themeOf(parent);
-    const LedgerEntryRow& entry = line.entry;
-    const TarlexTextStyle muted = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
-    // A label aligns its text by the text's own direction; a time or an amount alone would
-    // stand at the far side of a right-to-left tile, so every line keeps to the start side.
-    const Qt::Alignment start = startAlignment(parent->layoutDirection()) | Qt::AlignVCenter;
-    auto* tile = new QWidget(parent);
-    tile->setObjectName(QStringLiteral("ledger-") + entry.id);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-    row->addWidget(new TypeIcon(typeLook(entry), tile), 0, Qt::AlignTop);
-
-    auto* text = new QVBoxLayout();
-    text->setSpacing(2);
-    auto* title = new QHBoxLayout();
-    title->setSpacing(6);
-    const QString label = ledgerRowLabel(t, entry);
-    QLabel* name = plainTextLabel(label, theme.text().bodyMedium.withWeight(600), tile);
-    name->setObjectName(QStringLiteral("ledger-title"));
-    name->setAlignment(start);
-    title->addWidget(name);
-    if (invoiceNumber) {
-        LtrTextOptions numberStyle;
-        numberStyle.style = theme.text().bodyMedium.withWeight(500).withColor(theme.palette().primary);
-        auto* number = new LtrText(*invoiceNumber, numberStyle, tile);
-        number->setObjectName(QStringLiteral("ledger-invoice"));
-        number->setToolTip(t.customersOpenInvoice());
-        title->addWidget(number);
-        if (refersToOrder(entry)) {
-            QLabel* chevron = new QLabel(iconText(forwardChevron(parent)), tile);
-            chevron->setFont(iconFont(16));
-            chevron->setToolTip(t.customersOpenInvoice());
-            chevron->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette().primary.name()));
-            title->addWidget(chevron);
+    const AppLocalizations t = catalogueOf(&context);
+    const QString& zone = detail.env.timeZone();
+    std::vector<JournalItem> items;
+    for (const DayGroup& group : groupByStoreDay(page.entries, zone)) {
+        JournalItem day;
+        day.kind = JournalItem::Kind::day;
+        day.day = group.dayKey;
+        day.label = journalDayLabel(&context, group.dayKey, nowMs, zone);
+        day.firstDay = items.empty();
+        items.push_back(std::move(day));
+        const int count = int(group.entries.size());
+        for (int i = 0; i < count; ++i) {
+            const TimelineEntry& line = group.entries[size_t(i)];
+            const LedgerEntryRow& entry = line.entry;
+            JournalItem item;
+            item.day = group.dayKey;
+            item.line = line;
+            item.segment = segmentPositionOf(i, count);
+            const TypeLook look = typeLook(entry);
+            item.tone = look.tone;
+            item.icon = look.icon;
+            item.label = ledgerRowLabel(t, entry);
+            if (entry.refId) {
+                const auto found = page.orderNumbers.find(*entry.refId);
+                if (found != page.orderNumbers.end())
+                    item.invoice = found->second;
+            }
+            if (refersToOrder(entry))
+                item.orderId = *entry.refId;
+            QStringList meta { formatTime(QVariant(entry.createdAt), zoneOf(zone)) };
+            if (entry.userId) {
+                const auto member = detail.memberNames.find(*entry.userId);
+                if (member != detail.memberNames.end() && !member.value().isEmpty())
+                    meta << member.value();
+            }
+            if (entry.typeKey == u"PAYMENT" && entry.methodKey)
+                meta << paymentMethodLabel(t, *entry.methodKey);
+            item.meta = meta.join(QStringLiteral(" · "));
+            // A note that repeats the label is shown once.
+            if (entry.note && *entry.note != item.label)
+                item.note = *entry.note;
+            item.after = t.customersBalanceAfter() + QLatin1Char(' ')
+                + isolated(defaultMoneyFormat(&context, line.balanceAfter, entry.currencyCode));
+            item.amount = defaultMoneyFormat(&context, entry.amountMinor, entry.currencyCode, true);
+            items.push_back(std::move(item));
         }
     }
-    title->addStretch(1);
-    text->addLayout(title);
-
-    QStringList meta { formatTime(QVariant(entry.createdAt), zoneOf(timeZone)) };
-    if (memberName && !memberName->isEmpty())
-        meta << *memberName;
-    if (entry.typeKey == u"PAYMENT" && entry.methodKey)
-        meta << paymentMethodLabel(t, *entry.methodKey);
-    QLabel* metaLine = plainTextLabel(meta.join(QStringLiteral(" · ")), muted, tile);
-    metaLine->setObjectName(QStringLiteral("ledger-meta"));
-    metaLine->setAlignment(start);
-    text->addWidget(metaLine);
-    if (entry.note && !entry.note->isEmpty() && *entry.note != label) {
-        QLabel* note = plainTextLabel(*entry.note, theme.text().bodySmall, tile);
-        note->setObjectName(QStringLiteral("ledger-note"));
-        note->setWordWrap(true);
-        note->setAlignment(start);
-        text->addWidget(note);
-    }
-    QLabel* after = plainTextLabel(t.customersBalanceAfter() + QLatin1Char(' ')
-            + isolated(defaultMoneyFormat(parent, line.balanceAfter, entry.currencyCode)),
-        muted, tile);
-    after->setObjectName(QStringLiteral("ledger-after"));
-    after->setAlignment(start);
-    text->addWidget(after);
-    row->addLayout(text, 1);
-
-    MoneyTextOptions amount;
-    amount.minor = entry.amountMinor;
-    amount.currency = entry.currencyCode;
-    amount.showSign = true;
-    amount.tone = entry.amountMinor > 0 ? MoneyTone::negative : MoneyTone::positive;
-    amount.style.weight = 600;
-    auto* money = new MoneyText(amount, tile);
-    money->setObjectName(QStringLiteral("ledger-amount"));
-    row->addWidget(money, 0, Qt::AlignTop);
-    return tile;
+    return items;
 }
 
-namespace {
-
-// Rows a day section is guessed to need before it is built: the day label and its tiles.
-constexpr int kGuessedLabelHeight = 22;
-constexpr int kGuessedTileHeight = 64;
-
-// A day of the journal that builds its rows the first time it is drawn, that is once it
-// scrolls into view (a scroll area draws only what its viewport shows); until then it
-// keeps the room the rows are guessed to need, so the scroll bar stays put.
-class LazyDaySection final : public QWidget {
-public:
-    LazyDaySection(int rows, std::function<void(QWidget& section, QVBoxLayout& column)> build, QWidget* parent)
-        : QWidget(parent)
-        , m_build(std::move(build))
-    {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        setMinimumHeight(kGuessedLabelHeight + rows * kGuessedTileHeight);
-    }
-    bool built() const { return !m_build; }
-    void ensureBuilt()
-    {
-        if (!m_build)
-            return;
-        const auto build = std::move(m_build);
-        m_build = nullptr;
-        setMinimumHeight(0);
-        build(*this, *static_cast<QVBoxLayout*>(layout()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // Not built inside the paint itself: widgets are made right after it.
-        if (m_build && !m_queued) {
-            m_queued = true;
-            QMetaObject::invokeMethod(
-                this, [this] { ensureBuilt(); }, Qt::QueuedConnection);
-        }
-    }
-
-private:
-    std::function<void(QWidget& section, QVBoxLayout& column)> m_build;
-    bool m_queued = false;
-};
-
-} // namespace
-
-void buildJournalSections(QWidget* journal)
+std::unique_ptr<JournalModel> journalModel()
 {
-    if (!journal)
-        return;
-    for (QWidget* child : journal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (auto* section = dynamic_cast<LazyDaySection*>(child))
-            section->ensureBuilt();
-    }
+    return std::make_unique<JournalModel>(
+        [](const JournalItem& item, int role) -> QVariant {
+            const bool entry = item.kind == JournalItem::Kind::entry;
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return entry ? spokenEntry(item) : item.label;
+            case JournalEntryRole:
+                return entry ? QVariant(item.line.entry.id) : QVariant();
+            case JournalDayRole:
+                return item.day;
+            case JournalOrderRole:
+                return entry && item.orderId ? QVariant(*item.orderId) : QVariant();
+            case JournalSegmentRole:
+                return entry ? QVariant(int(item.segment)) : QVariant();
+            default:
+                return {};
+            }
+        },
+        [](const JournalItem& item) {
+            return item.kind == JournalItem::Kind::entry ? item.line.entry.id : QStringLiteral("day:") + item.day;
+        });
+}
+
+AdaptiveListView* journalList(const QWidget* journal)
+{
+    return journal ? journal->findChild<AdaptiveListView*>(QStringLiteral("journal-list")) : nullptr;
+}
+
+const JournalModel* journalModelOf(const AdaptiveListView& list)
+{
+    return dynamic_cast<const JournalModel*>(list.model());
 }
 
 QWidget* ledgerTimeline(const CustomerDetailData& detail, const std::optional<LedgerPage>& page, int64_t nowMs,
@@ -298,60 +226,13 @@ QWidget* ledgerTimeline(const CustomerDetailData& detail, const std::optional<Le
         return journal;
     }
 
-    const QString& zone = detail.env.timeZone();
-    const TarlexTextStyle dayStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
-    // The first day is built at once (it is what the screen opens on); the others as they
-    // come into view, each whole.
-    bool first = true;
-    const auto shownPage = std::make_shared<const LedgerPage>(*page);
-    const auto names = std::make_shared<const decltype(detail.memberNames)>(detail.memberNames);
-    for (const DayGroup& group : groupByStoreDay(page->entries, zone)) {
-        const QString label = journalDayLabel(parent, group.dayKey, nowMs, zone);
-        auto build
-            = [group, label, dayStyle, shownPage, names, actions, zone](QWidget& section, QVBoxLayout& sectionColumn) {
-                  QLabel* day = plainTextLabel(label, dayStyle, &section);
-                  day->setObjectName(QStringLiteral("day-label"));
-                  sectionColumn.addWidget(day);
-                  auto* card = new QVBoxLayout();
-                  card->setSpacing(0);
-                  const int count = int(group.entries.size());
-                  for (int i = 0; i < count; ++i) {
-                      const TimelineEntry& line = group.entries[std::size_t(i)];
-                      const LedgerEntryRow& entry = line.entry;
-                      std::optional<QString> invoice;
-                      if (entry.refId) {
-                          const auto found = shownPage->orderNumbers.find(*entry.refId);
-                          if (found != shownPage->orderNumbers.end())
-                              invoice = found->second;
-                      }
-                      std::optional<QString> member;
-                      if (entry.userId) {
-                          const auto found = names->find(*entry.userId);
-                          if (found != names->end())
-                              member = found.value();
-                      }
-                      std::function<void()> onTap;
-                      if (refersToOrder(entry) && actions.onOpenOrder)
-                          onTap = [open = actions.onOpenOrder, id = *entry.refId] { open(id); };
-                      auto* segment = new CardSegment(segmentPositionOf(i, count), std::move(onTap),
-                          ledgerTile(line, invoice, member, zone, &section), &section);
-                      segment->setObjectName(QStringLiteral("segment-") + entry.id);
-                      card->addWidget(segment);
-                  }
-                  sectionColumn.addLayout(card);
-                  // Made after the section was shown: shown with it now, not on the next turn.
-                  if (section.isVisible()) {
-                      for (QWidget* made : section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                          made->show();
-                  }
-              };
-        auto* section = new LazyDaySection(int(group.entries.size()), std::move(build), journal);
-        section->setObjectName(QStringLiteral("day-") + group.dayKey);
-        if (first)
-            section->ensureBuilt();
-        first = false;
-        column->addWidget(section);
-    }
+    // The model goes before the view that shows it.
+    JournalModel* model = journalModel().release();
+    model->setParent(journal);
+    model->setRows(journalItems(*parent, detail, *page, nowMs));
+    AdaptiveListView* list = journalRowList(*model, actions.onOpenOrder, journal);
+    list->setAccessibleName(t.customersJournal());
+    column->addWidget(list);
     if (page->pages() > 1) {
         auto* pager = new Pager(int(page->page), int(page->pages()), actions.onPage, journal);
         pager->setObjectName(QStringLiteral("journal-pager"));

@@ -8,6 +8,7 @@
 #include "ui/customers/aging_views.h"
 #include "ui/customers/detail_overview.h"
 #include "ui/customers/ledger_timeline.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
@@ -239,39 +240,56 @@ TEST(Journal, DaySectionsTilesAndThePager)
     window.column->addWidget(scroll);
     endOfTurn();
     EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("journal-heading")), nullptr);
-    EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("day-2024-03-10")), nullptr);
-    EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("day-2024-03-09")), nullptr);
-    // The first day is built at once; the day below the fold only once it scrolls into view.
-    EXPECT_NE(journal->findChild<CardSegment*>(QStringLiteral("segment-e00")), nullptr);
-    EXPECT_EQ(journal->findChild<CardSegment*>(QStringLiteral("segment-e24")), nullptr);
+    AdaptiveListView* list = journalList(journal);
+    ASSERT_NE(list, nullptr);
+    const JournalModel& rows = *journalModelOf(*list);
+    const auto rowOf = [&](const char* key) { return rows.rowOf(QString::fromLatin1(key)); };
+    const auto item = [&](const char* key) { return rows.itemAt(rowOf(key)); };
+    EXPECT_GE(rowOf("day:2024-03-10"), 0);
+    EXPECT_GE(rowOf("day:2024-03-09"), 0);
+    EXPECT_EQ(rows.index(rowOf("day:2024-03-09")).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Yesterday"));
+    // The first day stands in view at once; the day below the fold only once it scrolls there.
+    const auto inView = [&](const char* key) {
+        const QRect row = list->visualRect(rows.index(rowOf(key)));
+        const QPoint at = list->viewport()->mapTo(scroll->viewport(), row.topLeft());
+        return !row.isEmpty() && QRect(at, row.size()).intersects(scroll->viewport()->rect());
+    };
+    EXPECT_TRUE(inView("e00"));
+    EXPECT_FALSE(inView("e24"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    EXPECT_TRUE(test::processEventsUntil(
-        [&] { return journal->findChild<CardSegment*>(QStringLiteral("segment-e24")) != nullptr; }));
-    auto* lone = journal->findChild<CardSegment*>(QStringLiteral("segment-e24"));
+    EXPECT_TRUE(test::processEventsUntil([&] { return inView("e24"); }));
+    const JournalItem* lone = item("e24");
     ASSERT_NE(lone, nullptr);
-    EXPECT_EQ(lone->position(), SegmentPosition::only);
-    EXPECT_EQ(journal->findChild<CardSegment*>(QStringLiteral("segment-e00"))->position(), SegmentPosition::first);
-    EXPECT_EQ(journal->findChild<CardSegment*>(QStringLiteral("segment-e01"))->position(), SegmentPosition::middle);
+    EXPECT_EQ(lone->segment, SegmentPosition::only);
+    EXPECT_EQ(item("e00")->segment, SegmentPosition::first);
+    EXPECT_EQ(item("e01")->segment, SegmentPosition::middle);
 
-    QWidget* voidTile = journal->findChild<QWidget*>(QStringLiteral("ledger-e00"));
-    EXPECT_EQ(voidTile->findChild<QLabel*>(QStringLiteral("ledger-title"))->text(), QStringLiteral("Sale voided"));
-    EXPECT_TRUE(
-        voidTile->findChild<QLabel*>(QStringLiteral("ledger-invoice"))->text().contains(QStringLiteral("INV-42")));
-    auto* segment = journal->findChild<CardSegment*>(QStringLiteral("segment-e00"));
-    EXPECT_TRUE(segment->tappable());
-    QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(10, 10));
+    const JournalItem* voidTile = item("e00");
+    EXPECT_EQ(voidTile->label, QStringLiteral("Sale voided"));
+    EXPECT_TRUE(voidTile->invoice.contains(QStringLiteral("INV-42")));
+    EXPECT_TRUE(rows.index(rowOf("e00")).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("INV-42")));
+    EXPECT_TRUE(voidTile->orderId.has_value());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(rowOf("e00"))).center());
     EXPECT_EQ(opened, QStringLiteral("o1"));
-    EXPECT_FALSE(journal->findChild<CardSegment*>(QStringLiteral("segment-e03"))->tappable());
+    EXPECT_FALSE(item("e03")->orderId.has_value());
+    opened.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(rowOf("e03"))).center());
+    EXPECT_TRUE(opened.isEmpty()) << "an entry without an order opens nothing";
+    // From the keyboard: the first day's label, down to its first entry, Enter.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), rowOf("e00"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("o1"));
 
-    QWidget* payTile = journal->findChild<QWidget*>(QStringLiteral("ledger-e01"));
-    const QString meta = payTile->findChild<QLabel*>(QStringLiteral("ledger-meta"))->text();
+    const JournalItem* payTile = item("e01");
+    const QString meta = payTile->meta;
     EXPECT_TRUE(meta.contains(QStringLiteral("Sara"))) << meta.toStdString();
     EXPECT_TRUE(meta.contains(paymentMethodLabel(catalogueOf(&window.root), QStringLiteral("fib"))));
-    EXPECT_EQ(payTile->findChild<QLabel*>(QStringLiteral("ledger-note")), nullptr)
-        << "a note equal to the label is shown once";
-    const QString chargeMeta = journal->findChild<QWidget*>(QStringLiteral("ledger-e02"))
-                                   ->findChild<QLabel*>(QStringLiteral("ledger-meta"))
-                                   ->text();
+    EXPECT_TRUE(payTile->note.isEmpty()) << "a note equal to the label is shown once";
+    EXPECT_TRUE(journalRowGeometry(*list, rowOf("e01")).note.isEmpty());
+    const QString chargeMeta = item("e02")->meta;
     EXPECT_FALSE(chargeMeta.contains(paymentMethodLabel(catalogueOf(&window.root), QStringLiteral("cash"))));
 
     auto* pager = journal->findChild<Pager*>(QStringLiteral("journal-pager"));
@@ -332,12 +350,30 @@ TEST(DetailOverview, TheOverviewAndJournalInBothDirections)
                     << "cut: " << label->objectName().toStdString() << " " << label->text().toStdString();
             }
         }
-        // Every line of a tile keeps to the start side, a time or an amount alone included.
-        const Qt::Alignment start = QLatin1String(tag) == QLatin1String("ar") ? Qt::AlignRight : Qt::AlignLeft;
-        for (const char* line : { "ledger-title", "ledger-meta", "ledger-after", "contact-address" }) {
-            for (QLabel* label : window.root.findChildren<QLabel*>(QString::fromLatin1(line)))
-                EXPECT_TRUE(label->alignment() & start) << line << " " << label->text().toStdString();
+        // Every line of an entry keeps to the start side, a time or an amount alone included,
+        // the icon before them and the amount after, and none of them is cut.
+        const bool rtl = QLatin1String(tag) == QLatin1String("ar");
+        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        for (QLabel* label : window.root.findChildren<QLabel*>(QStringLiteral("contact-address")))
+            EXPECT_TRUE(label->alignment() & start) << label->text().toStdString();
+        AdaptiveListView* list = journalList(window.root.findChild<QWidget*>(QStringLiteral("journal")));
+        ASSERT_NE(list, nullptr);
+        const JournalModel& rows = *journalModelOf(*list);
+        int entries = 0;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const JournalRowGeometry g = journalRowGeometry(*list, row);
+            EXPECT_TRUE(g.uncut) << "cut: row " << row;
+            if (rows.itemAt(row)->kind != JournalItem::Kind::entry)
+                continue;
+            ++entries;
+            const auto startOf = [rtl](const QRect& r) { return rtl ? r.right() : r.left(); };
+            for (const QRect& line : { g.meta, g.after })
+                EXPECT_EQ(startOf(line), startOf(g.title)) << "row " << row;
+            EXPECT_TRUE(rtl ? g.icon.left() > g.title.right() : g.icon.right() < g.title.left()) << "row " << row;
+            EXPECT_TRUE(rtl ? g.amount.right() < g.title.left() : g.amount.left() > g.title.right()) << "row " << row;
+            EXPECT_TRUE(g.row.contains(g.amount) && g.row.contains(g.after)) << "row " << row;
         }
+        EXPECT_EQ(entries, 3);
         tarlex::testing::saveScreenGrab(
             window.root, QStringLiteral("customers-detail-overview-%1").arg(QString::fromLatin1(tag)));
     }

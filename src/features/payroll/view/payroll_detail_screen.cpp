@@ -12,6 +12,7 @@
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
+#include "features/payroll/view/payout_history_list.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
@@ -330,46 +331,32 @@ QWidget* PayrollDetailScreen::entriesCard(const PayrollDetail& detail, QWidget* 
 QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* parent)
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
     QWidget* body = stack(parent, 0);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
     const std::optional<QString> zone = timeZone();
-    if (detail.payouts.empty())
+    if (detail.payouts.empty()) {
         column->addWidget(mutedLine(t.payrollNoPayouts(), body));
-    QPointer<PayrollDetailScreen> self(this);
-    for (const SalaryPayoutRow& payout : detail.payouts) {
-        auto* row = new QPushButton(body);
-        row->setObjectName(QStringLiteral("payout-") + payout.id);
-        row->setFlat(true);
-        row->setMinimumHeight(56);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 6, 4, 6);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel* month = ui::plainTextLabel(payrollMonthText(t, payout.monthYear), theme.text().titleSmall, row);
-        month->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(month);
-        QLabel* day = ui::plainTextLabel(formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
-            theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
-        day->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(day, 0, Qt::AlignLeading);
-        line->addLayout(texts, 1);
-        ui::MoneyTextOptions money;
-        money.minor = payout.netMinor;
-        money.currency = payout.currencyCode;
-        auto* amount = new ui::MoneyText(std::move(money), row);
-        amount->setAttribute(Qt::WA_TransparentForMouseEvents);
-        line->addWidget(amount, 0, Qt::AlignVCenter);
-        QLabel* chevron = ui::plainTextLabel(ui::iconText(ui::forwardChevron(this)), theme.text().bodyLarge, row);
-        chevron->setFont(ui::iconFont(18));
-        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        line->addWidget(chevron, 0, Qt::AlignVCenter);
-        const QString id = payout.id;
-        connect(row, &QPushButton::clicked, this, [self, id] {
-            if (self && self->m_router)
-                self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + id));
-        });
-        column->addWidget(row);
+    } else {
+        // The model goes before the view that shows it.
+        PayoutHistoryModel* model = payoutHistoryModel().release();
+        model->setParent(body);
+        std::vector<PayoutHistoryItem> items;
+        for (const SalaryPayoutRow& payout : detail.payouts) {
+            items.push_back({ payout.id, payrollMonthText(t, payout.monthYear),
+                formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
+                ui::defaultMoneyFormat(this, payout.netMinor, payout.currencyCode) });
+        }
+        model->setRows(std::move(items));
+        QPointer<PayrollDetailScreen> self(this);
+        ui::AdaptiveListView* list = payoutHistoryList(
+            *model,
+            [self](const QString& id) {
+                if (self && self->m_router)
+                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + id));
+            },
+            body);
+        list->setAccessibleName(t.payrollHistory());
+        column->addWidget(list);
     }
     ui::SectionCardOptions options;
     options.title = t.payrollHistory();

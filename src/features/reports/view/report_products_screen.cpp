@@ -6,6 +6,7 @@
 #include "features/reports/state/report_providers.h"
 #include "features/reports/state/report_range_text.h"
 #include "features/reports/view/report_cards.h"
+#include "features/reports/view/report_products_list.h"
 #include "features/shifts/state/sales_nav.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
@@ -31,37 +32,6 @@ namespace tarlex::reports {
 namespace {
 
 constexpr char32_t kNoProductsIcon = 0xE129; // package
-
-// The rank in a narrow column, then the name on at most two lines.
-QWidget* nameCell(QWidget& parent, const RankedRow& entry, const QString& locale)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    auto* cell = new QWidget(&parent);
-    auto* line = new QHBoxLayout(cell);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    auto* rank = new ui::LtrText(QString::number(entry.rank),
-        { .style = theme.text().labelSmall.withColor(theme.palette().mutedForeground) }, cell);
-    rank->setFixedWidth(36);
-    line->addWidget(rank, 0, Qt::AlignTop);
-    const QString name = topRowName(entry.row, locale, ui::catalogueOf(&parent).posCustomAmount());
-    QLabel* text = ui::plainTextLabel(name, theme.text().bodyMedium, cell);
-    text->setWordWrap(true);
-    text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);
-    text->setToolTip(name);
-    line->addWidget(text, 1);
-    cell->setAccessibleName(QString::number(entry.rank) + QStringLiteral(". ") + name);
-    return cell;
-}
-
-QWidget* money(QWidget& parent, int64_t minor, const QString& currency)
-{
-    return new ui::MoneyText({ .minor = minor,
-                                 .currency = currency,
-                                 .size = ui::MoneySize::body,
-                                 .tone = minor < 0 ? ui::MoneyTone::negative : ui::MoneyTone::normal },
-        &parent);
-}
 
 } // namespace
 
@@ -152,30 +122,25 @@ std::vector<QWidget*> ReportProductsScreen::content(QWidget& parent)
             { .icon = kNoProductsIcon, .title = t.reportsNothingSold(), .message = t.reportsNothingSoldHint() });
         empty->setObjectName(QStringLiteral("report-products-empty"));
     }
-    const QString currency = report.currencyCode;
-    std::vector<ui::ListColumn<RankedRow>> columns {
-        { t.commonProduct(), [locale](QWidget& p, const RankedRow& e) { return nameCell(p, e, locale); }, 5, false },
-        { t.reportsRevenue(),
-            [currency](QWidget& p, const RankedRow& e) { return money(p, e.row.revenueMinor, currency); }, 3, true },
-        { t.commonQuantity(),
-            [locale](QWidget& p, const RankedRow& e) -> QWidget* {
-                return new ui::LtrText(formatDecimal(e.row.quantity, locale), {}, &p);
-            },
-            2, true },
-    };
-    if (!report.products.empty() && report.products.front().profitMinor) {
-        columns.push_back({ t.reportsGrossProfit(),
-            [currency](QWidget& p, const RankedRow& e) { return money(p, e.row.profitMinor.value_or(0), currency); }, 3,
-            true });
-    }
-    auto items = std::make_shared<const std::vector<RankedRow>>(page.entries);
-    ui::ResponsiveSliverListOptions list;
-    list.empty = empty;
-    list.page = page.page;
-    list.pageCount = std::max(page.pages, 1);
-    list.onPage = [this](int next) { goTo(next); };
-    list.lazyFrom = 80;
-    return ui::responsiveSliverList(parent, ui::eraseList<RankedRow>(items, columns, {}), std::move(list));
+    if (empty)
+        return { new ui::KSliverFill(empty, &parent) };
+    auto* segment = new QWidget(&parent);
+    segment->setObjectName(QStringLiteral("report-products-rows"));
+    auto* column = new QVBoxLayout(segment);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    // The model goes before the view that shows it.
+    ProductsListModel* model = productsListModel().release();
+    model->setParent(segment);
+    model->setRows(productsListItems(parent, page, report));
+    ui::AdaptiveListView* list = productsList(*model, segment);
+    list->setAccessibleName(t.reportsProductsInRange());
+    column->addWidget(list);
+    auto* pager = new ui::Pager(
+        page.page, std::max(page.pages, 1), [this](int next) { goTo(next); }, segment);
+    pager->setObjectName(QStringLiteral("report-products-pager"));
+    column->addWidget(pager);
+    return { segment };
 }
 
 } // namespace tarlex::reports

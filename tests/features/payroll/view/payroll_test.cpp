@@ -13,6 +13,7 @@
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
+#include "features/payroll/view/payout_history_list.h"
 #include "features/payroll/view/payroll_detail_screen.h"
 #include "features/payroll/view/payroll_screen.h"
 #include "features/payroll/view/payslip_screen.h"
@@ -294,6 +295,14 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     EXPECT_NE(shown(detailWindow.window, QStringLiteral("month-already-paid")), nullptr);
     EXPECT_EQ(shown(detailWindow.window, QStringLiteral("kpage-primary")), nullptr) << "nothing left to pay";
     tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-employee-paid-en"));
+    // The payout stands in the history, its month, day and net amount.
+    auto* payouts = shown<ui::AdaptiveListView>(detailWindow.window, QStringLiteral("payroll-payouts"));
+    ASSERT_NE(payouts, nullptr);
+    ASSERT_EQ(payoutHistoryModelOf(*payouts)->rows().size(), 1u);
+    const PayoutHistoryItem& listed = payoutHistoryModelOf(*payouts)->rows().front();
+    EXPECT_EQ(listed.id, paid[0].id);
+    EXPECT_EQ(listed.month, QStringLiteral("March 2026"));
+    EXPECT_TRUE(listed.amount.contains(QStringLiteral("700,000"))) << listed.amount.toStdString();
 
     ShiftWindow slipWindow("en", QSize(900, 1100));
     auto* slip = place(slipWindow, new PayslipScreen(container, nullptr, paid[0].id, &slipWindow.window));

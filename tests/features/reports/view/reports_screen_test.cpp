@@ -6,6 +6,7 @@
 #include "features/reports/state/report_providers.h"
 #include "features/reports/view/range_selector.h"
 #include "features/reports/view/report_cards.h"
+#include "features/reports/view/report_products_list.h"
 #include "features/reports/view/report_products_screen.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/reports/view/reports_screen.h"
@@ -404,6 +405,16 @@ TEST(ReportProducts, TheScreenInTwoLanguages)
         for (QLabel* label : w.window.findChildren<QLabel*>())
             if (label->isVisibleTo(&w.window))
                 texts << label->text();
+        // The rows are painted: what they show is what their model holds.
+        auto* list = w.window.findChild<ui::AdaptiveListView*>(QStringLiteral("report-products-list"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisibleTo(&w.window));
+        for (const ProductsListItem& item : productsListModelOf(*list)->rows()) {
+            texts << item.name << item.revenue << item.quantity;
+            if (item.profit)
+                texts << *item.profit;
+        }
+        EXPECT_TRUE(productsListModelOf(*list)->rows().front().head);
         EXPECT_TRUE(texts.contains(ui::catalogueOf(&w.window).posCustomAmount())) << texts.join(u'|').toStdString();
         EXPECT_TRUE(texts.contains(ui::catalogueOf(&w.window).reportsGrossProfit())) << "the owner sees profit";
         tarlex::testing::saveScreenGrab(w.window, QStringLiteral("report-products-%1").arg(QString::fromLatin1(tag)));

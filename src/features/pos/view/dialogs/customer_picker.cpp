@@ -13,6 +13,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/lists/widget_row_list.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -38,6 +39,7 @@ constexpr char32_t kCustomerAddIcon = 0xE1A2; // user-plus
 constexpr char32_t kCustomerEmptyIcon = 0xE1A4; // users
 constexpr int kCustomerListMaxHeight = 360;
 constexpr int kCustomerLoadingHeight = 120;
+constexpr int kCustomerRowGap = 2;
 
 } // namespace
 
@@ -169,31 +171,43 @@ void CustomerPickerBody::showResults()
         m_resultsLayout->addWidget(empty);
         return;
     }
-    auto* scroll = new QScrollArea(m_results);
-    scroll->setObjectName(QStringLiteral("pos-customer-list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget(scroll);
-    auto* rowsColumn = new QVBoxLayout(inner);
-    rowsColumn->setContentsMargins(0, 0, 0, 0);
-    rowsColumn->setSpacing(2);
+    // A store's customers are many: the rows in view are built, and those a few rows around.
+    auto* rowsList = new ui::WidgetRowList(m_results);
+    rowsList->setObjectName(QStringLiteral("pos-customer-list"));
+    auto byId = std::make_shared<QHash<QString, CustomerWithBalance>>();
+    QList<QString> keys;
     for (const CustomerWithBalance& customer : *list) {
-        const PosCustomerRef ref = customerRefOf(customer);
-        rowsColumn->addWidget(new CustomerPickRow(
-            customer, m_currency,
-            [this, ref] {
-                if (m_chosen) {
-                    m_chosen(ref);
-                }
-            },
-            inner));
+        byId->insert(customer.customer.id, customer);
+        keys.push_back(customer.customer.id);
     }
-    rowsColumn->addStretch(1);
-    scroll->setWidget(inner);
-    scroll->setMaximumHeight(kCustomerListMaxHeight);
-    scroll->setMinimumHeight(std::min(kCustomerListMaxHeight, inner->sizeHint().height()));
-    m_resultsLayout->addWidget(scroll);
+    const QString currency = m_currency;
+    // Every row is as tall as a row with a phone, measured once on a row of its own.
+    const auto withPhone = std::find_if(list->begin(), list->end(),
+        [](const CustomerWithBalance& c) { return c.customer.phone && !c.customer.phone->trimmed().isEmpty(); });
+    auto* probe = new CustomerPickRow(withPhone == list->end() ? list->front() : *withPhone, currency, {}, m_results);
+    const int rowHeight = probe->sizeHint().height() + kCustomerRowGap;
+    delete probe;
+    rowsList->setRowWidgets({
+        .make = [this, byId, currency](QWidget* parent, const QString& key) -> QWidget* {
+            const auto at = byId->constFind(key);
+            if (at == byId->constEnd())
+                return nullptr;
+            const PosCustomerRef ref = customerRefOf(*at);
+            return new CustomerPickRow(
+                *at, currency,
+                [this, ref] {
+                    if (m_chosen) {
+                        m_chosen(ref);
+                    }
+                },
+                parent);
+        },
+        .update = [](QWidget*, const QString&) {},
+        .size = [rowHeight](const QString&) { return QSize(0, rowHeight); },
+    });
+    rowsList->setKeys(keys, false);
+    rowsList->setFixedHeight(std::min(kCustomerListMaxHeight, rowHeight * int(keys.size())));
+    m_resultsLayout->addWidget(rowsList);
     auto* add = new ui::AppButton({ .label = texts.customersAdd(),
                                       .onPressed = [this] { openCreate(); },
                                       .variant = ui::AppButtonVariant::secondary,

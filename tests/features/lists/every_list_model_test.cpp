@@ -1,0 +1,402 @@
+// The item models of the lists on the list kit, as their screens build them over a seeded
+// store, each under QAbstractItemModelTester while rows are added, changed and removed:
+// through the program's own writes and keys, and then the rows each list showed played back
+// into a model of its kind in other orders.
+
+#include "../routed_screens.h"
+
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/expense_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/expense_repository.h"
+#include "data/repositories/order_repository.h"
+#include "features/customers/view/customer_rows.h"
+#include "features/expenses/view/expense_list.h"
+#include "features/reports/view/report_products_list.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "support/event_loop.h"
+#include "support/seeded_store.h"
+#include "ui/customers/ledger_timeline.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/motion.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tarlex::every_list_model_test {
+namespace {
+
+using tarlex::testing::SeededStore;
+
+// What the testers found: their complaints are warnings of their own category.
+QStringList* g_complaints = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectComplaints(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_complaints && context.category && QByteArray(context.category) == "qt.modeltest" && type != QtDebugMsg) {
+        g_complaints->push_back(message);
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// Every model that a list under the window shows gets a tester for as long as it lives.
+class ModelWatch {
+public:
+    ModelWatch()
+    {
+        g_complaints = &complaints;
+        g_previousHandler = qInstallMessageHandler(collectComplaints);
+    }
+    ~ModelWatch()
+    {
+        qInstallMessageHandler(g_previousHandler);
+        g_complaints = nullptr;
+    }
+    ModelWatch(const ModelWatch&) = delete;
+    ModelWatch& operator=(const ModelWatch&) = delete;
+
+    void watch(const QWidget& root)
+    {
+        for (QAbstractItemView* view : root.findChildren<QAbstractItemView*>())
+            watchModel(view->model());
+    }
+    void watchModel(QAbstractItemModel* model)
+    {
+        for (const QPointer<QAbstractItemModel>& known : m_models) {
+            if (known == model)
+                return;
+        }
+        if (!model)
+            return;
+        m_models.push_back(model);
+        m_testers.push_back(
+            std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning));
+    }
+    int watched() const { return int(m_models.size()); }
+
+    QStringList complaints;
+
+private:
+    std::vector<QPointer<QAbstractItemModel>> m_models;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+};
+
+// The program's screens behind its router, in a window of the language's direction and theme.
+struct ListWindow {
+    ListWindow(SeededStore& store, const QString& location)
+        : routed(location)
+    {
+        const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
+        new LocalizationScope(lookupAppLocalizations(locale), &window);
+        applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
+        ui::setReduceMotion(window, true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(routed.makeView(*store.container, window));
+        window.resize(1280, 900);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+
+    ui::AdaptiveListView* list(const QString& name) const
+    {
+        for (ui::AdaptiveListView* view : window.findChildren<ui::AdaptiveListView*>(name)) {
+            if (view->isVisibleTo(&window))
+                return view;
+        }
+        return nullptr;
+    }
+
+    QWidget window;
+    test::RoutedScreens routed;
+};
+
+QString addCustomer(SeededStore& store, const char* name)
+{
+    CustomerDraft draft;
+    draft.name = QString::fromLatin1(name);
+    return store.container->read(customerRepositoryProvider)->saveCustomer(draft);
+}
+
+void book(SeededStore& store, const QString& customer, const char* type, int64_t amount)
+{
+    LedgerEntryDraft entry;
+    entry.amountMinor = amount;
+    entry.currencyCode = QStringLiteral("IQD");
+    entry.customerId = customer;
+    entry.typeKey = QString::fromLatin1(type);
+    store.container->read(customerRepositoryProvider)->addLedgerEntry(entry);
+}
+
+QString spend(SeededStore& store, const char* key, const char* day, int64_t amount)
+{
+    ExpenseDraft draft;
+    draft.categoryKey = QString::fromLatin1(key);
+    draft.currencyCode = QStringLiteral("IQD");
+    draft.amountMinor = amount;
+    draft.spentOn = QString::fromLatin1(day);
+    return store.container->read(expenseRepositoryProvider)->createExpense(draft);
+}
+
+void addProduct(SeededStore& store, const char* id, const char* name)
+{
+    ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+        tarlex::testing::seededStoreTime(), tarlex::testing::seededStoreTime());
+    product.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    insert(store.app().db(), store.app().products(), product);
+}
+
+// A paid sale of one line of `product`, in cash.
+void sell(SeededStore& store, const char* product, int64_t total)
+{
+    static int sales = 0;
+    SaleLineDraft line;
+    line.id = QStringLiteral("line-%1").arg(++sales);
+    line.productId = QString::fromLatin1(product);
+    line.quantityMilli = 1000;
+    line.unitPriceMinor = total;
+    line.subtotalMinor = total;
+    SaleDraft sale;
+    sale.id = QStringLiteral("sale-%1").arg(sales);
+    sale.cashierId = QStringLiteral("m-owner");
+    sale.currencyCode = QStringLiteral("IQD");
+    sale.paymentStatusKey = QStringLiteral("paid");
+    sale.channelKey = QStringLiteral("pos-desktop");
+    sale.lines = { line };
+    sale.subtotalMinor = total;
+    sale.totalMinor = total;
+    sale.payments = { SalePaymentDraft {
+        QStringLiteral("cash"), QStringLiteral("IQD"), total, total, 0, std::nullopt, std::nullopt } };
+    store.container->read(orderRepositoryProvider)->createSale(sale);
+}
+
+// What the seeding made, for the steps.
+struct Seeded {
+    QString customer;
+    QString expense;
+};
+
+// Takes the rows a list shows after each step, then plays them back into a fresh model of
+// the list's kind, under a tester: every set in the order of the steps, back again and out
+// of order, reversed (each kept row moves), empty, and as a reset.
+struct Replay {
+    std::function<bool(const ui::AdaptiveListView& list)> take;
+    std::function<void(ModelWatch& watch)> play;
+};
+
+template <class Model, class Of, class Make> std::function<Replay()> replayOf(Of of, Make make)
+{
+    return [of, make] {
+        using Item = std::decay_t<decltype(std::declval<const Model&>().rows().front())>;
+        auto sets = std::make_shared<std::vector<std::vector<Item>>>();
+        Replay replay;
+        replay.take = [of, sets](const ui::AdaptiveListView& list) {
+            const Model* model = of(list);
+            if (model)
+                sets->push_back(model->rows());
+            return model != nullptr;
+        };
+        replay.play = [make, sets](ModelWatch& watch) {
+            ASSERT_GE(sets->size(), 2u);
+            auto model = make();
+            watch.watchModel(model.get());
+            std::vector<std::vector<Item>> order = *sets;
+            order.insert(order.end(), sets->rbegin(), sets->rend());
+            order.push_back(sets->back());
+            order.push_back(sets->front());
+            order.push_back(std::vector<Item>(sets->back().rbegin(), sets->back().rend()));
+            order.push_back(sets->back());
+            order.push_back({});
+            for (std::vector<Item>& rows : order) {
+                const size_t count = rows.size();
+                model->setRows(std::move(rows));
+                EXPECT_EQ(size_t(model->rowCount()), count);
+            }
+            model->resetRows(sets->back());
+            EXPECT_EQ(size_t(model->rowCount()), sets->back().size());
+        };
+        return replay;
+    };
+}
+
+struct Step {
+    const char* what;
+    std::function<void(SeededStore& store, const Seeded& seeded, ListWindow& w)> act;
+    int rows; // the list's rows once the screen follows the step
+};
+
+struct ListCase {
+    const char* name;
+    const char* list;
+    // Seeds the store; gives the location of the screen.
+    std::function<QString(SeededStore& store, Seeded& seeded)> seed;
+    int rows; // the list's rows as the screen opens
+    std::vector<Step> steps;
+    std::function<Replay()> replay;
+};
+
+void typeSearch(ListWindow& w, const char* field, const char* text)
+{
+    QWidget* box = w.window.findChild<QWidget*>(QString::fromLatin1(field));
+    ASSERT_NE(box, nullptr) << field;
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << field;
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+}
+
+std::vector<ListCase> listCases()
+{
+    return {
+        { "a customer's journal", "journal-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.customer = addCustomer(store, "Rawa Aziz");
+                book(store, seeded.customer, "MANUAL_CHARGE", 40'000);
+                book(store, seeded.customer, "PAYMENT", -15'000);
+                return QStringLiteral("/customers/") + seeded.customer;
+            },
+            3,
+            {
+                { "a payment added",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        book(store, seeded.customer, "PAYMENT", -5'000);
+                    },
+                    4 },
+                { "a day later a charge: today's label becomes yesterday's",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.m_wall.advance(std::chrono::hours(24));
+                        book(store, seeded.customer, "MANUAL_CHARGE", 2'500);
+                    },
+                    6 },
+            },
+            replayOf<ui::JournalModel>([](const ui::AdaptiveListView& list) { return ui::journalModelOf(list); },
+                [] { return ui::journalModel(); }) },
+        { "the customers", "customer-rows-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.customer = addCustomer(store, "Rawa Aziz");
+                addCustomer(store, "Dara Kamal");
+                return QStringLiteral("/customers");
+            },
+            2,
+            {
+                { "a customer added",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addCustomer(store, "Aso Omer"); }, 3 },
+                { "a customer renamed",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        CustomerDraft draft;
+                        draft.id = seeded.customer;
+                        draft.name = QStringLiteral("Rawa Azizi");
+                        store.container->read(customerRepositoryProvider)->saveCustomer(draft);
+                    },
+                    3 },
+                { "a search keeps one",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { typeSearch(w, "customers-search", "dara"); }, 1 },
+            },
+            replayOf<customers::CustomerRowsModel>(
+                [](const ui::AdaptiveListView& list) { return customers::customerRowsModelOf(list); },
+                [] { return customers::customerRowsModel(); }) },
+        { "the products of a report", "report-products-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                addProduct(store, "p-oil", "Oil");
+                sell(store, "p-tea", 9'000);
+                sell(store, "p-salt", 4'000);
+                return QStringLiteral("/reports/products");
+            },
+            3,
+            {
+                { "a product sold first",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-oil", 2'000); }, 4 },
+                { "salt overtakes tea",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-salt", 8'000); }, 4 },
+            },
+            replayOf<reports::ProductsListModel>(
+                [](const ui::AdaptiveListView& list) { return reports::productsListModelOf(list); },
+                [] { return reports::productsListModel(); }) },
+        { "the expenses", "expense-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.expense = spend(store, "rent", "2026-03-06", 250'000);
+                spend(store, "internet", "2026-03-06", 40'000);
+                return QStringLiteral("/expenses");
+            },
+            3,
+            {
+                { "an expense of another day",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { spend(store, "rent", "2026-03-07", 9'000); },
+                    5 },
+                { "an expense voided",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(expenseRepositoryProvider)
+                            ->voidExpense(seeded.expense, QStringLiteral("duplicate"));
+                    },
+                    5 },
+            },
+            replayOf<expenses::ExpenseListModel>(
+                [](const ui::AdaptiveListView& list) { return expenses::expenseModelOf(list); },
+                [] { return expenses::expenseListModel(); }) },
+    };
+}
+
+TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
+{
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        ModelWatch watch;
+        {
+            SeededStore store("OWNER");
+            Seeded seeded;
+            const QString location = c.seed(store, seeded);
+            ListWindow w(store, location);
+            Replay replay = c.replay();
+            const QString name = QString::fromLatin1(c.list);
+            const auto settleAt = [&](int rows) {
+                const bool shown = test::processEventsUntil(
+                    [&] {
+                        watch.watch(w.window);
+                        ui::AdaptiveListView* list = w.list(name);
+                        return list && list->model() && list->model()->rowCount() == rows;
+                    },
+                    5000);
+                test::drainEvents();
+                watch.watch(w.window);
+                ui::AdaptiveListView* list = w.list(name);
+                EXPECT_TRUE(shown) << "rows: " << (list && list->model() ? list->model()->rowCount() : -1);
+                if (list) {
+                    EXPECT_TRUE(replay.take(*list));
+                }
+            };
+            settleAt(c.rows);
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(step.what);
+                step.act(store, seeded, w);
+                settleAt(step.rows);
+            }
+            replay.play(watch);
+        }
+        EXPECT_GE(watch.watched(), 2);
+        EXPECT_TRUE(watch.complaints.isEmpty()) << watch.complaints.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
+} // namespace tarlex::every_list_model_test
