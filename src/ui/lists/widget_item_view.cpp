@@ -221,6 +221,7 @@ void WidgetItemView::syncWidgets()
     const int from = seen.top() - kBuildMargin;
     const int to = seen.bottom() + kBuildMargin;
     bool moved = false;
+    bool built = false;
     for (int row = 0; row < count; ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         const QRect rect = visualRect(index);
@@ -237,6 +238,7 @@ void WidgetItemView::syncWidgets()
             const double before = rowHeight(row);
             m_heights[size_t(row)] = measureWidget(*widget, width);
             moved = moved || m_heights[size_t(row)] != before;
+            built = true;
             m_placing = true;
             setIndexWidget(index, widget);
             m_placing = false;
@@ -245,10 +247,12 @@ void WidgetItemView::syncWidgets()
             close(row);
         }
     }
-    if (moved) {
-        // Measured rows stand elsewhere than their estimate: what is in sight is looked at again.
+    if (built) {
+        // The new widgets stand over their rows; rows measured otherwise than their estimate
+        // move the others, and what is in sight is looked at again.
         remeasure();
-        scheduleSync();
+        if (moved)
+            scheduleSync();
     }
     placeRing();
 }
@@ -302,7 +306,10 @@ void WidgetItemView::updateGeometries()
 
 void WidgetItemView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
-    if (!m_placing && topLeft.isValid() && topLeft.parent() == rootIndex()) {
+    // Placing a row's widget reports its row changed; the rows are measured once they all stand.
+    if (m_placing)
+        return;
+    if (topLeft.isValid() && topLeft.parent() == rootIndex()) {
         // A row that shows something else builds its widget again.
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
             close(row);
