@@ -201,7 +201,9 @@ void WidgetItemView::scheduleSync()
     if (m_syncQueued)
         return;
     m_syncQueued = true;
-    QTimer::singleShot(0, this, [this] { syncWidgets(); });
+    // A posted call, not a timer: it runs with the layout's own posted events, before the
+    // window paints, so the rows come with the frame that shows the list.
+    QMetaObject::invokeMethod(this, &WidgetItemView::syncWidgets, Qt::QueuedConnection);
 }
 
 void WidgetItemView::syncWidgets()
@@ -288,7 +290,11 @@ bool WidgetItemView::event(QEvent* event)
 void WidgetItemView::resizeEvent(QResizeEvent* event)
 {
     AdaptiveListView::resizeEvent(event);
-    scheduleSync();
+    // Laid out in a shown page, the rows in sight are built at once, in the same pass.
+    if (isVisible())
+        syncWidgets();
+    else
+        scheduleSync();
 }
 
 void WidgetItemView::scrollContentsBy(int dx, int dy)
