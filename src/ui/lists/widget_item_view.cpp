@@ -241,6 +241,8 @@ void WidgetItemView::syncWidgets()
             m_heights[size_t(row)] = measureWidget(*widget, width);
             moved = moved || m_heights[size_t(row)] != before;
             built = true;
+            // At its size before it is shown, so that its layout is laid out once.
+            widget->setGeometry(rect.x(), rect.y(), width, int(m_heights[size_t(row)]));
             m_placing = true;
             setIndexWidget(index, widget);
             m_placing = false;
