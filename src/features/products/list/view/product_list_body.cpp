@@ -6,16 +6,22 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/lazy_list.h"
+#include "ui/controls/keyboard_list.h"
+#include "ui/controls/list_rows.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/list_model.h"
+#include "ui/lists/widget_item_view.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace tarlex::product_list {
 
@@ -85,12 +91,26 @@ void ProductListBody::display(ProductListBodyState state, const UnitText& units)
     // A change elsewhere (the clock, a provider the rows do not show) builds nothing again.
     if (m_content && state.sameAs(m_state) && sameUnits(units, m_units))
         return;
+    // Other rows in the same form, units and columns go into the list standing: its current
+    // row, the keys and what is built of the rows that stay are kept.
+    const Form form = formOf(state);
+    const bool keep = m_rowsView && form != Form::none && form == m_form && sameUnits(units, m_units)
+        && state.showCost == m_state.showCost;
     m_state = std::move(state);
     m_units = units;
+    if (keep) {
+        m_rowsModel->setRows(listRows());
+        keepPager();
+        return;
+    }
     if (m_content) {
         ui::retireWidget(m_content);
         m_content = nullptr;
     }
+    m_form = Form::none;
+    m_rowsModel = nullptr;
+    m_rowsView = nullptr;
+    m_pager = nullptr;
     const AppLocalizations t = ui::catalogueOf(this);
     if (m_state.view.error) {
         auto* view = new ui::ErrorView(t.commonErrorGeneric(), m_state.errorText, m_actions.retry, this);
@@ -100,116 +120,244 @@ void ProductListBody::display(ProductListBodyState state, const UnitText& units)
         auto* loading = new ui::LoadingView(t.commonLoading(), std::chrono::milliseconds(300), this);
         loading->setObjectName(QStringLiteral("products-loading"));
         m_content = loading;
-    } else if (m_state.rows.empty()) {
+    } else if (form == Form::none) {
         m_content = empty();
-    } else if (m_state.compact || m_state.selecting) {
-        m_content = rows(units);
+    } else if (form == Form::rows) {
+        m_content = rows();
     } else {
-        m_content = table(units);
+        m_content = table();
     }
     layout()->addWidget(m_content);
     m_content->show();
+    applyStart();
 }
 
-QWidget* ProductListBody::rows(const UnitText& units)
+ProductListKeys ProductListBody::keys() const
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("products-rows"));
-    QVBoxLayout* column = bareColumn(box, 0);
-    auto facts = std::make_shared<const std::vector<ProductRowFacts>>(m_state.rows);
-    auto selected = std::make_shared<const std::vector<QString>>(m_state.selected);
-    const bool selecting = m_state.selecting;
-    state::ProviderContainer* container = &m_container;
-    const UnitText unitTexts = units;
-    auto tapOf = [this, selecting](const QString& id) {
-        return [this, selecting, id] {
+    ProductListKeys keys;
+    if (!m_rowsView || !m_rowsModel)
+        return keys;
+    if (const ProductListRow* item = m_rowsModel->itemAt(m_rowsView->currentIndex().row()))
+        keys.currentId = item->facts.item.product.id;
+    keys.focused = m_rowsView->hasFocus();
+    return keys;
+}
+
+void ProductListBody::applyStart()
+{
+    if (!m_rowsView || m_startAt.currentId.isEmpty())
+        return;
+    const ProductListKeys keys = std::exchange(m_startAt, {});
+    const int row = m_rowsModel->rowOf(keys.currentId);
+    if (row < 0)
+        return;
+    m_rowsView->selectionModel()->setCurrentIndex(m_rowsModel->index(row), QItemSelectionModel::NoUpdate);
+    if (keys.focused)
+        m_rowsView->setFocus(Qt::OtherFocusReason);
+}
+
+ProductListBody::Form ProductListBody::formOf(const ProductListBodyState& state) const
+{
+    if (state.view.error || !state.view.ready || state.rows.empty() || !state.page)
+        return Form::none;
+    return state.compact || state.selecting ? Form::rows : Form::table;
+}
+
+std::vector<ProductListRow> ProductListBody::listRows() const
+{
+    std::vector<ProductListRow> rows;
+    rows.reserve(m_state.rows.size());
+    for (const ProductRowFacts& facts : m_state.rows) {
+        ProductListRow row;
+        row.facts = facts;
+        row.selecting = m_state.selecting;
+        row.selected = m_state.selecting
+            && std::find(m_state.selected.begin(), m_state.selected.end(), facts.item.product.id)
+                != m_state.selected.end();
+        rows.push_back(std::move(row));
+    }
+    if (!rows.empty())
+        rows.back().last = true;
+    return rows;
+}
+
+ui::WidgetItemView* ProductListBody::makeList(QWidget& box, int gap)
+{
+    m_rowsModel = new ProductRowsModel(
+        [](const ProductListRow& row, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return row.facts.name;
+            case Qt::CheckStateRole:
+                if (row.selecting)
+                    return row.selected ? Qt::Checked : Qt::Unchecked;
+                return {};
+            default:
+                return {};
+            }
+        },
+        [](const ProductListRow& row) { return row.facts.item.product.id; }, &box);
+    m_rowsModel->setRows(listRows());
+    auto* view = new ui::WidgetItemView(&box, gap);
+    view->setObjectName(QStringLiteral("products-list"));
+    view->setAccessibleName(ui::catalogueOf(this).catalogProductsTitle());
+    view->setModel(m_rowsModel);
+    view->setMake([this](QWidget* parent, const QModelIndex& index) { return rowWidget(parent, index.row()); });
+    // The screen's search field hands the arrow keys to the rows; Space and Enter open the
+    // current row, or choose it while choosing.
+    ui::joinKeyboardList(*view);
+    connect(view, &ui::AdaptiveListView::keyActivated, this, [this](const QModelIndex& index) {
+        // On the next turn: what opens may take the list away.
+        const ProductListRow* item = m_rowsModel ? m_rowsModel->itemAt(index.row()) : nullptr;
+        const QString id = item ? item->facts.item.product.id : QString();
+        QTimer::singleShot(0, this, [this, id] {
+            if (m_rowsModel)
+                activate(m_rowsModel->rowOf(id));
+        });
+    });
+    // The list is as tall as its rows: the page around it scrolls to the current one.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view, [view](const QModelIndex& current) {
+        if (current.isValid() && view->hasFocus())
+            ui::revealItemRow(*view, current, true);
+    });
+    m_rowsView = view;
+    return view;
+}
+
+void ProductListBody::activate(int row) const
+{
+    const ProductListRow* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+    if (!item)
+        return;
+    const QString id = item->facts.item.product.id;
+    if (item->selecting) {
+        if (m_actions.toggle)
+            m_actions.toggle(id);
+    } else if (m_actions.open) {
+        m_actions.open(id);
+    }
+}
+
+ui::ErasedList ProductListBody::tableColumns() const
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    ui::ErasedList list;
+    list.columns.push_back({ t.commonProduct(), 5, false });
+    list.columns.push_back({ t.commonPrice(), 2, true });
+    if (m_state.showCost)
+        list.columns.push_back({ t.commonCost(), 2, true });
+    list.columns.push_back({ t.catalogItemTileStock(), 2, true });
+    return list;
+}
+
+QWidget* ProductListBody::rowWidget(QWidget* parent, int row) const
+{
+    const ProductListRow* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+    if (!item)
+        return nullptr;
+    const QString id = item->facts.item.product.id;
+    const ProductListBodyActions* actions = &m_actions;
+    if (m_form == Form::rows) {
+        ProductRowTileOptions options;
+        const bool selecting = item->selecting;
+        options.onTap = [actions, selecting, id] {
             if (selecting) {
-                if (m_actions.toggle)
-                    m_actions.toggle(id);
-            } else if (m_actions.open) {
-                m_actions.open(id);
+                if (actions->toggle)
+                    actions->toggle(id);
+            } else if (actions->open) {
+                actions->open(id);
             }
         };
-    };
-    ui::LazyColumn::Rows rows;
-    rows.count = static_cast<int>(facts->size());
-    rows.build = [facts, selected, selecting, container, unitTexts, tapOf, this](QWidget& parent, int row) {
-        const ProductRowFacts& item = (*facts)[static_cast<size_t>(row)];
-        const QString id = item.item.product.id;
-        ProductRowTileOptions options;
-        options.onTap = tapOf(id);
         options.selecting = selecting;
-        options.selected = std::find(selected->begin(), selected->end(), id) != selected->end();
-        options.onToggle = [this, id] {
-            if (m_actions.toggle)
-                m_actions.toggle(id);
+        options.selected = item->selected;
+        options.onToggle = [actions, id] {
+            if (actions->toggle)
+                actions->toggle(id);
         };
-        return makeProductRowTile(item, unitTexts, std::move(options), container, &parent);
+        return makeProductRowTile(item->facts, m_units, std::move(options), &m_container, parent);
+    }
+    // One line of the table: its cells as the header lays the columns out.
+    ui::ErasedList list = tableColumns();
+    list.rowCount = item->last ? 1 : 2;
+    auto facts = std::make_shared<const ProductRowFacts>(item->facts);
+    state::ProviderContainer* container = &m_container;
+    const bool showCost = m_state.showCost;
+    const UnitText units = m_units;
+    list.cell = [facts, container, showCost, units](QWidget& cellParent, int, int column) -> QWidget* {
+        if (column == 0)
+            return tableCell(makeNameCell(*facts, container, &cellParent), false, cellParent);
+        if (column == 1)
+            return tableCell(makeRowPrice(*facts, false, &cellParent), true, cellParent);
+        if (showCost && column == 2) {
+            ProductRowFacts withoutOffer = *facts;
+            withoutOffer.offer.reset();
+            return tableCell(makeRowPrice(withoutOffer, true, &cellParent), true, cellParent);
+        }
+        return tableCell(makeRowStock(*facts, units, &cellParent), true, cellParent);
     };
-    rows.identity = [facts](int row) { return QVariant((*facts)[static_cast<size_t>(row)].item.product.id); };
-    rows.activate = [facts, tapOf](int row) { tapOf((*facts)[static_cast<size_t>(row)].item.product.id)(); };
-    column->addWidget(new ui::LazyColumn(std::move(rows), box));
-    column->addSpacing(16);
+    list.onTap = [actions, id](int) {
+        if (actions->open)
+            actions->open(id);
+    };
+    QWidget* line = ui::list_rows::tableRow(*parent, list, 0);
+    line->setObjectName(QStringLiteral("list-row-%1").arg(row));
+    return line;
+}
+
+void ProductListBody::keepPager()
+{
     const ProductPage& page = *m_state.page;
-    auto* pager = new ui::Pager(
-        int(page.page), int(page.pages()),
+    const int shown = int(page.page);
+    const int pages = int(page.pages());
+    if (m_pager && m_pager->property("page").toInt() == shown && m_pager->property("pages").toInt() == pages)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(m_content->layout());
+    if (m_pager)
+        ui::retireFromLayout(*column, m_pager, ui::Retire::nameless);
+    m_pager = new ui::Pager(
+        shown, pages,
         [this](int chosen) {
             if (m_actions.page)
                 m_actions.page(chosen);
         },
-        box);
-    pager->setObjectName(QStringLiteral("products-pager"));
-    column->addWidget(pager);
+        m_content);
+    m_pager->setObjectName(QStringLiteral("products-pager"));
+    m_pager->setProperty("page", shown);
+    m_pager->setProperty("pages", pages);
+    column->addWidget(m_pager);
+    m_pager->show();
+}
+
+QWidget* ProductListBody::rows()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("products-rows"));
+    QVBoxLayout* column = bareColumn(box, 0);
+    m_form = Form::rows;
+    column->addWidget(makeList(*box, 2));
+    column->addSpacing(16);
+    m_content = box;
+    keepPager();
     return box;
 }
 
-QWidget* ProductListBody::table(const UnitText& units)
+QWidget* ProductListBody::table()
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    auto facts = std::make_shared<const std::vector<ProductRowFacts>>(m_state.rows);
-    state::ProviderContainer* container = &m_container;
-    const bool showCost = m_state.showCost;
-    const UnitText unitTexts = units;
-    ui::ErasedList list;
-    list.columns.push_back({ t.commonProduct(), 5, false });
-    list.columns.push_back({ t.commonPrice(), 2, true });
-    if (showCost)
-        list.columns.push_back({ t.commonCost(), 2, true });
-    list.columns.push_back({ t.catalogItemTileStock(), 2, true });
-    list.rowCount = static_cast<int>(facts->size());
-    list.cell = [facts, container, showCost, unitTexts](QWidget& parent, int row, int column) -> QWidget* {
-        const ProductRowFacts& item = (*facts)[static_cast<size_t>(row)];
-        if (column == 0)
-            return tableCell(makeNameCell(item, container, &parent), false, parent);
-        if (column == 1)
-            return tableCell(makeRowPrice(item, false, &parent), true, parent);
-        if (showCost && column == 2) {
-            ProductRowFacts withoutOffer = item;
-            withoutOffer.offer.reset();
-            return tableCell(makeRowPrice(withoutOffer, true, &parent), true, parent);
-        }
-        return tableCell(makeRowStock(item, unitTexts, &parent), true, parent);
-    };
-    list.onTap = [this, facts](int row) {
-        if (m_actions.open)
-            m_actions.open((*facts)[static_cast<size_t>(row)].item.product.id);
-    };
-    list.identity = [facts](int row) { return QVariant((*facts)[static_cast<size_t>(row)].item.product.id); };
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("products-table"));
     QVBoxLayout* column = bareColumn(box, 0);
-    const ProductPage& page = *m_state.page;
-    // Built lazily from the first row: only the rows in view are made.
-    for (QWidget* segment : ui::responsiveSliverList(*box, std::move(list),
-             { .page = int(page.page),
-               .pageCount = int(page.pages()),
-               .onPage =
-                     [this](int chosen) {
-                         if (m_actions.page)
-                             m_actions.page(chosen);
-                     },
-               .lazyFrom = 0 }))
-        column->addWidget(segment);
+    m_form = Form::table;
+    // The table's card: the column heads over the rows.
+    auto* card = new ui::list_rows::CardFrame(box, {});
+    card->setObjectName(QStringLiteral("products-table-card"));
+    QVBoxLayout* inside = bareColumn(card, 0);
+    inside->addWidget(ui::list_rows::tableHeader(*card, tableColumns()));
+    inside->addWidget(makeList(*card, 0));
+    column->addWidget(card);
+    column->addSpacing(16);
+    m_content = box;
+    keepPager();
     return box;
 }
 

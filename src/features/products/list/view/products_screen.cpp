@@ -181,6 +181,9 @@ void ProductsScreen::buildPage()
         searchFocused = m_search->field()->lineEdit()->hasFocus();
         cursor = m_search->field()->lineEdit()->cursorPosition();
     }
+    // So do the rows' current row and focus (choosing a row by its key builds the page again).
+    if (m_body)
+        m_listKeys = m_body->keys();
     if (m_scope) {
         ui::retireWidget(m_scope);
         m_scope = nullptr;
@@ -228,7 +231,10 @@ void ProductsScreen::buildPage()
             m_container.invalidate(catalogStoreProvider);
             m_container.invalidate(catalogProductPageProvider(m_language));
         };
+        const ProductListKeys keys = m_listKeys ? *m_listKeys : m_body ? m_body->keys() : ProductListKeys {};
+        m_listKeys.reset();
         m_body = new ProductListBody(m_container, std::move(actions), &parent);
+        m_body->startAt(keys);
         m_body->setProperty("compact", layout.contentFormFactor() == ui::FormFactor::compact);
         QTimer::singleShot(0, m_body.data(), [this] { refreshBody(); });
         return std::vector<QWidget*> { m_body.data() };

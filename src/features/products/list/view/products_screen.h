@@ -9,6 +9,7 @@
 
 #include "data/repositories/product_page_models.h"
 #include "features/products/list/state/products_screen_rules.h"
+#include "features/products/list/view/product_list_body.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -128,6 +129,8 @@ private:
     ui::KSliverPage* m_sliver = nullptr;
     QPointer<QWidget> m_chipsHost;
     QPointer<ProductListBody> m_body;
+    // Where the keys were in the rows of the page being built again.
+    std::optional<ProductListKeys> m_listKeys;
     QPointer<catalog::ProductSearchRow> m_search;
 };
 
