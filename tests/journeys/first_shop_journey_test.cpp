@@ -13,6 +13,8 @@
 #include "support/loopback_printer.h"
 #include "ui/catalogue.h"
 #include "ui/controls/text_field.h"
+#include "ui/focus_ring.h"
+#include "ui/lists/column_list.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -34,6 +36,54 @@ AppLocalizations ar()
 
 class FirstShop : public Journey {
 protected:
+    void startTheDemoAsTheManagerWithTheKeys()
+    {
+        start();
+        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+        click(QStringLiteral("welcome-next"));
+        click(QStringLiteral("welcome-demo-link"));
+        ASSERT_NE(find(QStringLiteral("demo-start-type")), nullptr);
+        ASSERT_NE(find(QStringLiteral("type-tile-PHARMACY")), nullptr);
+        click(QStringLiteral("type-tile-SUPERMARKET"));
+        key(Qt::Key_Tab);
+        ASSERT_NE(focused(), nullptr);
+        ASSERT_EQ(focused()->objectName(), QStringLiteral("type-tile-PHARMACY"));
+        key(Qt::Key_Return);
+        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr) << "Return on a type went on";
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] {
+                QWidget* name = find(QStringLiteral("demo-start-name"), 0);
+                return name && focused() && name->isAncestorOf(focused());
+            },
+            5000))
+            << "the form takes the keys";
+        type(QStringLiteral("Lina"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("07701234567"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("lina@example.com"));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000)) << "Return on the last field sent the form";
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT business_type_key FROM stores")).toString(), QStringLiteral("PHARMACY"));
+
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000))
+            << "the keys start on the names";
+        // The demo's members in their order: the owner, then the manager.
+        key(Qt::Key_Tab);
+        ASSERT_NE(focused(), nullptr);
+        const QString manager = focused()->objectName();
+        ASSERT_TRUE(manager.startsWith(QStringLiteral("lock-member-")));
+        key(Qt::Key_Return);
+        type(QStringLiteral("2947"));
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000))
+            << "the manager's PIN typed after Return on the name signed in";
+        const auto user = container().read(app_state::sessionProvider).user;
+        ASSERT_TRUE(user.has_value());
+        EXPECT_EQ(user->role, QStringLiteral("MANAGER"));
+    }
 };
 
 TEST_F(FirstShop, AProductTypedOrScannedIntoItsFormIsSavedAsTyped)
@@ -83,50 +133,42 @@ TEST_F(FirstShop, TheFirstScreensLanguagesAreChosenAndConfirmedWithTheKeys)
 // it, and the lock screen starts the keys on the first name, which Return picks for the PIN.
 TEST_F(FirstShop, TheDemoIsStartedAndSignedIntoWithTheKeysAlone)
 {
-    start();
-    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
-    click(QStringLiteral("welcome-next"));
-    click(QStringLiteral("welcome-demo-link"));
-    ASSERT_NE(find(QStringLiteral("demo-start-type")), nullptr);
-    ASSERT_NE(find(QStringLiteral("type-tile-PHARMACY")), nullptr);
-    click(QStringLiteral("type-tile-SUPERMARKET"));
-    key(Qt::Key_Tab);
-    ASSERT_NE(focused(), nullptr);
-    ASSERT_EQ(focused()->objectName(), QStringLiteral("type-tile-PHARMACY"));
-    key(Qt::Key_Return);
-    ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr) << "Return on a type went on";
-    EXPECT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* name = find(QStringLiteral("demo-start-name"), 0);
-            return name && focused() && name->isAncestorOf(focused());
-        },
-        5000))
-        << "the form takes the keys";
-    type(QStringLiteral("Lina"));
-    key(Qt::Key_Return);
-    type(QStringLiteral("07701234567"));
-    key(Qt::Key_Return);
-    type(QStringLiteral("lina@example.com"));
-    key(Qt::Key_Return);
-    ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000)) << "Return on the last field sent the form";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT business_type_key FROM stores")).toString(), QStringLiteral("PHARMACY"));
+    startTheDemoAsTheManagerWithTheKeys();
+}
 
-    EXPECT_TRUE(test::processEventsUntil(
-        [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000))
-        << "the keys start on the names";
-    // The demo's members in their order: the owner, then the manager.
-    key(Qt::Key_Tab);
-    ASSERT_NE(focused(), nullptr);
-    const QString manager = focused()->objectName();
-    ASSERT_TRUE(manager.startsWith(QStringLiteral("lock-member-")));
+// The receipts with the keys in the program's window: Tab from the search goes over the range
+// pills, each with the focus ring around it, to the receipts before it reaches the sidebar,
+// and the arrows and Return open one.
+TEST_F(FirstShop, TheReceiptsAreReachedWithTabAndOpenedWithTheKeys)
+{
+    startTheDemoAsTheManagerWithTheKeys();
+    go(QStringLiteral("/orders"));
+    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
+    ASSERT_NE(list, nullptr);
+    auto* search = find<ui::SearchField>(QStringLiteral("orders-search"));
+    ASSERT_NE(search, nullptr);
+    clickAt(*search->lineEdit());
+    ASSERT_EQ(focused(), search->lineEdit());
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr) << "the window draws the focus ring";
+    QStringList stops;
+    for (int tab = 0; tab < 8 && focused() != list->view(); ++tab) {
+        key(Qt::Key_Tab);
+        ASSERT_NE(focused(), nullptr);
+        stops << focused()->objectName();
+        if (focused() != list->view()) {
+            EXPECT_TRUE(focused()->objectName().startsWith(QStringLiteral("orders-range-")))
+                << "Tab went to " << stops.join(u' ').toStdString() << " before the receipts";
+            EXPECT_TRUE(ring->isVisible() && ring->target() == focused())
+                << "no ring around " << focused()->objectName().toStdString();
+        }
+    }
+    ASSERT_EQ(focused(), list->view()) << stops.join(u' ').toStdString();
+    key(Qt::Key_Down);
+    const QString current = list->currentKey();
+    ASSERT_FALSE(current.isEmpty());
     key(Qt::Key_Return);
-    type(QStringLiteral("2947"));
-    key(Qt::Key_Return);
-    EXPECT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000))
-        << "the manager's PIN typed after Return on the name signed in";
-    const auto user = container().read(app_state::sessionProvider).user;
-    ASSERT_TRUE(user.has_value());
-    EXPECT_EQ(user->role, QStringLiteral("MANAGER"));
+    EXPECT_NE(find(QStringLiteral("order-info-date"), 5000), nullptr) << "Return opened the receipt";
 }
 
 TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)

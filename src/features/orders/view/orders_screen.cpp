@@ -395,6 +395,11 @@ void OrdersScreen::fillList()
     ui::ColumnList* list = listView(*m_listHost);
     layout->addWidget(list);
     list->show();
+    // The list comes when its page has been read, after the shell's own controls: in the keys'
+    // order it would stand behind the sidebar, and Tab from the filters would pass it by.
+    if (QWidget* lastFilter
+        = m_rangeHost ? m_rangeHost->findChild<QWidget*>(QStringLiteral("orders-range-custom")) : nullptr)
+        QWidget::setTabOrder(lastFilter, list->view());
     list->setRows(
         orderRows(*m_listHost, m_lastPage->items, m_compact, nowOf(m_container), env.value()->store.timezone));
     if (m_lastPage->pages() > 1) {
