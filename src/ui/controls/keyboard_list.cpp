@@ -1,5 +1,7 @@
 #include "ui/controls/keyboard_list.h"
 
+#include "ui/row_highlight.h"
+
 #include "ui/controls/sliver_page.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -70,28 +72,6 @@ bool typesCharacter(const QKeyEvent& event)
     const QString text = event.text();
     return !text.isEmpty() && text.front().isPrint();
 }
-
-// The ring drawn over a highlighted row; it takes no clicks.
-class HighlightRing final : public QWidget {
-public:
-    explicit HighlightRing(QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("list-highlight"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(paletteOf(this).ring, 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    }
-};
 
 // Scrolls one plain scroll area just enough to show `area` (viewport coordinates).
 void revealInScrollArea(QAbstractScrollArea& scroller, const QRect& area, bool animate)
@@ -437,7 +417,7 @@ KeyboardListItem::KeyboardListItem(
     , m_identity(std::move(identity))
     , m_onActivate(std::move(onActivate))
     , m_child(child)
-    , m_ring(new HighlightRing(this))
+    , m_ring(new RowHighlight(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,21 +22,6 @@ constexpr int kBuildMargin = 250;
 
 } // namespace
 
-QRect viewedRect(const QWidget& widget)
-{
-    if (!widget.isVisible())
-        return {};
-    QRect seen = widget.rect();
-    QPoint offset;
-    const QWidget* at = &widget;
-    while (!at->isWindow() && at->parentWidget() != nullptr) {
-        offset += at->pos();
-        at = at->parentWidget();
-        seen &= QRect(-offset, at->size());
-    }
-    return seen;
-}
-
 LazyColumn::LazyColumn(Rows rows, QWidget* parent)
     : QWidget(parent)
     , m_rows(std::move(rows))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controls/responsive_list.h"
+#include "ui/row_highlight.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace tarlex::ui {
-
-// The part of `widget` inside every one of its parents (in its own coordinates), so also the
-// part under a page or sheet laid over it, which is seen again once that closes; empty while
-// the widget is hidden. Lazily built lists build the rows that stand in it.
-QRect viewedRect(const QWidget& widget);
 
 // A column of rows built only while they are in view (and a margin around it) of the page or
 // scrolling area that holds it; rows scrolled far away are let go of and built again when

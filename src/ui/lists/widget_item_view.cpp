@@ -1,5 +1,7 @@
 #include "ui/lists/widget_item_view.h"
 
+#include "ui/row_highlight.h"
+
 #include "ui/body_swap.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/focus_ring.h"
@@ -23,23 +25,6 @@ namespace {
 constexpr int kBuildMargin = 250;
 // How tall a row counts before any has been measured.
 constexpr double kFirstEstimate = 64;
-
-// The part of `widget` inside every one of its parents, in its own coordinates; empty while
-// it is hidden.
-QRect inSight(const QWidget& widget)
-{
-    if (!widget.isVisible())
-        return {};
-    QRect seen = widget.rect();
-    QPoint offset;
-    const QWidget* at = &widget;
-    while (!at->isWindow() && at->parentWidget() != nullptr) {
-        offset += at->pos();
-        at = at->parentWidget();
-        seen &= QRect(-offset, at->size());
-    }
-    return seen;
-}
 
 int measureWidget(const QWidget& widget, int width)
 {
@@ -72,28 +57,6 @@ private:
     WidgetItemView* m_view;
 };
 
-// The ring around the current row while the list has the keys; it takes no clicks.
-class CurrentRing final : public QWidget {
-public:
-    explicit CurrentRing(QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("list-highlight"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(paletteOf(this).ring, 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    }
-};
-
 } // namespace
 
 WidgetItemView::WidgetItemView(QWidget* parent, int gap)
@@ -114,7 +77,7 @@ WidgetItemView::WidgetItemView(QWidget* parent, int gap)
     // sheet, which would restyle the widgets of the rows too.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    m_ring = new CurrentRing(viewport());
+    m_ring = new RowHighlight(viewport());
 }
 
 void WidgetItemView::setModel(QAbstractItemModel* model)
@@ -219,7 +182,7 @@ void WidgetItemView::syncWidgets()
         m_width = width;
     }
     m_heights.resize(size_t(count), 0);
-    const QRect seen = inSight(*viewport());
+    const QRect seen = viewedRect(*viewport());
     const int from = seen.top() - kBuildMargin;
     const int to = seen.bottom() + kBuildMargin;
     bool moved = false;
