@@ -241,6 +241,54 @@ TEST_F(ProductSearchBuild, ABuildCutOffHalfwayIsNeverUsedFollowsWritesAndResumes
     expectInStepWithProducts(live);
 }
 
+// The trigram table merges nothing by itself while a build runs (a batch would otherwise hold
+// the writer while a whole level of it merged); the build merges it in steps of its own and,
+// once it ends, gives the table its own merging back. A build stopped anywhere, in the merging
+// after its last batch too, says so, and the next start goes on to the same end.
+TEST_F(ProductSearchBuild, TheBuildMergesTheTrigramTableInStepsAndGivesItsMergingBack)
+{
+    seed(3000);
+    const auto ownMerging = [](Database& d) {
+        const std::vector<ResultRow> rows
+            = d.select(QStringLiteral("SELECT v FROM product_search_config WHERE k = 'automerge'"));
+        return rows.empty() ? int64_t(-1) : std::get<int64_t>(rows.front().values().at(0));
+    };
+    int calls = 0;
+    {
+        std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+        Database& d = app->db();
+        ASSERT_TRUE(buildProductSearchIndex(d, [&](const ProductSearchBuildProgress&) {
+            ++calls;
+            EXPECT_EQ(ownMerging(d), 0) << "while the build runs";
+            return true;
+        }));
+        EXPECT_EQ(ownMerging(d), 4);
+        EXPECT_TRUE(productSearchIndexSettled(d));
+        expectInStepWithProducts(d);
+    }
+    ASSERT_GE(calls, 3);
+    for (const int stopAt : { 1, calls / 2, calls - 1 }) {
+        SCOPED_TRACE(stopAt);
+        {
+            std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+            Database& d = app->db();
+            dropProductSearchIndex(d);
+            int heard = 0;
+            const bool ended
+                = buildProductSearchIndex(d, [&](const ProductSearchBuildProgress&) { return ++heard < stopAt; });
+            EXPECT_EQ(productSearchIndexSettled(d), ended);
+            EXPECT_EQ(ownMerging(d), ended ? 4 : 0);
+        }
+        auto container = start();
+        ASSERT_TRUE(buildEnds(*container));
+        EXPECT_EQ(phase(*container), Phase::complete);
+        Database& live = db(*container);
+        EXPECT_TRUE(productSearchIndexSettled(live));
+        EXPECT_EQ(ownMerging(live), 4);
+        expectInStepWithProducts(live);
+    }
+}
+
 // A restored or copied file comes without the repositories' indexes: the program's database
 // opens without making them, so that the first screen waits for none; the worker makes them
 // after the file's check, and the till's reads answer the same before and after.
