@@ -338,6 +338,63 @@ TEST_F(ProductSearchBuild, TheRepositoriesIndexesComeAfterTheFirstScreenAndChang
     EXPECT_EQ(answers(), before);
 }
 
+// An index over a table of more rows than kLongIndexRows is one statement no batch can split:
+// the build hears of each such one before it is made (to hold it and begin it just after a
+// sale), and of no index over a short table. A build stopped there makes it the next time, and
+// every index is then made once.
+TEST_F(ProductSearchBuild, EachLongIndexIsHeardBeforeItIsMadeAndAStopThereResumes)
+{
+    seed(0);
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+    Database& d = app->db();
+    d.execute(QStringLiteral("INSERT INTO products (id, store_id, name_search, created_at, updated_at) WITH "
+                             "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= ?) SELECT 'p' || "
+                             "i, 's1', 'bread ' || i, 0, 0 FROM n"),
+        { kLongIndexRows });
+    ASSERT_FALSE(repositoryIndexesPresent(d));
+    const auto made = [&d] {
+        std::vector<QString> names;
+        for (const ResultRow& row : d.select(QStringLiteral(
+                 "SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'perf%' ORDER BY name")))
+            names.push_back(std::get<QString>(row.values().at(0)));
+        return names;
+    };
+    std::vector<QString> overProducts;
+    for (const QString& sql : repositoryIndexSql()) {
+        if (sql.contains(QStringLiteral(" ON \"products\" ")))
+            overProducts.push_back(sql);
+    }
+    ASSERT_FALSE(overProducts.empty());
+
+    // Stopped when the first long one is next: those before it are made, it is not.
+    const std::vector<QString> before = made();
+    int heard = 0;
+    ensureRepositoryIndexes(
+        d, [] { return true; }, [&] { return ++heard > 1; });
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(repositoryIndexesPresent(d));
+    const std::vector<QString> stoppedWith = made();
+    for (const QString& sql : overProducts)
+        EXPECT_FALSE(
+            std::binary_search(stoppedWith.begin(), stoppedWith.end(), storedIndexSql(sql).section(u'"', 1, 1)))
+            << sql.toStdString();
+
+    // Resumed: one word before each long one, none before the short ones.
+    std::vector<size_t> madeWhenHeard;
+    ensureRepositoryIndexes(
+        d, [] { return true; },
+        [&] {
+            madeWhenHeard.push_back(made().size());
+            return true;
+        });
+    EXPECT_TRUE(repositoryIndexesPresent(d));
+    EXPECT_EQ(madeWhenHeard.size(), overProducts.size());
+    EXPECT_EQ(made().size(), before.size() + repositoryIndexSql().size());
+    EXPECT_TRUE(std::is_sorted(madeWhenHeard.begin(), madeWhenHeard.end()));
+    EXPECT_EQ(std::adjacent_find(madeWhenHeard.begin(), madeWhenHeard.end()), madeWhenHeard.end())
+        << "an index made between each two";
+}
+
 // A step of the build that no writer lets finish (an index made over a large table, longer
 // than the pause between two sales) gives way a few times, then runs to its end while the
 // writer waits for it: the build ends, and no write fails on the lock or waits its whole
