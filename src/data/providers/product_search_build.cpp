@@ -214,6 +214,21 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     return !stopped;
 }
 
+// A transaction that another writer stopped may leave statements of the connection stepped and
+// not reset (those a virtual table such as the trigram table runs inside its own writes), and
+// SQLite keeps the connection interrupted, every statement of it failing, until none of them
+// runs: they are reset before the connection is used again, and a rollback that the
+// interruption refused is made then.
+void resetRunningStatements(Database& db)
+{
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s)) {
+        if (sqlite3_stmt_busy(s))
+            sqlite3_reset(s);
+    }
+    if (!sqlite3_get_autocommit(db.handle()))
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // How often in a row the builder gives way before its next transaction is held.
 constexpr int kGiveWays = 2;
 // The quiet asked for before a stopped transaction is tried again, and the longest wait for it.
@@ -265,6 +280,7 @@ bool buildGivingWay(
         } catch (const DatabaseError& error) {
             if (!stoppedByAnotherWriter(error) || !rest)
                 throw;
+            resetRunningStatements(db);
             const Clock::duration ran = Clock::now() - batchBegan;
             int64_t version = dataVersionOf(db);
             if (++givenWay > kGiveWays) {

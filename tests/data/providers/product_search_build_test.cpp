@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -393,6 +395,44 @@ TEST_F(ProductSearchBuild, EachLongIndexIsHeardBeforeItIsMadeAndAStopThereResume
     EXPECT_TRUE(std::is_sorted(madeWhenHeard.begin(), madeWhenHeard.end()));
     EXPECT_EQ(std::adjacent_find(madeWhenHeard.begin(), madeWhenHeard.end()), madeWhenHeard.end())
         << "an index made between each two";
+}
+
+// A transaction that another writer stops may leave a statement of the builder's connection
+// stepped (the trigram table's own statements inside a merge are such), which keeps SQLite's
+// interruption on the connection: the builder still gives way and goes on, instead of failing
+// on its next statement.
+TEST(ProductSearchBuildGivingWay, AStopThatLeavesAStatementSteppedDoesNotEndTheBuild)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shop.sqlite"));
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(path);
+    std::unique_ptr<Database> builder = Database::open(path);
+    prepareBuilderConnection(*builder);
+    sqlite3_stmt* left = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(builder->handle(), "SELECT 1 UNION ALL SELECT 2", -1, &left, nullptr), SQLITE_OK);
+    int tries = 0;
+    const bool built = buildGivingWay(
+        *builder,
+        [&](const std::function<bool()>&) {
+            if (++tries == 1) {
+                builder->transaction([&] {
+                    builder->execute(QStringLiteral("CREATE TABLE \"first_try\" (\"x\")"));
+                    EXPECT_EQ(sqlite3_step(left), SQLITE_ROW);
+                    sqlite3_interrupt(builder->handle());
+                    builder->execute(QStringLiteral("CREATE TABLE \"stopped\" (\"x\")"));
+                });
+            }
+            builder->transaction([&] { builder->execute(QStringLiteral("CREATE TABLE \"second_try\" (\"x\")")); });
+            return true;
+        },
+        [] { return true; });
+    sqlite3_finalize(left);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(tries, 2);
+    const std::vector<ResultRow> tables = app->db().select(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE name IN ('first_try', 'stopped', 'second_try')"));
+    ASSERT_EQ(tables.size(), 1u) << "the stopped transaction left nothing";
+    EXPECT_EQ(std::get<QString>(tables.front().values().at(0)), QStringLiteral("second_try"));
 }
 
 // A step of the build that no writer lets finish (an index made over a large table, longer
