@@ -142,6 +142,33 @@ bool hasFileOfItsOwn(const QString& path)
 
 namespace {
 
+int64_t dataVersionOf(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("PRAGMA data_version"));
+    return s.step() ? s.integer(0) : 0;
+}
+
+// The longest wait for another writer's commit before a step that no batch can split.
+constexpr std::chrono::milliseconds kLongestWaitForAQuietStart { 500 };
+
+// Before a step that no batch can split (an index made over a large table): a till's write that
+// stopped it would throw away all it did and find it begun again, so it is held from its first
+// try, and begun just after another writer's commit, when the till's next sale is furthest
+// away. A sale then waits for one such step at most, and only for what of it is left when the
+// sale comes. A till that writes nothing for a while does not keep it waiting.
+bool beginUnsplittableStep(Database& db, const std::function<bool()>& rest)
+{
+    using Clock = std::chrono::steady_clock;
+    const int64_t version = dataVersionOf(db);
+    const Clock::time_point since = Clock::now();
+    while (dataVersionOf(db) == version && Clock::now() - since < kLongestWaitForAQuietStart) {
+        if (!rest())
+            return false;
+    }
+    db.holdAgainstOtherWriters(true);
+    return true;
+}
+
 // Every part once, as far as `between` lets it go; each resumes where the last run left it.
 bool buildEachPart(Database& db, const std::function<bool()>& between,
     const std::function<void(const ProductSearchBuildProgress&)>& progress)
@@ -152,8 +179,15 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
         return !stopped;
     };
     // The repositories' indexes first, the scan's own before all: the till reads them from its
-    // first screen on.
-    ensureRepositoryIndexes(db, rest);
+    // first screen on. Each long one is held by itself only.
+    ensureRepositoryIndexes(
+        db,
+        [&] {
+            db.holdAgainstOtherWriters(false);
+            return rest();
+        },
+        [&] { return beginUnsplittableStep(db, rest); });
+    db.holdAgainstOtherWriters(false);
     if (stopped)
         return false;
     const bool searchable = buildProductSearchIndex(db, [&](const ProductSearchBuildProgress& done) {
@@ -171,16 +205,28 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     // Then the reports' sales summary, whose marked days are summed again at each start.
     if (!stopped)
         ensureReportSummary(db, rest);
-    // And the count of products per currency, read when a currency is switched off.
-    if (!stopped)
+    // And the count of products per currency, read when a currency is switched off: one count
+    // over every price, which no batch can split either.
+    if (!stopped && !currencyUsageCounterPresent(db) && beginUnsplittableStep(db, rest)) {
         ensureCurrencyUsageCounter(db);
+        db.holdAgainstOtherWriters(false);
+    }
     return !stopped;
 }
 
-int64_t dataVersionOf(Database& db)
+// A transaction that another writer stopped may leave statements of the connection stepped and
+// not reset (those a virtual table such as the trigram table runs inside its own writes), and
+// SQLite keeps the connection interrupted, every statement of it failing, until none of them
+// runs: they are reset before the connection is used again, and a rollback that the
+// interruption refused is made then.
+void resetRunningStatements(Database& db)
 {
-    Statement s = db.prepare(QStringLiteral("PRAGMA data_version"));
-    return s.step() ? s.integer(0) : 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s)) {
+        if (sqlite3_stmt_busy(s))
+            sqlite3_reset(s);
+    }
+    if (!sqlite3_get_autocommit(db.handle()))
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // How often in a row the builder gives way before its next transaction is held.
@@ -234,6 +280,7 @@ bool buildGivingWay(
         } catch (const DatabaseError& error) {
             if (!stoppedByAnotherWriter(error) || !rest)
                 throw;
+            resetRunningStatements(db);
             const Clock::duration ran = Clock::now() - batchBegan;
             int64_t version = dataVersionOf(db);
             if (++givenWay > kGiveWays) {

@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -49,10 +51,10 @@ const QString kPageTouchedSql = QStringLiteral(
 const QString kTouchedKeys = QStringLiteral("keys");
 const QString kTouchedCounts = QStringLiteral("counts");
 
-// Products a fill transaction writes: the first batch, and the bounds of the BatchPace sizes
-// after it.
-constexpr int64_t kFirstFillBatch = 500;
-constexpr int64_t kSmallestFillBatch = 50;
+// Products a fill transaction writes: the first batch, small since nothing is known yet of
+// the file's speed, and the bounds of the BatchPace sizes after it.
+constexpr int64_t kFirstFillBatch = 128;
+constexpr int64_t kSmallestFillBatch = 1;
 constexpr int64_t kLargestFillBatch = 20000;
 // Rows one statement of a batch writes (the rest of a batch goes a row a statement), well
 // within SQLite's bound on a statement's values at the counts' nine columns.
@@ -339,26 +341,32 @@ QString insertOfRows(const FilledTable& table, int rows)
               .arg(table.touchedKind);
 }
 
-// Writes the next rows of the table's read, those of touched products left out, with the
-// progress row moved to the last: how long the write took, none once the read has no more.
-std::optional<qint64> fillTableBatch(Database& db, const FilledTable& table, OpenFill& fill, int64_t size)
+// How long a batch's write took, and how many rows of the read it wrote.
+struct FillBatch {
+    qint64 ns = 0;
+    int64_t rows = 0;
+};
+
+// Writes the next rows of the table's read, at most `size`, those of touched products left
+// out, with the progress row moved to the last: none once the read has no more. Rows read
+// beyond `size` (a batch read before the pace shrank) wait for the next batch.
+std::optional<FillBatch> fillTableBatch(Database& db, const FilledTable& table, OpenFill& fill, int64_t size)
 {
-    if (fill.pending.empty()) {
-        while (!fill.through && int64_t(fill.pending.size()) < size) {
-            if (!fill.rows->step()) {
-                fill.through = true;
-                break;
-            }
-            std::vector<SqlValue> row;
-            row.reserve(size_t(table.width));
-            for (int column = 0; column < table.width; ++column)
-                row.push_back(fill.rows->value(column));
-            fill.pending.push_back(std::move(row));
+    while (!fill.through && int64_t(fill.pending.size()) < size) {
+        if (!fill.rows->step()) {
+            fill.through = true;
+            break;
         }
+        std::vector<SqlValue> row;
+        row.reserve(size_t(table.width));
+        for (int column = 0; column < table.width; ++column)
+            row.push_back(fill.rows->value(column));
+        fill.pending.push_back(std::move(row));
     }
     if (fill.pending.empty())
         return std::nullopt;
-    const std::vector<SqlValue>& last = fill.pending.back();
+    const size_t count = std::min(fill.pending.size(), size_t(std::max<int64_t>(size, 1)));
+    const std::vector<SqlValue>& last = fill.pending[count - 1];
     const FillPlace reached { std::pair(std::get<QString>(last[0]), std::get<QString>(last[1])), false };
     const QString manyRows = insertOfRows(table, kRowsPerInsert);
     const QString oneRow = insertOfRows(table, 1);
@@ -366,7 +374,7 @@ std::optional<qint64> fillTableBatch(Database& db, const FilledTable& table, Ope
     timer.start();
     db.transaction([&] {
         size_t next = 0;
-        for (; next + size_t(kRowsPerInsert) <= fill.pending.size(); next += size_t(kRowsPerInsert)) {
+        for (; next + size_t(kRowsPerInsert) <= count; next += size_t(kRowsPerInsert)) {
             Statement insert = db.prepare(manyRows);
             int position = 1;
             for (size_t row = next; row < next + size_t(kRowsPerInsert); ++row) {
@@ -375,16 +383,16 @@ std::optional<qint64> fillTableBatch(Database& db, const FilledTable& table, Ope
             }
             insert.run();
         }
-        for (; next < fill.pending.size(); ++next)
+        for (; next < count; ++next)
             db.execute(oneRow, fill.pending[next]);
         db.execute(QStringLiteral("UPDATE \"perf_products_page_progress\" SET \"last_key\" = ?, \"last_id\" = ? WHERE "
                                   "\"name\" = ?"),
             { reached.last->first, reached.last->second, table.name });
     });
     const qint64 took = timer.nsecsElapsed();
-    fill.pending.clear();
+    fill.pending.erase(fill.pending.begin(), fill.pending.begin() + std::ptrdiff_t(count));
     fill.from = reached;
-    return took;
+    return FillBatch { took, int64_t(count) };
 }
 
 // Fills one table from where its progress row stands; false when `betweenBatches` stopped it.
@@ -401,10 +409,10 @@ bool fillTable(Database& db, const FilledTable& table, const std::function<bool(
     });
     for (;;) {
         OpenFill& fill = openFill(db, table, place);
-        const std::optional<qint64> took = fillTableBatch(db, table, fill, pace.size());
-        if (!took)
+        const std::optional<FillBatch> batch = fillTableBatch(db, table, fill, pace.size());
+        if (!batch)
             break;
-        pace.took(*took);
+        pace.took(batch->rows, batch->ns);
         place = fill.from;
         if (betweenBatches && !betweenBatches()) {
             t_openFill.reset();

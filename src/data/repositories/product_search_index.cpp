@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -20,9 +22,18 @@ namespace {
 constexpr int64_t kSearchIndexLayout = 3;
 
 // A build's batches (BatchPace) start at this many rows.
-constexpr int64_t kFirstBatch = 256;
-constexpr int64_t kSmallestBatch = 32;
+constexpr int64_t kFirstBatch = 64;
+constexpr int64_t kSmallestBatch = 1;
 constexpr int64_t kLargestBatch = 20'000;
+// The trigram table's merges during a paced build (see pacedMerging), in pages a step.
+constexpr int64_t kFirstMergePages = 16;
+constexpr int64_t kSmallestMergePages = 1;
+constexpr int64_t kLargestMergePages = 512;
+// What the trigram table merges at once by itself (FTS5's own defaults), and how many
+// segments a level may gather while a paced build does the merging instead.
+constexpr int kOwnAutomerge = 4;
+constexpr int kOwnCrisisMerge = 16;
+constexpr int kPacedCrisisMerge = 1000;
 
 // The keys a build hands out lie this far apart (less in a catalogue so large that they would
 // not fit in 64 bits). A row the triggers place after the last one or before the first lies
@@ -312,6 +323,70 @@ void dropSearchIndexObjects(Database& db)
     db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search_state\""));
 }
 
+// The trigram table writes each transaction's rows as a segment of its own and merges them by
+// itself after a write: a few pages each time, and all the segments of a level at once when
+// the level has gathered kOwnCrisisMerge. A build of a large catalogue in short transactions
+// makes segments faster than the small merges keep up with, and the whole-level merges then
+// come inside one of its batches (a level of a million products' trigrams holds the writer
+// for hundreds of milliseconds). While a paced build runs, the table therefore merges nothing
+// by itself; the build merges it in steps of its own, paced like its batches, and gives it its
+// own merging back once every level is merged down.
+void setPacedMerging(Database& db, bool paced)
+{
+    db.execute(QStringLiteral("INSERT INTO \"product_search\" (\"product_search\", rank) VALUES ('automerge', ?)"),
+        { int64_t(paced ? 0 : kOwnAutomerge) });
+    db.execute(QStringLiteral("INSERT INTO \"product_search\" (\"product_search\", rank) VALUES ('crisismerge', ?)"),
+        { int64_t(paced ? kPacedCrisisMerge : kOwnCrisisMerge) });
+}
+
+bool pacedMerging(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT \"v\" FROM \"product_search_config\" WHERE \"k\" = 'automerge'"));
+    return s.step() && !s.isNull(0) && s.integer(0) == 0;
+}
+
+// One merge step of at most about `pages` pages, in its own transaction: the rows it wrote
+// (the pages of the merged segment, their index entries and the structure), none once no level
+// has segments left to merge (a merge that did nothing changes fewer than two rows).
+int64_t mergeSearchIndexStep(Database& db, int64_t pages)
+{
+    return db.transaction([&] {
+        const int64_t before = sqlite3_total_changes64(db.handle());
+        db.execute(QStringLiteral("INSERT INTO \"product_search\" (\"product_search\", rank) VALUES ('merge', ?)"),
+            { std::max<int64_t>(pages, 1) });
+        const int64_t written = sqlite3_total_changes64(db.handle()) - before;
+        return written >= 2 ? written : int64_t(0);
+    });
+}
+
+// Paces merge steps by the rows a step wrote for its time: a step whose level ran out early
+// wrote less than it was given, and the next is not grown for it.
+void pacedByWrites(BatchPace& pace, int64_t written, qint64 ns)
+{
+    pace.took(std::min(written, pace.size()), ns);
+}
+
+// Merges the trigram table's levels down in paced steps and gives it its own merging back;
+// false when `keepGoing` stopped it first (the next build goes on merging).
+bool mergeSearchIndexPaced(Database& db, const std::function<bool()>& keepGoing)
+{
+    if (!pacedMerging(db))
+        return true;
+    BatchPace pace(kFirstMergePages, kSmallestMergePages, kLargestMergePages);
+    QElapsedTimer timer;
+    for (;;) {
+        timer.start();
+        const int64_t written = mergeSearchIndexStep(db, pace.size());
+        pacedByWrites(pace, written, timer.nsecsElapsed());
+        if (written == 0)
+            break;
+        if (keepGoing && !keepGoing())
+            return false;
+    }
+    db.transaction([&] { setPacedMerging(db, false); });
+    return true;
+}
+
 // An empty index that covers no row yet, its triggers in place. Inside a transaction.
 void startSearchIndexAfresh(Database& db)
 {
@@ -460,7 +535,7 @@ bool productSearchIndexPresent(Database& db)
 bool productSearchIndexSettled(Database& db)
 {
     const SearchIndexObjects objects = inspectSearchIndex(db);
-    return objects.usable() && objects.coverage->complete && countUnplaced(db, 1) == 0;
+    return objects.usable() && objects.coverage->complete && countUnplaced(db, 1) == 0 && !pacedMerging(db);
 }
 
 void ensureProductSearchIndex(AppDatabase& database)
@@ -484,35 +559,63 @@ bool buildProductSearchIndex(Database& db, const std::function<bool(const Produc
         // Rows that found no free key are searched beside the index, which stays in use; only
         // once they are more than a search reads beside it is the index built afresh, since a
         // catalogue's searches go without it while that runs.
-        if (objects.usable() && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced)
+        if (objects.usable() && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced) {
+            // A build begun by a release that let the table merge by itself goes on paced.
+            if (!objects.coverage->complete && !pacedMerging(db))
+                setPacedMerging(db, true);
             return objects.coverage->complete;
+        }
         startSearchIndexAfresh(db);
+        setPacedMerging(db, true);
         return false;
     });
-    if (complete)
+    if (complete && !pacedMerging(db))
         return true;
     ProductSearchBuildProgress progress;
     {
         Statement all = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\""));
         progress.total = all.step() ? all.integer(0) : 0;
     }
+    const auto goOn = [&] { return !keepGoing || keepGoing(progress); };
+    if (complete) {
+        // Every row is covered; the merges of a stopped build are left.
+        progress.done = progress.total;
+        return mergeSearchIndexPaced(db, goOn);
+    }
     progress.done = countCovered(db);
     const int64_t gap = keyGapFor(progress.total);
     BatchPace pace(kFirstBatch, kSmallestBatch, kLargestBatch);
+    BatchPace mergePace(kFirstMergePages, kSmallestMergePages, kLargestMergePages);
     QElapsedTimer timer;
     for (;;) {
         timer.start();
         const BatchOutcome outcome = indexNextBatch(db, pace.size(), gap);
-        pace.took(timer.nsecsElapsed());
+        const qint64 batchNs = timer.nsecsElapsed();
+        pace.took(batchNs);
         progress.done += outcome.added;
         if (outcome.complete) {
             progress.done = std::max(progress.done, progress.total);
             if (keepGoing)
                 keepGoing(progress);
-            return true;
+            // Searches use the index from here on; the levels left are merged down behind them.
+            return mergeSearchIndexPaced(db, goOn);
         }
-        if (keepGoing && !keepGoing(progress))
+        if (!goOn())
             return false;
+        // Each batch's segment is merged into the levels in steps of their own, up to twice the
+        // batch's time of merging, which keeps the levels few while the build runs.
+        qint64 merged = 0;
+        while (merged < 2 * batchNs) {
+            timer.start();
+            const int64_t written = mergeSearchIndexStep(db, mergePace.size());
+            const qint64 stepNs = timer.nsecsElapsed();
+            pacedByWrites(mergePace, written, stepNs);
+            merged += stepNs;
+            if (written == 0)
+                break;
+            if (!goOn())
+                return false;
+        }
     }
 }
 

@@ -51,9 +51,12 @@ void ensureProductSearchIndex(AppDatabase& database);
 
 // The same in short transactions, for a worker with a connection of its own beside the
 // application's: prepares the table, its state row and triggers (starting afresh when they
-// are missing or not ours), then covers the remaining products a batch at a time.
-// `keepGoing` hears the progress after each batch; returning false stops the build, which a
-// later call resumes where it stopped. Returns true when the index covers every product.
+// are missing or not ours), then covers the remaining products a batch at a time, each batch
+// as large as fits the writer's aim (BatchPace), and merges the trigram table's segments in
+// paced steps of their own between the batches and after the last. `keepGoing` hears the
+// progress after each batch and each merge step; returning false stops the build, which a
+// later call resumes where it stopped. Returns true when the index covers every product and
+// is merged down.
 // Trusts an index whose state row says it is complete, as its triggers keep it in step, unless
 // rows were left unplaced: then it starts afresh, which spreads the keys out again.
 bool buildProductSearchIndex(
@@ -64,7 +67,8 @@ bool buildProductSearchIndex(
 // free between their neighbours), so that a query may use it. Reads the schema, the state row
 // and the unplaced rows up to that few.
 bool productSearchIndexPresent(Database& db);
-// True when it is present and no row is unplaced: a build finds nothing to do.
+// True when it is present, no row is unplaced and no merge of the build is left: a build
+// finds nothing to do.
 bool productSearchIndexSettled(Database& db);
 // Removes the tables (with those FTS5 keeps beside its own), its state row and its triggers:
 // a copy that leaves the device holds the versioned schema alone, and the device that opens

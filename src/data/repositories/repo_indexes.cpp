@@ -130,9 +130,30 @@ std::map<QString, QString> storedRepositoryIndexes(Database& db)
     return stored;
 }
 
+// The table an index is made on: the quoted word after " ON ".
+QString indexedTableOf(const QString& sql)
+{
+    const qsizetype from = sql.indexOf(QLatin1Char('"'), sql.indexOf(QStringLiteral(" ON "))) + 1;
+    return sql.mid(from, sql.indexOf(QLatin1Char('"'), from) - from);
+}
+
+// Whether the table holds more than kLongIndexRows rows, as far as its highest row id says
+// (one seek; rows deleted below it count too, which errs on the long side).
+bool longToIndex(Database& db, const QString& table)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"") + table + QLatin1Char('"'));
+    return s.step() && !s.isNull(0) && s.integer(0) > kLongIndexRows;
+}
+
 } // namespace
 
 void ensureRepositoryIndexes(Database& db, const std::function<bool()>& betweenIndexes)
+{
+    ensureRepositoryIndexes(db, betweenIndexes, {});
+}
+
+void ensureRepositoryIndexes(
+    Database& db, const std::function<bool()>& betweenIndexes, const std::function<bool()>& beforeLongIndex)
 {
     const std::map<QString, QString> stored = storedRepositoryIndexes(db);
     for (const QString& sql : repositoryIndexSql()) {
@@ -140,6 +161,8 @@ void ensureRepositoryIndexes(Database& db, const std::function<bool()>& betweenI
         const auto found = stored.find(name);
         if (found != stored.end() && found->second == storedIndexSql(sql))
             continue;
+        if (beforeLongIndex && longToIndex(db, indexedTableOf(sql)) && !beforeLongIndex())
+            return;
         // One index a transaction: a till's write waits for one at most (and the builder's
         // connection gives way to it).
         db.transaction([&] {

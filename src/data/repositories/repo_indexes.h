@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,12 @@ const std::vector<QString>& repositoryIndexSql();
 // transaction each, `betweenIndexes` heard after each one made (false stops; the next call
 // resumes). Reads whole tables: for the worker, after the first screen.
 void ensureRepositoryIndexes(Database& db, const std::function<bool()>& betweenIndexes = {});
+// The same, with `beforeLongIndex` heard before each one over a table of more than
+// kLongIndexRows rows is made (false stops): one statement that no batch can split, which
+// holds the writer for as long as it reads the whole table.
+void ensureRepositoryIndexes(
+    Database& db, const std::function<bool()>& betweenIndexes, const std::function<bool()>& beforeLongIndex);
+inline constexpr int64_t kLongIndexRows = 20'000;
 // All of them at once, for tools and tests.
 void ensureRepositoryIndexes(AppDatabase& database);
 // Whether every one is there as this program makes it.

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -241,6 +243,54 @@ TEST_F(ProductSearchBuild, ABuildCutOffHalfwayIsNeverUsedFollowsWritesAndResumes
     expectInStepWithProducts(live);
 }
 
+// The trigram table merges nothing by itself while a build runs (a batch would otherwise hold
+// the writer while a whole level of it merged); the build merges it in steps of its own and,
+// once it ends, gives the table its own merging back. A build stopped anywhere, in the merging
+// after its last batch too, says so, and the next start goes on to the same end.
+TEST_F(ProductSearchBuild, TheBuildMergesTheTrigramTableInStepsAndGivesItsMergingBack)
+{
+    seed(3000);
+    const auto ownMerging = [](Database& d) {
+        const std::vector<ResultRow> rows
+            = d.select(QStringLiteral("SELECT v FROM product_search_config WHERE k = 'automerge'"));
+        return rows.empty() ? int64_t(-1) : std::get<int64_t>(rows.front().values().at(0));
+    };
+    int calls = 0;
+    {
+        std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+        Database& d = app->db();
+        ASSERT_TRUE(buildProductSearchIndex(d, [&](const ProductSearchBuildProgress&) {
+            ++calls;
+            EXPECT_EQ(ownMerging(d), 0) << "while the build runs";
+            return true;
+        }));
+        EXPECT_EQ(ownMerging(d), 4);
+        EXPECT_TRUE(productSearchIndexSettled(d));
+        expectInStepWithProducts(d);
+    }
+    ASSERT_GE(calls, 3);
+    for (const int stopAt : { 1, calls / 2, calls - 1 }) {
+        SCOPED_TRACE(stopAt);
+        {
+            std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+            Database& d = app->db();
+            dropProductSearchIndex(d);
+            int heard = 0;
+            const bool ended
+                = buildProductSearchIndex(d, [&](const ProductSearchBuildProgress&) { return ++heard < stopAt; });
+            EXPECT_EQ(productSearchIndexSettled(d), ended);
+            EXPECT_EQ(ownMerging(d), ended ? 4 : 0);
+        }
+        auto container = start();
+        ASSERT_TRUE(buildEnds(*container));
+        EXPECT_EQ(phase(*container), Phase::complete);
+        Database& live = db(*container);
+        EXPECT_TRUE(productSearchIndexSettled(live));
+        EXPECT_EQ(ownMerging(live), 4);
+        expectInStepWithProducts(live);
+    }
+}
+
 // A restored or copied file comes without the repositories' indexes: the program's database
 // opens without making them, so that the first screen waits for none; the worker makes them
 // after the file's check, and the till's reads answer the same before and after.
@@ -288,6 +338,101 @@ TEST_F(ProductSearchBuild, TheRepositoriesIndexesComeAfterTheFirstScreenAndChang
     EXPECT_EQ(phase(*container), Phase::complete);
     EXPECT_TRUE(repositoryIndexesPresent(live));
     EXPECT_EQ(answers(), before);
+}
+
+// An index over a table of more rows than kLongIndexRows is one statement no batch can split:
+// the build hears of each such one before it is made (to hold it and begin it just after a
+// sale), and of no index over a short table. A build stopped there makes it the next time, and
+// every index is then made once.
+TEST_F(ProductSearchBuild, EachLongIndexIsHeardBeforeItIsMadeAndAStopThereResumes)
+{
+    seed(0);
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+    Database& d = app->db();
+    d.execute(QStringLiteral("INSERT INTO products (id, store_id, name_search, created_at, updated_at) WITH "
+                             "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i <= ?) SELECT 'p' || "
+                             "i, 's1', 'bread ' || i, 0, 0 FROM n"),
+        { kLongIndexRows });
+    ASSERT_FALSE(repositoryIndexesPresent(d));
+    const auto made = [&d] {
+        std::vector<QString> names;
+        for (const ResultRow& row : d.select(QStringLiteral(
+                 "SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'perf%' ORDER BY name")))
+            names.push_back(std::get<QString>(row.values().at(0)));
+        return names;
+    };
+    std::vector<QString> overProducts;
+    for (const QString& sql : repositoryIndexSql()) {
+        if (sql.contains(QStringLiteral(" ON \"products\" ")))
+            overProducts.push_back(sql);
+    }
+    ASSERT_FALSE(overProducts.empty());
+
+    // Stopped when the first long one is next: those before it are made, it is not.
+    const std::vector<QString> before = made();
+    int heard = 0;
+    ensureRepositoryIndexes(
+        d, [] { return true; }, [&] { return ++heard > 1; });
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(repositoryIndexesPresent(d));
+    const std::vector<QString> stoppedWith = made();
+    for (const QString& sql : overProducts)
+        EXPECT_FALSE(
+            std::binary_search(stoppedWith.begin(), stoppedWith.end(), storedIndexSql(sql).section(u'"', 1, 1)))
+            << sql.toStdString();
+
+    // Resumed: one word before each long one, none before the short ones.
+    std::vector<size_t> madeWhenHeard;
+    ensureRepositoryIndexes(
+        d, [] { return true; },
+        [&] {
+            madeWhenHeard.push_back(made().size());
+            return true;
+        });
+    EXPECT_TRUE(repositoryIndexesPresent(d));
+    EXPECT_EQ(madeWhenHeard.size(), overProducts.size());
+    EXPECT_EQ(made().size(), before.size() + repositoryIndexSql().size());
+    EXPECT_TRUE(std::is_sorted(madeWhenHeard.begin(), madeWhenHeard.end()));
+    EXPECT_EQ(std::adjacent_find(madeWhenHeard.begin(), madeWhenHeard.end()), madeWhenHeard.end())
+        << "an index made between each two";
+}
+
+// A transaction that another writer stops may leave a statement of the builder's connection
+// stepped (the trigram table's own statements inside a merge are such), which keeps SQLite's
+// interruption on the connection: the builder still gives way and goes on, instead of failing
+// on its next statement.
+TEST(ProductSearchBuildGivingWay, AStopThatLeavesAStatementSteppedDoesNotEndTheBuild)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shop.sqlite"));
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(path);
+    std::unique_ptr<Database> builder = Database::open(path);
+    prepareBuilderConnection(*builder);
+    sqlite3_stmt* left = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(builder->handle(), "SELECT 1 UNION ALL SELECT 2", -1, &left, nullptr), SQLITE_OK);
+    int tries = 0;
+    const bool built = buildGivingWay(
+        *builder,
+        [&](const std::function<bool()>&) {
+            if (++tries == 1) {
+                builder->transaction([&] {
+                    builder->execute(QStringLiteral("CREATE TABLE \"first_try\" (\"x\")"));
+                    EXPECT_EQ(sqlite3_step(left), SQLITE_ROW);
+                    sqlite3_interrupt(builder->handle());
+                    builder->execute(QStringLiteral("CREATE TABLE \"stopped\" (\"x\")"));
+                });
+            }
+            builder->transaction([&] { builder->execute(QStringLiteral("CREATE TABLE \"second_try\" (\"x\")")); });
+            return true;
+        },
+        [] { return true; });
+    sqlite3_finalize(left);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(tries, 2);
+    const std::vector<ResultRow> tables = app->db().select(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE name IN ('first_try', 'stopped', 'second_try')"));
+    ASSERT_EQ(tables.size(), 1u) << "the stopped transaction left nothing";
+    EXPECT_EQ(std::get<QString>(tables.front().values().at(0)), QStringLiteral("second_try"));
 }
 
 // A step of the build that no writer lets finish (an index made over a large table, longer

@@ -9,6 +9,12 @@
 #include "data/repositories/product_search_index.h"
 #include "support/event_loop.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {
@@ -1029,6 +1035,101 @@ TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
     dropProductPageIndexes(db());
     for (size_t i = 0; i < requests.size(); ++i)
         EXPECT_EQ(readProductPage(db(), requests[i]), kept[i]) << "the bare statements";
+}
+
+// A fill's batches follow how long their rows take: rows that hold the writer long (here a
+// stretch of products whose counts' rows take 20 ms each to write) shrink the next batch to a
+// single row, which still moves the fill on, and the batches grow again once the rows are quick.
+// Products written between those batches, ahead of the fill and behind it, come out as they are.
+TEST_F(ProductPageTest, ABatchOfRowsThatRunLongShrinksToOneRowAndTheFillStillEndsRight)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 600; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 601, 4, 10, QLatin1Char('0'))) });
+    });
+    ASSERT_EQ(sqlite3_create_function_v2(
+                  db().handle(), "slow_row", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* context, int, sqlite3_value**) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                      sqlite3_result_null(context);
+                  },
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const auto rowsOf = [this](const QString& table) {
+        return int64_t(db().select(QStringLiteral("SELECT 1 FROM ") + table).size());
+    };
+    const auto countsFillUnderWay = [this] {
+        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
+                    .empty()
+            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
+                                           "'perf_products_page_counts' AND last_key IS NOT NULL AND done = 0"))
+                    .empty();
+    };
+    // The counts' rows are written in id order (no product has a category until one is given).
+    // One change after each batch: the first ones far ahead of the fill, the later ones behind it.
+    const std::vector<QString> changes = {
+        QStringLiteral("UPDATE products SET stock_qty_milli = -7, is_active = 0 WHERE id = 'p0590'"),
+        QStringLiteral("UPDATE products SET category_id = 'c1' WHERE id = 'p0591'"),
+        QStringLiteral("DELETE FROM product_prices WHERE product_id = 'p0592'"),
+        QStringLiteral("DELETE FROM products WHERE id = 'p0592'"),
+        QStringLiteral("UPDATE products SET id = 'p0000x' WHERE id = 'p0593'"),
+        QStringLiteral("UPDATE products SET tax_bp = 700, deleted_at = created_at WHERE id = 'p0001'"),
+        QStringLiteral("UPDATE products SET category_id = 'c2' WHERE id = 'p0002'"),
+        QStringLiteral("UPDATE products SET id = 'p0599x' WHERE id = 'p0003'"),
+        QStringLiteral("INSERT INTO products (id, store_id, name_search, created_at, updated_at) SELECT 'p0004n', "
+                       "store_id, 'new', created_at, updated_at FROM products WHERE id = 'p0004'"),
+    };
+    size_t next = 0;
+    std::vector<int64_t> batches; // the rows of each batch of the counts' fill
+    int64_t written = 0;
+    bool slowed = false;
+    ensureProductPageIndexes(db(), [&] {
+        if (!countsFillUnderWay())
+            return true;
+        if (!slowed) {
+            // After the counts' first batch: a stretch of products further on runs long.
+            db().execute(QStringLiteral("CREATE TEMP TRIGGER slow_counts AFTER INSERT ON perf_products_page_counts "
+                                        "WHEN NEW.id BETWEEN 'p0140' AND 'p0199' BEGIN SELECT slow_row(); END"));
+            slowed = true;
+        }
+        // The rows written by the fill, those the triggers wrote for the changes left out.
+        const int64_t now = rowsOf(QStringLiteral("perf_products_page_counts"));
+        batches.push_back(now - written);
+        if (next < changes.size())
+            db().execute(changes[next++]);
+        written = rowsOf(QStringLiteral("perf_products_page_counts"));
+        return true;
+    });
+    db().execute(QStringLiteral("DROP TRIGGER temp.slow_counts"));
+    ASSERT_TRUE(productPageTablesPresent(db()));
+    EXPECT_EQ(next, changes.size());
+    ASSERT_GE(batches.size(), 3u);
+    EXPECT_NE(std::find(batches.begin(), batches.end(), 1), batches.end()) << "a batch of a single row";
+    EXPECT_GT(*std::max_element(batches.begin() + 1, batches.end()), 1) << "the batches grow again";
+
+    // Every table holds each product's row as the product now is, once.
+    const auto count = [this](const QString& sql) {
+        return std::get<int64_t>(
+            db().select(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')').front().values()[0]);
+    };
+    std::vector<std::pair<QString, QString>> tables;
+    std::vector<QString> lists = productPageIndexLanguages();
+    lists.push_back(QStringLiteral("xx"));
+    for (const QString& list : lists)
+        tables.emplace_back(QStringLiteral("SELECT COALESCE(") + shownNameSortKeyOver(list, QStringLiteral("products."))
+                + QStringLiteral(", ''), id, deleted_at, category_id FROM products"),
+            QStringLiteral("SELECT sort_key, id, deleted_at, category_id FROM ") + productPageIndexName(list));
+    tables.emplace_back(
+        QStringLiteral("SELECT COALESCE(category_id, ''), id, category_id IS NULL, deleted_at, "
+                       "is_active, stock_tracked, min_stock_milli, stock_qty_milli, tax_bp FROM products"),
+        QStringLiteral("SELECT * FROM perf_products_page_counts"));
+    for (const auto& [expected, stored] : tables) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_EQ(count(expected + QStringLiteral(" EXCEPT ") + stored), 0);
+        EXPECT_EQ(count(stored + QStringLiteral(" EXCEPT ") + expected), 0);
+        EXPECT_EQ(count(stored), count(QStringLiteral("SELECT 1 FROM products")));
+    }
 }
 
 // A file of an earlier build holds the sort keys and counts as indexes under the tables' names:
