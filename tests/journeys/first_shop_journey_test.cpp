@@ -36,7 +36,7 @@ AppLocalizations ar()
 
 class FirstShop : public Journey {
 protected:
-    void startTheDemoAsTheManagerWithTheKeys()
+    void startTheDemoWithTheKeys()
     {
         start();
         ASSERT_TRUE(reach(QStringLiteral("/welcome")));
@@ -66,6 +66,9 @@ protected:
         ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000)) << "Return on the last field sent the form";
         EXPECT_EQ(
             scalar(QStringLiteral("SELECT business_type_key FROM stores")).toString(), QStringLiteral("PHARMACY"));
+    }
+    void signInTheManagerWithTheKeys()
+    {
 
         EXPECT_TRUE(test::processEventsUntil(
             [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000))
@@ -133,7 +136,31 @@ TEST_F(FirstShop, TheFirstScreensLanguagesAreChosenAndConfirmedWithTheKeys)
 // it, and the lock screen starts the keys on the first name, which Return picks for the PIN.
 TEST_F(FirstShop, TheDemoIsStartedAndSignedIntoWithTheKeysAlone)
 {
-    startTheDemoAsTheManagerWithTheKeys();
+    startTheDemoWithTheKeys();
+    signInTheManagerWithTheKeys();
+}
+
+// The language sheet with the keys: they start on the language spoken, the arrows walk the
+// others with the focus ring around the one they are on, and Return speaks it.
+TEST_F(FirstShop, TheLanguageSheetIsWalkedAndChosenWithTheKeys)
+{
+    startTheDemoWithTheKeys();
+    click(QStringLiteral("lock-language"));
+    ASSERT_NE(find(QStringLiteral("language-de")), nullptr);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName() == QStringLiteral("language-ar"); }, 5000))
+        << "the keys start on the language spoken";
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    for (const char* next : { "language-ckb", "language-kmr", "language-en", "language-de" }) {
+        key(Qt::Key_Down);
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(focused()->objectName(), QString::fromLatin1(next));
+        EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << next;
+    }
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == "de"; }, 5000))
+        << "Return spoke German";
 }
 
 // The receipts with the keys in the program's window: Tab from the search goes over the range
@@ -141,7 +168,8 @@ TEST_F(FirstShop, TheDemoIsStartedAndSignedIntoWithTheKeysAlone)
 // and the arrows and Return open one.
 TEST_F(FirstShop, TheReceiptsAreReachedWithTabAndOpenedWithTheKeys)
 {
-    startTheDemoAsTheManagerWithTheKeys();
+    startTheDemoWithTheKeys();
+    signInTheManagerWithTheKeys();
     go(QStringLiteral("/orders"));
     auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
     ASSERT_NE(list, nullptr);

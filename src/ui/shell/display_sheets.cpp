@@ -2,8 +2,10 @@
 
 #include "l10n/app_locale.h"
 #include "l10n/locale_rules.h"
+#include "ui/autofocus.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/theme_scope.h"
 
@@ -51,6 +53,7 @@ ChoiceRow::ChoiceRow(const QString& label, bool selected, std::function<void()> 
     , m_onTap(std::move(onTap))
 {
     setFocusPolicy(Qt::StrongFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(6));
     setMinimumHeight(48);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -114,6 +117,14 @@ void ChoiceRow::keyPressEvent(QKeyEvent* event)
         m_onTap();
         return;
     }
+    // The arrows walk the choices, as in any list of choices.
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        const QList<ChoiceRow*> rows = parentWidget()->findChildren<ChoiceRow*>(QString(), Qt::FindDirectChildrenOnly);
+        const qsizetype at = rows.indexOf(this) + (event->key() == Qt::Key_Down ? 1 : -1);
+        if (at >= 0 && at < rows.size())
+            rows.at(at)->setFocus(Qt::TabFocusReason);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -130,6 +141,14 @@ void showChoices(QWidget* context, const QString& title,
                     column->setContentsMargins(0, 0, 0, 0);
                     column->setSpacing(4);
                     fill(*box, *column, sheet);
+                    // The keys start on the present choice, so the arrows and Return choose
+                    // another without a pointer.
+                    for (ChoiceRow* row : box->findChildren<ChoiceRow*>()) {
+                        if (row->selected()) {
+                            ui::autofocusSoon(*row);
+                            break;
+                        }
+                    }
                     return box;
                 },
             .maxWidth = 420,
