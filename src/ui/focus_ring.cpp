@@ -249,6 +249,10 @@ void FocusRingOverlay::follow()
         m_target = nullptr;
         watch(nullptr);
         hide();
+        // Back to the window: the widget it stood in may be on its way out with the control
+        // (a page retired), and the ring must outlive it.
+        if (m_window != nullptr && parentWidget() != m_window)
+            setParent(m_window);
         return;
     }
     m_target = focused;

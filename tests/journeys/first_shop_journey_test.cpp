@@ -192,6 +192,15 @@ TEST_F(FirstShop, TheReceiptsAreReachedWithTabAndOpenedWithTheKeys)
         }
     }
     ASSERT_EQ(focused(), list->view()) << stops.join(u' ').toStdString();
+    // On from the receipts to the sidebar's first entry, with no stop that shows nothing.
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(focused()->objectName().startsWith(QStringLiteral("sidebar-item-")))
+        << "Tab from the receipts went to " << focused()->metaObject()->className() << " "
+        << focused()->objectName().toStdString();
+    EXPECT_TRUE(ring->isVisible() && ring->target() == focused());
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), list->view());
     key(Qt::Key_Down);
     const QString current = list->currentKey();
     ASSERT_FALSE(current.isEmpty());

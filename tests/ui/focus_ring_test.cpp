@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -187,6 +188,46 @@ TEST(FocusRingOverlay, TheRingOfAControlInATightRowIsWholeAndFollowsTheRow)
 
     row->move(row->pos() + QPoint(0, 30));
     EXPECT_EQ(ring->geometry(), ringAround()) << "the ring follows the row";
+}
+
+// The ring stands in the page of the control it surrounds; the page retired with the control
+// leaves the window's one ring alive for the next control.
+TEST(FocusRingOverlay, TheRingOutlivesThePageItStoodIn)
+{
+    QWidget window;
+    applyTheme(window, TarlexTheme::light());
+    auto* column = new QVBoxLayout(&window);
+    auto* page = new QWidget(&window);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(16, 16, 16, 16);
+    auto* first = new QPushButton(QStringLiteral("First"), page);
+    auto* second = new QPushButton(QStringLiteral("Second"), page);
+    for (QPushButton* button : { first, second }) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        setFocusRingShape(*button, RingBase::rounded(6));
+        pageColumn->addWidget(button);
+    }
+    column->addWidget(page);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    after->setFocusPolicy(Qt::StrongFocus);
+    setFocusRingShape(*after, RingBase::rounded(6));
+    column->addWidget(after);
+    QPointer<FocusRingOverlay> ring = new FocusRingOverlay(window);
+    window.resize(240, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    ASSERT_EQ(ring->parentWidget(), page);
+
+    delete page;
+    ASSERT_FALSE(ring.isNull()) << "the ring went with the page";
+    EXPECT_FALSE(ring->isVisible());
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ring->target(), after);
+    EXPECT_TRUE(ring->isVisible());
 }
 
 } // namespace

@@ -384,6 +384,8 @@ QWidget* AdaptiveShell::makeSidebar()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its items take the keys; the area itself would be a Tab stop that shows nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // Made inside the sidebar, so that its labels see the layout direction from the start.
     auto* list = new QWidget(scroll);
     auto* items = new QVBoxLayout(list);
