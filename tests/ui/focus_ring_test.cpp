@@ -114,24 +114,36 @@ TEST(FocusRing, FieldRingsOfTheTheme)
     EXPECT_FALSE(focused == RingedOutlineInputBorder::fieldRing(p.destructive, 6, 0.25));
 }
 
+// A button that takes the keys and has its ring drawn by the overlay.
+QPushButton* ringedButton(const char* text, QWidget& parent, const RingBase& base = RingBase::rounded(6))
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), &parent);
+    button->setFocusPolicy(Qt::StrongFocus);
+    setFocusRingShape(*button, base);
+    return button;
+}
+
+// The window shown at `size`, active, its keys on `first`.
+void showWithKeysOn(QWidget& window, QSize size, QWidget& first)
+{
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first.setFocus(Qt::OtherFocusReason);
+}
+
 TEST(FocusRingOverlay, TabShowsTheRingAClickRemovesItWhileFocusStays)
 {
     QWidget window;
     applyTheme(window, TarlexTheme::light());
     auto* layout = new QVBoxLayout(&window);
-    auto* first = new QPushButton(QStringLiteral("First"), &window);
-    auto* second = new QPushButton(QStringLiteral("Second"), &window);
-    for (QPushButton* button : { first, second }) {
-        button->setFocusPolicy(Qt::StrongFocus);
-        setFocusRingShape(*button, RingBase::rounded(6));
-        layout->addWidget(button);
-    }
+    auto* first = ringedButton("First", window);
+    auto* second = ringedButton("Second", window);
+    layout->addWidget(first);
+    layout->addWidget(second);
     auto* ring = new FocusRingOverlay(window);
-    window.resize(240, 160);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    first->setFocus(Qt::OtherFocusReason);
+    showWithKeysOn(window, QSize(240, 160), *first);
     const QSize sizeBefore = second->size();
 
     QTest::keyClick(&window, Qt::Key_Tab);
@@ -160,21 +172,14 @@ TEST(FocusRingOverlay, TheRingOfAControlInATightRowIsWholeAndFollowsTheRow)
     auto* row = new QWidget(&window);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* first = new QPushButton(QStringLiteral("First"), row);
-    auto* second = new QPushButton(QStringLiteral("Second"), row);
-    for (QPushButton* button : { first, second }) {
-        button->setFocusPolicy(Qt::StrongFocus);
-        setFocusRingShape(*button, RingBase::stadium());
-        line->addWidget(button);
-    }
+    auto* first = ringedButton("First", *row, RingBase::stadium());
+    auto* second = ringedButton("Second", *row, RingBase::stadium());
+    line->addWidget(first);
+    line->addWidget(second);
     column->addWidget(row);
     column->addStretch(1);
     auto* ring = new FocusRingOverlay(window);
-    window.resize(320, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    first->setFocus(Qt::OtherFocusReason);
+    showWithKeysOn(window, QSize(320, 200), *first);
 
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), second);
@@ -200,24 +205,15 @@ TEST(FocusRingOverlay, TheRingOutlivesThePageItStoodIn)
     auto* page = new QWidget(&window);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(16, 16, 16, 16);
-    auto* first = new QPushButton(QStringLiteral("First"), page);
-    auto* second = new QPushButton(QStringLiteral("Second"), page);
-    for (QPushButton* button : { first, second }) {
-        button->setFocusPolicy(Qt::StrongFocus);
-        setFocusRingShape(*button, RingBase::rounded(6));
-        pageColumn->addWidget(button);
-    }
+    auto* first = ringedButton("First", *page);
+    auto* second = ringedButton("Second", *page);
+    pageColumn->addWidget(first);
+    pageColumn->addWidget(second);
     column->addWidget(page);
-    auto* after = new QPushButton(QStringLiteral("After"), &window);
-    after->setFocusPolicy(Qt::StrongFocus);
-    setFocusRingShape(*after, RingBase::rounded(6));
+    auto* after = ringedButton("After", window);
     column->addWidget(after);
     QPointer<FocusRingOverlay> ring = new FocusRingOverlay(window);
-    window.resize(240, 240);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    first->setFocus(Qt::OtherFocusReason);
+    showWithKeysOn(window, QSize(240, 240), *first);
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), second);
     ASSERT_EQ(ring->parentWidget(), page);

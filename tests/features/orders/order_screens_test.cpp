@@ -462,6 +462,28 @@ QStringList seedSales(ShiftStore& store, int count)
     return ids;
 }
 
+// The router's view in `window` with the orders screen as its page, as in the program (a page
+// that is left takes what it opened along), shown with the list's first page read.
+app_state::RouterView* showRoutedOrders(
+    ShiftStore& store, app_state::Router& router, app_state::ScreenRegistry& screens, QWidget& window)
+{
+    screens.add(QStringLiteral("OrdersScreen"), [&store](const app_state::ScreenRequest& request, QWidget& parent) {
+        return new OrdersScreen(store.container, &request.router, &parent);
+    });
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new app_state::RouterView(router, screens, store.container, &window);
+    layout->addWidget(view);
+    auto* screen = qobject_cast<OrdersScreen*>(view->currentScreen());
+    if (screen == nullptr)
+        return nullptr;
+    window.show();
+    if (!test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000))
+        return nullptr;
+    drainEvents();
+    return view;
+}
+
 TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
 {
     OrdersStore s;
@@ -471,25 +493,15 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
     store.voidOrder(ids[0]);
     const QString lastNumber = store.container.read(orderRepositoryProvider)->orderDetail(ids[26])->order.invoiceNumber;
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
-    // The list is a page of the router's view, as in the program: a page that is left takes
-    // what it opened along.
-    app_state::ScreenRegistry screens;
-    screens.add(QStringLiteral("OrdersScreen"), [&store](const app_state::ScreenRequest& request, QWidget& parent) {
-        return new OrdersScreen(store.container, &request.router, &parent);
-    });
 
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
+        app_state::ScreenRegistry screens;
         ShiftWindow w(tag, QSize(1200, 900));
-        auto* layout = new QVBoxLayout(&w.window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* view = new app_state::RouterView(router, screens, store.container, &w.window);
-        layout->addWidget(view);
+        auto* view = showRoutedOrders(store, router, screens, w.window);
+        ASSERT_NE(view, nullptr);
         auto* screen = qobject_cast<OrdersScreen*>(view->currentScreen());
         ASSERT_NE(screen, nullptr);
-        w.window.show();
-        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
-        drainEvents();
         EXPECT_EQ(screen->lastPage()->total, 27);
         EXPECT_EQ(screen->lastPage()->items.size(), 25u);
         if (QString::fromLatin1(tag) == u"en") {
@@ -615,19 +627,11 @@ TEST(OrdersScreen, KeysOpenTheCurrentReceiptWhichASaleBookedMeanwhileLeavesInPla
         store.voidOrder(ids[0]);
         app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
         app_state::ScreenRegistry screens;
-        screens.add(QStringLiteral("OrdersScreen"), [&store](const app_state::ScreenRequest& request, QWidget& parent) {
-            return new OrdersScreen(store.container, &request.router, &parent);
-        });
         ShiftWindow w(c.tag, c.size);
-        auto* layout = new QVBoxLayout(&w.window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* view = new app_state::RouterView(router, screens, store.container, &w.window);
-        layout->addWidget(view);
+        auto* view = showRoutedOrders(store, router, screens, w.window);
+        ASSERT_NE(view, nullptr);
         auto* screen = qobject_cast<OrdersScreen*>(view->currentScreen());
         ASSERT_NE(screen, nullptr);
-        w.window.show();
-        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
-        drainEvents();
         auto* list = shown<ui::ColumnList>(w.window, QStringLiteral("orders-list"));
         ASSERT_NE(list, nullptr);
         QAbstractItemModelTester tester(list->view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
