@@ -9,6 +9,7 @@
 #include "platform/screen/screen_saver.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
+#include "ui/return_key.h"
 #include "ui/scroll_input.h"
 #include "ui/tarlex_style.h"
 
@@ -52,6 +53,7 @@ void prepareApplication(QApplication& application)
     ui::installScrollInput(application);
     // Watches from the first key on whether the user works with the keyboard (rings show then).
     ui::FocusHighlight::install();
+    ui::installReturnPressesButtons(application);
 }
 
 std::vector<state::Override> programOverrides(QWidget& window)

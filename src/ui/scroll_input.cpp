@@ -1,5 +1,7 @@
 #include "ui/scroll_input.h"
 
+#include "ui/focus_ring.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -9,6 +11,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -86,6 +89,20 @@ bool usesPageKeys(const QWidget* widget)
 {
     return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget)
         || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// The keys moved to a control out of sight in a scrolled area (Return to the next field, a
+// screen that put them there): the area scrolls to it, as Qt's areas already do on Tab. With the
+// pointer the user clicks only what is in sight.
+void keepInSight(QWidget* now)
+{
+    if (!now || !FocusHighlight::keyboardMode() || qobject_cast<QAbstractItemView*>(now))
+        return;
+    for (QWidget* w = now->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(now) && now->height() <= area->viewport()->height())
+            area->ensureWidgetVisible(now, 16, 24);
+    }
 }
 
 class ScrollInput final : public QObject {
@@ -168,7 +185,10 @@ void installScrollInput(QApplication& application)
 {
     if (application.findChild<ScrollInput*>(QStringLiteral("tarlex-scroll-input"), Qt::FindDirectChildrenOnly))
         return;
-    application.installEventFilter(new ScrollInput(&application));
+    auto* input = new ScrollInput(&application);
+    application.installEventFilter(input);
+    QObject::connect(
+        &application, &QApplication::focusChanged, input, [](QWidget*, QWidget* now) { keepInSight(now); });
 }
 
 } // namespace tarlex::ui

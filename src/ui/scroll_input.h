@@ -3,7 +3,8 @@
 // How the wheel and the page keys move the program's pages, as on any desktop: a drop-down,
 // spin box or slider that the pointer passes over while a page scrolls leaves the wheel to the
 // page unless it has the focus, and Page Up and Page Down move the page even when the focus
-// is not inside it. One filter on the application, for every screen.
+// is not inside it; the keys moved to a control out of sight scroll its area to it. One filter
+// on the application, for every screen.
 
 class QApplication;
 

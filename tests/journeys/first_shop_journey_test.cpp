@@ -208,6 +208,72 @@ TEST_F(FirstShop, TheReceiptsAreReachedWithTabAndOpenedWithTheKeys)
     EXPECT_NE(find(QStringLiteral("order-info-date"), 5000), nullptr) << "Return opened the receipt";
 }
 
+// The welcome with the keys alone: they go on from the languages to the first way in, with
+// its ring; Return opens a link as a click does; Return in the shop's name moves to the next
+// field, which the page scrolls into sight.
+TEST_F(FirstShop, TheWelcomesWaysInAreWalkedAndOpenedWithTheKeys)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() != nullptr; }, 5000));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("welcome-create-account"), 5000), nullptr);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName() == QStringLiteral("welcome-create-account"); }, 5000))
+        << "the keys start on the first way in";
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << "the first way in shows its ring";
+    for (int tab = 0; tab < 6 && focused() && focused()->objectName() != QStringLiteral("welcome-offline-link"); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("welcome-offline-link"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store"), 5000)) << "Return on the link opened it";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* name = find(QStringLiteral("store-name"), 0);
+            return name && focused() && name->isAncestorOf(focused());
+        },
+        5000))
+        << "the shop's name takes the keys";
+    type(QStringLiteral("Nour"));
+    QWidget* before = focused();
+    key(Qt::Key_Return);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_NE(focused(), before) << "Return went on to the next field";
+    EXPECT_TRUE(test::processEventsUntil([&] { return focused() && !focused()->visibleRegion().isEmpty(); }, 2000))
+        << "the next field " << focused()->parentWidget()->objectName().toStdString() << " is in sight";
+}
+
+// Tab down a long back-office page: the page follows the keys, so the control that has them is
+// always in sight, and the page itself is no stop that shows nothing.
+TEST_F(FirstShop, TabDownALongPageKeepsTheControlWithTheKeysInSight)
+{
+    startTheDemoWithTheKeys();
+    signInTheManagerWithTheKeys();
+    go(QStringLiteral("/settings"));
+    ASSERT_NE(find(QStringLiteral("settings-page"), 20000), nullptr);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return find(QStringLiteral("settings-language"), 0) != nullptr; }, 10000));
+    int inPage = 0;
+    QStringList stops;
+    for (int tab = 0; tab < 40; ++tab) {
+        key(Qt::Key_Tab);
+        QWidget* now = focused();
+        ASSERT_NE(now, nullptr);
+        stops << now->objectName();
+        EXPECT_NE(QByteArray(now->metaObject()->className()), QByteArrayLiteral("QAbstractScrollArea"))
+            << "a stop that shows nothing after " << stops.join(u' ').toStdString();
+        if (!find(QStringLiteral("settings-page"), 0)->isAncestorOf(now))
+            continue;
+        ++inPage;
+        EXPECT_TRUE(test::processEventsUntil([&] { return !now->visibleRegion().isEmpty(); }, 2000))
+            << now->objectName().toStdString() << " has the keys out of sight";
+    }
+    EXPECT_GT(inPage, 15) << stops.join(u' ').toStdString();
+}
+
 TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)
 {
     start();

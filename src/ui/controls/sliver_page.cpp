@@ -7,11 +7,14 @@
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -111,6 +114,9 @@ public:
         // A wheel notch moves three lines, as in every other scroll view of the desktop.
         verticalScrollBar()->setSingleStep(kScrollLineStep);
         viewport()->setAutoFillBackground(false);
+        // The page's controls take the keys, and the page keys and arrows they leave travel up
+        // to here; as a Tab stop of its own the page would be one that shows nothing.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
@@ -193,9 +199,23 @@ KSliverPage::KSliverPage(Options options, QWidget* parent)
     m_storageKey = m_options.storageKey;
     m_restorePending = !m_storageKey.isEmpty();
     m_scroll->viewport()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 KSliverPage::~KSliverPage() = default;
+
+void KSliverPage::followFocus(QWidget* now)
+{
+    // The keys went to a control out of sight (Tab, Return to the next field, a page that put
+    // them somewhere): the page scrolls to it, or the user types into what they cannot see. A
+    // click only reaches what is in sight already.
+    if (now == nullptr || m_content == nullptr || !m_content->isAncestorOf(now) || !FocusHighlight::keyboardMode())
+        return;
+    // A list shows its own current row, and a part taller than the view has no one place to show.
+    if (qobject_cast<QAbstractItemView*>(now) != nullptr || now->height() > m_scroll->viewport()->height())
+        return;
+    revealWidget(*now, true);
+}
 
 std::optional<KPageLayout> KSliverPage::layoutOf(const QWidget* context)
 {

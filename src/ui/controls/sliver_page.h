@@ -141,6 +141,7 @@ private:
     void track();
     QWidget* headerControls(QWidget& parent);
     void snapBar(double target);
+    void followFocus(QWidget* now);
     void restoreOffset();
 
     Options m_options;

@@ -1,5 +1,6 @@
 #include "features/onboarding/view/frame/big_choice.h"
 
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
@@ -28,6 +29,9 @@ BigChoice::BigChoice(BigChoiceOptions options, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The window's ring, outside the tile: painted inside, in the focus colour, it vanished into
+    // the filled look of the first choice.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(12));
     setAccessibleName(m_options.title);
     setAccessibleDescription(m_options.subtitle);
     const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -128,11 +132,6 @@ void BigChoice::paintEvent(QPaintEvent*)
         painter.setFont(ui::iconFont(20));
         painter.drawText(end, Qt::AlignCenter,
             ui::iconText(rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint));
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.focusColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
     }
 }
 

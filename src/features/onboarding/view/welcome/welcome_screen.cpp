@@ -239,6 +239,8 @@ QWidget* WelcomeScreen::modeStep()
         body);
     create->setObjectName(QStringLiteral("welcome-create-account"));
     column->addWidget(create);
+    // The keys go on from the language step: they start on the first way in.
+    ui::autofocusSoon(*create);
     auto* signIn = new BigChoice({ .icon = icons::logIn.codePoint,
                                      .title = l.onboardingHaveAccount(),
                                      .subtitle = l.onboardingHaveAccountHint(),

@@ -1,0 +1,101 @@
+// Return presses the focused button in the program's window, once, unless something on the way
+// up to the window gives the key a meaning of its own.
+
+#include "ui/return_key.h"
+
+#include "support/event_loop.h"
+
+#include <QApplication>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace return_key_test {
+
+namespace {
+
+// A page that sends its form on Return, as the program's forms do.
+class SendingPage final : public QWidget {
+public:
+    int sent = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return) {
+            ++sent;
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+TEST(ReturnKey, PressesTheFocusedButtonOnceWithEitherKey)
+{
+    tarlex::ui::installReturnPressesButtons(*qApp);
+    for (const auto& [key, modifiers] :
+        { std::pair { Qt::Key_Return, Qt::NoModifier }, std::pair { Qt::Key_Enter, Qt::KeypadModifier } }) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* page = new QWidget(&window);
+        column->addWidget(page);
+        auto* button = new QPushButton(QStringLiteral("Next"), page);
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        window.show();
+        window.activateWindow();
+        button->setFocus();
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return button->hasFocus(); }, 2000));
+        QTest::keyClick(button, key, modifiers);
+        EXPECT_EQ(pressed, 1) << int(key);
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(pressed, 1) << "a modified Return is no press";
+    }
+}
+
+TEST(ReturnKey, LeavesTheKeyToWhatTakesItAndToCheckBoxesAndDialogs)
+{
+    tarlex::ui::installReturnPressesButtons(*qApp);
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* page = new SendingPage;
+        column->addWidget(page);
+        auto* button = new QPushButton(QStringLiteral("Cancel"), page);
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        window.show();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(page->sent, 1);
+        EXPECT_EQ(pressed, 0) << "the page's own Return came first";
+    }
+    {
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("Credit"), &window);
+        window.show();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(box->isChecked()) << "a check box toggles with Space only";
+    }
+    {
+        QDialog dialog;
+        auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        dialog.show();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(pressed, 1) << "a dialog's button is pressed by Qt alone, once";
+    }
+}
+
+} // namespace
+
+} // namespace return_key_test
