@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -19,6 +20,9 @@
 namespace tarlex::ui {
 
 namespace {
+
+// Entries of a menu on a touch screen: the height of the program's list rows.
+constexpr int kMenuEntryHeight = 40;
 
 ButtonKind buttonKindOf(const QWidget* widget)
 {
@@ -322,7 +326,22 @@ QSize TarlexStyle::sizeFromContents(
         const QSize content(size.width() + 2 * style.horizontalPadding, size.height());
         return content.expandedTo(style.minimumSize);
     }
+    if (type == CT_MenuItem) {
+        QSize item = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* entry = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (entry && entry->menuItemType != QStyleOptionMenuItem::Separator)
+            item.setHeight(std::max(item.height(), kMenuEntryHeight));
+        return item;
+    }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void TarlexStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // Qt's menus take the desktop's small menu font, beside pages whose text is larger.
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->testAttribute(Qt::WA_SetFont))
+        menu->setFont(themeOf(menu).text().bodyMedium.font());
 }
 
 void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

@@ -136,16 +136,24 @@ QMenu* ShellUserMenu::buildMenu()
     row->addWidget(new ui::KAvatar(m_options.memberName, 40, false, std::nullopt, head));
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
+    // The head is a disabled action (nothing to pick there), which would grey its texts out as if
+    // the member were not signed in: they keep their colours in every state.
+    const auto keepColour = [](QLabel& label, const QColor& colour) {
+        QPalette palette = label.palette();
+        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+            palette.setColor(group, QPalette::WindowText, colour);
+        label.setPalette(palette);
+    };
     auto* name = new QLabel(m_options.memberName, head);
+    name->setObjectName(QStringLiteral("menu-member-name"));
     name->setTextFormat(Qt::PlainText);
     name->setFont(theme.text().titleSmall.font());
+    keepColour(*name, p.foreground);
     column->addWidget(name);
     auto* role = new QLabel(storeRoleLabel(texts, m_options.roleKey), head);
     role->setTextFormat(Qt::PlainText);
     role->setFont(theme.text().bodySmall.font());
-    QPalette muted = role->palette();
-    muted.setColor(QPalette::WindowText, p.mutedForeground);
-    role->setPalette(muted);
+    keepColour(*role, p.mutedForeground);
     column->addWidget(role);
     row->addLayout(column, 1);
     auto* header = new QWidgetAction(menu);

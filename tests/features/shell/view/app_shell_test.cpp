@@ -203,6 +203,23 @@ TEST(ShellUserMenu, EntriesAndActions)
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("menu-language"))->text().contains(QStringLiteral("العربية")));
 }
 
+// The menu's head names the member signed in, in the page's own colours: it is no entry to
+// pick, and that must not grey the name out as if it were unavailable.
+TEST(ShellUserMenu, TheHeadReadsInThePagesColours)
+{
+    QWidget window;
+    new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("ar"))), &window);
+    applyTheme(window, ui::TarlexTheme::light());
+    auto* button = new ShellUserMenu(
+        { .memberName = QStringLiteral("Azad Karim"), .roleKey = QStringLiteral("OWNER") }, &window);
+    std::unique_ptr<QMenu> menu(button->buildMenu());
+    menu->show();
+    auto* name = menu->findChild<QLabel*>(QStringLiteral("menu-member-name"));
+    ASSERT_NE(name, nullptr);
+    const QPalette::ColorGroup shown = name->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    EXPECT_EQ(name->palette().color(shown, QPalette::WindowText), ui::themeOf(&window).palette().foreground);
+}
+
 } // namespace
 
 } // namespace app_shell_test
