@@ -118,9 +118,10 @@ protected:
     {
         if (!watched->isWidgetType())
             return false;
-        if (event->type() == QEvent::Polish)
+        if (event->type() == QEvent::Polish) {
             noWheelFocus(*static_cast<QWidget*>(watched));
-        else if (event->type() == QEvent::Wheel)
+            noTabStop(*static_cast<QWidget*>(watched));
+        } else if (event->type() == QEvent::Wheel)
             return wheel(*static_cast<QWidget*>(watched), *static_cast<QWheelEvent*>(event));
         else if (event->type() == QEvent::KeyPress)
             return pageKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
@@ -134,6 +135,14 @@ private:
     {
         if (widget.focusPolicy() == Qt::WheelFocus && valueControlOf(&widget) == &widget)
             widget.setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // A plain scrolled area only carries its content, whose controls take the keys (and leave it
+    // the arrows and page keys): as a Tab stop of its own it would be one that shows nothing.
+    static void noTabStop(QWidget& widget)
+    {
+        if (widget.metaObject() == &QScrollArea::staticMetaObject)
+            widget.setFocusPolicy(Qt::NoFocus);
     }
 
     static bool wheel(QWidget& widget, QWheelEvent& event)

@@ -1,5 +1,6 @@
 #include "ui/tarlex_style.h"
 
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/text_direction.h"
 #include "ui/text_lines.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +344,10 @@ void TarlexStyle::polish(QWidget* widget)
     // Qt's menus take the desktop's small menu font, beside pages whose text is larger.
     if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->testAttribute(Qt::WA_SetFont))
         menu->setFont(themeOf(menu).text().bodyMedium.font());
+    // A plain tool button (a sheet's close, a field's copy or drop-down) shows nothing of its
+    // own when it has the keys: it takes the window's ring.
+    if (widget->metaObject() == &QToolButton::staticMetaObject && !focusRingShapeOf(*widget))
+        setFocusRingShape(*widget, RingBase::rounded(8));
 }
 
 void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

@@ -32,7 +32,8 @@ public:
         StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
     QSize sizeFromContents(
         ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
-    // A menu speaks in the page's body text, its entries as tall as a finger needs.
+    // A menu speaks in the page's body text, its entries as tall as a finger needs; a plain
+    // tool button takes the window's focus ring.
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
     // Every label and button text is laid out in the direction of the language (the widget's)

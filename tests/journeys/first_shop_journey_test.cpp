@@ -274,6 +274,31 @@ TEST_F(FirstShop, TabDownALongPageKeepsTheControlWithTheKeysInSight)
     EXPECT_GT(inPage, 15) << stops.join(u' ').toStdString();
 }
 
+// A receipt opened with the keys: Tab walks its sheet's controls, each with the ring around it,
+// and never stops on the sheet's scrolled area, which shows nothing.
+TEST_F(FirstShop, AReceiptsSheetIsWalkedWithTabEachStopWithItsRing)
+{
+    startTheDemoWithTheKeys();
+    signInTheManagerWithTheKeys();
+    go(QStringLiteral("/orders"));
+    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
+    ASSERT_NE(list, nullptr);
+    clickAt(*list->view());
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("order-info-date"), 5000), nullptr);
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    QStringList stops;
+    for (int tab = 0; tab < 3; ++tab) {
+        key(Qt::Key_Tab);
+        QWidget* now = focused();
+        ASSERT_NE(now, nullptr);
+        stops << QString::fromLatin1(now->metaObject()->className()) + u':' + now->objectName();
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(now), nullptr) << stops.join(u' ').toStdString();
+        EXPECT_TRUE(ring->isVisible() && ring->target() == now) << "no ring: " << stops.join(u' ').toStdString();
+    }
+}
+
 TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)
 {
     start();
