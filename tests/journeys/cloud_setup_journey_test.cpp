@@ -29,6 +29,49 @@ protected:
     test::LoopbackCloud cloud;
 };
 
+// Signing in with the keys alone: the sign-in is reached with Tab and Return, the email and the
+// password are typed with Return between them, and after the server refuses the password the
+// keys are back in it, so that the next try is typed at once.
+TEST_F(CloudSetup, AWrongPasswordLeavesTheKeysInThePasswordForTheNextTry)
+{
+    start(theCloud());
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() != nullptr; }, 5000));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName() == QStringLiteral("welcome-create-account"); }, 5000));
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("welcome-sign-in"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/setup/cloud"), 5000));
+    auto* email = find(QStringLiteral("cloud-email"));
+    auto* password = find(QStringLiteral("cloud-password"));
+    ASSERT_NE(email, nullptr);
+    ASSERT_NE(password, nullptr);
+    if (!(focused() && email->isAncestorOf(focused())))
+        clickAt(*email->findChild<QLineEdit*>());
+    type(QStringLiteral("owner@example.com"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focused() && password->isAncestorOf(focused())) << "Return went on to " << focusedName();
+    type(QStringLiteral("wrong"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* form = find(QStringLiteral("cloud-login-form"), 0);
+            auto* alert = form ? form->findChild<ui::InlineAlert*>() : nullptr;
+            return alert && alert->isVisible();
+        },
+        20000))
+        << "the server's answer is shown";
+    EXPECT_TRUE(test::processEventsUntil([&] { return focused() && password->isAncestorOf(focused()); }, 2000))
+        << "the keys are on " << focusedName();
+    type(QStringLiteral("x"));
+    auto* field = password->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("wrongx")) << "the next try is typed into the password";
+}
+
 // After a test the next key into the address must stay there: the result line goes, the field
 // keeps the focus and every key, and nothing is probed until the user asks again.
 TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)

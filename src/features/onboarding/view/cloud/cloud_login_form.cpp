@@ -21,6 +21,8 @@
 
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace tarlex::onboarding {
 
 QString passwordProblemText(const AppLocalizations& l, const std::optional<QString>& reason)
@@ -231,6 +233,7 @@ void CloudLoginForm::refresh()
     m_signUp->setOnPressed(state.busy ? std::function<void()>() : std::function<void()>([this] {
         m_controller->switchEntry(CloudEntry::signUp);
     }));
+    m_keys.giveBack(state.busy);
 }
 
 void CloudLoginForm::submit()
@@ -239,11 +242,12 @@ void CloudLoginForm::submit()
     const std::optional<int64_t> left = secondsLeft(state.retryUntil, m_container.read(appClockProvider)->now());
     if (state.busy || (left && *left >= 1))
         return;
-    if (QWidget* focus = focusWidget())
-        focus->clearFocus();
+    m_keys.letGo(*this, *m_password);
     const bool fieldsOk = ui::validateForm(*this);
-    if (!fieldsOk || !m_advancedSection->validate())
+    if (!fieldsOk || !m_advancedSection->validate()) {
+        m_keys.toFirstError(std::array { m_email, m_password });
         return;
+    }
     if (!commitServerUrl(m_container, m_advanced)) {
         m_advancedSection->open();
         return;

@@ -6,6 +6,7 @@
 
 #include "data/cloud/registration.h"
 #include "features/onboarding/view/cloud/cloud_advanced.h"
+#include "features/onboarding/view/cloud/form_keys.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -65,6 +66,7 @@ private:
     QWidget* m_alert = nullptr;
     CloudAdvancedSection* m_advancedSection = nullptr;
     std::unique_ptr<RetryTicker> m_ticker;
+    FormKeys m_keys;
 };
 
 } // namespace tarlex::onboarding

@@ -522,8 +522,11 @@ void SignupForm::refresh()
     showServerErrors();
     if (m_revealAnswer && !state.busy) {
         // The answer to the last send: a refused referral code opens its section, any other
-        // refusal its alert; either is scrolled into view.
+        // refusal its alert; either is scrolled into view, after the keys went to the field the
+        // server refused or back to where the user was typing.
         m_revealAnswer = false;
+        if (!m_keys.toFirstError(fieldsInOrder()))
+            m_keys.giveBack(false);
         if (state.error && state.error->code == RegisterErrorCode::referralUnknown)
             ui::revealInScroll(m_extra);
         else if (state.error && !m_alert->isHidden())
@@ -537,22 +540,27 @@ void SignupForm::refresh()
     }));
 }
 
+std::array<ui::KTextField*, 7> SignupForm::fieldsInOrder() const
+{
+    return { m_name, m_shop, m_phone, m_email, m_password, m_referral, m_sourceNote };
+}
+
 void SignupForm::submit()
 {
     const CloudSetupState& state = m_controller->state();
     const std::optional<int64_t> left = secondsLeft(state.retryUntil, m_container.read(appClockProvider)->now());
     if (state.busy || (left && *left >= 1))
         return;
-    if (QWidget* focus = focusWidget())
-        focus->clearFocus();
+    m_keys.letGo(*this, *m_password);
     tidyPhone();
     if (!ui::validateForm(*this) || !m_advancedSection->validate()) {
-        for (ui::KTextField* field : { m_name, m_shop, m_phone, m_email, m_password, m_referral, m_sourceNote }) {
+        for (ui::KTextField* field : fieldsInOrder()) {
             if (field && !field->errorShown().isEmpty()) {
                 ui::revealInScroll(field);
                 break;
             }
         }
+        m_keys.toFirstError(fieldsInOrder());
         return;
     }
     if (!commitServerUrl(m_container, m_advanced)) {

@@ -7,10 +7,12 @@
 
 #include "data/cloud/registration.h"
 #include "features/onboarding/view/cloud/cloud_advanced.h"
+#include "features/onboarding/view/cloud/form_keys.h"
 
 #include <QSet>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,9 @@ private:
     void pickSource();
     std::optional<QString> serverError(const QString& field) const;
     void showServerErrors();
+    // The form's text fields from the top down (the referral and source fields are none until
+    // their section is built).
+    std::array<ui::KTextField*, 7> fieldsInOrder() const;
 
     state::ProviderContainer& m_container;
     std::shared_ptr<CloudSetupController> m_controller;
@@ -71,6 +76,7 @@ private:
     ui::AppButton* m_signIn = nullptr;
     CloudAdvancedSection* m_advancedSection = nullptr;
     std::unique_ptr<RetryTicker> m_ticker;
+    FormKeys m_keys;
     QString m_businessType = QStringLiteral("SUPERMARKET");
     bool m_extraOpen = false;
     // Set by a send, so that its answer is scrolled into view once it has come.
