@@ -130,12 +130,46 @@ TEST_F(KeysOrder, TabWalksEachPageToItsContentBeforeTheSidebarAndShiftTabWalksBa
             stops << focused();
         }
         ASSERT_TRUE(onContent()) << seen.join(u',').toStdString();
-        for (qsizetype back = stops.size() - 2; back >= 0; --back) {
+        // A first focus the page gave by itself that Tab does not stop on (a list's key scope)
+        // is not walked back to.
+        const qsizetype first = stops.front()->focusPolicy() & Qt::TabFocus ? 0 : 1;
+        for (qsizetype back = stops.size() - 2; back >= first; --back) {
             key(Qt::Key_Backtab);
             ASSERT_EQ(focused(), stops[back]) << "Shift+Tab went to " << describe(focused()).toStdString()
                                               << " on the way back over " << seen.join(u',').toStdString();
         }
     }
+}
+
+// A range of receipts chosen with the keys builds the range pills again while the receipts
+// stay: the keys stay on the pill chosen, and Tab goes on over the other pills to the receipts.
+TEST_F(KeysOrder, ARangeOfReceiptsChosenWithTheKeysKeepsTheKeysAndTheirOrder)
+{
+    startTheDemoAsManager();
+    ASSERT_TRUE(reach(QStringLiteral("/home")));
+    openFromTheSidebar(ui::catalogueOf(&window()).shellNavOrders());
+    ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    QWidget* list = find(QStringLiteral("orders-list"), 20000);
+    ASSERT_NE(list, nullptr);
+    for (int tab = 0; tab < 30 && !(focused() && focused()->objectName() == QStringLiteral("orders-range-30")); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(describe(focused()), QStringLiteral("tarlex::ui::KChoicePill orders-range-30"));
+    key(Qt::Key_Space);
+    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_NE(focused(), nullptr) << "the keys stay on the range chosen";
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("orders-range-30"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("orders-range-custom"));
+    key(Qt::Key_Tab);
+    list = find(QStringLiteral("orders-list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isAncestorOf(focused())) << "Tab went to " << describe(focused()).toStdString();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("orders-range-custom"));
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("orders-range-today"));
 }
 
 // The start guide takes the keys on its first step: Space turns the switch the keys are on,
