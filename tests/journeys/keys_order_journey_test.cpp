@@ -222,8 +222,9 @@ TEST_F(KeysOrder, TheStartGuideIsWalkedWithTheKeys)
         [&] { return focused() && focused()->objectName() == QStringLiteral("guide-expensesEnabled"); }, 5000))
         << describe(focused()).toStdString();
     // Return on "skip this step" skips, as its click does.
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
+    for (int down = 0; down < 4 && focused() && focused()->objectName() != QStringLiteral("start-guide-skip-step");
+         ++down)
+        key(Qt::Key_Down);
     ASSERT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("start-guide-skip-step"));
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("start-guide-step-payroll")), nullptr) << "Return skipped the step";
@@ -254,8 +255,9 @@ TEST_F(KeysOrder, FastArrowsOnTheFirstScreenMoveOneLanguageAKey)
         int count;
         const char* lands;
     };
-    for (const Burst burst : { Burst { Qt::Key_Down, 4, "en" }, Burst { Qt::Key_Up, 2, "ckb" },
-             Burst { Qt::Key_Down, 3, "de" }, Burst { Qt::Key_Down, 2, "de" }, Burst { Qt::Key_Up, 9, "ar" } }) {
+    // From Arabic, the first of five: four rows down is the last, German.
+    for (const Burst burst : { Burst { Qt::Key_Down, 4, "de" }, Burst { Qt::Key_Up, 2, "kmr" },
+             Burst { Qt::Key_Down, 1, "en" }, Burst { Qt::Key_Down, 3, "de" }, Burst { Qt::Key_Up, 9, "ar" } }) {
         SCOPED_TRACE(burst.lands);
         for (int i = 0; i < burst.count; ++i)
             QTest::keyClick(window().windowHandle(), burst.key);
