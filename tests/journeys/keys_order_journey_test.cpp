@@ -6,6 +6,7 @@
 
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
+#include "ui/controls/text_field.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -170,6 +171,38 @@ TEST_F(KeysOrder, ARangeOfReceiptsChosenWithTheKeysKeepsTheKeysAndTheirOrder)
     key(Qt::Key_Backtab);
     key(Qt::Key_Backtab);
     EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("orders-range-today"));
+}
+
+// The customers' pills stand above the search and are made once their counts are read, after
+// the search and the list: Shift+Tab from the search still goes to them, and a pill chosen
+// with the keys keeps the keys while the pills are made again.
+TEST_F(KeysOrder, TheCustomersPillsComeBeforeTheirSearchAndKeepTheKeys)
+{
+    startTheDemoAsManager();
+    ASSERT_TRUE(reach(QStringLiteral("/home")));
+    openFromTheSidebar(ui::catalogueOf(&window()).shellNavAccounts());
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    ASSERT_NE(find(QStringLiteral("customer-rows-list"), 20000), nullptr);
+    ASSERT_NE(find(QStringLiteral("status-filter-all")), nullptr);
+    auto* search = find<ui::SearchField>(QStringLiteral("customers-search"));
+    ASSERT_NE(search, nullptr);
+    for (int tab = 0; tab < 30 && focused() != search->lineEdit(); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), search->lineEdit());
+    key(Qt::Key_Backtab);
+    EXPECT_TRUE(focused() && focused()->objectName().startsWith(QStringLiteral("status-filter-")))
+        << "Shift+Tab from the search went to " << describe(focused()).toStdString();
+    for (int back = 0; back < 10 && focused() && focused()->objectName() != QStringLiteral("customer-filter-debt");
+         ++back)
+        key(Qt::Key_Backtab);
+    ASSERT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("customer-filter-debt"));
+    key(Qt::Key_Space);
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("customer-filter-debt"))
+        << "the keys stay on the pill chosen, not on " << describe(focused()).toStdString();
+    for (int tab = 0; tab < 10 && focused() != search->lineEdit(); ++tab)
+        key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), search->lineEdit()) << "Tab from the pills reaches the search";
 }
 
 // The start guide takes the keys on its first step: Space turns the switch the keys are on,
