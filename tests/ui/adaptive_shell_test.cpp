@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,53 @@ TEST(AdaptiveShell, RailOrSidebarByWidthAndWhereTheTitleGoes)
     Shell bare(1200, 6);
     EXPECT_EQ(bare.shell->topBar(), nullptr);
     tarlex::testing::saveScreenGrab(*wide.window, QStringLiteral("shell-expanded"));
+}
+
+// A page change only moves the mark: the navigation stays the same widgets, so it keeps its
+// place in the keys' order. A control the page makes after the shell is shown follows the
+// page's earlier ones, and the navigation comes after the page in every form.
+TEST(AdaptiveShell, TheNavigationStaysAndLateControlsOfThePageFollowItsEarlierOnes)
+{
+    struct Form {
+        int width;
+        const char* firstItem;
+    };
+    for (const Form form :
+        { Form { 1200, "sidebar-item-0" }, Form { 800, "rail-item-0" }, Form { 400, "bar-item-0" } }) {
+        SCOPED_TRACE(form.width);
+        auto* body = new QWidget();
+        auto* column = new QVBoxLayout(body);
+        auto* search = new QLineEdit(body);
+        search->setObjectName(QStringLiteral("page-search"));
+        column->addWidget(search);
+        Shell shell(form.width, 4, 0, false, TarlexTheme::light(), body);
+        QWidget* navigation = shell.shell->navigation();
+        shell.shell->setSelectedIndex(2);
+        endOfTurn();
+        EXPECT_EQ(shell.shell->navigation(), navigation) << "the navigation is not made again";
+        if (auto* item = shell.window->findChild<SidebarItem*>(QStringLiteral("sidebar-item-2"))) {
+            EXPECT_TRUE(item->selected()
+                && !shell.window->findChild<SidebarItem*>(QStringLiteral("sidebar-item-0"))->selected());
+        }
+
+        auto* late = new QPushButton(QStringLiteral("late"), body);
+        late->setObjectName(QStringLiteral("page-late"));
+        column->addWidget(late);
+        late->show();
+        shell.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window.get()));
+        search->setFocus();
+        QTest::keyClick(shell.window->windowHandle(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("page-late"));
+        QTest::keyClick(shell.window->windowHandle(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(form.firstItem));
+        QTest::keyClick(shell.window->windowHandle(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), late);
+        QTest::keyClick(shell.window->windowHandle(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), search);
+    }
 }
 
 TEST(AdaptiveShell, GroupHeadingsOnlyWhereTheGroupChanges)

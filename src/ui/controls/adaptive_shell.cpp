@@ -11,6 +11,7 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -41,6 +42,15 @@ QLabel* styledLabel(const QString& text, const TarlexTextStyle& style, QWidget* 
     palette.setColor(QPalette::WindowText, style.color);
     label->setPalette(palette);
     return label;
+}
+
+// Return picks a destination as Space does: a till is often worked from the keyboard alone.
+bool clickedByReturn(QAbstractButton& button, const QKeyEvent& event)
+{
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    button.click();
+    return true;
 }
 
 // A navigation surface with the border on its end side (or its top, for the bottom bar).
@@ -87,9 +97,22 @@ public:
         setFocusRingShape(*this, RingBase::rounded(6));
     }
     bool selected() const { return m_selected; }
+    void setSelected(bool selected)
+    {
+        if (selected != m_selected) {
+            m_selected = selected;
+            update();
+        }
+    }
     QSize sizeHint() const override { return { 80, 64 }; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!clickedByReturn(*this, *event))
+            QAbstractButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const TarlexTheme& theme = themeOf(this);
@@ -170,6 +193,20 @@ SidebarItem::SidebarItem(const ShellDestination& destination, bool selected, QWi
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(44);
     setFocusRingShape(*this, RingBase::rounded(6));
+}
+
+void SidebarItem::setSelected(bool selected)
+{
+    if (selected != m_selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickedByReturn(*this, *event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 QSize SidebarItem::sizeHint() const
@@ -285,9 +322,64 @@ AdaptiveShell::BarItems AdaptiveShell::barItems(int destinationCount, int select
 
 void AdaptiveShell::setSelectedIndex(int index)
 {
+    // Only the mark moves: made again, the items would take a new place in the keys' order
+    // (and the work of a whole sidebar on every page change).
     if (index != m_options.selectedIndex) {
         m_options.selectedIndex = index;
-        rebuild();
+        markSelected();
+    }
+}
+
+void AdaptiveShell::markSelected()
+{
+    const int count = static_cast<int>(m_options.destinations.size());
+    const int selected = m_formFactor == FormFactor::compact ? barItems(count, m_options.selectedIndex).selectedSlot
+                                                             : m_options.selectedIndex;
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        if (auto* item = qobject_cast<SidebarItem*>(m_items[size_t(i)]))
+            item->setSelected(i == selected);
+        else if (auto* button = dynamic_cast<NavButton*>(m_items[size_t(i)]))
+            button->setSelected(i == selected);
+    }
+}
+
+bool AdaptiveShell::focusNextPrevChild(bool next)
+{
+    // A page adds to itself after it is built (a list once its rows are read): Qt puts such
+    // late controls at the end of the window's chain, where they would follow the navigation.
+    orderTabChain();
+    return QWidget::focusNextPrevChild(next);
+}
+
+void AdaptiveShell::orderTabChain()
+{
+    // In reading order, in either direction: the sidebar or the rail comes first, then the
+    // banners and the top bar, then the page; the bottom bar is read after the page.
+    QWidget* parts[3] = { m_navigation, m_head, m_bodyHost };
+    if (m_formFactor == FormFactor::compact)
+        std::rotate(parts, parts + 1, parts + 3);
+    std::vector<QWidget*> stops[3];
+    QWidget* top = window();
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() == Qt::NoFocus || w->window() != top)
+            continue;
+        for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget()) {
+            const auto part = std::find(std::begin(parts), std::end(parts), up);
+            if (part != std::end(parts)) {
+                stops[part - std::begin(parts)].push_back(w);
+                break;
+            }
+        }
+    }
+    // Each stop is put right after the one before it; a page's own order among its controls
+    // stays as the page made it.
+    QWidget* previous = nullptr;
+    for (const std::vector<QWidget*>& part : stops) {
+        for (QWidget* stop : part) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
     }
 }
 
@@ -312,6 +404,8 @@ void AdaptiveShell::rebuildHead()
         m_headLayout->addWidget(m_topBar);
         m_topBar->show();
     }
+    if (m_built)
+        orderTabChain();
 }
 
 void AdaptiveShell::rebuild()
@@ -322,6 +416,7 @@ void AdaptiveShell::rebuild()
     delete m_frame;
     delete m_navigation;
     m_navigation = nullptr;
+    m_items.clear();
     const bool compact = m_formFactor == FormFactor::compact;
     m_frame
         = compact ? static_cast<QBoxLayout*>(new QVBoxLayout(this)) : static_cast<QBoxLayout*>(new QHBoxLayout(this));
@@ -341,6 +436,7 @@ void AdaptiveShell::rebuild()
         m_frame->addWidget(m_navigation);
     }
     m_navigation->show();
+    orderTabChain();
 }
 
 QWidget* AdaptiveShell::makeSidebar()
@@ -404,6 +500,7 @@ QWidget* AdaptiveShell::makeSidebar()
         previousGroup = destination.group;
         auto* item = new SidebarItem(destination, i == m_options.selectedIndex, list);
         item->setObjectName(QStringLiteral("sidebar-item-%1").arg(i));
+        m_items.push_back(item);
         connect(item, &SidebarItem::clicked, this, [this, i] {
             if (m_options.onSelected) {
                 m_options.onSelected(i);
@@ -438,6 +535,7 @@ QWidget* AdaptiveShell::makeRail()
         const ShellDestination& destination = m_options.destinations[i];
         auto* item = new NavButton(destination.icon, destination.label, i == m_options.selectedIndex, rail);
         item->setObjectName(QStringLiteral("rail-item-%1").arg(i));
+        m_items.push_back(item);
         connect(item, &QAbstractButton::clicked, this, [this, i] {
             if (m_options.onSelected) {
                 m_options.onSelected(i);
@@ -463,6 +561,7 @@ QWidget* AdaptiveShell::makeBottomBar()
         const ShellDestination& destination = m_options.destinations[index];
         auto* item = new NavButton(destination.icon, destination.label, slot == items.selectedSlot, bar);
         item->setObjectName(QStringLiteral("bar-item-%1").arg(index));
+        m_items.push_back(item);
         connect(item, &QAbstractButton::clicked, this, [this, index] {
             if (m_options.onSelected) {
                 m_options.onSelected(index);
@@ -475,6 +574,7 @@ QWidget* AdaptiveShell::makeBottomBar()
         auto* more
             = new NavButton(icons::ellipsis.codePoint, catalogueOf(this).uiNavMore(), slot == items.selectedSlot, bar);
         more->setObjectName(QStringLiteral("bar-item-more"));
+        m_items.push_back(more);
         connect(more, &QAbstractButton::clicked, this, [this] {
             showShellMoreSheet(
                 this, m_options.destinations, m_options.onSelected, m_options.selectedIndex, kMaxBarItems - 1);

@@ -33,12 +33,14 @@ class SidebarItem final : public QAbstractButton {
 public:
     SidebarItem(const ShellDestination& destination, bool selected, QWidget* parent = nullptr);
     bool selected() const { return m_selected; }
+    void setSelected(bool selected);
     QSize sizeHint() const override;
     // Where the selection mark is drawn, in the item's coordinates; empty when not selected.
     QRect markRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -90,9 +92,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void rebuild();
+    void markSelected();
+    void orderTabChain();
     void rebuildHead();
     QWidget* makeSidebar();
     QWidget* makeRail();
@@ -111,6 +116,8 @@ private:
     QVBoxLayout* m_headLayout;
     QWidget* m_topBar = nullptr;
     QWidget* m_navigation = nullptr;
+    // The navigation's items in the order they stand, for the selection mark.
+    std::vector<QAbstractButton*> m_items;
     QBoxLayout* m_frame = nullptr;
 };
 

@@ -340,6 +340,8 @@ void StatusFilterChips::rebuild()
     layout()->addWidget(m_pills);
     m_pills->show();
     setVisible(true);
+    if (m_rebuilt)
+        m_rebuilt();
 }
 
 } // namespace tarlex::customers

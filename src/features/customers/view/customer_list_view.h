@@ -95,11 +95,15 @@ public:
     StatusFilterChips(state::ProviderContainer& container, std::optional<QString> selected,
         std::function<void(std::optional<QString>)> onChange, QWidget* parent = nullptr);
 
+    // Called each time the pills are made again (their counts read or changed).
+    void setOnRebuilt(std::function<void()> rebuilt) { m_rebuilt = std::move(rebuilt); }
+
 private:
     void rebuild();
 
     std::optional<QString> m_selected;
     std::function<void(std::optional<QString>)> m_onChange;
+    std::function<void()> m_rebuilt;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_pills = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "ui/customers/manage_statuses_sheet.h"
 #include "ui/provider_subscriber.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,9 +59,27 @@ ui::StatusSheetPorts statusSheetPorts(const CustomerStatusWrites& writes)
     return ports;
 }
 
+// The pills that go lose their names: a lookup by name finds only the ones that replace them.
 void clearCustomersHost(QWidget* host)
 {
-    ui::clearLayout(*host->layout());
+    ui::clearLayout(*host->layout(), ui::Retire::nameless);
+}
+
+// The pills are made once their counts are read, and again on each change, after the search
+// and the list: in the keys' order they are put back where they stand, before the search.
+void placeTabStopsBefore(QWidget& area, QWidget& next)
+{
+    QWidget* before = next.previousInFocusChain();
+    while (before != &next && (before->focusPolicy() == Qt::NoFocus || area.isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == &next)
+        return;
+    for (QWidget* stop : area.findChildren<QWidget*>()) {
+        if (stop->focusPolicy() == Qt::NoFocus || stop->isWindow() || stop->window() != next.window())
+            continue;
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
 }
 
 } // namespace
@@ -246,6 +265,9 @@ void CustomersScreen::refreshPills()
         m_state.absentDays, absentPageProvider(AbsentQuery { m_state.absentDays, std::nullopt, 1, std::nullopt }));
     if (!m_pillsHost)
         return;
+    // A pill chosen with the keys builds the pills again: the keys stay on the pill of that name.
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focusedPill = m_pillsHost->isAncestorOf(focus) ? focus->objectName() : QString();
     clearCustomersHost(m_pillsHost);
     m_pillsHost->layout()->addWidget(customerFilterChips(
         m_state.filter, allCount(), debtCount(), absentCount(), [this](CustomerFilter filter) { setFilter(filter); },
@@ -253,9 +275,21 @@ void CustomersScreen::refreshPills()
     if (m_state.filter == CustomerFilter::absent)
         m_pillsHost->layout()->addWidget(absentDaysChips(
             m_state.absentDays, [this](int64_t days) { setAbsentDays(days); }, m_pillsHost));
-    if (m_state.filter != CustomerFilter::debt)
-        m_pillsHost->layout()->addWidget(new StatusFilterChips(
-            m_container, m_state.statusId, [this](const std::optional<QString>& id) { setStatus(id); }, m_pillsHost));
+    if (m_state.filter != CustomerFilter::debt) {
+        auto* statuses = new StatusFilterChips(
+            m_container, m_state.statusId, [this](const std::optional<QString>& id) { setStatus(id); }, m_pillsHost);
+        statuses->setOnRebuilt([this] { keepPillsBeforeSearch(); });
+        m_pillsHost->layout()->addWidget(statuses);
+    }
+    keepPillsBeforeSearch();
+    if (QWidget* again = focusedPill.isEmpty() ? nullptr : m_pillsHost->findChild<QWidget*>(focusedPill))
+        again->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomersScreen::keepPillsBeforeSearch()
+{
+    if (m_pillsHost && m_search)
+        placeTabStopsBefore(*m_pillsHost, *m_search->lineEdit());
 }
 
 void CustomersScreen::refreshBody()

@@ -98,6 +98,7 @@ private:
     void buildPage();
     void refresh();
     void refreshPills();
+    void keepPillsBeforeSearch();
     void refreshBody();
     void failed();
     QWidget* filters(QWidget& parent);

@@ -30,6 +30,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,9 +158,22 @@ void OrdersScreen::refresh()
         m_subtitle->setVisible(!text.isEmpty());
     }
     if (m_rangeHost) {
+        // A range chosen with the keys builds the pills again: the keys stay on the pill of
+        // that name, and the new pills keep their place between the search and the receipts.
+        const QWidget* focus = QApplication::focusWidget();
+        const QString focusedPill = m_rangeHost->isAncestorOf(focus) ? focus->objectName() : QString();
         QLayout* layout = m_rangeHost->layout();
         ui::clearLayout(*layout, ui::Retire::nameless);
-        layout->addWidget(rangeSelector(*m_rangeHost));
+        QWidget* selector = rangeSelector(*m_rangeHost);
+        layout->addWidget(selector);
+        QWidget* previous = m_searchField ? m_searchField->lineEdit() : nullptr;
+        for (QWidget* pill : selector->findChildren<ui::KChoicePill*>()) {
+            if (previous)
+                QWidget::setTabOrder(previous, pill);
+            previous = pill;
+        }
+        if (QWidget* again = focusedPill.isEmpty() ? nullptr : selector->findChild<QWidget*>(focusedPill))
+            again->setFocus(Qt::OtherFocusReason);
     }
     fillList();
 }
@@ -395,11 +409,6 @@ void OrdersScreen::fillList()
     ui::ColumnList* list = listView(*m_listHost);
     layout->addWidget(list);
     list->show();
-    // The list comes when its page has been read, after the shell's own controls: in the keys'
-    // order it would stand behind the sidebar, and Tab from the filters would pass it by.
-    if (QWidget* lastFilter
-        = m_rangeHost ? m_rangeHost->findChild<QWidget*>(QStringLiteral("orders-range-custom")) : nullptr)
-        QWidget::setTabOrder(lastFilter, list->view());
     list->setRows(
         orderRows(*m_listHost, m_lastPage->items, m_compact, nowOf(m_container), env.value()->store.timezone));
     if (m_lastPage->pages() > 1) {

@@ -20,8 +20,10 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -125,6 +127,9 @@ void StartGuideScreen::take()
 
 void StartGuideScreen::rebuild()
 {
+    // A switch turned builds the step again: the keys stay on the control of that name.
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focused = m_page && m_page->isAncestorOf(focus) ? focus->objectName() : QString();
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
     }
@@ -206,8 +211,57 @@ void StartGuideScreen::rebuild()
     content->addStretch(1);
     scroll->setWidget(canvas);
     m_page = scroll;
+    const bool newStep = m_shownIndex != m_index;
     m_shownIndex = m_index;
     layout()->addWidget(m_page);
+    m_page->show();
+    takeTheKeys(newStep ? QString() : focused);
+}
+
+void StartGuideScreen::takeTheKeys(const QString& focused)
+{
+    const QList<QAbstractButton*> controls = m_page->findChildren<QAbstractButton*>();
+    for (QAbstractButton* control : controls)
+        control->installEventFilter(this);
+    QWidget* target = focused.isEmpty() ? nullptr : m_page->findChild<QWidget*>(focused);
+    // A new step starts the keys on its first switch; the last card on its way out.
+    if (!target || !target->isEnabled()) {
+        target = m_page->findChild<QCheckBox*>();
+        if (!target || !target->isEnabled())
+            target = m_page->findChild<QWidget*>(QStringLiteral("start-guide-finish"));
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool StartGuideScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* control = qobject_cast<QAbstractButton*>(watched);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    if (!control || press->modifiers() & ~Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    switch (press->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        // The card's controls stand one under the other: the arrows walk them as Tab does,
+        // Up back towards the top.
+        focusNextPrevChild(press->key() == Qt::Key_Down);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return on a switch goes on as "Next" does; on a button it presses that button.
+        if (qobject_cast<QCheckBox*>(control)) {
+            if (m_edited && currentStep() != GuideStep::done)
+                advance(*m_edited);
+        } else {
+            control->click();
+        }
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 QWidget* StartGuideScreen::stepCard(GuideStep step)

@@ -39,9 +39,14 @@ public:
     const std::optional<GuideValues>& edited() const { return m_edited; }
     int stepCount() const { return int(m_steps.size()); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void take();
     void rebuild();
+    // Gives the keys to the control of that name, or to the step's first control.
+    void takeTheKeys(const QString& focused);
     QWidget* stepCard(GuideStep step);
     QWidget* doneCard();
     void set(GuideField field, bool value);

@@ -1,6 +1,7 @@
 #include "features/onboarding/view/welcome/welcome_screen.h"
 
 #include "app_state/preferences/preferences.h"
+#include "app_state/router/router_view.h"
 #include "core/state/provider_container.h"
 #include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/state/onboarding_state.h"
@@ -28,6 +29,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarlex::onboarding {
 
 namespace {
@@ -48,8 +52,10 @@ constexpr LanguageChoice kWelcomeLanguages[] = {
 // A language in its own name, with a check mark once chosen.
 class LanguageTile final : public QAbstractButton {
 public:
-    LanguageTile(const QString& name, bool selected, QWidget* parent)
+    // `step` moves the choice one language up (-1) or down (+1).
+    LanguageTile(const QString& name, bool selected, std::function<void(int)> step, QWidget* parent)
         : QAbstractButton(parent)
+        , m_step(std::move(step))
     {
         setText(name);
         setCheckable(true);
@@ -64,6 +70,18 @@ public:
     QSize sizeHint() const override { return { 320, 56 }; }
 
 protected:
+    // The arrows choose by the languages' order, not by where the tiles stand: a tile made a
+    // moment ago for the language the key before chose has not been placed yet, and fast keys
+    // find no tile below it.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier) {
+            m_step(event->key() == Qt::Key_Down ? 1 : -1);
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -104,6 +122,9 @@ protected:
         painter.drawText(
             text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, this->text());
     }
+
+private:
+    std::function<void(int)> m_step;
 };
 
 QPushButton* textLink(const QString& label, const QString& key, QWidget* parent)
@@ -127,6 +148,9 @@ WelcomeScreen::WelcomeScreen(
     , m_go(std::move(go))
 {
     setObjectName(QStringLiteral("welcome-screen"));
+    // The page re-texts itself in a new language under the keys: a new page in its place would
+    // leave the keys nowhere until it took them, and arrow keys pressed meanwhile were lost.
+    setProperty(app_state::kKeptOnLanguageChange, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
@@ -162,6 +186,13 @@ void WelcomeScreen::rebuild()
     focus.restoreIn(*m_page);
 }
 
+void WelcomeScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}
+
 void WelcomeScreen::keyPressEvent(QKeyEvent* event)
 {
     // Return on the languages goes on, as "Next" does.
@@ -190,7 +221,8 @@ QWidget* WelcomeScreen::languageStep()
     const QString selected = selectedLanguage();
     for (const LanguageChoice& choice : kWelcomeLanguages) {
         const QString code = QString::fromLatin1(choice.code);
-        auto* tile = new LanguageTile(QString::fromUtf8(choice.name), code == selected, group);
+        auto* tile = new LanguageTile(
+            QString::fromUtf8(choice.name), code == selected, [this](int step) { stepLanguage(step); }, group);
         tile->setObjectName(QStringLiteral("welcome-language-") + code);
         connect(tile, &QAbstractButton::clicked, this, [this, code] { pickLanguage(code); });
         tiles->addWidget(tile);
@@ -281,6 +313,22 @@ void WelcomeScreen::pickLanguage(const QString& code)
     m_tapped = code;
     rebuild();
     m_container.read(app_state::preferencesProvider)->setLocale(code);
+}
+
+void WelcomeScreen::stepLanguage(int step)
+{
+    const QString selected = selectedLanguage();
+    const auto at = std::find_if(std::begin(kWelcomeLanguages), std::end(kWelcomeLanguages),
+        [&](const LanguageChoice& choice) { return selected == QLatin1String(choice.code); });
+    const int count = int(std::size(kWelcomeLanguages));
+    const int index = at == std::end(kWelcomeLanguages) ? 0 : int(at - std::begin(kWelcomeLanguages));
+    const int next = std::clamp(index + step, 0, count - 1);
+    if (next == index)
+        return;
+    const QString code = QString::fromLatin1(kWelcomeLanguages[next].code);
+    pickLanguage(code);
+    if (auto* tile = findChild<QWidget*>(QStringLiteral("welcome-language-") + code))
+        tile->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void WelcomeScreen::next()

@@ -31,6 +31,7 @@ public:
     QString selectedLanguage() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -38,6 +39,7 @@ private:
     QWidget* languageStep();
     QWidget* modeStep();
     void pickLanguage(const QString& code);
+    void stepLanguage(int step);
     void next();
     void openCloud(bool signUp);
 
