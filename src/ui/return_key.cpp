@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -35,14 +36,33 @@ QAbstractButton* pressedBy(QObject& receiver)
     return button;
 }
 
+// A keyboard-wedge scanner types a code and an Enter faster than anyone types; at the till it
+// scans wherever the keys are, and its Enter must never press the button that happens to have
+// them (the payment, a line's removal). Keys closer than this after a run of printable ones
+// are the scanner's.
+constexpr qint64 kScannerGapMs = 100;
+constexpr int kScannerRun = 3;
+
 class ReturnPressesButtons final : public QObject {
 public:
-    using QObject::QObject;
+    explicit ReturnPressesButtons(QObject* parent)
+        : QObject(parent)
+    {
+        m_clock.start();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && isReturn(*static_cast<QKeyEvent*>(event))) {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key travels up from the focus and passes here at every widget on its way: it is
+        // judged once, at its first receiver (the focus, or the window without one).
+        QWidget* focus = QApplication::focusWidget();
+        if (watched == focus || (!focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+            follow(*key);
+        if (isReturn(*key) && !m_scannersReturn) {
             if (QAbstractButton* button = pressedBy(*watched)) {
                 button->click();
                 return true;
@@ -50,6 +70,24 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void follow(const QKeyEvent& key)
+    {
+        const qint64 now = m_clock.elapsed();
+        const bool soon = now - m_lastAt <= kScannerGapMs;
+        const bool printable = !key.text().isEmpty() && key.text().at(0).isPrint();
+        m_scannersReturn = isReturn(key) && soon && m_run >= kScannerRun;
+        m_run = printable ? (soon ? m_run + 1 : 1) : 0;
+        m_lastAt = now;
+    }
+
+    QElapsedTimer m_clock;
+    // When the last key came, and how many printable keys came before it each soon after the
+    // one before.
+    qint64 m_lastAt = -kScannerGapMs - 1;
+    int m_run = 0;
+    bool m_scannersReturn = false;
 };
 
 } // namespace

@@ -59,6 +59,32 @@ TEST(ReturnKey, PressesTheFocusedButtonOnceWithEitherKey)
     }
 }
 
+// A scanner types its code and its Enter faster than anyone types, wherever the keys are: its
+// Enter must not press the button that has them (at the till, the payment or a line's removal).
+// A person's Return a moment later does.
+TEST(ReturnKey, AScannersEnterPressesNoButton)
+{
+    tarlex::ui::installReturnPressesButtons(*qApp);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Pay"), &window);
+    column->addWidget(button);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    window.show();
+    button->setFocus();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return button->hasFocus(); }, 2000));
+    QTest::keyClicks(button, QStringLiteral("4006381333931"));
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0) << "the scanner's Enter";
+    QTest::qWait(250);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1) << "the person's Return";
+    QTest::keyClicks(button, QStringLiteral("ab"));
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, 2) << "two quick keys are no scan";
+}
+
 TEST(ReturnKey, LeavesTheKeyToWhatTakesItAndToCheckBoxesAndDialogs)
 {
     tarlex::ui::installReturnPressesButtons(*qApp);
