@@ -353,6 +353,26 @@ void ProductsScreen::refreshChips()
     layout->addWidget(new ProductFilterChips(
         m_container, context.value(), *m_page, m_container.read(productFilterProvider), m_chipsHost));
     m_chipsHost->setVisible(true);
+    placeChipsAfterSearch();
+}
+
+void ProductsScreen::placeChipsAfterSearch()
+{
+    // The chips are made again whenever the filter or the counts change, after the search row
+    // and the rows: in the keys' order they would come after the rows. The eye reads them
+    // between the two, so Tab does too.
+    if (!m_search || !m_search->field() || !m_chipsHost)
+        return;
+    QWidget* previous = m_search->field()->lineEdit();
+    for (QWidget* next = previous->nextInFocusChain(); next != previous && m_search->isAncestorOf(next);
+         next = next->nextInFocusChain())
+        previous = next;
+    for (QWidget* chip : m_chipsHost->findChildren<QWidget*>()) {
+        if ((chip->focusPolicy() & Qt::TabFocus) == 0)
+            continue;
+        QWidget::setTabOrder(previous, chip);
+        previous = chip;
+    }
 }
 
 void ProductsScreen::refreshBody()
