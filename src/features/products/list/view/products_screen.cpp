@@ -75,6 +75,9 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     m_subscriber->watch(stock::storeDayProvider);
     m_subscriber->watch(pos::promotionRulesProvider);
     m_subscriber->watch(unitTextProvider);
+    // The category chip's sheet counts each category's products; read only when it opens, the
+    // counts would not have arrived yet.
+    m_subscriber->watch(catalogUsageProvider);
 
     scanner::BarcodeWedgeListener::Options options;
     options.onScan = [this](const QString& code) { onBurstScan(code); };
