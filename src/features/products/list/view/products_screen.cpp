@@ -77,7 +77,7 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     m_subscriber->watch(unitTextProvider);
     // The category chip's sheet counts each category's products; read only when it opens, the
     // counts would not have arrived yet.
-    m_subscriber->watch(catalogUsageProvider);
+    m_subscriber->keep(catalogUsageProvider);
 
     scanner::BarcodeWedgeListener::Options options;
     options.onScan = [this](const QString& code) { onBurstScan(code); };
