@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace catalog_use_journey_test {
 
@@ -94,6 +95,35 @@ TEST_F(CatalogUse, TabWalksTheProductsFiltersBeforeTheRows)
     key(Qt::Key_Backtab);
     EXPECT_EQ(focusName().toStdString(), "category-chip-choose");
     key(Qt::Key_Backtab);
+    EXPECT_EQ(focusName().toStdString(), "products-camera");
+}
+
+// "Print labels" from the page's menu turns the list into a choice: the keys stay on the page,
+// in the search field (whose arrows walk the rows), instead of on the page's frame, which shows
+// no focus and from where Tab leaves the page.
+TEST_F(CatalogUse, TheKeysStayInTheProductsSearchWhenItsMenuStartsChoosingLabels)
+{
+    openTheDemoPharmacy();
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    click(QStringLiteral("products-more"));
+    auto* menu = find<QMenu>(QStringLiteral("products-more-menu"));
+    ASSERT_NE(menu, nullptr);
+    QAction* print = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QStringLiteral("products-menu-2"))
+            print = action;
+    ASSERT_NE(print, nullptr);
+    clickAt(*menu, menu->actionGeometry(print).center());
+    ASSERT_NE(find(QStringLiteral("products-select-cancel")), nullptr) << "the list chooses labels";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* search = find(QStringLiteral("products-search"), 0);
+            return search && focused() && search->isAncestorOf(focused());
+        },
+        2000))
+        << "the keys went to " << focusName().toStdString();
+    key(Qt::Key_Tab);
     EXPECT_EQ(focusName().toStdString(), "products-camera");
 }
 

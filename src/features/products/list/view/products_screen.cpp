@@ -34,6 +34,7 @@
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,12 @@ void ProductsScreen::buildPage()
     // So do the rows' current row and focus (choosing a row by its key builds the page again).
     if (m_body)
         m_listKeys = m_body->keys();
+    // Any other control of the old page that had the keys (the menu's button, Cancel) goes with
+    // it, and the keys would fall to the page's frame, which shows no focus: they stay on the
+    // page, in the search field.
+    QWidget* focus = QApplication::focusWidget();
+    const bool pageFocused
+        = !searchFocused && !(m_listKeys && m_listKeys->focused) && focus && m_scope && m_scope->isAncestorOf(focus);
     if (m_scope) {
         ui::retireWidget(m_scope);
         m_scope = nullptr;
@@ -249,6 +256,18 @@ void ProductsScreen::buildPage()
     scope->setObjectName(QStringLiteral("products-keys"));
     layout()->addWidget(scope);
     m_scope = scope;
+    if (pageFocused) {
+        QPointer<ProductsScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->m_search || !self->m_search->field())
+                return;
+            QWidget* now = QApplication::focusWidget();
+            if (now && now->isVisible()
+                && (self->m_search->isAncestorOf(now) || (self->m_body && self->m_body->isAncestorOf(now))))
+                return;
+            self->m_search->field()->lineEdit()->setFocus(Qt::OtherFocusReason);
+        });
+    }
     if (searchFocused) {
         QPointer<ProductsScreen> self(this);
         QTimer::singleShot(0, this, [self, cursor] {
