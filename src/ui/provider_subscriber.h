@@ -39,6 +39,14 @@ public:
             { .onError = [this](const state::ProviderError&) { scheduleRefresh(); } }));
     }
 
+    /// Keeps `provider` live from now on, so that a read when the user asks for its value finds
+    /// it there, without a refresh on its changes.
+    template <class P> void keep(const P& provider)
+    {
+        using V = typename P::Value;
+        m_subscriptions.push_back(m_container.listen(provider, [](const V*, const V&) {}));
+    }
+
     /// Queues one refresh at the end of the present turn unless one is queued already.
     void scheduleRefresh();
     /// Ends all subscriptions (a queued refresh still runs).

@@ -8,6 +8,7 @@
 #include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/state/product_offers.h"
+#include "features/common/catalog/category_sheets.h"
 #include "features/offers/view/coupon_codes_screen.h"
 #include "features/offers/view/offer_form_screen.h"
 #include "features/offers/view/offer_routes.h"
@@ -205,6 +206,38 @@ TEST(OfferScreens, ScannersAndTheCameraSelectAndUnselectProducts)
             ASSERT_TRUE(test::processEventsUntil([&] { return w.notice() == t.promotionsBarcodeUnknown(); }));
             EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
         }
+    }
+}
+
+// The category sheet of the form counts each category's products, right when the form opens.
+TEST(OfferScreens, TheCategorySheetCountsEachCategorysProducts)
+{
+    OffersWindow w("en", "OWNER", [](AppDatabase& app) {
+        for (const auto& [id, name] : { std::pair { "c-drinks", "Drinks" }, std::pair { "c-food", "Food" } }) {
+            CategoriesCompanion category = CategoriesCompanion::insert(
+                QString::fromLatin1(id), QStringLiteral("s1"), offers_window::seededAt(), offers_window::seededAt());
+            category.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(name) } };
+            insert(app.db(), app.categories(), category);
+        }
+        offers_window::addProduct(app, QStringLiteral("p-tea"), QStringLiteral("Tea"), QStringLiteral("شاي"),
+            std::nullopt, QStringLiteral("IQD"), 10000, QStringLiteral("c-drinks"));
+        offers_window::addProduct(app, QStringLiteral("p-cola"), QStringLiteral("Cola"), QStringLiteral("كولا"),
+            std::nullopt, QStringLiteral("IQD"), 1000, QStringLiteral("c-drinks"));
+        offers_window::addProduct(app, QStringLiteral("p-rice"), QStringLiteral("Rice"), QStringLiteral("رز"),
+            std::nullopt, QStringLiteral("IQD"), 25000, QStringLiteral("c-food"));
+    });
+    auto* form = w.show(new OfferFormScreen(*w.container, nullptr, std::nullopt, {}, &w.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+    w.settle();
+    w.click(w.newestNamed(QStringLiteral("offer-category")));
+    const std::vector<std::pair<QString, int64_t>> expected {
+        { QStringLiteral("category-c-drinks"), 2 },
+        { QStringLiteral("category-c-food"), 1 },
+    };
+    for (const auto& [key, count] : expected) {
+        auto* row = w.window.window()->findChild<catalog::CategoryOptionRow*>(key);
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        EXPECT_EQ(row->count(), std::optional<int64_t>(count)) << key.toStdString();
     }
 }
 

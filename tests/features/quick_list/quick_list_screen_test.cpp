@@ -40,8 +40,9 @@ void seedScreen(AppDatabase& app)
 }
 
 struct ScreenWindow : QuickWindow {
-    explicit ScreenWindow(const char* locale = "en", int width = 1100, int height = 720)
-        : QuickWindow(locale, seedScreen)
+    explicit ScreenWindow(const char* locale = "en", int width = 1100, int height = 720,
+        const std::function<void(AppDatabase&)>& seed = seedScreen)
+        : QuickWindow(locale, seed)
     {
         window.resize(width, height);
         screen = show(new QuickListScreen(*container, nullptr, &window));
@@ -181,6 +182,33 @@ TEST(QuickListScreen, EditsWithTheKeyboardInBothDirections)
         EXPECT_TRUE(diff->text().contains(QStringLiteral("+2"))) << diff->text().toStdString();
         EXPECT_TRUE(diff->text().startsWith(QChar(0x2066)));
         w.grab(QStringLiteral("quick_list_count_") + QString::fromLatin1(locale));
+    }
+}
+
+// A name longer than its cell shows its beginning, as the row is read, when the list opens and
+// after the keys passed through it; only the cell being typed in follows its cursor. (A line
+// edit shows the part of its text around the cursor.)
+TEST(QuickListScreen, ALongNameShowsItsBeginningOutsideTheCellBeingTyped)
+{
+    const QString longName = QStringLiteral("Amoxicillin 500 mg capsules, a box of twenty-four");
+    for (const char* locale : { "en", "ar" }) {
+        SCOPED_TRACE(locale);
+        ScreenWindow w(locale, 1100, 720, [](AppDatabase& app) {
+            seedScreen(app);
+            addProduct(app, { "p-long", "Amoxicillin 500 mg capsules, a box of twenty-four", "", "piece", 4500, 3000 });
+        });
+        QuickTextCell* name = w.text("p-long", F::name);
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->text(), longName);
+        ASSERT_LT(name->width(), name->fontMetrics().horizontalAdvance(longName)) << "the name is longer than its cell";
+        EXPECT_EQ(name->cursorPosition(), 0) << "on opening";
+        w.focusCell("p-long", F::name);
+        ASSERT_TRUE(w.focusedIs("p-long", F::name));
+        w.key(Qt::Key_Tab);
+        ASSERT_TRUE(w.focusedIs("p-long", F::barcode));
+        name = w.text("p-long", F::name);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->cursorPosition(), 0) << "after Tab left it";
     }
 }
 

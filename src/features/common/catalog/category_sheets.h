@@ -59,6 +59,7 @@ public:
         QWidget* parent = nullptr);
     bool selected() const { return isChecked(); }
     QString label() const { return text(); }
+    std::optional<int64_t> count() const { return m_count; }
     QSize sizeHint() const override;
 
 protected:

@@ -144,6 +144,9 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(catalogContextProvider);
+    // The category sheet counts each category's products; read only when it opens, the counts
+    // would not have arrived yet.
+    m_subscriber->keep(catalogUsageProvider);
     // A keyboard-wedge scanner selects or unselects a product from anywhere on the page, with
     // the scan sound when the scanner settings ask for it. In the search field its keys are
     // typed there, and the field's submit hands the code over instead.

@@ -90,9 +90,19 @@ QuickTextCell::QuickTextCell(QuickHub* hub, QString key, QuickField field, QStri
     setFixedHeight(kCellHeight);
     setTextMargins(8, 0, 8, 0);
     setText(m_value);
+    showBeginning();
     applyOptions();
     if (m_hub)
         connect(m_hub, &QuickHub::requested, this, &QuickTextCell::onRequest);
+}
+
+void QuickTextCell::showBeginning()
+{
+    // A line edit shows the part of its text around the cursor, which setText puts at the end:
+    // a name longer than its cell would read from the middle. Only the cell being typed in
+    // follows its cursor.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 QuickTextCell::~QuickTextCell()
@@ -142,6 +152,7 @@ void QuickTextCell::refresh(const QString& value, const TextCellOptions& options
     if (hasFocus() && text() != old)
         return; // the user is typing: the typed text stays
     setText(value);
+    showBeginning();
 }
 
 void QuickTextCell::commit()
@@ -240,6 +251,7 @@ void QuickTextCell::focusOutEvent(QFocusEvent* event)
     if (m_hub)
         m_hub->focusLost(this);
     commit();
+    showBeginning();
     QWidget::update();
 }
 

@@ -75,6 +75,7 @@ protected:
 
 private:
     void commit();
+    void showBeginning();
     void report(NavKey nav);
     void onRequest();
     // Whether Left or Right leaves the cell, and to where.

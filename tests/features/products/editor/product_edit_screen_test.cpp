@@ -5,6 +5,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "features/catalog/view/product_overview_screen.h"
+#include "features/common/catalog/category_sheets.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
 #include "support/paint_warnings.h"
@@ -146,6 +147,36 @@ TEST(ProductEditScreen, AGroceryItemGetsAnInternalCodeAndAPicture)
     EXPECT_EQ(d.prices[0].sellMinor, 2500);
     EXPECT_NE(w.shown(QStringLiteral("created-banner")), nullptr);
     EXPECT_TRUE(w.shown<ui::KTextField>(QStringLiteral("sell"))->text().isEmpty());
+}
+
+// With more categories than fit as chips, the picker counts each category's products, right
+// when the form opens.
+TEST(ProductEditScreen, TheCategoryPickerCountsEachCategorysProducts)
+{
+    EditorWindow w;
+    for (int i = 1; i <= 9; ++i) {
+        const QString id = QStringLiteral("c-%1").arg(i);
+        CategoriesCompanion category = CategoriesCompanion::insert(
+            id, QStringLiteral("s1"), stock::stock_window::seededAt(), stock::stock_window::seededAt());
+        category.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Shelf %1").arg(i) } };
+        insert(w.app().db(), w.app().categories(), category);
+    }
+    for (const char* id : { "p-1", "p-2", "p-3" })
+        stock::stock_window::addStockProduct(w.app(), QString::fromLatin1(id));
+    w.app().db().execute(QStringLiteral("UPDATE products SET category_id = 'c-1' WHERE id IN ('p-1', 'p-2')"));
+    w.app().db().execute(QStringLiteral("UPDATE products SET category_id = 'c-2' WHERE id = 'p-3'"));
+    ASSERT_NE(w.open()->form(), nullptr);
+    w.tap(QStringLiteral("category-field"));
+    const std::vector<std::pair<QString, int64_t>> expected {
+        { QStringLiteral("category-c-1"), 2 },
+        { QStringLiteral("category-c-2"), 1 },
+        { QStringLiteral("category-c-9"), 0 },
+    };
+    for (const auto& [key, count] : expected) {
+        auto* row = w.window.window()->findChild<catalog::CategoryOptionRow*>(key);
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        EXPECT_EQ(row->count(), std::optional<int64_t>(count)) << key.toStdString();
+    }
 }
 
 TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)

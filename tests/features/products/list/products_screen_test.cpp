@@ -5,6 +5,7 @@
 #include "app_state/timer/store_day_tick.h"
 #include "data/repositories/product_page_index.h"
 #include "features/catalog/view/product_overview_screen.h"
+#include "features/common/catalog/category_sheets.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/offers/view/offer_form_screen.h"
 #include "features/products/editor/view/product_edit_screen.h"
@@ -494,6 +495,34 @@ TEST(ProductsScreen, TheCategoryChipNamesTheChosenCategoryAndClearsIt)
     auto* empty = w.newestNamed<ui::EmptyState>(QStringLiteral("products-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Show all"));
+}
+
+// The category chip's sheet counts each category's products, right when the list opens.
+TEST(ProductsScreen, TheCategorySheetCountsEachCategorysProducts)
+{
+    ProductsWindow w("en", "OWNER", [](AppDatabase& app) {
+        products_window::seedProducts(app);
+        for (const auto& [id, name] : { std::pair { "c-drinks", "Drinks" }, std::pair { "c-food", "Food" } }) {
+            CategoriesCompanion category = CategoriesCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+                products_window::seededAt(), products_window::seededAt());
+            category.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(name) } };
+            insert(app.db(), app.categories(), category);
+        }
+        app.db().execute(
+            QStringLiteral("UPDATE products SET category_id = 'c-drinks' WHERE id IN ('p-tea', 'p-coffee')"));
+        app.db().execute(QStringLiteral("UPDATE products SET category_id = 'c-food' WHERE id = 'p-rice'"));
+    });
+    w.open();
+    w.click(w.newestNamed(QStringLiteral("category-chip-choose")));
+    const std::vector<std::pair<QString, int64_t>> expected {
+        { QStringLiteral("category-c-drinks"), 2 },
+        { QStringLiteral("category-c-food"), 1 },
+    };
+    for (const auto& [key, count] : expected) {
+        auto* row = w.window.window()->findChild<catalog::CategoryOptionRow*>(key);
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        EXPECT_EQ(row->count(), std::optional<int64_t>(count)) << key.toStdString();
+    }
 }
 
 TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)

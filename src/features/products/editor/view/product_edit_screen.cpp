@@ -81,6 +81,9 @@ ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_st
     m_subscriber->watch(app_state::canProvider(kEditCostRead));
     m_subscriber->watch(catalogContextProvider);
     m_subscriber->watch(unitTextProvider);
+    // The category picker counts each category's products; read only when it opens, the
+    // counts would not have arrived yet.
+    m_subscriber->keep(catalogUsageProvider);
     if (m_request.productId) {
         m_subscriber->watch(catalogProductProvider(*m_request.productId));
     } else {

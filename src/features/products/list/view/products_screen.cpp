@@ -34,6 +34,7 @@
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,9 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     m_subscriber->watch(stock::storeDayProvider);
     m_subscriber->watch(pos::promotionRulesProvider);
     m_subscriber->watch(unitTextProvider);
+    // The category chip's sheet counts each category's products; read only when it opens, the
+    // counts would not have arrived yet.
+    m_subscriber->keep(catalogUsageProvider);
 
     scanner::BarcodeWedgeListener::Options options;
     options.onScan = [this](const QString& code) { onBurstScan(code); };
@@ -184,6 +188,12 @@ void ProductsScreen::buildPage()
     // So do the rows' current row and focus (choosing a row by its key builds the page again).
     if (m_body)
         m_listKeys = m_body->keys();
+    // Any other control of the old page that had the keys (the menu's button, Cancel) goes with
+    // it, and the keys would fall to the page's frame, which shows no focus: they stay on the
+    // page, in the search field.
+    QWidget* focus = QApplication::focusWidget();
+    const bool pageFocused
+        = !searchFocused && !(m_listKeys && m_listKeys->focused) && focus && m_scope && m_scope->isAncestorOf(focus);
     if (m_scope) {
         ui::retireWidget(m_scope);
         m_scope = nullptr;
@@ -246,6 +256,18 @@ void ProductsScreen::buildPage()
     scope->setObjectName(QStringLiteral("products-keys"));
     layout()->addWidget(scope);
     m_scope = scope;
+    if (pageFocused) {
+        QPointer<ProductsScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->m_search || !self->m_search->field())
+                return;
+            QWidget* now = QApplication::focusWidget();
+            if (now && now->isVisible()
+                && (self->m_search->isAncestorOf(now) || (self->m_body && self->m_body->isAncestorOf(now))))
+                return;
+            self->m_search->field()->lineEdit()->setFocus(Qt::OtherFocusReason);
+        });
+    }
     if (searchFocused) {
         QPointer<ProductsScreen> self(this);
         QTimer::singleShot(0, this, [self, cursor] {
@@ -353,6 +375,26 @@ void ProductsScreen::refreshChips()
     layout->addWidget(new ProductFilterChips(
         m_container, context.value(), *m_page, m_container.read(productFilterProvider), m_chipsHost));
     m_chipsHost->setVisible(true);
+    placeChipsAfterSearch();
+}
+
+void ProductsScreen::placeChipsAfterSearch()
+{
+    // The chips are made again whenever the filter or the counts change, after the search row
+    // and the rows: in the keys' order they would come after the rows. The eye reads them
+    // between the two, so Tab does too.
+    if (!m_search || !m_search->field() || !m_chipsHost)
+        return;
+    QWidget* previous = m_search->field()->lineEdit();
+    for (QWidget* next = previous->nextInFocusChain(); next != previous && m_search->isAncestorOf(next);
+         next = next->nextInFocusChain())
+        previous = next;
+    for (QWidget* chip : m_chipsHost->findChildren<QWidget*>()) {
+        if ((chip->focusPolicy() & Qt::TabFocus) == 0)
+            continue;
+        QWidget::setTabOrder(previous, chip);
+        previous = chip;
+    }
 }
 
 void ProductsScreen::refreshBody()

@@ -100,6 +100,7 @@ private:
     void refresh();
     void buildPage();
     void refreshChips();
+    void placeChipsAfterSearch();
     void refreshBody();
     void applySearchText(const QString& text);
     void openCategories();

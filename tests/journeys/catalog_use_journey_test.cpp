@@ -1,0 +1,130 @@
+// The catalog's pages as the demo pharmacy's owner works them with the keyboard and the wheel:
+// the products list, its filters and the editor, in the order the eye reads them.
+
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace catalog_use_journey_test {
+
+using namespace tarlex;
+
+class CatalogUse : public journey::Journey {
+protected:
+    // The demo pharmacy started from the welcome screens, its owner signed in with the PIN, the
+    // start guide skipped.
+    void openTheDemoPharmacy()
+    {
+        start();
+        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+        click(QStringLiteral("welcome-next"));
+        click(QStringLiteral("welcome-demo-link"));
+        click(QStringLiteral("type-tile-PHARMACY"));
+        key(Qt::Key_Return);
+        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                QWidget* name = find(QStringLiteral("demo-start-name"), 0);
+                return name && focused() && name->isAncestorOf(focused());
+            },
+            5000));
+        type(QStringLiteral("Lina"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("07701234567"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("lina@example.com"));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000));
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
+        key(Qt::Key_Return);
+        type(QStringLiteral("6058"));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000));
+        if (location().startsWith(QStringLiteral("/start-guide")))
+            click(QStringLiteral("start-guide-skip-all"));
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/start-guide")); }, 10000));
+    }
+
+    // The name of the widget with the focus, or of the nearest named widget around it.
+    QString focusName() const
+    {
+        for (QWidget* at = focused(); at; at = at->parentWidget())
+            if (!at->objectName().isEmpty() && !at->objectName().startsWith(QStringLiteral("qt_")))
+                return at->objectName();
+        return {};
+    }
+};
+
+// From the search field Tab walks the row under it before the list: the camera, the category
+// filter, then the rows; Shift+Tab walks back the same way, also after a search made the
+// chips again.
+TEST_F(CatalogUse, TabWalksTheProductsFiltersBeforeTheRows)
+{
+    openTheDemoPharmacy();
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    auto* search = find(QStringLiteral("products-search"));
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(find(QStringLiteral("category-chip-choose")), nullptr);
+    QWidget* rows = find(QStringLiteral("products-list"));
+    ASSERT_NE(rows, nullptr);
+    clickAt(*search->findChild<QLineEdit*>());
+    // A search narrows the rows and makes the chips again with their counts.
+    type(QStringLiteral("amox"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* shown = find<QAbstractItemView>(QStringLiteral("products-list"), 0);
+            return shown && shown->model() && shown->model()->rowCount() == 2;
+        },
+        5000))
+        << "the two amoxicillin products";
+    rows = find(QStringLiteral("products-list"));
+    const QStringList forward { QStringLiteral("products-camera"), QStringLiteral("category-chip-choose") };
+    for (const QString& name : forward) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focusName().toStdString(), name.toStdString());
+    }
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), rows) << "after the filters the rows, not " << focusName().toStdString();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusName().toStdString(), "category-chip-choose");
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusName().toStdString(), "products-camera");
+}
+
+// "Print labels" from the page's menu turns the list into a choice: the keys stay on the page,
+// in the search field (whose arrows walk the rows), instead of on the page's frame, which shows
+// no focus and from where Tab leaves the page.
+TEST_F(CatalogUse, TheKeysStayInTheProductsSearchWhenItsMenuStartsChoosingLabels)
+{
+    openTheDemoPharmacy();
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    click(QStringLiteral("products-more"));
+    auto* menu = find<QMenu>(QStringLiteral("products-more-menu"));
+    ASSERT_NE(menu, nullptr);
+    QAction* print = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QStringLiteral("products-menu-2"))
+            print = action;
+    ASSERT_NE(print, nullptr);
+    clickAt(*menu, menu->actionGeometry(print).center());
+    ASSERT_NE(find(QStringLiteral("products-select-cancel")), nullptr) << "the list chooses labels";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* search = find(QStringLiteral("products-search"), 0);
+            return search && focused() && search->isAncestorOf(focused());
+        },
+        2000))
+        << "the keys went to " << focusName().toStdString();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName().toStdString(), "products-camera");
+}
+
+} // namespace catalog_use_journey_test
