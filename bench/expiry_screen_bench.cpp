@@ -3,7 +3,8 @@
 // `lots` lots: the screen made and shown until its list holds every lot, the longest event the
 // loop handed out (how long the window was held) and the time to the list. The lots are read
 // on a worker; the list is one column as tall as its rows, each row's height measured from
-// its wrapped name. One frame is 16.7 ms.
+// its wrapped name. Then the list is painted again a few times, the longest paint printed.
+// One frame is 16.7 ms.
 //
 //     expiry_screen_bench [lots=20000] [products=1000000] [orders=200000] [folder=/work/benchdata]
 #include "app_state/session/app_session.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -86,6 +88,16 @@ int main(int argc, char** argv)
                 "%.1f ms (a frame is 16.7 ms)\n",
         static_cast<long long>(listed), shown, application.longestMs(), qPrintable(application.longestName()),
         application.longestWorkMs());
+    // The list painted again, as scrolling the page or a row's hover paints it: the screen
+    // shows a screenful of the list's rows.
+    double longestPaint = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer painted;
+        painted.start();
+        screen->listView()->viewport()->repaint();
+        longestPaint = std::max(longestPaint, static_cast<double>(painted.nsecsElapsed()) / 1e6);
+    }
+    std::printf("the list painted again: longest of 5 paints %.1f ms\n", longestPaint);
     delete screen;
     return 0;
 }
