@@ -16,6 +16,7 @@
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_list_rows.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/product_search_plan.h"
 
@@ -256,24 +257,33 @@ Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProductsByIds(
 
 Watch<LowStockSummary> CatalogQueryRepository::watchLowStockSummary(WatchListener<LowStockSummary> listener)
 {
+    // The dashboard's card: without the set of low products (a restored or copied file, until
+    // the derived data is built) the condition is tested on every product with its movements
+    // summed, seconds in a catalogue of a million, so the read runs on a worker. With the set
+    // only its few members are tested: it holds every product whose stock is under
+    // max(minimum, 1), a superset of "under the minimum".
     return std::make_unique<WatchedQuery<LowStockSummary>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
-        [this] {
-            AppDatabase& app = m_context.app();
+        [](Database& db) {
+            const bool lowSet = productLowSetPresent(db);
             // Exactly at the minimum is not low; untracked and inactive products never are.
-            const QString filter = QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL AND "
-                                                  "\"p\".\"is_active\" = 1 AND \"p\".\"stock_tracked\" = 1 AND ")
-                + StockRepository::stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
+            const QString filter
+                = (lowSet ? QStringLiteral(" FROM \"perf_product_low\" AS \"l\" CROSS JOIN "
+                                           "\"products\" AS \"p\" ON \"p\".\"id\" = \"l\".\"product_id\"")
+                          : QStringLiteral(" FROM \"products\" AS \"p\""))
+                + QStringLiteral(" WHERE \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1 AND "
+                                 "\"p\".\"stock_tracked\" = 1 AND ")
+                + productLiveStockExpr(lowSet, QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
             LowStockSummary summary;
-            Statement count = app.db().prepare(QStringLiteral("SELECT COUNT(*)") + filter);
+            Statement count = db.prepare(QStringLiteral("SELECT COUNT(*)") + filter);
             summary.total = count.step() ? count.integer(0) : 0;
-            summary.items = catalogListItems(app,
-                selectWithStock(app.products()) + filter
+            summary.items = catalogListItems(db,
+                selectWithStock(QStringLiteral("p")) + filter
                     + QStringLiteral(" ORDER BY \"stock_milli\" ASC, \"p\".\"id\" ASC LIMIT 5"),
                 {}, [](const ProductRow&) { return int64_t(0); });
             return summary;
         },
-        std::move(listener));
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 Watch<std::vector<ProductRow>> CatalogQueryRepository::watchPrintStationProducts(

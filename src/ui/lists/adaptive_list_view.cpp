@@ -6,6 +6,7 @@
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -410,14 +411,31 @@ void AdaptiveListView::paintItem(QPainter& painter, const QModelIndex& index) co
     itemDelegateForIndex(index)->paint(&painter, option, index);
 }
 
-void AdaptiveListView::paintEvent(QPaintEvent*)
+void AdaptiveListView::paintEvent(QPaintEvent* event)
 {
-    if (!model())
+    if (!model() || m_rows.rowCount() == 0)
         return;
     QPainter painter(viewport());
-    const auto [first, count] = itemsInView();
-    for (int row = first; row < first + count; ++row)
-        paintItem(painter, model()->index(row, 0, rootIndex()));
+    // The items under the area to paint only: a list as tall as its rows, on a page that
+    // scrolls, is all viewport, of which the window shows a screenful and a paint asks for less.
+    const QRect area = event->rect() & viewport()->rect();
+    if (area.isEmpty())
+        return;
+    const double top = verticalOffset() - m_leading + area.top();
+    const double bottom = verticalOffset() - m_leading + area.bottom() + 1;
+    if (bottom <= 0)
+        return;
+    int64_t firstRow = m_rows.rowAt(std::max(0.0, top));
+    if (m_rows.start(firstRow) + m_rows.heightOf(firstRow) <= top)
+        ++firstRow;
+    int64_t lastRow = m_rows.rowAt(std::max(0.0, bottom));
+    if (m_rows.start(lastRow) >= bottom)
+        --lastRow;
+    const int count = itemCount();
+    const int64_t first = firstRow * m_rows.columns();
+    const int64_t last = std::min<int64_t>(count - 1, (lastRow + 1) * m_rows.columns() - 1);
+    for (int64_t row = first; row <= last; ++row)
+        paintItem(painter, model()->index(int(row), 0, rootIndex()));
 }
 
 void AdaptiveListView::resizeEvent(QResizeEvent* event)

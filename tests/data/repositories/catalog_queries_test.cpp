@@ -2,6 +2,7 @@
 
 #include "core/search_text.h"
 #include "data/repositories/catalog_query_repository.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/product_search_plan.h"
 #include "support/event_loop.h"
@@ -571,8 +572,15 @@ TEST_F(CatalogQueries, QuickItemsComeInTheGivenOrderLiveAndActiveOnly)
     EXPECT_EQ(none, (std::vector<std::vector<QString>> { {} }));
 }
 
-TEST_F(CatalogQueries, LowStockCountsStrictlyBelowTheMinimumOfTrackedLiveProducts)
+// Without and with the derived set of low products: the set holds a wider condition (and
+// deleted products), the card the same products either way.
+class CatalogLowStock : public CatalogQueries, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(CatalogLowStock, CountsStrictlyBelowTheMinimumOfTrackedLiveProducts)
 {
+    if (GetParam())
+        ensureProductPageIndexes(db());
+    ASSERT_EQ(productLowSetPresent(db()), GetParam());
     const auto product
         = [&](const QString& id, int64_t stock, bool tracked = true, bool active = true, bool deleted = false) {
               add({ id, id, std::nullopt, active, deleted });
@@ -591,6 +599,8 @@ TEST_F(CatalogQueries, LowStockCountsStrictlyBelowTheMinimumOfTrackedLiveProduct
 
     std::vector<LowStockSummary> seen;
     auto watch = repo->watchLowStockSummary([&](const LowStockSummary& s) { seen.push_back(s); });
+    // Read on a worker: the first result comes through the event loop.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.back().total, 7);
     EXPECT_EQ(ids(seen.back().items),
@@ -599,10 +609,13 @@ TEST_F(CatalogQueries, LowStockCountsStrictlyBelowTheMinimumOfTrackedLiveProduct
 
     // A movement lifts the product to its minimum: no longer low.
     movement(QStringLiteral("below"), 1);
-    drainEvents();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 2; }));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen.back().total, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(LowSet, CatalogLowStock, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithLowSet" : "WithoutLowSet"; });
 
 TEST_F(CatalogQueries, PrintStationProductsIncludeInactiveOnesBySearchText)
 {

@@ -9,6 +9,7 @@
 #include "support/event_loop.h"
 
 #include <QHoverEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,65 @@ TEST(FittedRows, TheViewIsAsTallAsItsRowsAndFollowsThem)
     page.model.setRows({});
     tarlex::test::drainEvents();
     EXPECT_EQ(page.list->height(), 2);
+}
+
+// Counts the items it paints.
+class CountingDelegate final : public ListItemDelegate {
+public:
+    using ListItemDelegate::ListItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painted.push_back(index.row());
+        ListItemDelegate::paint(painter, option, index);
+    }
+    mutable std::vector<int> painted;
+};
+
+TEST(FittedRows, APaintDrawsTheRowsTheScrolledPageShowsOnly)
+{
+    QWidget root;
+    applyTheme(root, TarlexTheme::light());
+    root.resize(360, 300);
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(&root);
+    area->setWidgetResizable(true);
+    column->addWidget(area);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    AdaptiveListView* list = fittedRowList(content);
+    auto* delegate = new CountingDelegate(list);
+    list->setItemDelegate(delegate);
+    ListModel<Choice> model { [](const Choice& c, int role) { return role == Qt::DisplayRole ? c.id : QVariant(); },
+        [](const Choice& c) { return c.id; } };
+    list->setModel(&model);
+    rows->addWidget(list);
+    area->setWidget(content);
+    model.setRows(choices(2000));
+    root.show();
+    tarlex::test::drainEvents();
+    const int row = ListItemDelegate::kMinRowHeight;
+    ASSERT_GE(list->height(), 2000 * row);
+    const int shown = area->viewport()->height() / row + 2;
+
+    const struct {
+        const char* where;
+        int scrolledTo; // the page's scroll offset
+        int firstRow; // the first row in the window there
+    } cases[] = { { "top", 0, 0 }, { "middle", 1000 * row, 1000 }, { "end", -1, 2000 - shown + 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(c.scrolledTo < 0 ? bar->maximum() : c.scrolledTo);
+        tarlex::test::drainEvents();
+        delegate->painted.clear();
+        list->viewport()->repaint();
+        ASSERT_FALSE(delegate->painted.empty());
+        EXPECT_LE(int(delegate->painted.size()), shown) << "rows out of the window were painted";
+        EXPECT_LE(delegate->painted.front(), c.firstRow);
+        EXPECT_GE(delegate->painted.back(), c.firstRow);
+    }
 }
 
 TEST(FittedRows, TheWheelScrollsThePageAroundIt)

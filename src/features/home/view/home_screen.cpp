@@ -170,7 +170,7 @@ bool HomeScreen::shiftsVisible() const
 QWidget* HomeScreen::figures(QWidget& parent)
 {
     const AppLocalizations texts = ui::catalogueOf(&parent);
-    const state::AsyncValue<std::optional<reports::ReportSnapshot>> today
+    const state::AsyncValue<std::shared_ptr<const reports::ReportSnapshot>> today
         = m_container.read(reports::reportProvider(todayRequest()));
     if (!today.hasValue() || !today.value()) {
         if (today.hasError() && !today.hasValue()) {
@@ -316,7 +316,7 @@ QWidget* HomeScreen::reorderCard(QWidget& parent)
 
 QWidget* HomeScreen::weekChart(QWidget& parent)
 {
-    const state::AsyncValue<std::optional<reports::ReportSnapshot>> week
+    const state::AsyncValue<std::shared_ptr<const reports::ReportSnapshot>> week
         = m_container.read(reports::reportProvider(weekRequest()));
     if (!week.hasValue() || !week.value() || week.value()->orderCount == 0) {
         return nullptr;

@@ -88,15 +88,15 @@ const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, Snapsho
     },
     { .name = "reportSnapshotProvider", .autoDispose = true });
 
-const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider(
-    [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<ReportSnapshot>> sink) {
+const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, ReportRequest> reportProvider(
+    [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::shared_ptr<const ReportSnapshot>> sink) {
         const QDateTime now = ref.watch(appClockProvider)->now();
         const bool mayReadProfit = ref.watch(app_state::canProvider(QStringLiteral("report.profit.read")));
         const auto env = ref.watch(reportEnvProvider);
         if (!ready(env, sink))
             return;
         if (!env.value()) {
-            sink.add(std::nullopt);
+            sink.add(nullptr);
             return;
         }
         const ReportEnv& environment = *env.value();
@@ -114,7 +114,7 @@ const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> 
         const auto snapshot = ref.watch(reportSnapshotProvider(query));
         if (!ready(snapshot, sink))
             return;
-        sink.add(*snapshot.value());
+        sink.add(snapshot.value());
     },
     { .name = "reportProvider", .autoDispose = true });
 

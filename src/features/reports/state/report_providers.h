@@ -64,7 +64,9 @@ extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, 
 // computes again when the orders of its range, the environment or the profit permission
 // change (the change of day at midnight alone does not). A year of figures is large: a
 // request that nothing watches is released; the reports screen keeps its few recent ones.
-extern const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider;
+// The snapshot is shared with the snapshot's own provider: a screen that reads it at every
+// rebuild holds no copy of a range's rows of every product sold (null without a store).
+extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, ReportRequest> reportProvider;
 
 // The net profit of a range: the sales profit less the expenses and salaries paid in it.
 struct NetProfitData {

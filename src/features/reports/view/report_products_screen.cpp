@@ -78,7 +78,7 @@ void ReportProductsScreen::rebuild()
 {
     const auto value = m_container.read(reportProvider(m_request));
     if (value.hasValue() && value.value())
-        m_last = *value.value();
+        m_last = value.value();
     const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
     if (m_sliverPage) {
         ui::retireFromLayout(*layout(), m_sliverPage);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace tarlex::state {
@@ -51,7 +52,7 @@ public:
     const ReportRequest& request() const { return m_request; }
     int page() const { return m_page; }
     void goTo(int page);
-    const std::optional<ReportSnapshot>& lastReport() const { return m_last; }
+    const std::shared_ptr<const ReportSnapshot>& lastReport() const { return m_last; }
 
 private:
     void rebuild();
@@ -61,7 +62,7 @@ private:
     QPointer<app_state::Router> m_router;
     ReportRequest m_request;
     int m_page = 1;
-    std::optional<ReportSnapshot> m_last;
+    std::shared_ptr<const ReportSnapshot> m_last;
     ui::KSliverPage* m_sliverPage = nullptr;
 };
 

@@ -102,7 +102,7 @@ void ReportsScreen::rebuild()
     const auto value = m_container.read(reportProvider(m_request));
     const bool wasStale = m_stale;
     if (value.hasValue() && value.value()) {
-        m_last = *value.value();
+        m_last = value.value();
         m_stale = false;
     } else if (value.isLoading() && m_last) {
         m_stale = true;
@@ -156,7 +156,7 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
     const app_state::AppSession session = m_container.read(app_state::sessionProvider);
     QPointer<app_state::Router> router = m_router;
     ReportBodyOptions body;
-    body.snapshot = &*m_last;
+    body.snapshot = m_last.get();
     body.request = m_request;
     body.container = &m_container;
     body.wide = wide;

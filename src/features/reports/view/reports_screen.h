@@ -44,7 +44,7 @@ public:
 
     const ReportRequest& request() const { return m_request; }
     void setRequest(const ReportRequest& request);
-    const std::optional<ReportSnapshot>& lastSnapshot() const { return m_last; }
+    const std::shared_ptr<const ReportSnapshot>& lastSnapshot() const { return m_last; }
     // The shown figures are those of an earlier request while the new ones load.
     bool stale() const { return m_stale; }
     bool exporting() const { return m_exporting; }
@@ -63,7 +63,7 @@ private:
     QPointer<app_state::Router> m_router;
     ReportRequest m_request;
     std::optional<ReportRequest> m_followed;
-    std::optional<ReportSnapshot> m_last;
+    std::shared_ptr<const ReportSnapshot> m_last;
     bool m_stale = false;
     std::unique_ptr<ReportExportFlow> m_export;
     bool m_exporting = false;

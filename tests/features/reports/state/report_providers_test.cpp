@@ -91,7 +91,7 @@ TEST_F(ReportProvidersTest, NoStoreGivesNoReport)
     EXPECT_EQ(env.value(), std::nullopt);
     const auto report = settled(reportProvider(ReportRequest { QStringLiteral("today") }));
     ASSERT_TRUE(report.hasValue());
-    EXPECT_EQ(report.value(), std::nullopt);
+    EXPECT_EQ(report.value(), nullptr);
 }
 
 TEST_F(ReportProvidersTest, TheEnvironment)
@@ -162,6 +162,9 @@ TEST_F(ReportProvidersTest, TodayOnASeededDatabase)
 
     const auto today = settled(reportProvider(ReportRequest { QStringLiteral("today") }));
     ASSERT_TRUE(today.hasValue() && today.value());
+    // Every read shares the one snapshot: a screen reads it at each rebuild.
+    EXPECT_EQ(
+        container->read(reportProvider(ReportRequest { QStringLiteral("today") })).value().get(), today.value().get());
     const ReportSnapshot& s = *today.value();
     EXPECT_EQ(s.range.fromDay, QStringLiteral("2024-03-01"));
     EXPECT_EQ(s.orderCount, 4) << "o1, o2, o4 and o7";

@@ -664,7 +664,7 @@ TEST_F(ReportSnapshotReferenceTest, TheProviderGivesTheReferenceFigures)
     const ReportRequest request { QStringLiteral("30d") };
     const auto first = [&] {
         const auto value = container->read(reportProvider(request));
-        return value.hasValue() && value.value().has_value();
+        return value.hasValue() && value.value() != nullptr;
     };
     std::vector<state::Subscription> kept;
     kept.push_back(container->listen(reportProvider(request), [](const auto*, const auto&) {}));

@@ -140,7 +140,7 @@ struct SeededShop {
         kept.push_back(store.container.listen(reportProvider(request), [](const auto*, const auto&) {}));
         test::processEventsUntil([&] { return store.container.read(reportProvider(request)).hasValue(); });
         const auto value = store.container.read(reportProvider(request));
-        return value.hasValue() ? value.value() : std::nullopt;
+        return value.hasValue() && value.value() ? std::optional<ReportSnapshot>(*value.value()) : std::nullopt;
     }
 
     ShiftStore store;
@@ -213,7 +213,7 @@ QWidget* named(QWidget& root, const QString& name)
 // Waits until the screen shows figures that are not stale.
 void settle(ReportsScreen& screen)
 {
-    test::processEventsUntil([&] { return screen.lastSnapshot().has_value() && !screen.stale(); });
+    test::processEventsUntil([&] { return screen.lastSnapshot() != nullptr && !screen.stale(); });
     test::drainEvents();
 }
 
@@ -338,7 +338,7 @@ TEST(ReportsScreen, CompactExportAndTheEmptyRange)
     // The new sales reach the screen through a read on a worker: the figures already shown
     // are not stale meanwhile, so wait for the ones that hold the sales.
     ASSERT_TRUE(test::processEventsUntil(
-        [&] { return screen->lastSnapshot().has_value() && screen->lastSnapshot()->orderCount > 0; }));
+        [&] { return screen->lastSnapshot() != nullptr && screen->lastSnapshot()->orderCount > 0; }));
     settle(*screen);
     QWidget* exportButton = named(w.window, QStringLiteral("report-export"));
     ASSERT_NE(exportButton, nullptr);
@@ -399,7 +399,7 @@ TEST(ReportProducts, TheScreenInTwoLanguages)
         auto* screen = new ReportProductsScreen(shop.store.container, nullptr, { QStringLiteral("today") }, &w.window);
         column->addWidget(screen);
         w.window.show();
-        test::processEventsUntil([&] { return screen->lastReport().has_value(); });
+        test::processEventsUntil([&] { return screen->lastReport() != nullptr; });
         test::drainEvents();
         QStringList texts;
         for (QLabel* label : w.window.findChildren<QLabel*>())
