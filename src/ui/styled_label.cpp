@@ -1,5 +1,7 @@
 #include "ui/styled_label.h"
 
+#include "ui/fonts.h"
+
 #include <QLabel>
 #include <QPalette>
 
@@ -9,7 +11,10 @@ QLabel* plainTextLabel(const QString& text, const TarlexTextStyle& style, QWidge
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
+    // Measured with the face it is drawn with: an Arabic name on a Latin screen is shaped by the
+    // Arabic face, which is wider, and a label that wraps by the Latin one's measure breaks it
+    // into a word a line and cuts it.
+    label->setFont(fontForText(style.font(), text));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, style.color);
     label->setPalette(palette);
