@@ -16,6 +16,7 @@
 #include "ui/focus_ring.h"
 #include "ui/lists/column_list.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -296,6 +297,40 @@ TEST_F(FirstShop, AReceiptsSheetIsWalkedWithTabEachStopWithItsRing)
         stops << QString::fromLatin1(now->metaObject()->className()) + u':' + now->objectName();
         EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(now), nullptr) << stops.join(u' ').toStdString();
         EXPECT_TRUE(ring->isVisible() && ring->target() == now) << "no ring: " << stops.join(u' ').toStdString();
+    }
+}
+
+// The arrows walking a long list down its page: the page moves along, so the row they are on
+// stays in sight.
+TEST_F(FirstShop, TheArrowsWalkingALongListKeepItsCurrentRowInSight)
+{
+    startTheDemoWithTheKeys();
+    signInTheManagerWithTheKeys();
+    go(QStringLiteral("/orders"));
+    ASSERT_NE(find<ui::ColumnList>(QStringLiteral("orders-list"), 20000), nullptr);
+    click(QStringLiteral("orders-range-30"));
+    QAbstractItemView* view = nullptr;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 0);
+            view = list ? list->view() : nullptr;
+            return view && view->model() && view->model()->rowCount() > 20;
+        },
+        10000))
+        << "the demo's month of receipts";
+    auto* search = find<ui::SearchField>(QStringLiteral("orders-search"));
+    ASSERT_NE(search, nullptr);
+    clickAt(*search->lineEdit());
+    for (int tab = 0; tab < 8 && focused() != view; ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), view);
+    for (int step = 0; step < 20; ++step) {
+        key(Qt::Key_Down);
+        const QRect row = view->visualRect(view->currentIndex());
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_TRUE(
+            test::processEventsUntil([&] { return view->viewport()->visibleRegion().contains(row.center()); }, 2000))
+            << "row " << view->currentIndex().row() << " out of sight";
     }
 }
 

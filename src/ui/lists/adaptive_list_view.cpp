@@ -2,6 +2,9 @@
 
 #include "ui/lists/list_item_delegate.h"
 
+#include "ui/controls/keyboard_list.h"
+#include "ui/focus_ring.h"
+
 #include <QAccessible>
 #include <QHoverEvent>
 #include <QKeyEvent>
@@ -556,6 +559,10 @@ void AdaptiveListView::currentChanged(const QModelIndex& current, const QModelIn
 {
     // QListView's own would look the item up in the layout this view does not make.
     QAbstractItemView::currentChanged(current, previous);
+    // A list as tall as its rows scrolls with its page: the keys moving its current row down
+    // past the page's edge move the page along, or the user walks on out of sight.
+    if (current.isValid() && hasFocus() && FocusHighlight::keyboardMode())
+        revealItemRow(*this, current, true);
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());
