@@ -95,4 +95,31 @@ TEST_F(OfficeUse, AfterAPaymentTheKeysAreBackOnTheCustomersPage)
         << "the keys went to " << where();
 }
 
+// Locked from the user menu, the lock screen keeps the member who was signed in chosen; a tap on
+// that same name (as a user does before typing) leaves the keys with the PIN pad, so the PIN
+// typed on the keyboard signs in.
+TEST_F(OfficeUse, TheChosenNameTappedAgainLeavesTheKeysWithThePin)
+{
+    startTheDemo(QStringLiteral("2947"));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    click(QStringLiteral("shell-user-menu"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/lock")));
+    QWidget* name = findText(QStringLiteral("ريبين عمر"));
+    ASSERT_NE(name, nullptr);
+    QWidget* tile = name;
+    while (tile && !tile->objectName().startsWith(QStringLiteral("lock-member-0")))
+        tile = tile->parentWidget();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NE(find(QStringLiteral("pin-") + tile->objectName().mid(12), 3000), nullptr) << "the manager stays chosen";
+    clickAt(*tile);
+    test::drainEvents();
+    type(QStringLiteral("2947"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 10000))
+        << "the PIN went to " << where();
+}
+
 } // namespace office_use_journey_test
