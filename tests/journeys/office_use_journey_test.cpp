@@ -122,4 +122,28 @@ TEST_F(OfficeUse, TheChosenNameTappedAgainLeavesTheKeysWithThePin)
         << "the PIN went to " << where();
 }
 
+// The wage's sheet has no field to type into: the keys are on the sheet itself, and Return
+// pays as its button does, as Return sends every other form sheet.
+TEST_F(OfficeUse, ReturnOnTheWageSheetPaysTheWage)
+{
+    startTheDemo(QStringLiteral("6058"));
+    const QString id = scalar(QStringLiteral("SELECT id FROM employees ORDER BY name LIMIT 1")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    go(QStringLiteral("/payroll/") + id);
+    ASSERT_TRUE(reach(QStringLiteral("/payroll/") + id));
+    click(QStringLiteral("kpage-primary"));
+    ASSERT_NE(find(QStringLiteral("pay-body")), nullptr);
+    test::drainEvents();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM salary_payouts WHERE employee_id = ?"), { id })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return paid nothing; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pay-body"), 50) == nullptr; }, 3000));
+}
+
 } // namespace office_use_journey_test
