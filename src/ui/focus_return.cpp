@@ -1,5 +1,7 @@
 #include "ui/focus_return.h"
 
+#include "ui/page_overlays.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -38,6 +40,7 @@ FocusReturn::FocusReturn(QWidget& overlay)
         return;
     }
     m_focus = focus;
+    m_focusName = focus->objectName();
     for (QWidget* up = focus->parentWidget(); up != nullptr; up = up->parentWidget()) {
         m_ancestors.emplace_back(up);
         if (up->isWindow()) {
@@ -53,22 +56,48 @@ bool FocusReturn::lost(const QWidget* overlay)
         || (overlay != nullptr && (now == overlay || overlay->isAncestorOf(now)));
 }
 
+QWidget* FocusReturn::survivor() const
+{
+    for (const QPointer<QWidget>& up : m_ancestors) {
+        if (up != nullptr && up->isVisible()) {
+            return up.data();
+        }
+    }
+    return nullptr;
+}
+
+bool FocusReturn::displaced() const
+{
+    if (lost(m_overlay)) {
+        return true;
+    }
+    const QWidget* now = QApplication::focusWidget();
+    const QWidget* area = survivor();
+    return area != nullptr && !area->isWindow() && !area->isAncestorOf(now) && !onShownOverlay(now);
+}
+
 void FocusReturn::giveBack() const
 {
     if (takesFocusNow(m_focus)) {
         m_focus->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (const QPointer<QWidget>& up : m_ancestors) {
-        if (up == nullptr || !up->isVisible()) {
-            continue;
-        }
-        if (QWidget* control = firstControlIn(*up)) {
-            control->setFocus(Qt::OtherFocusReason);
-        } else {
-            up->setFocus(Qt::OtherFocusReason);
-        }
+    QWidget* up = survivor();
+    if (up == nullptr) {
         return;
+    }
+    if (!m_focusName.isEmpty()) {
+        for (QWidget* same : up->findChildren<QWidget*>(m_focusName)) {
+            if ((same->focusPolicy() & Qt::TabFocus) != 0 && takesFocusNow(same)) {
+                same->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    if (QWidget* control = firstControlIn(*up)) {
+        control->setFocus(Qt::OtherFocusReason);
+    } else {
+        up->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -93,9 +122,14 @@ void FocusReturn::restore()
     // it): when the control that has the focus back goes with it, the focus goes to what the
     // rebuild put in its place. Only while the answer is fresh, so that a later rebuild never
     // takes the focus from where the user has put it.
+    const auto replaced = [later] {
+        if (later->displaced()) {
+            later->giveBack();
+        }
+    };
     auto* watch = new QObject(m_window.data());
     QObject::connect(m_focus.data(), &QObject::destroyed, watch,
-        [window = m_window, look] { QTimer::singleShot(0, window.data(), look); });
+        [window = m_window, replaced] { QTimer::singleShot(0, window.data(), replaced); });
     QTimer::singleShot(kAnswerWindowMs, watch, &QObject::deleteLater);
 }
 

@@ -28,11 +28,19 @@ public:
 
 private:
     static bool lost(const QWidget* overlay);
+    // After the control that had the focus back went with a rebuild: hiding the old content
+    // made Qt pass the focus on to the next in the chain (the sidebar when the page ends
+    // there), which is no place the user chose.
+    bool displaced() const;
+    // The nearest former ancestor that still shows.
+    QWidget* survivor() const;
     void giveBack() const;
 
     QPointer<QWidget> m_overlay;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    // The control's name, to find the one the rebuild put in its place.
+    QString m_focusName;
     // The focus's ancestors up to its window, nearest first.
     std::vector<QPointer<QWidget>> m_ancestors;
 };

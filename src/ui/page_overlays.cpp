@@ -72,6 +72,11 @@ bool shownOverlay(const QWidget* widget)
 
 } // namespace
 
+bool onShownOverlay(const QWidget* widget)
+{
+    return shownOverlay(widget);
+}
+
 void ownOverlay(QWidget& overlay, const QWidget* context, std::function<void()> dismiss)
 {
     new OverlayOwner(overlay, context, std::move(dismiss));

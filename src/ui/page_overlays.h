@@ -17,6 +17,9 @@ namespace tarlex::ui {
 // Escape or a tap outside would; it is not called once the overlay has closed by itself.
 void ownOverlay(QWidget& overlay, const QWidget* context, std::function<void()> dismiss);
 
+// Whether `widget` lies on a shown overlay (a sheet, a confirmation), not on a page.
+bool onShownOverlay(const QWidget* widget);
+
 // The overlays shown over `window` that were opened from inside `page`, or from inside one of
 // them, newest first.
 std::vector<QPointer<QWidget>> overlaysOpenedFrom(const QWidget& window, const QWidget& page);

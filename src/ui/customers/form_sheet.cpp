@@ -4,11 +4,47 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 #include <memory>
 
 namespace tarlex::ui {
+
+namespace {
+
+// A form with no field of its own (a confirmation with its figures) leaves the keys on the
+// sheet; Return there sends it as its button does, as Return in a field sends the others.
+class ReturnSends final : public QObject {
+public:
+    explicit ReturnSends(AdaptiveSheet& sheet)
+        : QObject(&sheet)
+        , m_sheet(&sheet)
+    {
+        sheet.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_sheet || event->type() != QEvent::KeyPress || !m_sheet->hasFocus())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* save = m_sheet->findChild<QPushButton*>(QStringLiteral("form-save"));
+        if (save == nullptr || !save->isVisible() || !save->isEnabled())
+            return false;
+        save->click();
+        return true;
+    }
+
+private:
+    AdaptiveSheet* m_sheet;
+};
+
+} // namespace
 
 AdaptiveSheet* showFormSheet(
     const QWidget* context, FormSheetOptions options, std::function<void(std::optional<QVariant>)> done)
@@ -61,7 +97,10 @@ AdaptiveSheet* showFormSheet(
             }
             return button;
         });
-    return showAdaptiveSheet(context, std::move(sheet), std::move(done));
+    AdaptiveSheet* shown = showAdaptiveSheet(context, std::move(sheet), std::move(done));
+    if (shown != nullptr)
+        new ReturnSends(*shown);
+    return shown;
 }
 
 } // namespace tarlex::ui

@@ -5,6 +5,7 @@
 #include "ui/autofocus.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
+#include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
 #include "ui/focus_by_name.h"
 #include "ui/fonts.h"
@@ -144,6 +145,10 @@ void LockScreen::tap(const MemberRow& member)
         }
         m_selected = member.userId;
         rebuild();
+        // The name that was chosen already builds nothing new: the tap took the keys onto the
+        // name, and the PIN typed next belongs on the pad.
+        if (m_panel != nullptr && m_panel->pad() != nullptr && m_panel->pad()->isVisible())
+            m_panel->pad()->setFocus(Qt::OtherFocusReason);
     } else if (how == SignIn::tap) {
         enter(member);
     }

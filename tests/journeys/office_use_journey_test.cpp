@@ -1,0 +1,149 @@
+// The back office as a shop's people use it, on the demo pharmacy: the keys after a sheet's
+// answer rebuilt the page, the lock screen typed into, and the pages' keys, wheel and language.
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+namespace office_use_journey_test {
+
+using namespace tarlex;
+
+class OfficeUse : public journey::Journey {
+protected:
+    // The demo pharmacy started from the welcome screens and signed into by the owner (6058)
+    // or the manager (2947), the owner's start guide skipped.
+    void startTheDemo(const QString& pin)
+    {
+        start();
+        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+        click(QStringLiteral("welcome-next"));
+        click(QStringLiteral("welcome-demo-link"));
+        click(QStringLiteral("type-tile-PHARMACY"));
+        key(Qt::Key_Return);
+        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
+        test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
+        type(QStringLiteral("Lina"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("07701234567"));
+        key(Qt::Key_Return);
+        type(QStringLiteral("lina@example.com"));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000));
+        test::processEventsUntil(
+            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000);
+        if (pin == QStringLiteral("2947"))
+            key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        type(pin);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000));
+        if (pin == QStringLiteral("6058"))
+            click(QStringLiteral("start-guide-skip-all"));
+        test::drainEvents();
+    }
+    // The focused widget as a failure message names it.
+    std::string where() const
+    {
+        QWidget* f = focused();
+        if (!f)
+            return "<none>";
+        std::string s = f->metaObject()->className();
+        s += " '" + f->objectName().toStdString() + "'";
+        for (QWidget* up = f->parentWidget(); up; up = up->parentWidget())
+            if (!up->objectName().isEmpty()) {
+                s += " in " + up->objectName().toStdString();
+                break;
+            }
+        return s;
+    }
+};
+
+// A payment on account typed and sent with Return: the customer's page says itself again with
+// the new balance, and the keys are back on the button that opened the sheet, not on the
+// sidebar, where the next Return would leave the page.
+TEST_F(OfficeUse, AfterAPaymentTheKeysAreBackOnTheCustomersPage)
+{
+    startTheDemo(QStringLiteral("2947"));
+    const QString id
+        = scalar(QStringLiteral("SELECT id FROM customers WHERE name = ?"), { QStringLiteral("آرام جلال") }).toString();
+    ASSERT_FALSE(id.isEmpty());
+    go(QStringLiteral("/customers/") + id);
+    ASSERT_TRUE(reach(QStringLiteral("/customers/") + id));
+    click(QStringLiteral("action-receive"));
+    ASSERT_NE(find(QStringLiteral("payment-form")), nullptr);
+    type(QStringLiteral("20000"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM customer_ledger_entries WHERE customer_id = ? AND "
+                                         "amount_minor = -20000"),
+                       { id })
+                       .toLongLong()
+                == 1;
+        },
+        10000))
+        << "the payment is booked";
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("payment-form"), 50) == nullptr; }, 5000));
+    test::processEventsUntil([] { return false; }, 500);
+    QWidget* page = find(QStringLiteral("customer-detail-screen"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(page->isAncestorOf(focused()) && focused()->objectName() == QStringLiteral("action-receive"))
+        << "the keys went to " << where();
+}
+
+// Locked from the user menu, the lock screen keeps the member who was signed in chosen; a tap on
+// that same name (as a user does before typing) leaves the keys with the PIN pad, so the PIN
+// typed on the keyboard signs in.
+TEST_F(OfficeUse, TheChosenNameTappedAgainLeavesTheKeysWithThePin)
+{
+    startTheDemo(QStringLiteral("2947"));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    click(QStringLiteral("shell-user-menu"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/lock")));
+    QWidget* name = findText(QStringLiteral("ريبين عمر"));
+    ASSERT_NE(name, nullptr);
+    QWidget* tile = name;
+    while (tile && !tile->objectName().startsWith(QStringLiteral("lock-member-0")))
+        tile = tile->parentWidget();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_NE(find(QStringLiteral("pin-") + tile->objectName().mid(12), 3000), nullptr) << "the manager stays chosen";
+    clickAt(*tile);
+    test::drainEvents();
+    type(QStringLiteral("2947"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 10000))
+        << "the PIN went to " << where();
+}
+
+// The wage's sheet has no field to type into: the keys are on the sheet itself, and Return
+// pays as its button does, as Return sends every other form sheet.
+TEST_F(OfficeUse, ReturnOnTheWageSheetPaysTheWage)
+{
+    startTheDemo(QStringLiteral("6058"));
+    const QString id = scalar(QStringLiteral("SELECT id FROM employees ORDER BY name LIMIT 1")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    go(QStringLiteral("/payroll/") + id);
+    ASSERT_TRUE(reach(QStringLiteral("/payroll/") + id));
+    click(QStringLiteral("kpage-primary"));
+    ASSERT_NE(find(QStringLiteral("pay-body")), nullptr);
+    test::drainEvents();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM salary_payouts WHERE employee_id = ?"), { id })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return paid nothing; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pay-body"), 50) == nullptr; }, 3000));
+}
+
+} // namespace office_use_journey_test
