@@ -246,6 +246,16 @@ void CustomersScreen::refreshPills()
         m_state.absentDays, absentPageProvider(AbsentQuery { m_state.absentDays, std::nullopt, 1, std::nullopt }));
     if (!m_pillsHost)
         return;
+    const std::optional<int64_t> absent = absentCount();
+    const QString shown = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                              .arg(int(m_state.filter))
+                              .arg(allCount())
+                              .arg(debtCount())
+                              .arg(absent ? QString::number(*absent) : QStringLiteral("-"))
+                              .arg(m_state.absentDays)
+                              .arg(m_state.statusId.value_or(QString()));
+    if (shown == m_pillsShown && m_pillsHost->layout()->count() > 0)
+        return;
     clearCustomersHost(m_pillsHost);
     m_pillsHost->layout()->addWidget(customerFilterChips(
         m_state.filter, allCount(), debtCount(), absentCount(), [this](CustomerFilter filter) { setFilter(filter); },
@@ -256,6 +266,7 @@ void CustomersScreen::refreshPills()
     if (m_state.filter != CustomerFilter::debt)
         m_pillsHost->layout()->addWidget(new StatusFilterChips(
             m_container, m_state.statusId, [this](const std::optional<QString>& id) { setStatus(id); }, m_pillsHost));
+    m_pillsShown = shown;
 }
 
 void CustomersScreen::refreshBody()
