@@ -71,19 +71,12 @@ struct DemoShop {
         session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
             QStringLiteral("OWNER") });
         // What the sample shop lacks comes as a pull from another device brings it: this month's
-        // expenses and employees.
-        const char* const rows[][2] {
-            { "INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor, spent_on, created_at,"
-              " updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD', 1000 * n.value, date('now'), (SELECT created_at FROM products LIMIT 1),"
-              " (SELECT created_at FROM products LIMIT 1) FROM stores s, json_each('[1,2,3,4,5,6,7,8,9,10,11,12]') n",
-                "expenses" },
-            { "INSERT INTO employees (id, store_id, name, salary_currency, base_salary_minor, created_at, updated_at)"
-              " SELECT 'w' || n.value, s.id, 'Worker ' || n.value, 'IQD', 500000, (SELECT created_at FROM products LIMIT 1), (SELECT created_at FROM products LIMIT 1)"
-              " FROM stores s, json_each('[1,2,3,4,5,6,7,8,9,10]') n",
-                "employees" },
-        };
-        for (const auto& [sql, table] : rows)
-            pullWrite(QString::fromLatin1(sql), QString::fromLatin1(table));
+        // expenses.
+        pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
+                                 " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
+                                 " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
+                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9,10]') n"),
+            QStringLiteral("expenses"));
         ready = true;
     }
 
@@ -184,10 +177,8 @@ std::vector<PlaceCase> placeCases()
             "UPDATE customers SET note = 'pulled again'", "customers" },
         { "the expenses", "/expenses", nullptr, "expense-list", nullptr, nullptr, "UPDATE expenses SET note = 'pulled'",
             "expenses" },
-        { "the payroll", "/payroll", nullptr, "payroll-screen", nullptr, nullptr,
-            "UPDATE employees SET name = name || ' 2' WHERE id = 'w9'", "employees" },
-        { "an employee's payouts", "/payroll/%1", "SELECT id FROM employees ORDER BY id LIMIT 1",
-            "payroll-detail-screen", nullptr, nullptr, "UPDATE employees SET phone = '0750 111 2233'", "employees" },
+        { "the staff", "/staff", nullptr, "staff-list", nullptr, nullptr,
+            "UPDATE members SET name = name || ' 2' WHERE user_id = (SELECT max(user_id) FROM members)", "members" },
         { "a product's history", "/products/%1/history",
             "SELECT product_id FROM stock_movements GROUP BY product_id "
             "ORDER BY count(*) DESC LIMIT 1",
@@ -229,17 +220,24 @@ QWidget* shown(const QWidget& root, const QString& name)
     return nullptr;
 }
 
-// Where the keys are: the widget with the focus and, in a list, its current row.
+// Where the keys are: the widget with the focus, named by the names of it and its boxes up to
+// the window (a row made again in its place gives its control the same names), and in a list
+// its current row.
 struct Place {
     QPointer<QWidget> focus;
+    QString path;
     int row = -1;
-    friend bool operator==(const Place&, const Place&) = default;
+    bool operator==(const Place& other) const { return path == other.path && row == other.row; }
 };
 
 Place placeNow()
 {
     Place place;
     place.focus = QApplication::focusWidget();
+    for (QWidget* up = place.focus; up; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            place.path.prepend(u'/' + up->objectName());
+    }
     if (auto* view = qobject_cast<QAbstractItemView*>(place.focus.data()))
         place.row = view->currentIndex().row();
     return place;
@@ -247,10 +245,9 @@ Place placeNow()
 
 std::string describe(const Place& place)
 {
-    if (!place.focus)
+    if (place.path.isEmpty())
         return "no focus";
-    return place.focus->metaObject()->className() + std::string(" ") + place.focus->objectName().toStdString() + " row "
-        + std::to_string(place.row);
+    return place.path.toStdString() + " row " + std::to_string(place.row);
 }
 
 TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
