@@ -71,12 +71,17 @@ struct DemoShop {
         session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
             QStringLiteral("OWNER") });
         // What the sample shop lacks comes as a pull from another device brings it: this month's
-        // expenses.
+        // expenses and the employees of the payroll.
         pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
                                  " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
                                  " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
                                  " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9,10]') n"),
             QStringLiteral("expenses"));
+        pullWrite(QStringLiteral("INSERT INTO employees (id, store_id, name, salary_currency, base_salary_minor,"
+                                 " created_at, updated_at) SELECT 'w' || n.value, s.id, 'Worker ' || n.value, 'IQD',"
+                                 " 500000, p.created_at, p.created_at FROM stores s,"
+                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9]') n"),
+            QStringLiteral("employees"));
         ready = true;
     }
 
@@ -177,6 +182,8 @@ std::vector<PlaceCase> placeCases()
             "UPDATE customers SET note = 'pulled again'", "customers" },
         { "the expenses", "/expenses", nullptr, "expense-list", nullptr, nullptr, "UPDATE expenses SET note = 'pulled'",
             "expenses" },
+        { "the payroll", "/payroll", nullptr, "payroll-screen", nullptr, nullptr,
+            "UPDATE employees SET name = name || ' 2' WHERE id = 'w9'", "employees" },
         { "the staff", "/staff", nullptr, "staff-list", nullptr, nullptr,
             "UPDATE members SET name = name || ' 2' WHERE user_id = (SELECT max(user_id) FROM members)", "members" },
         { "a product's history", "/products/%1/history",
