@@ -71,7 +71,7 @@ struct DemoShop {
         session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
             QStringLiteral("OWNER") });
         // What the sample shop lacks comes as a pull from another device brings it: this month's
-        // expenses and the employees of the payroll.
+        // expenses, the employees of the payroll and what the customers owe.
         pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
                                  " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
                                  " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
@@ -82,6 +82,11 @@ struct DemoShop {
                                  " 500000, p.created_at, p.created_at FROM stores s,"
                                  " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9]') n"),
             QStringLiteral("employees"));
+        pullWrite(QStringLiteral("INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key,"
+                                 " currency_code, amount_minor, created_at) SELECT 'd' || c.id, c.store_id, c.id,"
+                                 " 'OPENING', 'IQD', 15000, p.created_at FROM customers c,"
+                                 " (SELECT created_at FROM products LIMIT 1) p"),
+            QStringLiteral("customer_ledger_entries"));
         ready = true;
     }
 
@@ -180,6 +185,8 @@ std::vector<PlaceCase> placeCases()
             "UPDATE customers SET note = 'pulled'", "customers" },
         { "the customers found by a search", "/customers", nullptr, "customer-rows-list", "customers-search", "a",
             "UPDATE customers SET note = 'pulled again'", "customers" },
+        { "the customers who owe", "/customers?filter=debt", nullptr, "debts-view", nullptr, nullptr,
+            "UPDATE customers SET note = 'pulled'", "customers" },
         { "the expenses", "/expenses", nullptr, "expense-list", nullptr, nullptr, "UPDATE expenses SET note = 'pulled'",
             "expenses" },
         { "the payroll", "/payroll", nullptr, "payroll-screen", nullptr, nullptr,
