@@ -265,6 +265,16 @@ void CustomersScreen::refreshPills()
         m_state.absentDays, absentPageProvider(AbsentQuery { m_state.absentDays, std::nullopt, 1, std::nullopt }));
     if (!m_pillsHost)
         return;
+    const std::optional<int64_t> absent = absentCount();
+    const QString shown = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                              .arg(int(m_state.filter))
+                              .arg(allCount())
+                              .arg(debtCount())
+                              .arg(absent ? QString::number(*absent) : QStringLiteral("-"))
+                              .arg(m_state.absentDays)
+                              .arg(m_state.statusId.value_or(QString()));
+    if (shown == m_pillsShown && m_pillsHost->layout()->count() > 0)
+        return;
     // A pill chosen with the keys builds the pills again: the keys stay on the pill of that name.
     const QWidget* focus = QApplication::focusWidget();
     const QString focusedPill = m_pillsHost->isAncestorOf(focus) ? focus->objectName() : QString();
@@ -281,6 +291,7 @@ void CustomersScreen::refreshPills()
         statuses->setOnRebuilt([this] { keepPillsBeforeSearch(); });
         m_pillsHost->layout()->addWidget(statuses);
     }
+    m_pillsShown = shown;
     keepPillsBeforeSearch();
     if (QWidget* again = focusedPill.isEmpty() ? nullptr : m_pillsHost->findChild<QWidget*>(focusedPill))
         again->setFocus(Qt::OtherFocusReason);

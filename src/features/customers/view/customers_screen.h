@@ -115,6 +115,9 @@ private:
     QWidget* m_scope = nullptr;
     ui::KSliverPage* m_page = nullptr;
     QPointer<QWidget> m_pillsHost;
+    // What the pills in the host show; they are made again only when it changes, so that a
+    // refresh of the rows leaves the page's height, and so its scroll, as it was.
+    QString m_pillsShown;
     QPointer<QWidget> m_bodyHost;
     QPointer<ui::SearchField> m_search;
     QPointer<CustomerListView> m_listView;

@@ -499,4 +499,18 @@ QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QSt
     return list;
 }
 
+bool refreshExpenseDays(QWidget& days, const ExpensePeriodData& data, const std::optional<QString>& filter,
+    const ExpenseRights& rights, const QString& today, const QString& yesterday)
+{
+    auto* view = days.findChild<ui::AdaptiveListView*>(QStringLiteral("expense-list"));
+    auto* model = view ? dynamic_cast<ExpenseListModel*>(view->model()) : nullptr;
+    if (!model)
+        return false;
+    std::vector<ExpenseListItem> items = expenseListItems(days, data, filter, rights, today, yesterday);
+    if (items.empty())
+        return false;
+    model->setRows(std::move(items));
+    return true;
+}
+
 } // namespace tarlex::expenses

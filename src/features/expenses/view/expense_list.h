@@ -124,5 +124,10 @@ QRect expenseMenuRect(const ui::AdaptiveListView& list, int row);
 QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QString>& filter,
     const ExpenseRights& rights, const ExpenseListActions& actions, const QString& today, const QString& yesterday,
     QWidget* parent);
+// Puts the lines into the list that `days` (made by buildExpenseDays) shows, in place, so that
+// its current row stays; false when `days` holds no list or there are no lines to show, and
+// nothing was changed.
+bool refreshExpenseDays(QWidget& days, const ExpensePeriodData& data, const std::optional<QString>& filter,
+    const ExpenseRights& rights, const QString& today, const QString& yesterday);
 
 } // namespace tarlex::expenses

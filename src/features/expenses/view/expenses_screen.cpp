@@ -50,11 +50,11 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer& container, app_state::R
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     subscriber->watch(app_state::sessionProvider);
     subscriber->watch(customers::accountsFeaturesProvider);
     subscriber->watch(expenseTodayProvider);
-    rebuild();
+    refresh();
 }
 
 void ExpensesScreen::setQuery(const ExpensePeriodQuery& query)
@@ -92,8 +92,48 @@ void ExpensesScreen::follow()
         m_dynamic->deleteLater();
     }
     m_dynamic = new ui::ProviderSubscriber(
-        m_container, [this] { rebuild(); }, this);
+        m_container, [this] { refresh(); }, this);
     m_dynamic->watch(expensePeriodProvider(m_query));
+}
+
+QString ExpensesScreen::shape() const
+{
+    const ExpenseRights may = rights();
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    const StoreFeatures features = m_container.read(customers::accountsFeaturesProvider);
+    const std::optional<QString> nav = session.user ? accountsNavKey(session.user->role, features) : std::nullopt;
+    const QString body = m_last                                       ? QStringLiteral("days")
+        : m_container.read(expensePeriodProvider(m_query)).hasError() ? QStringLiteral("error")
+                                                                      : QStringLiteral("loading");
+    return QStringLiteral("%1 %2%3%4 %5")
+        .arg(body)
+        .arg(int(may.record))
+        .arg(int(may.voiding))
+        .arg(int(may.manageCategories))
+        .arg(nav.value_or(QString()));
+}
+
+void ExpensesScreen::refresh()
+{
+    follow();
+    const auto value = m_container.read(expensePeriodProvider(m_query));
+    if (value.hasValue() && value.value())
+        m_last = value.value();
+    const QString now = shape();
+    if (!m_page || now != m_shape || !m_head || !m_daysHost) {
+        rebuild();
+        return;
+    }
+    fillHead();
+    fillDays();
+}
+
+QString ExpensesScreen::today() const
+{
+    const auto todayValue = m_container.read(expenseTodayProvider);
+    return todayValue.hasValue() && todayValue.value() ? *todayValue.value()
+        : m_last                                       ? m_last->resolvedPeriod.last
+                                                       : QString();
 }
 
 void ExpensesScreen::rebuild()
@@ -102,6 +142,7 @@ void ExpensesScreen::rebuild()
     const auto value = m_container.read(expensePeriodProvider(m_query));
     if (value.hasValue() && value.value())
         m_last = value.value();
+    m_shape = shape();
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
@@ -170,24 +211,51 @@ std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
         }
         return parts;
     }
+    for (QWidget*& part : parts)
+        part = withGapBelow(part, 12, parent);
+    // The head and the days stand in boxes of their own, so that a refresh changes them in
+    // place and the page, its scroll and the list's current row stay.
+    m_head = new QWidget(&parent);
+    m_head->setObjectName(QStringLiteral("expenses-head"));
+    auto* head = new QVBoxLayout(m_head);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(0);
+    parts.push_back(m_head);
+    m_daysHost = new QWidget(&parent);
+    auto* days = new QVBoxLayout(m_daysHost);
+    days->setContentsMargins(0, 0, 0, 0);
+    parts.push_back(m_daysHost);
+    m_days = nullptr;
+    fillHead();
+    fillDays();
+    return parts;
+}
+
+void ExpensesScreen::fillHead()
+{
+    if (!m_head || !m_last)
+        return;
+    QLayout* layout = m_head->layout();
+    ui::clearLayout(*layout, ui::Retire::nameless);
+    const AppLocalizations t = ui::catalogueOf(this);
     const ExpensePeriodData& data = *m_last;
-    const auto todayValue = m_container.read(expenseTodayProvider);
-    const QString today = todayValue.hasValue() && todayValue.value() ? *todayValue.value() : data.resolvedPeriod.last;
+    QPointer<ExpensesScreen> self(this);
+    std::vector<QWidget*> parts;
     parts.push_back(new PeriodHeader(
-        data, m_query, today,
+        data, m_query, today(),
         [self](const ExpensePeriodQuery& query) {
             if (self)
                 self->setQuery(query);
         },
-        &parent));
-    parts.push_back(new MonthTotalCard(data, &parent));
+        m_head));
+    parts.push_back(new MonthTotalCard(data, m_head));
     if (!data.categories.empty() && data.total >= 1) {
         std::vector<reports::CategorySpendingBar::Segment> segments;
         for (const NetProfitCategory& category : data.categories)
             segments.push_back({ categoryName(t, &data, netCategoryRef(category)), category.amountMinor });
         parts.push_back(new reports::CategorySpendingBar(
             reports::CategorySpendingBar::segmentsFor(std::move(segments), t.commonExpenseCategoryOther()),
-            data.primaryCurrencyCode, &parent));
+            data.primaryCurrencyCode, m_head));
     }
     if (!data.usedCategoryRefs.empty()) {
         parts.push_back(new ExpenseFilterChips(
@@ -196,10 +264,27 @@ std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
                 if (self)
                     self->setFilter(filter);
             },
-            &parent));
+            m_head));
     }
+    // The header's parts stand 12 apart, the days 16 below them.
+    for (size_t i = 0; i < parts.size(); ++i) {
+        QWidget* part = withGapBelow(parts[i], i + 1 == parts.size() ? 16 : 12, *m_head);
+        layout->addWidget(part);
+        part->show();
+    }
+}
+
+void ExpensesScreen::fillDays()
+{
+    if (!m_daysHost || !m_last)
+        return;
+    const ExpenseRights may = rights();
+    const QString day = today();
     // The store day before today, as the sheet's "Yesterday" has it.
-    const QString yesterday = expense_period::isDayKey(today) ? expense_period::addDays(today, -1) : QString();
+    const QString yesterday = expense_period::isDayKey(day) ? expense_period::addDays(day, -1) : QString();
+    if (m_days && refreshExpenseDays(*m_days, *m_last, m_filter, may, day, yesterday))
+        return;
+    QPointer<ExpensesScreen> self(this);
     ExpenseListActions actions;
     actions.repeat = [self](const ExpenseRow& row) {
         if (self)
@@ -209,11 +294,11 @@ std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
         if (self)
             self->voidExpense(row);
     };
-    // The header's parts stand 12 apart, the days 16 below them.
-    for (size_t i = 0; i < parts.size(); ++i)
-        parts[i] = withGapBelow(parts[i], i + 1 == parts.size() ? 16 : 12, parent);
-    parts.push_back(buildExpenseDays(data, m_filter, may, actions, today, yesterday, &parent));
-    return parts;
+    QLayout* layout = m_daysHost->layout();
+    ui::clearLayout(*layout, ui::Retire::nameless);
+    m_days = buildExpenseDays(*m_last, m_filter, may, actions, day, yesterday, m_daysHost);
+    layout->addWidget(m_days);
+    m_days->show();
 }
 
 void ExpensesScreen::openSheet(const std::optional<ExpensePrefill>& prefill)

@@ -53,8 +53,17 @@ public:
 
 private:
     void follow();
+    // Changes the shown parts in place while the page's shape holds, else lays the page out.
+    void refresh();
+    // What the page is laid out from: what its body shows, the rights and the title.
+    QString shape() const;
     void rebuild();
     std::vector<QWidget*> content(QWidget& parent);
+    // The period's header, total, bar and filters, in the head's box.
+    void fillHead();
+    // The days' list, its rows in place when it stays.
+    void fillDays();
+    QString today() const;
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
@@ -65,6 +74,10 @@ private:
     ExpensePeriodValue m_last;
     ui::KSliverPage* m_page = nullptr;
     ui::ProviderSubscriber* m_dynamic = nullptr;
+    QString m_shape;
+    QPointer<QWidget> m_head;
+    QPointer<QWidget> m_daysHost;
+    QPointer<QWidget> m_days;
 };
 
 } // namespace tarlex::expenses

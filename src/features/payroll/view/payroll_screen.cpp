@@ -34,6 +34,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,7 +213,7 @@ PayrollScreen::PayrollScreen(state::ProviderContainer& container, app_state::Rou
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     subscriber->watch(shell::payrollAvailableProvider);
     subscriber->watch(app_state::sessionProvider);
     subscriber->watch(customers::accountsFeaturesProvider);
@@ -222,8 +223,49 @@ PayrollScreen::PayrollScreen(state::ProviderContainer& container, app_state::Rou
     rebuild();
 }
 
+void PayrollScreen::readLast()
+{
+    if (!m_container.read(shell::payrollAvailableProvider))
+        return;
+    const auto value = m_container.read(payrollOverviewProvider);
+    if (value.hasValue() && value.value())
+        m_last = value.value();
+}
+
+QString PayrollScreen::shape() const
+{
+    if (!m_container.read(shell::payrollAvailableProvider))
+        return QStringLiteral("owner-only");
+    const AppLocalizations t = ui::catalogueOf(this);
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    const StoreFeatures features = m_container.read(customers::accountsFeaturesProvider);
+    const std::optional<QString> nav = session.user ? accountsNavKey(session.user->role, features) : std::nullopt;
+    QString key = nav.value_or(QString()) + u'/' + t.localeName() + u'/';
+    if (m_container.read(payrollOverviewProvider).hasError())
+        return key + QStringLiteral("error");
+    if (!m_last)
+        return key + QStringLiteral("loading");
+    if (m_last->lines.empty())
+        return key + QStringLiteral("empty");
+    return key + t.payrollSubtitle(int64_t(m_last->activeLines().size()), payrollMonthText(t, m_last->month))
+        + (m_last->activeLines().empty() ? QStringLiteral("/none") : QStringLiteral("/active"));
+}
+
+void PayrollScreen::refresh()
+{
+    readLast();
+    if (!m_page || !m_body || shape() != m_shape) {
+        rebuild();
+        return;
+    }
+    fillBody();
+}
+
 void PayrollScreen::rebuild()
 {
+    readLast();
+    m_shape = shape();
+    m_body = nullptr;
     const bool available = m_container.read(shell::payrollAvailableProvider);
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
@@ -307,6 +349,36 @@ std::vector<QWidget*> PayrollScreen::content(QWidget& parent)
         state->setObjectName(QStringLiteral("payroll-empty"));
         return { new ui::KSliverFill(state, &parent) };
     }
+    const std::optional<ui::KPageLayout> layout = ui::KSliverPage::layoutOf(&parent);
+    m_wide = !layout || layout->contentWidth() >= 560;
+    m_body = new QWidget(&parent);
+    m_body->setObjectName(QStringLiteral("payroll-body"));
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    fillBody();
+    return { m_body.data() };
+}
+
+void PayrollScreen::fillBody()
+{
+    if (!m_body || !m_last)
+        return;
+    // Where the keys are, by the names from the body down to the control that has them.
+    QStringList focusPath;
+    for (QWidget* up = QApplication::focusWidget(); up && up != m_body; up = up->parentWidget()) {
+        if (!m_body->isAncestorOf(up))
+            break;
+        if (!up->objectName().isEmpty())
+            focusPath.prepend(up->objectName());
+    }
+    QLayout* bodyLayout = m_body->layout();
+    ui::clearLayout(*bodyLayout, ui::Retire::nameless);
+    const AppLocalizations t = ui::catalogueOf(this);
+    const PayrollOverview& overview = *m_last;
+    QPointer<PayrollScreen> self(this);
+    QWidget& parent = *m_body;
+    const bool wide = m_wide;
     std::vector<QWidget*> parts;
     const std::vector<const PayrollLine*> active = overview.activeLines();
     if (!active.empty()) {
@@ -335,8 +407,6 @@ std::vector<QWidget*> PayrollScreen::content(QWidget& parent)
     auto* column = new QVBoxLayout(tiles);
     column->setContentsMargins(0, 0, 0, 64);
     column->setSpacing(8);
-    const std::optional<ui::KPageLayout> layout = ui::KSliverPage::layoutOf(&parent);
-    const bool wide = !layout || layout->contentWidth() >= 560;
     for (const PayrollLine& line : overview.lines) {
         const QString id = line.employee.id;
         column->addWidget(new PayrollEmployeeTile(
@@ -348,7 +418,16 @@ std::vector<QWidget*> PayrollScreen::content(QWidget& parent)
             tiles));
     }
     parts.push_back(tiles);
-    return parts;
+    for (QWidget* part : parts) {
+        bodyLayout->addWidget(part);
+        part->show();
+    }
+    QWidget* like = focusPath.isEmpty() ? nullptr : m_body.data();
+    for (const QString& name : focusPath) {
+        like = like ? like->findChild<QWidget*>(name) : nullptr;
+    }
+    if (like && like != m_body)
+        like->setFocus(Qt::OtherFocusReason);
 }
 
 void createEmployee(QWidget* context, state::ProviderContainer& container)

@@ -32,13 +32,24 @@ public:
     const PayrollOverviewValue& shown() const { return m_last; }
 
 private:
+    // Makes the body again in its box while the page's shape holds (the same title, subtitle,
+    // rights and kind of content), so that the page and its scroll stay; else lays it out.
+    void refresh();
+    void readLast();
+    QString shape() const;
     void rebuild();
     std::vector<QWidget*> content(QWidget& parent);
+    // The entry button, the totals and the employees' tiles, in the body's box; the control
+    // that had the keys hands them to its like in the new body.
+    void fillBody();
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
     PayrollOverviewValue m_last;
     ui::KSliverPage* m_page = nullptr;
+    QString m_shape;
+    QPointer<QWidget> m_body;
+    bool m_wide = true;
 };
 
 // The employee form for a new employee; the notice "Employee added." once saved.

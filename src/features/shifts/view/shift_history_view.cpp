@@ -115,26 +115,26 @@ std::vector<ui::ColumnRow> shiftHistoryRows(
     return rows;
 }
 
-QWidget* shiftHistoryView(QWidget* parent, const std::vector<ShiftListItem>& items, const SalesEnv& env,
-    std::function<void(const QString& shiftId)> onOpen, bool compact)
+ui::ColumnList* shiftHistoryList(QWidget* parent, bool compact, std::function<void(const QString& shiftId)> onOpen)
 {
     const AppLocalizations texts = ui::catalogueOf(parent);
-    if (items.empty()) {
-        auto* empty = new ui::EmptyState(
-            ui::EmptyState::Options { .icon = ui::icons::clock.codePoint, .title = texts.shiftsHistoryEmpty() },
-            parent);
-        empty->setObjectName(QStringLiteral("shift-history-empty"));
-        return empty;
-    }
     auto* list = new ui::ColumnList(shiftHistoryColumns(texts, compact), parent);
     list->setObjectName(QStringLiteral("shift-history-list"));
     list->view()->setAccessibleName(texts.shiftsHistory());
-    list->setRows(shiftHistoryRows(*parent, items, env, compact));
     QObject::connect(list, &ui::ColumnList::opened, list, [onOpen = std::move(onOpen)](const QString& id) {
         if (onOpen)
             onOpen(id);
     });
     return list;
+}
+
+QWidget* shiftHistoryEmpty(QWidget* parent)
+{
+    auto* empty = new ui::EmptyState(ui::EmptyState::Options { .icon = ui::icons::clock.codePoint,
+                                         .title = ui::catalogueOf(parent).shiftsHistoryEmpty() },
+        parent);
+    empty->setObjectName(QStringLiteral("shift-history-empty"));
+    return empty;
 }
 
 } // namespace tarlex::shifts

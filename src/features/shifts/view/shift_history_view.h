@@ -17,6 +17,10 @@ namespace tarlex {
 class AppLocalizations;
 }
 
+namespace tarlex::ui {
+class ColumnList;
+}
+
 namespace tarlex::shifts {
 
 // "DD.MM · 08:00–16:00" (the span kept left to right), the closing day when it differs;
@@ -31,9 +35,10 @@ std::vector<ui::TableColumn> shiftHistoryColumns(const AppLocalizations& texts, 
 std::vector<ui::ColumnRow> shiftHistoryRows(
     const QWidget& context, const std::vector<ShiftListItem>& items, const SalesEnv& env, bool compact);
 
-// The list of the shifts, or its empty state; a click, or Return or Space on the current row,
-// opens the shift.
-QWidget* shiftHistoryView(QWidget* parent, const std::vector<ShiftListItem>& items, const SalesEnv& env,
-    std::function<void(const QString& shiftId)> onOpen, bool compact);
+// The list of the shifts, without rows (the screen sets them, in place over a refresh); a
+// click, or Return or Space on the current row, opens the shift.
+ui::ColumnList* shiftHistoryList(QWidget* parent, bool compact, std::function<void(const QString& shiftId)> onOpen);
+// What the history shows while there is no earlier shift.
+QWidget* shiftHistoryEmpty(QWidget* parent);
 
 } // namespace tarlex::shifts

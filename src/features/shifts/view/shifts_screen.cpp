@@ -54,6 +54,16 @@ QWidget* sectionHeading(QWidget& parent, char32_t icon, const QString& title)
 
 } // namespace
 
+struct ShiftsScreen::CardKey {
+    int kind = 0;
+    std::optional<ShiftRow> running;
+    app_state::AppSession session;
+    bool shiftsEnabled = false;
+    bool expensesEnabled = false;
+    std::optional<SalesEnv> env;
+    bool operator==(const CardKey&) const = default;
+};
+
 ShiftsScreen::ShiftsScreen(state::ProviderContainer& container, app_state::Router* router, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
@@ -63,14 +73,16 @@ ShiftsScreen::ShiftsScreen(state::ProviderContainer& container, app_state::Route
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     m_subscriber->watch(salesEnvProvider);
     m_subscriber->watch(currentShiftProvider);
     m_subscriber->watch(app_state::sessionProvider);
     m_subscriber->watch(shiftsEnabledProvider);
     m_subscriber->watch(app_state::storeFeaturesProvider);
-    rebuild();
+    refresh();
 }
+
+ShiftsScreen::~ShiftsScreen() = default;
 
 std::optional<ShiftHistoryQuery> ShiftsScreen::query() const
 {
@@ -107,7 +119,7 @@ void ShiftsScreen::follow()
         }
     }
     m_dynamic = new ui::ProviderSubscriber(
-        m_container, [this] { rebuild(); }, this);
+        m_container, [this] { refresh(); }, this);
     if (q)
         m_dynamic->watch(shiftHistoryProvider(*q));
     m_figuresWatch = new ui::ProviderSubscriber(
@@ -116,38 +128,20 @@ void ShiftsScreen::follow()
         m_figuresWatch->watch(shiftFiguresProvider(*shiftId));
 }
 
-void ShiftsScreen::refreshFigures()
+ShiftsScreen::Shape ShiftsScreen::shape() const
 {
-    if (m_sliverPage && m_followedShift && m_cardFigures) {
-        const auto env = m_container.read(salesEnvProvider);
-        const auto figures = m_container.read(shiftFiguresProvider(*m_followedShift));
-        QWidget* card = m_sliverPage->findChild<QWidget*>(QStringLiteral("running-shift-card"));
-        // Only the figures of the same shift row go in place; anything else lays the page out.
-        if (card && env.hasValue() && env.value() && figures.hasValue() && figures.value()
-            && figures.value()->shift == m_cardFigures->shift
-            && refreshShiftFigures(card, *figures.value(), *env.value(),
-                m_container.read(app_state::storeFeaturesProvider).expensesEnabled)) {
-            *m_cardFigures = *figures.value();
-            return;
-        }
-    }
-    rebuild();
+    const auto env = m_container.read(salesEnvProvider);
+    const auto running = m_container.read(currentShiftProvider);
+    if (env.hasError() || running.hasError())
+        return Shape::error;
+    if (m_followed && m_container.read(shiftHistoryProvider(*m_followed)).hasError())
+        return Shape::error;
+    if (!env.hasValue() || !env.value() || !running.hasValue() || !m_lastPage)
+        return Shape::loading;
+    return Shape::content;
 }
 
-void ShiftsScreen::goTo(int page)
-{
-    m_page = page;
-    rebuild();
-    QPointer<ShiftsScreen> alive(this);
-    QTimer::singleShot(0, this, [alive] {
-        if (!alive || !alive->m_sliverPage)
-            return;
-        if (QWidget* heading = alive->m_sliverPage->findChild<QWidget*>(QStringLiteral("shift-history")))
-            alive->m_sliverPage->revealWidget(*heading, false);
-    });
-}
-
-void ShiftsScreen::rebuild()
+void ShiftsScreen::refresh()
 {
     follow();
     if (m_followed) {
@@ -155,11 +149,31 @@ void ShiftsScreen::rebuild()
         if (history.hasValue())
             m_lastPage = history.value();
     }
-    const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
-    m_cardFigures.reset();
-    if (m_sliverPage) {
-        ui::retireFromLayout(*layout(), m_sliverPage);
+    const Shape now = shape();
+    if (!m_sliverPage || m_shape != now) {
+        m_shape = now;
+        rebuildPage();
+        return;
     }
+    if (now != Shape::content)
+        return;
+    fillCard();
+    fillHistory();
+}
+
+void ShiftsScreen::rebuildPage()
+{
+    const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
+    if (m_sliverPage)
+        ui::retireFromLayout(*layout(), m_sliverPage, ui::Retire::nameless);
+    m_cardHost = nullptr;
+    m_card = nullptr;
+    m_cardKey.reset();
+    m_cardFigures.reset();
+    m_historyHost = nullptr;
+    m_list = nullptr;
+    m_empty = nullptr;
+    m_pager = nullptr;
     const AppLocalizations texts = ui::catalogueOf(this);
     ui::KSliverPage::Options options;
     options.title = texts.shiftsTitle();
@@ -173,18 +187,142 @@ void ShiftsScreen::rebuild()
     m_sliverPage->setScrollOffset(offset);
 }
 
+void ShiftsScreen::refreshFigures()
+{
+    if (m_card && m_followedShift && m_cardFigures) {
+        const auto env = m_container.read(salesEnvProvider);
+        const auto figures = m_container.read(shiftFiguresProvider(*m_followedShift));
+        // Only the figures of the same shift row go in place; anything else makes the card again.
+        if (env.hasValue() && env.value() && figures.hasValue() && figures.value()
+            && figures.value()->shift == m_cardFigures->shift
+            && refreshShiftFigures(m_card, *figures.value(), *env.value(),
+                m_container.read(app_state::storeFeaturesProvider).expensesEnabled)) {
+            *m_cardFigures = *figures.value();
+            return;
+        }
+    }
+    m_cardKey.reset();
+    refresh();
+}
+
+std::unique_ptr<ShiftsScreen::CardKey> ShiftsScreen::cardKey() const
+{
+    auto made = std::make_unique<CardKey>();
+    CardKey& key = *made;
+    key.running = m_container.read(currentShiftProvider).value();
+    key.session = m_container.read(app_state::sessionProvider);
+    key.shiftsEnabled = m_container.read(shiftsEnabledProvider);
+    key.expensesEnabled = m_container.read(app_state::storeFeaturesProvider).expensesEnabled;
+    key.env = m_container.read(salesEnvProvider).value();
+    if (key.running) {
+        // Loading, failed, gone or shown: figures that come later for a card that shows them go in place.
+        const auto figures = m_container.read(shiftFiguresProvider(key.running->id));
+        key.kind = figures.hasError() && !figures.hasValue() ? 1 : !figures.hasValue() ? 2 : !figures.value() ? 3 : 4;
+    }
+    return made;
+}
+
+void ShiftsScreen::fillCard()
+{
+    if (!m_cardHost)
+        return;
+    std::unique_ptr<CardKey> key = cardKey();
+    if (m_card && m_cardKey && *m_cardKey == *key) {
+        if (m_cardFigures)
+            refreshFigures();
+        return;
+    }
+    m_cardKey = std::move(key);
+    m_cardFigures.reset();
+    QWidget* card = topCard(*m_cardHost);
+    ui::clearLayout(*m_cardHost->layout(), ui::Retire::nameless);
+    m_cardHost->layout()->addWidget(card);
+    card->show();
+    m_card = card;
+}
+
+void ShiftsScreen::fillHistory()
+{
+    if (!m_historyHost || !m_lastPage)
+        return;
+    QLayout* layout = m_historyHost->layout();
+    const bool listed = !m_lastPage->items.empty();
+    if (listed && !m_list) {
+        ui::clearLayout(*layout, ui::Retire::nameless);
+        m_empty = nullptr;
+        m_pager = nullptr;
+        QPointer<app_state::Router> router = m_router;
+        m_list = shiftHistoryList(
+            m_historyHost, m_compact, [router](const QString& id) { SalesNav::openShift(router.data(), id); });
+        layout->addWidget(m_list);
+        m_list->show();
+    } else if (!listed && !m_empty) {
+        ui::clearLayout(*layout, ui::Retire::nameless);
+        m_list = nullptr;
+        m_pager = nullptr;
+        m_empty = shiftHistoryEmpty(m_historyHost);
+        layout->addWidget(m_empty);
+        m_empty->show();
+    }
+    if (m_list) {
+        const auto env = m_container.read(salesEnvProvider);
+        m_list->setRows(shiftHistoryRows(*m_historyHost, m_lastPage->items, *env.value(), m_compact));
+    }
+    const int pages = m_lastPage->total > 0 ? m_lastPage->pageCount() : 0;
+    const std::pair<int, int> at { pages > 1 ? m_lastPage->page : 0, pages > 1 ? pages : 0 };
+    if (at == m_pagerAt && (m_pager || pages <= 1))
+        return;
+    m_pagerAt = at;
+    if (m_pager)
+        ui::retireFromLayout(*layout, m_pager, ui::Retire::nameless);
+    m_pager = nullptr;
+    if (pages > 1) {
+        auto* pager = new ui::Pager(
+            m_lastPage->page, pages, [this](int page) { goTo(page); }, m_historyHost);
+        pager->setObjectName(QStringLiteral("shift-pager"));
+        layout->addWidget(pager);
+        pager->show();
+        m_pager = pager;
+    }
+}
+
+void ShiftsScreen::goTo(int page)
+{
+    m_page = page;
+    refresh();
+    QPointer<ShiftsScreen> alive(this);
+    QTimer::singleShot(0, this, [alive] {
+        if (!alive || !alive->m_sliverPage)
+            return;
+        if (QWidget* heading = alive->m_sliverPage->findChild<QWidget*>(QStringLiteral("shift-history")))
+            alive->m_sliverPage->revealWidget(*heading, false);
+    });
+}
+
 QWidget* ShiftsScreen::content(QWidget& parent, bool compact)
 {
-    const auto env = m_container.read(salesEnvProvider);
-    const auto running = m_container.read(currentShiftProvider);
-    const state::ProviderError* error = env.hasError() ? env.error() : running.hasError() ? running.error() : nullptr;
-    if (!error && m_followed) {
-        const auto history = m_container.read(shiftHistoryProvider(*m_followed));
-        if (history.hasError())
-            error = history.error();
-    }
-    if (error) {
-        auto* view = new ui::ErrorView({}, QString::fromUtf8(error->what()), [this] {
+    m_compact = compact;
+    m_cardHost = nullptr;
+    m_card = nullptr;
+    m_cardKey.reset();
+    m_cardFigures.reset();
+    m_historyHost = nullptr;
+    m_list = nullptr;
+    m_empty = nullptr;
+    m_pager = nullptr;
+    m_pagerAt = { 0, 0 };
+    if (m_shape == Shape::error) {
+        const auto env = m_container.read(salesEnvProvider);
+        const auto running = m_container.read(currentShiftProvider);
+        const state::ProviderError* error = env.hasError() ? env.error()
+            : running.hasError()                           ? running.error()
+                                                           : nullptr;
+        if (!error && m_followed) {
+            const auto history = m_container.read(shiftHistoryProvider(*m_followed));
+            if (history.hasError())
+                error = history.error();
+        }
+        auto* view = new ui::ErrorView({}, error ? QString::fromUtf8(error->what()) : QString(), [this] {
             m_container.invalidate(salesEnvProvider);
             m_container.invalidate(currentShiftProvider);
             if (m_followed)
@@ -193,30 +331,28 @@ QWidget* ShiftsScreen::content(QWidget& parent, bool compact)
         view->setObjectName(QStringLiteral("shifts-error"));
         return new ui::KSliverFill(view, &parent);
     }
-    if (!env.hasValue() || !env.value() || !running.hasValue() || !m_lastPage) {
+    if (m_shape != Shape::content) {
         auto* loading = new ui::LoadingView();
         loading->setObjectName(QStringLiteral("shifts-loading"));
         return new ui::KSliverFill(loading, &parent);
     }
-    const SalesEnv& environment = *env.value();
     auto* box = new QWidget(&parent);
     box->setObjectName(QStringLiteral("shifts-content"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(12);
-    column->addWidget(topCard(*box));
+    m_cardHost = new QWidget(box);
+    auto* cardLayout = new QVBoxLayout(m_cardHost);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_cardHost);
     column->addWidget(sectionHeading(*box, ui::icons::clock.codePoint, ui::catalogueOf(box).shiftsHistory()));
-    QPointer<app_state::Router> router = m_router;
-    column->addWidget(shiftHistoryView(
-        box, m_lastPage->items, environment, [router](const QString& id) { SalesNav::openShift(router.data(), id); },
-        compact));
-    const int pages = m_lastPage->pageCount();
-    if (m_lastPage->total > 0 && pages > 1) {
-        auto* pager = new ui::Pager(
-            m_lastPage->page, pages, [this](int page) { goTo(page); }, box);
-        pager->setObjectName(QStringLiteral("shift-pager"));
-        column->addWidget(pager);
-    }
+    m_historyHost = new QWidget(box);
+    auto* historyLayout = new QVBoxLayout(m_historyHost);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    historyLayout->setSpacing(12);
+    column->addWidget(m_historyHost);
+    fillCard();
+    fillHistory();
     return box;
 }
 

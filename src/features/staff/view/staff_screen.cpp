@@ -23,6 +23,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +79,7 @@ StaffScreen::StaffScreen(state::ProviderContainer& container, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     m_subscriber->watch(app_state::sessionProvider);
     m_subscriber->watch(staffMembersProvider);
     m_subscriber->watch(app_state::localePreferenceProvider);
@@ -112,8 +113,62 @@ MemberTile* StaffScreen::tileFor(const QString& userId) const
     return m_page->findChild<MemberTile*>(QStringLiteral("member-") + userId);
 }
 
+QString StaffScreen::shape() const
+{
+    const Actor who = actor();
+    const state::AsyncValue<std::vector<MemberRow>> list = m_container.read(staffMembersProvider);
+    QString key = who.userId + u'/' + who.role + u'/' + who.appMode + u'/' + ui::catalogueOf(this).localeName() + u'/';
+    if (!list.hasValue())
+        return key + (list.hasError() ? QStringLiteral("error") : QStringLiteral("loading"));
+    if (list.value().empty())
+        return key + QStringLiteral("empty");
+    for (const MemberRow& member : list.value())
+        key += member.userId + (member.isActive ? u'+' : u'-');
+    return key;
+}
+
+void StaffScreen::refresh()
+{
+    if (!m_page || shape() != m_shape || !refreshTiles())
+        rebuild();
+}
+
+bool StaffScreen::refreshTiles()
+{
+    const std::vector<MemberRow> now = members();
+    if (now.size() != m_shown.size())
+        return false;
+    const Actor who = actor();
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == m_shown[i])
+            continue;
+        MemberTile* old = tileFor(now[i].userId);
+        QLayout* holder = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
+        if (!holder)
+            return false;
+        // The control of the old tile that had the keys hands them to its like in the new one.
+        QWidget* focus = QApplication::focusWidget();
+        const bool focused = focus && (focus == old || old->isAncestorOf(focus));
+        const QString focusName = focused ? focus->objectName() : QString();
+        const qsizetype focusAt = focused ? old->findChildren<QWidget*>(focusName).indexOf(focus) : -1;
+        MemberTile* fresh = tile(now[i], who, m_compact, old->parentWidget());
+        delete holder->replaceWidget(old, fresh);
+        ui::retireWidget(old, ui::Retire::nameless);
+        fresh->show();
+        if (focused) {
+            const QList<QWidget*> likes = fresh->findChildren<QWidget*>(focusName);
+            QWidget* like = focusAt >= 0 && focusAt < likes.size() ? likes[focusAt] : fresh;
+            like->setFocus(Qt::OtherFocusReason);
+        }
+        m_shown[i] = now[i];
+    }
+    return true;
+}
+
 void StaffScreen::rebuild()
 {
+    m_shape = shape();
+    m_shown.clear();
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::nameless);
     }
@@ -154,6 +209,8 @@ QWidget* StaffScreen::body(QWidget& parent, bool compact)
         return new ui::KSliverFill(loading, &parent);
     }
     const std::vector<MemberRow>& all = list.value();
+    m_shown = all;
+    m_compact = compact;
     if (all.empty()) {
         ui::EmptyState::Options empty {
             .icon = staff_icons::empty, .title = texts.staffEmpty(), .message = texts.staffEmptyHint()
@@ -211,28 +268,32 @@ QWidget* StaffScreen::group(QWidget& parent, const QString& title, const QString
     column->addWidget(heading);
     column->addSpacing(8);
     auto* card = new StaffGroupCard(box);
-    for (const MemberRow& member : members) {
-        MemberTileOptions options;
-        options.member = member;
-        options.isSelf = !who.userId.isEmpty() && member.userId == who.userId;
-        options.canSetPin = canSetPinFor(who.userId, who.role, member.isActive, member.userId, member.roleKey);
-        options.canManage
-            = canManageMember(who.userId, who.role, who.appMode, member.userId, member.pinOnly, member.roleKey);
-        if (options.canSetPin) {
-            options.onSetPin = [this, member] { startSetPin(member); };
-        }
-        if (options.canManage || options.canSetPin) {
-            options.onAction = [this, member](MemberAction action) { runAction(member, action); };
-        }
-        options.showDiscount = member.isActive;
-        if (canEditDiscountPolicy(who.role, member.isActive)) {
-            options.onDiscount = [this, member] { startDiscount(member); };
-        }
-        options.compact = compact;
-        card->layout()->addWidget(new MemberTile(std::move(options), card));
-    }
+    for (const MemberRow& member : members)
+        card->layout()->addWidget(tile(member, who, compact, card));
     column->addWidget(card);
     return box;
+}
+
+MemberTile* StaffScreen::tile(const MemberRow& member, const Actor& who, bool compact, QWidget* parent)
+{
+    MemberTileOptions options;
+    options.member = member;
+    options.isSelf = !who.userId.isEmpty() && member.userId == who.userId;
+    options.canSetPin = canSetPinFor(who.userId, who.role, member.isActive, member.userId, member.roleKey);
+    options.canManage
+        = canManageMember(who.userId, who.role, who.appMode, member.userId, member.pinOnly, member.roleKey);
+    if (options.canSetPin) {
+        options.onSetPin = [this, member] { startSetPin(member); };
+    }
+    if (options.canManage || options.canSetPin) {
+        options.onAction = [this, member](MemberAction action) { runAction(member, action); };
+    }
+    options.showDiscount = member.isActive;
+    if (canEditDiscountPolicy(who.role, member.isActive)) {
+        options.onDiscount = [this, member] { startDiscount(member); };
+    }
+    options.compact = compact;
+    return new MemberTile(std::move(options), parent);
 }
 
 void StaffScreen::tell(const QString& message) const

@@ -53,7 +53,13 @@ private:
     };
     Actor actor() const;
     std::vector<MemberRow> members() const;
+    // Changes the tiles of changed members in place while the page's shape holds (the same
+    // members in the same groups and order, the same rights); else lays the page out again.
+    void refresh();
+    QString shape() const;
+    bool refreshTiles();
     void rebuild();
+    MemberTile* tile(const MemberRow& member, const Actor& who, bool compact, QWidget* parent);
     QWidget* body(QWidget& parent, bool compact);
     QWidget* group(QWidget& parent, const QString& title, const QString& key, const std::vector<MemberRow>& members,
         const Actor& actor, bool compact);
@@ -66,6 +72,10 @@ private:
     state::ProviderContainer& m_container;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QPointer<ui::KSliverPage> m_page;
+    QString m_shape;
+    // The members the tiles show, in the page's order, and the form they were made for.
+    std::vector<MemberRow> m_shown;
+    bool m_compact = false;
 };
 
 // Registers the page for the route "/staff".

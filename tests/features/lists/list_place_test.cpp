@@ -1,0 +1,360 @@
+// The back-office lists keep the user's place while their data comes again: the demo pharmacy
+// opened through the program's database provider, each page reached through the router, Tab
+// until the list has the keys, the arrows down a few rows and the wheel over the page; then a
+// row of the page's data is written as a pull from another device writes it (in a transaction
+// that names its table), and the list, its current row, the focus, the page's scroll and any
+// search typed stay where they were.
+
+#include "../routed_screens.h"
+
+#include "app_state/session/app_session.h"
+#include "core/security/pin_hash.h"
+#include "data/db/app_database.h"
+#include "data/demo/demo_assets.h"
+#include "data/demo/demo_seeder.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "support/event_loop.h"
+#include "support/screen_grab.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/motion.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace tarlex::list_place_test {
+namespace {
+
+// The demo pharmacy on a folder of its own, signed in as its owner.
+struct DemoShop {
+    DemoShop()
+    {
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override> {
+                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) },
+            state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+        std::optional<DemoSeedResult> made;
+        // The PINs are never typed here: a stand-in hash spares the memory-hard one.
+        seedDemo(
+            container->read(appDatabaseProvider), QStringLiteral("PHARMACY"), loadDemoCatalogAsset(),
+            [](const QString&, std::function<void(std::optional<QString>)> done) { done(QStringLiteral("unused")); },
+            std::nullopt, QStringLiteral("en"), container->read(appClockProvider),
+            [&](std::optional<DemoSeedResult> result, std::exception_ptr) { made = result; });
+        test::processEventsUntil([&] { return made.has_value(); }, 20000);
+        if (!made)
+            return;
+        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("demo"));
+        auto& session = container->notifier(app_state::sessionProvider);
+        session.configure(QStringLiteral("demo"), made->storeId);
+        const std::vector<ResultRow> owner = db().select(
+            QStringLiteral("SELECT user_id, name FROM members WHERE role_key = 'OWNER' AND is_active = 1 LIMIT 1"));
+        if (owner.empty())
+            return;
+        session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
+            QStringLiteral("OWNER") });
+        // What the sample shop lacks comes as a pull from another device brings it: this month's
+        // expenses, the employees of the payroll and what the customers owe.
+        pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
+                                 " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
+                                 " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
+                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9,10]') n"),
+            QStringLiteral("expenses"));
+        pullWrite(QStringLiteral("INSERT INTO employees (id, store_id, name, salary_currency, base_salary_minor,"
+                                 " created_at, updated_at) SELECT 'w' || n.value, s.id, 'Worker ' || n.value, 'IQD',"
+                                 " 500000, p.created_at, p.created_at FROM stores s,"
+                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9]') n"),
+            QStringLiteral("employees"));
+        pullWrite(QStringLiteral("INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key,"
+                                 " currency_code, amount_minor, created_at) SELECT 'd' || c.id, c.store_id, c.id,"
+                                 " 'OPENING', 'IQD', 15000, p.created_at FROM customers c,"
+                                 " (SELECT created_at FROM products LIMIT 1) p"),
+            QStringLiteral("customer_ledger_entries"));
+        ready = true;
+    }
+
+    Database& db() { return container->read(appDatabaseProvider)->db(); }
+    // A write of rows as a pull applies it: one transaction, its table named for the watchers.
+    void pullWrite(const QString& sql, const QString& table)
+    {
+        db().transaction([&] {
+            db().execute(sql);
+            db().markWritten(table);
+        });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<state::ProviderContainer> container;
+    bool ready = false;
+};
+
+struct PlaceWindow {
+    PlaceWindow(DemoShop& shop, const QString& location, const char* tag)
+        : routed(location)
+    {
+        const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
+        new LocalizationScope(lookupAppLocalizations(locale), &window);
+        ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
+        window.setLayoutDirection(QString::fromLatin1(tag) == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        ui::setReduceMotion(window, true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(routed.makeView(*shop.container, window));
+        window.resize(1280, 640);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QWidget window;
+    test::RoutedScreens routed;
+};
+
+void turnWheel(QWidget& widget, int notches)
+{
+    const QPoint at = widget.rect().center();
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(&widget, &event);
+        test::drainEvents();
+    }
+}
+
+// What scrolls the list: the page around it, else the nearest scrolling area (the list itself
+// when it scrolls its own rows).
+QWidget* scrollerOf(QWidget* widget)
+{
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<ui::KSliverPage*>(up))
+            return up;
+    }
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea*>(up))
+            return up;
+    }
+    return nullptr;
+}
+
+double scrolledBy(QWidget* scroller)
+{
+    if (auto* page = qobject_cast<ui::KSliverPage*>(scroller))
+        return page->scrollOffset();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(scroller))
+        return area->verticalScrollBar()->value();
+    return -1;
+}
+
+struct PlaceCase {
+    const char* name;
+    // The page's location; `%1` takes the id that `idSql` reads from the shop.
+    const char* location;
+    const char* idSql;
+    // The list, or the box of the rows that the keys walk.
+    const char* list;
+    // The search field typed into before the keys go to the list, and what is typed; none when
+    // the page has no search.
+    const char* search;
+    const char* typed;
+    // The write that changes the page's data, and its table.
+    const char* sql;
+    const char* table;
+};
+
+std::vector<PlaceCase> placeCases()
+{
+    return {
+        { "the customers", "/customers", nullptr, "customer-rows-list", nullptr, nullptr,
+            "UPDATE customers SET note = 'pulled'", "customers" },
+        { "the customers found by a search", "/customers", nullptr, "customer-rows-list", "customers-search", "a",
+            "UPDATE customers SET note = 'pulled again'", "customers" },
+        { "the customers who owe", "/customers?filter=debt", nullptr, "debts-view", nullptr, nullptr,
+            "UPDATE customers SET note = 'pulled'", "customers" },
+        { "the expenses", "/expenses", nullptr, "expense-list", nullptr, nullptr, "UPDATE expenses SET note = 'pulled'",
+            "expenses" },
+        { "the payroll", "/payroll", nullptr, "payroll-screen", nullptr, nullptr,
+            "UPDATE employees SET name = name || ' 2' WHERE id = 'w9'", "employees" },
+        { "the staff", "/staff", nullptr, "staff-list", nullptr, nullptr,
+            "UPDATE members SET name = name || ' 2' WHERE user_id = (SELECT max(user_id) FROM members)", "members" },
+        { "a product's history", "/products/%1/history",
+            "SELECT product_id FROM stock_movements GROUP BY product_id "
+            "ORDER BY count(*) DESC LIMIT 1",
+            "history-list", nullptr, nullptr, "UPDATE stock_movements SET note = 'pulled'", "stock_movements" },
+        { "the products of a report", "/reports/products", nullptr, "report-products-list", nullptr, nullptr,
+            "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
+            "products" },
+        { "the labels", "/labels", nullptr, "label-rows", nullptr, nullptr,
+            "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
+            "products" },
+        { "the quick list", "/products/quick", nullptr, "quick-list", nullptr, nullptr,
+            "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
+            "products" },
+        { "the products", "/products", nullptr, "products-list", nullptr, nullptr,
+            "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
+            "products" },
+        { "the shift history", "/shifts", nullptr, "shift-history-list", nullptr, nullptr,
+            "UPDATE cashier_shifts SET notes = 'counted again'", "cashier_shifts" },
+    };
+}
+
+// Whether `widget` is `box` or inside it.
+bool within(const QWidget* widget, const QWidget* box)
+{
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (up == box)
+            return true;
+    }
+    return false;
+}
+
+// The visible widget of that name.
+QWidget* shown(const QWidget& root, const QString& name)
+{
+    for (QWidget* widget : root.findChildren<QWidget*>(name)) {
+        if (widget->isVisibleTo(&root))
+            return widget;
+    }
+    return nullptr;
+}
+
+// Where the keys are: the widget with the focus, named by the names of it and its boxes up to
+// the window (a row made again in its place gives its control the same names), and in a list
+// its current row.
+struct Place {
+    QPointer<QWidget> focus;
+    QString path;
+    int row = -1;
+    bool operator==(const Place& other) const { return path == other.path && row == other.row; }
+};
+
+Place placeNow()
+{
+    Place place;
+    place.focus = QApplication::focusWidget();
+    for (QWidget* up = place.focus; up; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            place.path.prepend(u'/' + up->objectName());
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(place.focus.data()))
+        place.row = view->currentIndex().row();
+    return place;
+}
+
+std::string describe(const Place& place)
+{
+    if (place.path.isEmpty())
+        return "no focus";
+    return place.path.toStdString() + " row " + std::to_string(place.row);
+}
+
+TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
+{
+    DemoShop shop;
+    ASSERT_TRUE(shop.ready) << "the demo pharmacy is made";
+    for (const char* tag : { "en", "ar" }) {
+        for (const PlaceCase& c : placeCases())
+            [&] {
+                SCOPED_TRACE(std::string(tag) + ": " + c.name);
+                QString location = QString::fromLatin1(c.location);
+                if (c.idSql) {
+                    const std::vector<ResultRow> rows = shop.db().select(QString::fromLatin1(c.idSql));
+                    ASSERT_FALSE(rows.empty()) << "the shop has one";
+                    location = location.arg(std::get<QString>(rows[0].values()[0]));
+                }
+                PlaceWindow w(shop, location, tag);
+                const QString name = QString::fromLatin1(c.list);
+                QPointer<QWidget> box;
+                // The rows are there once the box holds a few widgets that take the keys.
+                const auto keyStops = [&] {
+                    int stops = 0;
+                    if (box) {
+                        for (QWidget* widget : box->findChildren<QWidget*>())
+                            if (widget->isVisibleTo(&w.window) && (widget->focusPolicy() & Qt::TabFocus))
+                                ++stops;
+                    }
+                    return stops;
+                };
+                const bool listed = test::processEventsUntil(
+                    [&] {
+                        box = shown(w.window, name);
+                        if (auto* view = qobject_cast<QAbstractItemView*>(box.data()))
+                            return view->model() && view->model()->rowCount() >= 3;
+                        if (QAbstractItemView* view = box ? box->findChild<QAbstractItemView*>() : nullptr)
+                            return view->isVisibleTo(&w.window) && view->model() && view->model()->rowCount() >= 3;
+                        return keyStops() >= 3;
+                    },
+                    10000);
+                ASSERT_TRUE(listed) << "the list shows rows at " << location.toStdString() << ": "
+                                    << (box ? "a list with " : "no list") << keyStops() << " stops";
+                test::drainEvents();
+                QPointer<QLineEdit> search;
+                if (c.search) {
+                    QWidget* field = shown(w.window, QString::fromLatin1(c.search));
+                    ASSERT_NE(field, nullptr) << c.search;
+                    search = field->findChild<QLineEdit*>();
+                    ASSERT_NE(search, nullptr);
+                    search->setFocus(Qt::TabFocusReason);
+                    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+                    test::processEventsUntil([] { return false; }, 500);
+                    box = shown(w.window, name);
+                    ASSERT_NE(box, nullptr) << "the search leaves rows";
+                }
+                for (int tab = 0; tab < 120 && !within(QApplication::focusWidget(), box); ++tab)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window, Qt::Key_Tab);
+                ASSERT_TRUE(within(QApplication::focusWidget(), box)) << "Tab reaches the list";
+                // Down the rows: the arrows in a list, Tab over rows of their own.
+                const bool inList = qobject_cast<QAbstractItemView*>(QApplication::focusWidget()) != nullptr;
+                for (int step = 0; step < 3; ++step)
+                    QTest::keyClick(QApplication::focusWidget(), inList ? Qt::Key_Down : Qt::Key_Tab);
+                test::drainEvents();
+                const Place place = placeNow();
+                ASSERT_TRUE(within(place.focus, box)) << "the keys stay in the list: " << describe(place);
+                if (inList) {
+                    ASSERT_GE(place.row, 1);
+                }
+                QPointer<QWidget> page = scrollerOf(place.focus);
+                ASSERT_NE(page, nullptr);
+                turnWheel(*place.focus, 2);
+                const double offset = scrolledBy(page);
+                const QString typed = search ? search->text() : QString();
+
+                shop.pullWrite(QString::fromLatin1(c.sql), QString::fromLatin1(c.table));
+                test::processEventsUntil([] { return false; }, 600);
+                test::drainEvents();
+                EXPECT_EQ(shown(w.window, name), box.data()) << "the same list";
+                const Place after = placeNow();
+                EXPECT_TRUE(after == place)
+                    << "the keys stay: " << describe(place) << " before, " << describe(after) << " after";
+                EXPECT_EQ(scrollerOf(after.focus), page.data()) << "the same page";
+                if (page) {
+                    EXPECT_DOUBLE_EQ(scrolledBy(page), offset) << "the page stays";
+                }
+                if (c.search) {
+                    ASSERT_NE(search, nullptr) << "the search field stays";
+                    EXPECT_EQ(search->text(), typed);
+                }
+                tarlex::testing::saveScreenGrab(
+                    w.window, QStringLiteral("list-place-") + QString::fromLatin1(tag) + u'-' + name);
+            }();
+    }
+}
+
+} // namespace
+} // namespace tarlex::list_place_test
