@@ -13,6 +13,8 @@
 #include "data/repositories/order_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
+#include "features/products/list/view/product_list_body.h"
+#include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -20,6 +22,8 @@
 #include "support/seeded_store.h"
 #include "ui/customers/ledger_timeline.h"
 #include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_rows.h"
+#include "ui/lists/list_model.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -117,10 +121,15 @@ struct ListWindow {
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;
 
-    ui::AdaptiveListView* list(const QString& name) const
+    // The shown item view named `name`, or the one inside the shown widget of that name.
+    QAbstractItemView* list(const QString& name) const
     {
-        for (ui::AdaptiveListView* view : window.findChildren<ui::AdaptiveListView*>(name)) {
-            if (view->isVisibleTo(&window))
+        for (QWidget* named : window.findChildren<QWidget*>(name)) {
+            if (!named->isVisibleTo(&window))
+                continue;
+            if (auto* view = qobject_cast<QAbstractItemView*>(named))
+                return view;
+            if (auto* view = named->findChild<QAbstractItemView*>())
                 return view;
         }
         return nullptr;
@@ -165,8 +174,8 @@ void addProduct(SeededStore& store, const char* id, const char* name)
     insert(store.app().db(), store.app().products(), product);
 }
 
-// A paid sale of one line of `product`, in cash.
-void sell(SeededStore& store, const char* product, int64_t total)
+// A paid sale of one line of `product`, in cash, with the discount of `coupon` when one is given.
+void sell(SeededStore& store, const char* product, int64_t total, const char* coupon = nullptr)
 {
     static int sales = 0;
     SaleLineDraft line;
@@ -184,8 +193,15 @@ void sell(SeededStore& store, const char* product, int64_t total)
     sale.lines = { line };
     sale.subtotalMinor = total;
     sale.totalMinor = total;
-    sale.payments = { SalePaymentDraft {
-        QStringLiteral("cash"), QStringLiteral("IQD"), total, total, 0, std::nullopt, std::nullopt } };
+    if (coupon) {
+        sale.discountMinor = 100;
+        sale.codeDiscountMinor = 100;
+        sale.promotionCodeId = QStringLiteral("pc-") + QString::fromLatin1(coupon);
+        sale.couponCode = QString::fromLatin1(coupon);
+        sale.totalMinor = total - 100;
+    }
+    sale.payments = { SalePaymentDraft { QStringLiteral("cash"), QStringLiteral("IQD"), sale.totalMinor,
+        sale.totalMinor, 0, std::nullopt, std::nullopt } };
     store.container->read(orderRepositoryProvider)->createSale(sale);
 }
 
@@ -199,9 +215,32 @@ struct Seeded {
 // the list's kind, under a tester: every set in the order of the steps, back again and out
 // of order, reversed (each kept row moves), empty, and as a reset.
 struct Replay {
-    std::function<bool(const ui::AdaptiveListView& list)> take;
+    std::function<bool(const QAbstractItemView& list)> take;
     std::function<void(ModelWatch& watch)> play;
 };
+
+// Plays the sets of rows back into a fresh model from `make`.
+template <class Item, class Make>
+void playBack(ModelWatch& watch, const std::shared_ptr<std::vector<std::vector<Item>>>& sets, const Make& make)
+{
+    ASSERT_GE(sets->size(), 2u);
+    auto model = make();
+    watch.watchModel(model.get());
+    std::vector<std::vector<Item>> order = *sets;
+    order.insert(order.end(), sets->rbegin(), sets->rend());
+    order.push_back(sets->back());
+    order.push_back(sets->front());
+    order.push_back(std::vector<Item>(sets->back().rbegin(), sets->back().rend()));
+    order.push_back(sets->back());
+    order.push_back({});
+    for (std::vector<Item>& rows : order) {
+        const size_t count = rows.size();
+        model->setRows(std::move(rows));
+        EXPECT_EQ(size_t(model->rowCount()), count);
+    }
+    model->resetRows(sets->back());
+    EXPECT_EQ(size_t(model->rowCount()), sets->back().size());
+}
 
 template <class Model, class Of, class Make> std::function<Replay()> replayOf(Of of, Make make)
 {
@@ -209,30 +248,37 @@ template <class Model, class Of, class Make> std::function<Replay()> replayOf(Of
         using Item = std::decay_t<decltype(std::declval<const Model&>().rows().front())>;
         auto sets = std::make_shared<std::vector<std::vector<Item>>>();
         Replay replay;
-        replay.take = [of, sets](const ui::AdaptiveListView& list) {
-            const Model* model = of(list);
+        replay.take = [of, sets](const QAbstractItemView& view) {
+            const auto* list = qobject_cast<const ui::AdaptiveListView*>(&view);
+            const Model* model = list ? of(*list) : nullptr;
             if (model)
                 sets->push_back(model->rows());
             return model != nullptr;
         };
-        replay.play = [make, sets](ModelWatch& watch) {
-            ASSERT_GE(sets->size(), 2u);
-            auto model = make();
-            watch.watchModel(model.get());
-            std::vector<std::vector<Item>> order = *sets;
-            order.insert(order.end(), sets->rbegin(), sets->rend());
-            order.push_back(sets->back());
-            order.push_back(sets->front());
-            order.push_back(std::vector<Item>(sets->back().rbegin(), sets->back().rend()));
-            order.push_back(sets->back());
-            order.push_back({});
-            for (std::vector<Item>& rows : order) {
-                const size_t count = rows.size();
-                model->setRows(std::move(rows));
-                EXPECT_EQ(size_t(model->rowCount()), count);
+        replay.play = [make, sets](ModelWatch& watch) { playBack(watch, sets, make); };
+        return replay;
+    };
+}
+
+// The same for a list whose model is a ListModel<T>: the rows are played back into a model
+// that shows and names them as the screen's own does.
+template <class T> std::function<Replay()> replayOfRows()
+{
+    return [] {
+        using Model = ui::ListModel<T>;
+        auto sets = std::make_shared<std::vector<std::vector<T>>>();
+        auto shown = std::make_shared<std::pair<typename Model::Roles, typename Model::Key>>();
+        Replay replay;
+        replay.take = [sets, shown](const QAbstractItemView& view) {
+            const auto* model = dynamic_cast<const Model*>(view.model());
+            if (model) {
+                sets->push_back(model->rows());
+                *shown = { model->rolesOf(), model->keyOf() };
             }
-            model->resetRows(sets->back());
-            EXPECT_EQ(size_t(model->rowCount()), sets->back().size());
+            return model != nullptr;
+        };
+        replay.play = [sets, shown](ModelWatch& watch) {
+            playBack(watch, sets, [shown] { return std::make_unique<Model>(shown->first, shown->second); });
         };
         return replay;
     };
@@ -251,6 +297,7 @@ struct ListCase {
     std::function<QString(SeededStore& store, Seeded& seeded)> seed;
     int rows; // the list's rows as the screen opens
     std::vector<Step> steps;
+    // None for a paged model: its pages come from the screen's queries only.
     std::function<Replay()> replay;
 };
 
@@ -354,6 +401,79 @@ std::vector<ListCase> listCases()
             replayOf<expenses::ExpenseListModel>(
                 [](const ui::AdaptiveListView& list) { return expenses::expenseModelOf(list); },
                 [] { return expenses::expenseListModel(); }) },
+        { "the orders", "orders-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000);
+                sell(store, "p-tea", 4'000);
+                return QStringLiteral("/orders");
+            },
+            2,
+            {
+                { "a sale booked", [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000); },
+                    3 },
+            },
+            replayOfRows<ui::ColumnRow>() },
+        { "the coupons of a report", "report-coupon-rows",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000, "SAVE10");
+                return QStringLiteral("/reports");
+            },
+            1,
+            {
+                { "another code used",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000, "WELCOME"); }, 2 },
+                { "the first code used again",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 3'000, "SAVE10"); }, 2 },
+            },
+            replayOfRows<CouponUsageRow>() },
+        { "the products", "products-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                return QStringLiteral("/products");
+            },
+            2,
+            {
+                { "a product added",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addProduct(store, "p-oil", "Oil"); }, 3 },
+                { "a product renamed: it moves to the end",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        ProductsCompanion change;
+                        change.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Zaatar") } };
+                        update(store.app().db(), store.app().products(), change, QStringLiteral("\"id\" = ?"),
+                            { QStringLiteral("p-oil") });
+                    },
+                    3 },
+            },
+            replayOfRows<product_list::ProductListRow>() },
+        { "the quick list", "quick-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                return QStringLiteral("/products/quick");
+            },
+            2,
+            {
+                // The table holds what it loaded while it is edited: no write from elsewhere
+                // changes its rows.
+                { "the window narrowed", [](SeededStore&, const Seeded&, ListWindow& w) { w.window.resize(700, 900); },
+                    2 },
+            },
+            replayOfRows<QString>() },
+        { "a product's history", "history-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000);
+                return QStringLiteral("/products/p-tea/history");
+            },
+            2,
+            {
+                { "another sale", [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000); },
+                    3 },
+            },
+            {} },
     };
 }
 
@@ -367,21 +487,21 @@ TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
             Seeded seeded;
             const QString location = c.seed(store, seeded);
             ListWindow w(store, location);
-            Replay replay = c.replay();
+            Replay replay = c.replay ? c.replay() : Replay {};
             const QString name = QString::fromLatin1(c.list);
             const auto settleAt = [&](int rows) {
                 const bool shown = test::processEventsUntil(
                     [&] {
                         watch.watch(w.window);
-                        ui::AdaptiveListView* list = w.list(name);
+                        QAbstractItemView* list = w.list(name);
                         return list && list->model() && list->model()->rowCount() == rows;
                     },
                     5000);
                 test::drainEvents();
                 watch.watch(w.window);
-                ui::AdaptiveListView* list = w.list(name);
+                QAbstractItemView* list = w.list(name);
                 EXPECT_TRUE(shown) << "rows: " << (list && list->model() ? list->model()->rowCount() : -1);
-                if (list) {
+                if (list && replay.take) {
                     EXPECT_TRUE(replay.take(*list));
                 }
             };
@@ -391,9 +511,11 @@ TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
                 step.act(store, seeded, w);
                 settleAt(step.rows);
             }
-            replay.play(watch);
+            if (replay.play)
+                replay.play(watch);
         }
-        EXPECT_GE(watch.watched(), 2);
+        // The screen's model, and the one the rows were played back into.
+        EXPECT_GE(watch.watched(), c.replay ? 2 : 1);
         EXPECT_TRUE(watch.complaints.isEmpty()) << watch.complaints.join(u'\n').toStdString();
     }
 }
