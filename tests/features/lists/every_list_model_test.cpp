@@ -5,14 +5,21 @@
 
 #include "../routed_screens.h"
 
+#include "data/providers/coupon_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/repositories/coupon_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/promotion_repository.h"
+#include "data/repositories/shift_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
+#include "features/offers/view/coupon_codes_list.h"
 #include "features/products/list/view/product_list_body.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
@@ -205,10 +212,33 @@ void sell(SeededStore& store, const char* product, int64_t total, const char* co
     store.container->read(orderRepositoryProvider)->createSale(sale);
 }
 
+// A closed shift of the owner's, counted as expected.
+void workShift(SeededStore& store)
+{
+    const std::shared_ptr<ShiftRepository> shifts = store.container->read(shiftRepositoryProvider);
+    const QString id
+        = shifts->openShift({ { QStringLiteral("IQD"), 10'000 } }, std::nullopt, QStringLiteral("m-owner"));
+    shifts->closeShift(id, { ShiftCloseCount { QStringLiteral("IQD"), 10'000, 10'000, 0 } }, std::nullopt);
+}
+
+// A coupon of 15 % off the invoice; its id.
+QString invoiceCoupon(SeededStore& store)
+{
+    PromotionDraft draft;
+    draft.requiresCode = true;
+    draft.targetKey = QStringLiteral("invoice");
+    draft.name = QStringLiteral("Eid");
+    draft.kindKey = QStringLiteral("percent");
+    draft.percent = 15;
+    draft.endsAt = tarlex::testing::seededStoreTime().addDays(30);
+    return store.container->read(promotionRepositoryProvider)->save(draft);
+}
+
 // What the seeding made, for the steps.
 struct Seeded {
     QString customer;
     QString expense;
+    QString coupon;
 };
 
 // Takes the rows a list shows after each step, then plays them back into a fresh model of
@@ -474,6 +504,43 @@ std::vector<ListCase> listCases()
                     3 },
             },
             {} },
+        { "the shift history", "shift-history-list",
+            [](SeededStore& store, Seeded&) {
+                workShift(store);
+                return QStringLiteral("/shifts");
+            },
+            1,
+            {
+                { "another shift worked", [](SeededStore& store, const Seeded&, ListWindow&) { workShift(store); }, 2 },
+            },
+            replayOfRows<ui::ColumnRow>() },
+        { "a coupon's codes", "codes-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.coupon = invoiceCoupon(store);
+                store.container->read(couponRepositoryProvider)->generateSingleUse(seeded.coupon, 2);
+                return QStringLiteral("/products/offers/") + seeded.coupon + QStringLiteral("/codes");
+            },
+            2,
+            {
+                { "a shared code added",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(couponRepositoryProvider)
+                            ->addSharedCode(seeded.coupon, QStringLiteral("EID-1"));
+                    },
+                    3 },
+                { "the first code deleted",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        const std::shared_ptr<CouponRepository> codes = store.container->read(couponRepositoryProvider);
+                        std::vector<PromotionCodeRow> live;
+                        auto watch = codes->watchCodes(
+                            seeded.coupon, [&](const std::vector<PromotionCodeRow>& rows) { live = rows; });
+                        test::processEventsUntil([&] { return !live.empty(); }, 2000);
+                        ASSERT_FALSE(live.empty());
+                        codes->deleteCode(live.front().id);
+                    },
+                    2 },
+            },
+            replayOfRows<offers::CouponCodeCard>() },
     };
 }
 
