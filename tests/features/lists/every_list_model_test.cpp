@@ -11,18 +11,21 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/promotion_repository.h"
 #include "data/repositories/shift_repository.h"
+#include "data/repositories/stock_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
 #include "features/offers/view/coupon_codes_list.h"
 #include "features/products/list/view/product_list_body.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
+#include "features/stock/view/expiry_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
@@ -232,6 +235,14 @@ QString invoiceCoupon(SeededStore& store)
     draft.percent = 15;
     draft.endsAt = tarlex::testing::seededStoreTime().addDays(30);
     return store.container->read(promotionRepositoryProvider)->save(draft);
+}
+
+// A dated lot of `product` received into stock.
+void receiveLot(SeededStore& store, const char* product, int64_t milli, const char* expiresOn)
+{
+    store.container->read(stockRepositoryProvider)
+        ->receiveStock(milli, QString::fromLatin1(expiresOn), std::nullopt, std::nullopt, QString::fromLatin1(product),
+            std::nullopt);
 }
 
 // What the seeding made, for the steps.
@@ -541,6 +552,23 @@ std::vector<ListCase> listCases()
                     2 },
             },
             replayOfRows<offers::CouponCodeCard>() },
+        { "the expiring lots", "expiry-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-milk", "Milk");
+                addProduct(store, "p-rice", "Rice");
+                receiveLot(store, "p-milk", 24'000, "2026-03-09");
+                receiveLot(store, "p-rice", 1'500, "2026-03-20");
+                return QStringLiteral("/expiry");
+            },
+            2,
+            {
+                { "a lot that expires first",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        receiveLot(store, "p-rice", 500, "2026-03-08");
+                    },
+                    3 },
+            },
+            replayOfRows<stock::ExpiryListItem>() },
     };
 }
 
