@@ -340,6 +340,8 @@ struct ListCase {
     std::vector<Step> steps;
     // None for a paged model: its pages come from the screen's queries only.
     std::function<Replay()> replay;
+    // What the user does on the screen before the list stands (none: it stands as it opens).
+    std::function<void(ListWindow& w)> open {};
 };
 
 void typeSearch(ListWindow& w, const char* field, const char* text)
@@ -569,6 +571,25 @@ std::vector<ListCase> listCases()
                     3 },
             },
             replayOfRows<stock::ExpiryListItem>() },
+        { "the till's customer picker", "pos-customer-list",
+            [](SeededStore& store, Seeded&) {
+                addCustomer(store, "Rawa Aziz");
+                addCustomer(store, "Dara Kamal");
+                return QStringLiteral("/pos");
+            },
+            2,
+            {
+                { "a customer added while it is open",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addCustomer(store, "Aso Omer"); }, 3 },
+            },
+            replayOfRows<QString>(),
+            [](ListWindow& w) {
+                // F4 on the till chooses the sale's customer.
+                test::processEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000);
+                test::drainEvents();
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            } },
     };
 }
 
@@ -600,6 +621,8 @@ TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
                     EXPECT_TRUE(replay.take(*list));
                 }
             };
+            if (c.open)
+                c.open(w);
             settleAt(c.rows);
             for (const Step& step : c.steps) {
                 SCOPED_TRACE(step.what);
