@@ -7,21 +7,28 @@
 
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/expense_repository.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/payroll_repository.h"
 #include "data/repositories/promotion_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
 #include "features/offers/view/coupon_codes_list.h"
+#include "features/payroll/view/payout_history_list.h"
 #include "features/products/list/view/product_list_body.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
@@ -245,11 +252,23 @@ void receiveLot(SeededStore& store, const char* product, int64_t milli, const ch
             std::nullopt);
 }
 
+// An employee on a monthly salary, on the owner's own device (salaries show there only); the id.
+QString hire(SeededStore& store)
+{
+    store.container->read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("owner"));
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("Shvan Ali");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 400'000;
+    return store.container->read(employeeRepositoryProvider)->saveEmployee(draft);
+}
+
 // What the seeding made, for the steps.
 struct Seeded {
     QString customer;
     QString expense;
     QString coupon;
+    QString employee;
 };
 
 // Takes the rows a list shows after each step, then plays them back into a fresh model of
@@ -590,6 +609,23 @@ std::vector<ListCase> listCases()
                 ASSERT_NE(QApplication::focusWidget(), nullptr);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
             } },
+        { "an employee's payouts", "payroll-payouts",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.employee = hire(store);
+                store.container->read(payrollRepositoryProvider)->payout(seeded.employee, QStringLiteral("2026-03"));
+                return QStringLiteral("/payroll/") + seeded.employee;
+            },
+            1,
+            {
+                { "a month later the next month paid",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.m_wall.advance(std::chrono::hours(24 * 31));
+                        store.container->read(payrollRepositoryProvider)
+                            ->payout(seeded.employee, QStringLiteral("2026-04"));
+                    },
+                    2 },
+            },
+            replayOfRows<payroll::PayoutHistoryItem>() },
     };
 }
 
