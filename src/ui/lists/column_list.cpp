@@ -1,23 +1,14 @@
 #include "ui/lists/column_list.h"
 
 #include "ui/lists/adaptive_list_view.h"
-#include "ui/styled_label.h"
+#include "ui/lists/column_line.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tarlex::ui {
-
-namespace {
-
-constexpr int kHeadingHeight = 44;
-constexpr double kTableRadius = 12;
-
-} // namespace
 
 ColumnList::ColumnList(std::vector<TableColumn> columns, QWidget* parent)
     : QWidget(parent)
@@ -30,18 +21,7 @@ ColumnList::ColumnList(std::vector<TableColumn> columns, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const TarlexTheme& theme = themeOf(this);
-    m_heading = new QWidget(this);
-    m_heading->setObjectName(QStringLiteral("list-header"));
-    m_heading->setFixedHeight(kHeadingHeight);
-    const TarlexTextStyle headingStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
-    for (const TableColumn& column : m_columns) {
-        QLabel* label = plainTextLabel(column.label, headingStyle, m_heading);
-        label->setAlignment(
-            (column.numeric ? QStyle::visualAlignment(layoutDirection(), Qt::AlignTrailing) : Qt::AlignLeading)
-            | Qt::AlignVCenter);
-        m_headings.push_back(label);
-    }
+    m_heading = new ColumnHeading(m_columns, this);
     layout->addWidget(m_heading);
 
     m_view = fittedRowList(this);
@@ -107,38 +87,19 @@ void ColumnList::followForm()
     m_view->setVisible(!empty);
     if (m_empty)
         m_empty->setVisible(empty);
-    placeHeadings();
     update();
-}
-
-void ColumnList::placeHeadings()
-{
-    const std::vector<std::pair<int, int>> spans = m_delegate->columnSpans(width());
-    for (size_t column = 0; column < m_headings.size() && column < spans.size(); ++column) {
-        const QRect ltr(spans[column].first, 0, spans[column].second, kHeadingHeight);
-        m_headings[column]->setGeometry(
-            QStyle::visualRect(layoutDirection(), QRect(0, 0, width(), kHeadingHeight), ltr));
-    }
-}
-
-void ColumnList::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeHeadings();
 }
 
 void ColumnList::paintEvent(QPaintEvent*)
 {
     if (m_model->rowCount() == 0 || showsCards())
         return;
-    // The table's lines stand on one card, the heading's divider under its first line.
-    const TarlexPalette& palette = themeOf(this).palette();
+    // The table's heading and lines stand on one card.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.card);
-    painter.drawRoundedRect(QRectF(rect()), kTableRadius, kTableRadius);
-    painter.fillRect(QRect(0, m_heading->geometry().bottom(), width(), 1), palette.border);
+    painter.setBrush(themeOf(this).palette().card);
+    painter.drawRoundedRect(QRectF(rect()), TableSurface::kRadius, TableSurface::kRadius);
 }
 
 void ColumnList::open(const QModelIndex& index)

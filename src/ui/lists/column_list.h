@@ -13,11 +13,10 @@
 
 #include <vector>
 
-class QLabel;
-
 namespace tarlex::ui {
 
 class AdaptiveListView;
+class ColumnHeading;
 
 class ColumnList final : public QWidget {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
     const std::vector<TableColumn>& columns() const { return m_columns; }
     bool showsCards() const;
     // The heading over the table; hidden while the list shows cards.
-    QWidget* heading() const { return m_heading; }
+    ColumnHeading* heading() const { return m_heading; }
     // The key of the current row; empty without one.
     QString currentKey() const;
 
@@ -48,11 +47,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followForm();
-    void placeHeadings();
     void open(const QModelIndex& index);
 
     std::vector<TableColumn> m_columns;
@@ -60,8 +57,7 @@ private:
     ColumnRowModel* m_model = nullptr;
     ColumnRowDelegate* m_delegate = nullptr;
     AdaptiveListView* m_view = nullptr;
-    QWidget* m_heading = nullptr;
-    std::vector<QLabel*> m_headings;
+    ColumnHeading* m_heading = nullptr;
     QPointer<QWidget> m_empty;
     bool m_rowsOpen = true;
 };

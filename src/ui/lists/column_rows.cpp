@@ -226,24 +226,6 @@ struct RowPainter {
     }
 };
 
-// The card's plan: the headline's value column (-1 for none) and the columns below it.
-std::pair<int, std::vector<int>> cardPlanOf(const std::vector<TableColumn>& columns)
-{
-    int value = -1;
-    for (int i = 1; i < int(columns.size()); ++i) {
-        if (columns[size_t(i)].numeric) {
-            value = i;
-            break;
-        }
-    }
-    std::vector<int> details;
-    for (int i = 1; i < int(columns.size()); ++i) {
-        if (i != value)
-            details.push_back(i);
-    }
-    return { value, details };
-}
-
 const ListCell& cellOf(const ColumnRow& row, int column)
 {
     static const ListCell none;
@@ -284,6 +266,22 @@ CellPiece CellPiece::glyphRun(std::vector<char32_t> glyphs, QString text)
     piece.glyphs = std::move(glyphs);
     piece.text = std::move(text);
     return piece;
+}
+
+CardPlan cardPlan(const std::vector<TableColumn>& columns)
+{
+    CardPlan plan;
+    for (int i = 1; i < int(columns.size()); ++i) {
+        if (columns[size_t(i)].numeric) {
+            plan.headlineValue = i;
+            break;
+        }
+    }
+    for (int i = 1; i < int(columns.size()); ++i) {
+        if (i != plan.headlineValue)
+            plan.detailRows.push_back(i);
+    }
+    return plan;
 }
 
 QString cellText(const ListCell& cell)
@@ -342,23 +340,6 @@ ColumnRowDelegate::ColumnRowDelegate(const ColumnRowModel& model, std::vector<Ta
 {
 }
 
-std::vector<std::pair<int, int>> ColumnRowDelegate::columnSpans(int width) const
-{
-    std::vector<std::pair<int, int>> spans;
-    const int inner = std::max(0, width - 2 * kLinePad);
-    int total = 0;
-    for (const TableColumn& column : m_columns)
-        total += std::max(1, column.flex);
-    int before = 0;
-    for (const TableColumn& column : m_columns) {
-        const int left = total > 0 ? int(std::lround(double(inner) * before / total)) : 0;
-        before += std::max(1, column.flex);
-        const int right = total > 0 ? int(std::lround(double(inner) * before / total)) : 0;
-        spans.emplace_back(kLinePad + left, std::max(0, right - left - kColumnGap));
-    }
-    return spans;
-}
-
 bool ColumnRowDelegate::pressableAt(
     const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const
 {
@@ -377,7 +358,7 @@ double ColumnRowDelegate::itemHeight(ListForm form, const QModelIndex& index, do
             tallest = std::max(tallest, cellHeight(theme, cell));
         return std::max(kMinRowHeight, tallest + 2 * kLinePadY);
     }
-    const auto [value, details] = cardPlanOf(m_columns);
+    const auto [value, details] = cardPlan(m_columns);
     int height = std::max(cellHeight(theme, cellOf(*row, 0)), cellHeight(theme, cellOf(*row, value)));
     const int label = int(std::ceil(cardLabelStyle(theme).lineHeight()));
     for (const int column : details)
@@ -421,7 +402,7 @@ void ColumnRowDelegate::paintContent(QPainter& painter, const ListItemPaint& ite
         return;
     }
     const QRect inner = rect.adjusted(kCardPad, kCardPad, -kCardPad, -kCardPad - kCardGap);
-    const auto [value, details] = cardPlanOf(m_columns);
+    const auto [value, details] = cardPlan(m_columns);
     const ListCell& valueCell = cellOf(*row, value);
     const int valueWidth = std::min(inner.width(), cellWidth(theme, valueCell));
     const int headline = std::max(cellHeight(theme, cellOf(*row, 0)), cellHeight(theme, valueCell));

@@ -8,6 +8,7 @@
 // sentence of its columns.
 
 #include "ui/controls/state_views.h"
+#include "ui/lists/column_heading.h"
 #include "ui/lists/list_item_delegate.h"
 #include "ui/lists/list_model.h"
 
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace tarlex::ui {
-
-// A column: its heading (the label before the value on a card), its share of the row's width
-// and whether it holds a number (at the end of its column; the first after the first column
-// is the value at the end of a card's headline).
-struct TableColumn {
-    QString label {};
-    int flex = 1;
-    bool numeric = false;
-    friend bool operator==(const TableColumn&, const TableColumn&) = default;
-};
 
 // The text styles a cell's texts take from the theme.
 enum class CellFont { body, small, amount, smallAmount };
@@ -67,6 +58,14 @@ struct ColumnRow {
     friend bool operator==(const ColumnRow&, const ColumnRow&) = default;
 };
 
+// Which columns a card shows where: the headline's value (the first number after the first
+// column; -1 for none), and the columns standing under the headline as label and value.
+struct CardPlan {
+    int headlineValue = -1;
+    std::vector<int> detailRows {};
+};
+CardPlan cardPlan(const std::vector<TableColumn>& columns);
+
 using ColumnRowModel = ListModel<ColumnRow>;
 enum ColumnRowRole { ColumnRowKeyRole = Qt::UserRole + 1 };
 // The texts of a cell, line by line, as one text.
@@ -83,8 +82,8 @@ class ColumnRowDelegate final : public ListItemDelegate {
 
 public:
     // Room at a table line's sides, and between a column and the next.
-    static constexpr int kLinePad = 16;
-    static constexpr int kColumnGap = 12;
+    static constexpr int kLinePad = kTableLinePad;
+    static constexpr int kColumnGap = kTableColumnGap;
     static constexpr int kCardGap = 8;
 
     ColumnRowDelegate(const ColumnRowModel& model, std::vector<TableColumn> columns, QObject* parent = nullptr);
@@ -94,7 +93,7 @@ public:
     void setRowsOpen(bool open) { m_rowsOpen = open; }
     bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
     // Where each column stands across a line `width` wide, left to right, as (left, width).
-    std::vector<std::pair<int, int>> columnSpans(int width) const;
+    std::vector<std::pair<int, int>> columnSpans(int width) const { return ui::columnSpans(m_columns, width); }
 
 protected:
     double itemHeight(ListForm form, const QModelIndex& index, double width) const override;

@@ -42,6 +42,9 @@ public:
     }
 
     void setSame(Same same) { m_same = std::move(same); }
+    // What the rows show and what names them, for another model of the same rows.
+    const Roles& rolesOf() const { return m_roles; }
+    const Key& keyOf() const { return m_key; }
     // Kept rows that change their order reset the model rather than move (for a view that
     // animates rows coming and going but has no motion for a row moving).
     void setResetsOnReorder(bool resets) { m_resetsOnReorder = resets; }

@@ -5,21 +5,42 @@
 
 #include "../routed_screens.h"
 
+#include "data/providers/coupon_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
+#include "data/repositories/coupon_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/expense_repository.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/payroll_repository.h"
+#include "data/repositories/promotion_repository.h"
+#include "data/repositories/shift_repository.h"
+#include "data/repositories/stock_repository.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
+#include "features/offers/view/coupon_codes_list.h"
+#include "features/payroll/view/payout_history_list.h"
+#include "features/products/list/view/product_list_body.h"
+#include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
+#include "features/stock/view/expiry_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/seeded_store.h"
 #include "ui/customers/ledger_timeline.h"
 #include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_rows.h"
+#include "ui/lists/list_model.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -117,10 +138,15 @@ struct ListWindow {
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;
 
-    ui::AdaptiveListView* list(const QString& name) const
+    // The shown item view named `name`, or the one inside the shown widget of that name.
+    QAbstractItemView* list(const QString& name) const
     {
-        for (ui::AdaptiveListView* view : window.findChildren<ui::AdaptiveListView*>(name)) {
-            if (view->isVisibleTo(&window))
+        for (QWidget* named : window.findChildren<QWidget*>(name)) {
+            if (!named->isVisibleTo(&window))
+                continue;
+            if (auto* view = qobject_cast<QAbstractItemView*>(named))
+                return view;
+            if (auto* view = named->findChild<QAbstractItemView*>())
                 return view;
         }
         return nullptr;
@@ -165,8 +191,8 @@ void addProduct(SeededStore& store, const char* id, const char* name)
     insert(store.app().db(), store.app().products(), product);
 }
 
-// A paid sale of one line of `product`, in cash.
-void sell(SeededStore& store, const char* product, int64_t total)
+// A paid sale of one line of `product`, in cash, with the discount of `coupon` when one is given.
+void sell(SeededStore& store, const char* product, int64_t total, const char* coupon = nullptr)
 {
     static int sales = 0;
     SaleLineDraft line;
@@ -184,24 +210,97 @@ void sell(SeededStore& store, const char* product, int64_t total)
     sale.lines = { line };
     sale.subtotalMinor = total;
     sale.totalMinor = total;
-    sale.payments = { SalePaymentDraft {
-        QStringLiteral("cash"), QStringLiteral("IQD"), total, total, 0, std::nullopt, std::nullopt } };
+    if (coupon) {
+        sale.discountMinor = 100;
+        sale.codeDiscountMinor = 100;
+        sale.promotionCodeId = QStringLiteral("pc-") + QString::fromLatin1(coupon);
+        sale.couponCode = QString::fromLatin1(coupon);
+        sale.totalMinor = total - 100;
+    }
+    sale.payments = { SalePaymentDraft { QStringLiteral("cash"), QStringLiteral("IQD"), sale.totalMinor,
+        sale.totalMinor, 0, std::nullopt, std::nullopt } };
     store.container->read(orderRepositoryProvider)->createSale(sale);
+}
+
+// A closed shift of the owner's, counted as expected.
+void workShift(SeededStore& store)
+{
+    const std::shared_ptr<ShiftRepository> shifts = store.container->read(shiftRepositoryProvider);
+    const QString id
+        = shifts->openShift({ { QStringLiteral("IQD"), 10'000 } }, std::nullopt, QStringLiteral("m-owner"));
+    shifts->closeShift(id, { ShiftCloseCount { QStringLiteral("IQD"), 10'000, 10'000, 0 } }, std::nullopt);
+}
+
+// A coupon of 15 % off the invoice; its id.
+QString invoiceCoupon(SeededStore& store)
+{
+    PromotionDraft draft;
+    draft.requiresCode = true;
+    draft.targetKey = QStringLiteral("invoice");
+    draft.name = QStringLiteral("Eid");
+    draft.kindKey = QStringLiteral("percent");
+    draft.percent = 15;
+    draft.endsAt = tarlex::testing::seededStoreTime().addDays(30);
+    return store.container->read(promotionRepositoryProvider)->save(draft);
+}
+
+// A dated lot of `product` received into stock.
+void receiveLot(SeededStore& store, const char* product, int64_t milli, const char* expiresOn)
+{
+    store.container->read(stockRepositoryProvider)
+        ->receiveStock(milli, QString::fromLatin1(expiresOn), std::nullopt, std::nullopt, QString::fromLatin1(product),
+            std::nullopt);
+}
+
+// An employee on a monthly salary, on the owner's own device (salaries show there only); the id.
+QString hire(SeededStore& store)
+{
+    store.container->read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("owner"));
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("Shvan Ali");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 400'000;
+    return store.container->read(employeeRepositoryProvider)->saveEmployee(draft);
 }
 
 // What the seeding made, for the steps.
 struct Seeded {
     QString customer;
     QString expense;
+    QString coupon;
+    QString employee;
 };
 
 // Takes the rows a list shows after each step, then plays them back into a fresh model of
 // the list's kind, under a tester: every set in the order of the steps, back again and out
 // of order, reversed (each kept row moves), empty, and as a reset.
 struct Replay {
-    std::function<bool(const ui::AdaptiveListView& list)> take;
+    std::function<bool(const QAbstractItemView& list)> take;
     std::function<void(ModelWatch& watch)> play;
 };
+
+// Plays the sets of rows back into a fresh model from `make`.
+template <class Item, class Make>
+void playBack(ModelWatch& watch, const std::shared_ptr<std::vector<std::vector<Item>>>& sets, const Make& make)
+{
+    ASSERT_GE(sets->size(), 2u);
+    auto model = make();
+    watch.watchModel(model.get());
+    std::vector<std::vector<Item>> order = *sets;
+    order.insert(order.end(), sets->rbegin(), sets->rend());
+    order.push_back(sets->back());
+    order.push_back(sets->front());
+    order.push_back(std::vector<Item>(sets->back().rbegin(), sets->back().rend()));
+    order.push_back(sets->back());
+    order.push_back({});
+    for (std::vector<Item>& rows : order) {
+        const size_t count = rows.size();
+        model->setRows(std::move(rows));
+        EXPECT_EQ(size_t(model->rowCount()), count);
+    }
+    model->resetRows(sets->back());
+    EXPECT_EQ(size_t(model->rowCount()), sets->back().size());
+}
 
 template <class Model, class Of, class Make> std::function<Replay()> replayOf(Of of, Make make)
 {
@@ -209,30 +308,37 @@ template <class Model, class Of, class Make> std::function<Replay()> replayOf(Of
         using Item = std::decay_t<decltype(std::declval<const Model&>().rows().front())>;
         auto sets = std::make_shared<std::vector<std::vector<Item>>>();
         Replay replay;
-        replay.take = [of, sets](const ui::AdaptiveListView& list) {
-            const Model* model = of(list);
+        replay.take = [of, sets](const QAbstractItemView& view) {
+            const auto* list = qobject_cast<const ui::AdaptiveListView*>(&view);
+            const Model* model = list ? of(*list) : nullptr;
             if (model)
                 sets->push_back(model->rows());
             return model != nullptr;
         };
-        replay.play = [make, sets](ModelWatch& watch) {
-            ASSERT_GE(sets->size(), 2u);
-            auto model = make();
-            watch.watchModel(model.get());
-            std::vector<std::vector<Item>> order = *sets;
-            order.insert(order.end(), sets->rbegin(), sets->rend());
-            order.push_back(sets->back());
-            order.push_back(sets->front());
-            order.push_back(std::vector<Item>(sets->back().rbegin(), sets->back().rend()));
-            order.push_back(sets->back());
-            order.push_back({});
-            for (std::vector<Item>& rows : order) {
-                const size_t count = rows.size();
-                model->setRows(std::move(rows));
-                EXPECT_EQ(size_t(model->rowCount()), count);
+        replay.play = [make, sets](ModelWatch& watch) { playBack(watch, sets, make); };
+        return replay;
+    };
+}
+
+// The same for a list whose model is a ListModel<T>: the rows are played back into a model
+// that shows and names them as the screen's own does.
+template <class T> std::function<Replay()> replayOfRows()
+{
+    return [] {
+        using Model = ui::ListModel<T>;
+        auto sets = std::make_shared<std::vector<std::vector<T>>>();
+        auto shown = std::make_shared<std::pair<typename Model::Roles, typename Model::Key>>();
+        Replay replay;
+        replay.take = [sets, shown](const QAbstractItemView& view) {
+            const auto* model = dynamic_cast<const Model*>(view.model());
+            if (model) {
+                sets->push_back(model->rows());
+                *shown = { model->rolesOf(), model->keyOf() };
             }
-            model->resetRows(sets->back());
-            EXPECT_EQ(size_t(model->rowCount()), sets->back().size());
+            return model != nullptr;
+        };
+        replay.play = [sets, shown](ModelWatch& watch) {
+            playBack(watch, sets, [shown] { return std::make_unique<Model>(shown->first, shown->second); });
         };
         return replay;
     };
@@ -251,7 +357,10 @@ struct ListCase {
     std::function<QString(SeededStore& store, Seeded& seeded)> seed;
     int rows; // the list's rows as the screen opens
     std::vector<Step> steps;
+    // None for a paged model: its pages come from the screen's queries only.
     std::function<Replay()> replay;
+    // What the user does on the screen before the list stands (none: it stands as it opens).
+    std::function<void(ListWindow& w)> open {};
 };
 
 void typeSearch(ListWindow& w, const char* field, const char* text)
@@ -354,6 +463,169 @@ std::vector<ListCase> listCases()
             replayOf<expenses::ExpenseListModel>(
                 [](const ui::AdaptiveListView& list) { return expenses::expenseModelOf(list); },
                 [] { return expenses::expenseListModel(); }) },
+        { "the orders", "orders-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000);
+                sell(store, "p-tea", 4'000);
+                return QStringLiteral("/orders");
+            },
+            2,
+            {
+                { "a sale booked", [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000); },
+                    3 },
+            },
+            replayOfRows<ui::ColumnRow>() },
+        { "the coupons of a report", "report-coupon-rows",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000, "SAVE10");
+                return QStringLiteral("/reports");
+            },
+            1,
+            {
+                { "another code used",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000, "WELCOME"); }, 2 },
+                { "the first code used again",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 3'000, "SAVE10"); }, 2 },
+            },
+            replayOfRows<CouponUsageRow>() },
+        { "the products", "products-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                return QStringLiteral("/products");
+            },
+            2,
+            {
+                { "a product added",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addProduct(store, "p-oil", "Oil"); }, 3 },
+                { "a product renamed: it moves to the end",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        ProductsCompanion change;
+                        change.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Zaatar") } };
+                        update(store.app().db(), store.app().products(), change, QStringLiteral("\"id\" = ?"),
+                            { QStringLiteral("p-oil") });
+                    },
+                    3 },
+            },
+            replayOfRows<product_list::ProductListRow>() },
+        { "the quick list", "quick-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                addProduct(store, "p-salt", "Salt");
+                return QStringLiteral("/products/quick");
+            },
+            2,
+            {
+                // The table holds what it loaded while it is edited: no write from elsewhere
+                // changes its rows.
+                { "the window narrowed", [](SeededStore&, const Seeded&, ListWindow& w) { w.window.resize(700, 900); },
+                    2 },
+            },
+            replayOfRows<QString>() },
+        { "a product's history", "history-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-tea", "Tea");
+                sell(store, "p-tea", 9'000);
+                return QStringLiteral("/products/p-tea/history");
+            },
+            2,
+            {
+                { "another sale", [](SeededStore& store, const Seeded&, ListWindow&) { sell(store, "p-tea", 2'000); },
+                    3 },
+            },
+            {} },
+        { "the shift history", "shift-history-list",
+            [](SeededStore& store, Seeded&) {
+                workShift(store);
+                return QStringLiteral("/shifts");
+            },
+            1,
+            {
+                { "another shift worked", [](SeededStore& store, const Seeded&, ListWindow&) { workShift(store); }, 2 },
+            },
+            replayOfRows<ui::ColumnRow>() },
+        { "a coupon's codes", "codes-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.coupon = invoiceCoupon(store);
+                store.container->read(couponRepositoryProvider)->generateSingleUse(seeded.coupon, 2);
+                return QStringLiteral("/products/offers/") + seeded.coupon + QStringLiteral("/codes");
+            },
+            2,
+            {
+                { "a shared code added",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(couponRepositoryProvider)
+                            ->addSharedCode(seeded.coupon, QStringLiteral("EID-1"));
+                    },
+                    3 },
+                { "the first code deleted",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        const std::shared_ptr<CouponRepository> codes = store.container->read(couponRepositoryProvider);
+                        std::vector<PromotionCodeRow> live;
+                        auto watch = codes->watchCodes(
+                            seeded.coupon, [&](const std::vector<PromotionCodeRow>& rows) { live = rows; });
+                        test::processEventsUntil([&] { return !live.empty(); }, 2000);
+                        ASSERT_FALSE(live.empty());
+                        codes->deleteCode(live.front().id);
+                    },
+                    2 },
+            },
+            replayOfRows<offers::CouponCodeCard>() },
+        { "the expiring lots", "expiry-list",
+            [](SeededStore& store, Seeded&) {
+                addProduct(store, "p-milk", "Milk");
+                addProduct(store, "p-rice", "Rice");
+                receiveLot(store, "p-milk", 24'000, "2026-03-09");
+                receiveLot(store, "p-rice", 1'500, "2026-03-20");
+                return QStringLiteral("/expiry");
+            },
+            2,
+            {
+                { "a lot that expires first",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        receiveLot(store, "p-rice", 500, "2026-03-08");
+                    },
+                    3 },
+            },
+            replayOfRows<stock::ExpiryListItem>() },
+        { "the till's customer picker", "pos-customer-list",
+            [](SeededStore& store, Seeded&) {
+                addCustomer(store, "Rawa Aziz");
+                addCustomer(store, "Dara Kamal");
+                return QStringLiteral("/pos");
+            },
+            2,
+            {
+                { "a customer added while it is open",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addCustomer(store, "Aso Omer"); }, 3 },
+            },
+            replayOfRows<QString>(),
+            [](ListWindow& w) {
+                // F4 on the till chooses the sale's customer.
+                test::processEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000);
+                test::drainEvents();
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            } },
+        { "an employee's payouts", "payroll-payouts",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.employee = hire(store);
+                store.container->read(payrollRepositoryProvider)->payout(seeded.employee, QStringLiteral("2026-03"));
+                return QStringLiteral("/payroll/") + seeded.employee;
+            },
+            1,
+            {
+                { "a month later the next month paid",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.m_wall.advance(std::chrono::hours(24 * 31));
+                        store.container->read(payrollRepositoryProvider)
+                            ->payout(seeded.employee, QStringLiteral("2026-04"));
+                    },
+                    2 },
+            },
+            replayOfRows<payroll::PayoutHistoryItem>() },
     };
 }
 
@@ -367,33 +639,37 @@ TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
             Seeded seeded;
             const QString location = c.seed(store, seeded);
             ListWindow w(store, location);
-            Replay replay = c.replay();
+            Replay replay = c.replay ? c.replay() : Replay {};
             const QString name = QString::fromLatin1(c.list);
             const auto settleAt = [&](int rows) {
                 const bool shown = test::processEventsUntil(
                     [&] {
                         watch.watch(w.window);
-                        ui::AdaptiveListView* list = w.list(name);
+                        QAbstractItemView* list = w.list(name);
                         return list && list->model() && list->model()->rowCount() == rows;
                     },
                     5000);
                 test::drainEvents();
                 watch.watch(w.window);
-                ui::AdaptiveListView* list = w.list(name);
+                QAbstractItemView* list = w.list(name);
                 EXPECT_TRUE(shown) << "rows: " << (list && list->model() ? list->model()->rowCount() : -1);
-                if (list) {
+                if (list && replay.take) {
                     EXPECT_TRUE(replay.take(*list));
                 }
             };
+            if (c.open)
+                c.open(w);
             settleAt(c.rows);
             for (const Step& step : c.steps) {
                 SCOPED_TRACE(step.what);
                 step.act(store, seeded, w);
                 settleAt(step.rows);
             }
-            replay.play(watch);
+            if (replay.play)
+                replay.play(watch);
         }
-        EXPECT_GE(watch.watched(), 2);
+        // The screen's model, and the one the rows were played back into.
+        EXPECT_GE(watch.watched(), c.replay ? 2 : 1);
         EXPECT_TRUE(watch.complaints.isEmpty()) << watch.complaints.join(u'\n').toStdString();
     }
 }

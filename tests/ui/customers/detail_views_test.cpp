@@ -4,11 +4,11 @@
 #include "l10n/locale_rules.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/responsive_list.h"
 #include "ui/customers/aging_views.h"
 #include "ui/customers/detail_overview.h"
 #include "ui/customers/ledger_timeline.h"
 #include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/pager.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 

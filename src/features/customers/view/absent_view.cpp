@@ -9,9 +9,9 @@
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/lists/pager.h"
 #include "ui/provider_subscriber.h"
 
 #include <QVBoxLayout>

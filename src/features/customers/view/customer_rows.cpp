@@ -2,7 +2,7 @@
 
 #include "ui/body_swap.h"
 #include "ui/controls/keyboard_list.h"
-#include "ui/controls/responsive_list.h"
+#include "ui/lists/pager.h"
 
 #include <QHelpEvent>
 #include <QItemSelectionModel>

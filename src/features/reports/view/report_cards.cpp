@@ -11,6 +11,8 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/lists/list_model.h"
+#include "ui/lists/widget_item_view.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -38,6 +40,7 @@ constexpr char32_t kBestSellersIcon = 0xE373; // trophy
 constexpr char32_t kCouponIcon = 0xE5B0; // ticket-percent
 
 constexpr int kAmountWidth = 168;
+constexpr int kCouponRowGap = 12;
 
 QWidget* wrapInCard(QWidget* parent, ui::SectionCardOptions options, QWidget* body, const QString& key)
 {
@@ -162,6 +165,36 @@ QWidget* topRowView(
     }
     column->addWidget(facts);
     outer->addLayout(column, 1);
+    row->setAccessibleName(spoken);
+    return row;
+}
+
+// A coupon code: the code over its uses and the overuse badge, its discount at the end.
+QWidget* couponRow(const CouponUsageRow& coupon, const QString& currency, const QString& spoken, QWidget* parent)
+{
+    const AppLocalizations t = ui::catalogueOf(parent);
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    const ui::TarlexPalette& p = theme.palette();
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("report-coupon-") + coupon.code);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* start = new QVBoxLayout();
+    start->setSpacing(2);
+    start->addWidget(new ui::LtrText(coupon.code, { .style = theme.text().bodyLarge, .elide = true }, row));
+    auto* facts = new QWidget(row);
+    auto* wrap = new ui::WrapLayout(facts, 8, 4, Qt::AlignLeading);
+    wrap->addWidget(ui::plainTextLabel(
+        t.couponsUses(int64_t(coupon.uses)), theme.text().bodySmall.withColor(p.mutedForeground), facts));
+    if (coupon.overLimit) {
+        auto* badge = new ui::StatusBadge(ui::StatusTone::warn, t.couponsOverused(), std::nullopt, facts);
+        badge->setObjectName(QStringLiteral("coupon-overused"));
+        wrap->addWidget(badge);
+    }
+    start->addWidget(facts);
+    line->addLayout(start, 1);
+    line->addWidget(amountText(coupon.discountMinor, currency, ui::MoneySize::body, row), 0, Qt::AlignTop);
     row->setAccessibleName(spoken);
     return row;
 }
@@ -304,39 +337,44 @@ CouponUsageCard::CouponUsageCard(Options options, QWidget* parent)
     : QWidget(parent)
 {
     const AppLocalizations t = ui::catalogueOf(parent);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    const ui::TarlexPalette& p = theme.palette();
     auto* body = new QWidget(this);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(12);
-    for (const CouponUsageRow& coupon : options.rows) {
-        auto* row = new QWidget(body);
-        row->setObjectName(QStringLiteral("report-coupon-") + coupon.code);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto* start = new QVBoxLayout();
-        start->setSpacing(2);
-        start->addWidget(new ui::LtrText(coupon.code, { .style = theme.text().bodyLarge, .elide = true }, row));
-        auto* facts = new QWidget(row);
-        auto* wrap = new ui::WrapLayout(facts, 8, 4, Qt::AlignLeading);
-        const QString uses = t.couponsUses(int64_t(coupon.uses));
-        wrap->addWidget(ui::plainTextLabel(uses, theme.text().bodySmall.withColor(p.mutedForeground), facts));
-        if (coupon.overLimit) {
-            auto* badge = new ui::StatusBadge(ui::StatusTone::warn, t.couponsOverused(), std::nullopt, facts);
-            badge->setObjectName(QStringLiteral("coupon-overused"));
-            wrap->addWidget(badge);
-        }
-        start->addWidget(facts);
-        line->addLayout(start, 1);
-        line->addWidget(
-            amountText(coupon.discountMinor, options.currencyCode, ui::MoneySize::body, row), 0, Qt::AlignTop);
-        row->setAccessibleName(coupon.code + QStringLiteral(": ") + uses + QStringLiteral(", ")
-            + ui::defaultMoneyFormat(row, coupon.discountMinor, options.currencyCode)
-            + (coupon.overLimit ? QStringLiteral(", ") + t.couponsOverused() : QString()));
-        rows->addWidget(row);
-    }
+    rows->setSpacing(0);
+    const QString currency = options.currencyCode;
+    // What a coupon's row says to the screen reader, from the same texts its widget shows.
+    const auto spoken = [t, currency, this](const CouponUsageRow& coupon) {
+        return coupon.code + QStringLiteral(": ") + t.couponsUses(int64_t(coupon.uses)) + QStringLiteral(", ")
+            + ui::defaultMoneyFormat(this, coupon.discountMinor, currency)
+            + (coupon.overLimit ? QStringLiteral(", ") + t.couponsOverused() : QString());
+    };
+    m_model = new CouponRowsModel(
+        [spoken](const CouponUsageRow& coupon, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+                return coupon.code;
+            case Qt::AccessibleTextRole:
+                return spoken(coupon);
+            default:
+                return {};
+            }
+        },
+        [](const CouponUsageRow& coupon) { return coupon.codeId.value_or(coupon.code); }, this);
+    m_model->setRows(std::move(options.rows));
+    // Only the rows in sight of the page have a widget: a range with thousands of single-use
+    // codes builds no more than a screenful.
+    m_view = new ui::WidgetItemView(body, kCouponRowGap);
+    m_view->setObjectName(QStringLiteral("report-coupon-rows"));
+    m_view->setAccessibleName(t.couponsReportTitle());
+    // The rows are read, not chosen: the report's keys pass them by as they passed the rows.
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setModel(m_model);
+    const CouponRowsModel* model = m_model;
+    m_view->setMake([model, currency, spoken](QWidget* rowParent, const QModelIndex& index) -> QWidget* {
+        const CouponUsageRow* coupon = model->itemAt(index.row());
+        return coupon ? couponRow(*coupon, currency, spoken(*coupon), rowParent) : nullptr;
+    });
+    rows->addWidget(m_view);
     wrapInCard(this, { .title = t.couponsReportTitle(), .icon = kCouponIcon }, body, QStringLiteral("report-coupons"));
 }
 

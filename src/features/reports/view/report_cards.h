@@ -14,7 +14,14 @@
 #include <optional>
 #include <vector>
 
+namespace tarlex::ui {
+class WidgetItemView;
+template <class T> class ListModel;
+}
+
 namespace tarlex::reports {
+
+using CouponRowsModel = ui::ListModel<CouponUsageRow>;
 
 // The icon of a payment method; one general payments icon for keys it does not know.
 char32_t paymentMethodIcon(const QString& methodKey);
@@ -82,7 +89,8 @@ private:
 QString topRowName(const TopRow& row, const QString& locale, const QString& customAmount);
 
 // The coupon codes used in the range, with their uses, their discount and a warning where
-// a code was used more often than allowed.
+// a code was used more often than allowed; a list whose rows have their widgets built while
+// they are in sight of the page.
 class CouponUsageCard final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CouponUsageCard)
@@ -93,6 +101,13 @@ public:
         QString currencyCode {};
     };
     explicit CouponUsageCard(Options options, QWidget* parent = nullptr);
+
+    const CouponRowsModel& rows() const { return *m_model; }
+    ui::WidgetItemView* rowsView() const { return m_view; }
+
+private:
+    CouponRowsModel* m_model = nullptr;
+    ui::WidgetItemView* m_view = nullptr;
 };
 
 } // namespace tarlex::reports

@@ -8,9 +8,9 @@
 
 #include "features/catalog/view/product_overview_screen.h"
 #include "features/products/list/view/product_list_blocks.h"
-#include "ui/controls/responsive_list.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/lists/list_model.h"
+#include "ui/lists/pager.h"
 #include "ui/lists/widget_item_view.h"
 
 #include <QAbstractItemModelTester>

@@ -18,16 +18,22 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
+#include "ui/lists/list_model.h"
+#include "ui/lists/widget_item_view.h"
 
 #include "support/event_loop.h"
 #include "support/fake_share_sheet.h"
 #include "support/paint_warnings.h"
 #include "support/screen_grab.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +216,26 @@ QWidget* named(QWidget& root, const QString& name)
     return nullptr;
 }
 
+// Turns the wheel over the middle of the window, a notch at a time as the platform delivers
+// it, until `shown` holds.
+bool wheelUntil(QWidget& window, const std::function<bool()>& shown, int notches = 60)
+{
+    const QPoint at(window.width() / 2, window.height() / 2);
+    const QPoint global = window.mapToGlobal(at);
+    QTest::mouseMove(window.windowHandle(), at);
+    for (int notch = 0; notch < notches; ++notch) {
+        if (shown())
+            return true;
+        QWheelEvent wheel(QPointF(at), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, QPointingDevice::primaryPointingDevice());
+        // Only spontaneous wheel events travel on to the page that scrolls.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(window.windowHandle(), &wheel);
+        test::drainEvents();
+    }
+    return shown();
+}
+
 // Waits until the screen shows figures that are not stale.
 void settle(ReportsScreen& screen)
 {
@@ -240,7 +266,8 @@ TEST(ReportsScreen, RangesInTwoLanguagesWithGrabs)
         EXPECT_EQ(named(w.window, QStringLiteral("report-days")), nullptr) << "a single day has no day card";
         EXPECT_NE(named(w.window, QStringLiteral("report-hours")), nullptr);
         EXPECT_NE(named(w.window, QStringLiteral("report-payments")), nullptr);
-        EXPECT_NE(named(w.window, QStringLiteral("report-coupon-SAVE10")), nullptr);
+        // The coupons' rows stand at the page's end: their widgets are built once they come in sight.
+        EXPECT_TRUE(wheelUntil(w.window, [&] { return named(w.window, QStringLiteral("report-coupon-SAVE10")); }));
         EXPECT_NE(named(w.window, QStringLiteral("report-other-currency")), nullptr);
         EXPECT_NE(named(w.window, QStringLiteral("report-tax")), nullptr);
         EXPECT_NE(named(w.window, QStringLiteral("report-service")), nullptr);
@@ -278,6 +305,53 @@ TEST(ReportsScreen, RangesInTwoLanguagesWithGrabs)
 }
 
 // A new range keeps the old figures, at half opacity, until its own arrive.
+// A day of many single-use codes: the coupons card has a row for each, but only the rows in
+// sight of the page have a widget, as the page scrolls down to the last; each row reads out
+// its code, its uses and its discount, on the list's item as on the row.
+TEST(ReportsScreen, ManySingleUseCodesBuildOnlyTheCouponRowsInSight)
+{
+    constexpr int kCodes = 150;
+    SeededShop shop;
+    for (int i = 0; i < kCodes; ++i) {
+        shop.sell([i](SaleDraft& d) {
+            d.lines = { SeededShop::line(QStringLiteral("m%1").arg(i), QStringLiteral("p1"), 1000, 1000) };
+            d.subtotalMinor = 1000;
+            d.discountMinor = 100;
+            d.codeDiscountMinor = 100;
+            d.promotionCodeId = QStringLiteral("pc-one-%1").arg(i);
+            d.couponCode = QStringLiteral("ONE%1").arg(i, 3, 10, QLatin1Char('0'));
+            d.totalMinor = 900;
+            d.payments = { ShiftStore::cash(900, 0) };
+        });
+    }
+    ShiftWindow w("en", QSize(1100, 900));
+    auto* column = new QVBoxLayout(&w.window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new ReportsScreen(shop.store.container, nullptr, &w.window);
+    column->addWidget(screen);
+    w.window.show();
+    screen->setRequest({ QStringLiteral("today") });
+    settle(*screen);
+    auto* card = w.window.findChild<CouponUsageCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->rows().rowCount(), kCodes);
+    const QString first = card->rows().rows().front().code;
+    const QString last = card->rows().rows().back().code;
+    EXPECT_EQ(named(w.window, QStringLiteral("report-coupon-") + last), nullptr) << "the last row is far below";
+
+    ASSERT_TRUE(wheelUntil(w.window, [&] { return named(w.window, QStringLiteral("report-coupon-") + first); }));
+    EXPECT_LT(card->rowsView()->builtRows().size(), 60u);
+    const QString spoken = card->rows().index(0).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(spoken.startsWith(first + QStringLiteral(": "))) << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(ui::catalogueOf(card).couponsUses(1))) << spoken.toStdString();
+    EXPECT_EQ(named(w.window, QStringLiteral("report-coupon-") + first)->accessibleName(), spoken);
+
+    ASSERT_TRUE(wheelUntil(
+        w.window, [&] { return named(w.window, QStringLiteral("report-coupon-") + last); }, 400));
+    EXPECT_LT(card->rowsView()->builtRows().size(), 60u) << "rows scrolled far away gave their widgets up";
+    EXPECT_EQ(named(w.window, QStringLiteral("report-coupon-") + first), nullptr);
+}
+
 TEST(ReportsScreen, TheOldFiguresStayDimmedWhileANewRangeLoads)
 {
     SeededShop shop;

@@ -7,11 +7,12 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/keyboard_list.h"
-#include "ui/controls/list_rows.h"
-#include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/column_heading.h"
+#include "ui/lists/column_line.h"
 #include "ui/lists/list_model.h"
+#include "ui/lists/pager.h"
 #include "ui/lists/widget_item_view.h"
 
 #include <QHBoxLayout>
@@ -239,16 +240,16 @@ void ProductListBody::activate(int row) const
     }
 }
 
-ui::ErasedList ProductListBody::tableColumns() const
+std::vector<ui::TableColumn> ProductListBody::tableColumns() const
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    ui::ErasedList list;
-    list.columns.push_back({ t.commonProduct(), 5, false });
-    list.columns.push_back({ t.commonPrice(), 2, true });
+    std::vector<ui::TableColumn> columns;
+    columns.push_back({ t.commonProduct(), 5, false });
+    columns.push_back({ t.commonPrice(), 2, true });
     if (m_state.showCost)
-        list.columns.push_back({ t.commonCost(), 2, true });
-    list.columns.push_back({ t.catalogItemTileStock(), 2, true });
-    return list;
+        columns.push_back({ t.commonCost(), 2, true });
+    columns.push_back({ t.catalogItemTileStock(), 2, true });
+    return columns;
 }
 
 QWidget* ProductListBody::rowWidget(QWidget* parent, int row) const
@@ -277,31 +278,23 @@ QWidget* ProductListBody::rowWidget(QWidget* parent, int row) const
         };
         return makeProductRowTile(item->facts, m_units, std::move(options), &m_container, parent);
     }
-    // One line of the table: its cells as the header lays the columns out.
-    ui::ErasedList list = tableColumns();
-    list.rowCount = item->last ? 1 : 2;
-    auto facts = std::make_shared<const ProductRowFacts>(item->facts);
-    state::ProviderContainer* container = &m_container;
-    const bool showCost = m_state.showCost;
-    const UnitText units = m_units;
-    list.cell = [facts, container, showCost, units](QWidget& cellParent, int, int column) -> QWidget* {
-        if (column == 0)
-            return tableCell(makeNameCell(*facts, container, &cellParent), false, cellParent);
-        if (column == 1)
-            return tableCell(makeRowPrice(*facts, false, &cellParent), true, cellParent);
-        if (showCost && column == 2) {
-            ProductRowFacts withoutOffer = *facts;
-            withoutOffer.offer.reset();
-            return tableCell(makeRowPrice(withoutOffer, true, &cellParent), true, cellParent);
-        }
-        return tableCell(makeRowStock(*facts, units, &cellParent), true, cellParent);
-    };
-    list.onTap = [actions, id](int) {
-        if (actions->open)
-            actions->open(id);
-    };
-    QWidget* line = ui::list_rows::tableRow(*parent, list, 0);
+    // One line of the table: its cells where the heading stands the columns.
+    auto* line = new ui::ColumnLine(
+        tableColumns(), !item->last,
+        [actions, id] {
+            if (actions->open)
+                actions->open(id);
+        },
+        parent);
     line->setObjectName(QStringLiteral("list-row-%1").arg(row));
+    line->addCell(tableCell(makeNameCell(item->facts, &m_container, line), false, *line));
+    line->addCell(tableCell(makeRowPrice(item->facts, false, line), true, *line));
+    if (m_state.showCost) {
+        ProductRowFacts withoutOffer = item->facts;
+        withoutOffer.offer.reset();
+        line->addCell(tableCell(makeRowPrice(withoutOffer, true, line), true, *line));
+    }
+    line->addCell(tableCell(makeRowStock(item->facts, m_units, line), true, *line));
     return line;
 }
 
@@ -349,10 +342,10 @@ QWidget* ProductListBody::table()
     QVBoxLayout* column = bareColumn(box, 0);
     m_form = Form::table;
     // The table's card: the column heads over the rows.
-    auto* card = new ui::list_rows::CardFrame(box, {});
+    auto* card = new ui::TableSurface(box);
     card->setObjectName(QStringLiteral("products-table-card"));
     QVBoxLayout* inside = bareColumn(card, 0);
-    inside->addWidget(ui::list_rows::tableHeader(*card, tableColumns()));
+    inside->addWidget(new ui::ColumnHeading(tableColumns(), card));
     inside->addWidget(makeList(*card, 0));
     column->addWidget(card);
     column->addSpacing(16);

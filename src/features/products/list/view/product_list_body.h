@@ -22,7 +22,7 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
-struct ErasedList;
+struct TableColumn;
 class WidgetItemView;
 template <class T> class ListModel;
 }
@@ -108,7 +108,7 @@ private:
     QWidget* rowWidget(QWidget* parent, int row) const;
     void activate(int row) const;
     // The table's columns: product, price, the cost when it is shown, stock.
-    ui::ErasedList tableColumns() const;
+    std::vector<ui::TableColumn> tableColumns() const;
     std::vector<ProductListRow> listRows() const;
     void keepPager();
     void applyStart();
