@@ -408,6 +408,15 @@ QVariant Journey::productByBarcode(const QString& barcode, const char* column) c
 
 void Journey::sellAtTill(const QString& code, const QString& given)
 {
+    payAtTill(code, given);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    click(QStringLiteral("pos-confirm"));
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+}
+
+void Journey::payAtTill(const QString& code, const QString& given)
+{
     go(QStringLiteral("/pos"));
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
     ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
@@ -427,8 +436,6 @@ void Journey::sellAtTill(const QString& code, const QString& given)
         click(QStringLiteral("shift-open-submit"));
     ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
     type(given);
-    click(QStringLiteral("pos-confirm"));
-    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
 }
 
 void Journey::switchShiftsOn()

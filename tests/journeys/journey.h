@@ -101,6 +101,9 @@ protected:
     QVariant productByBarcode(const QString& barcode, const char* column) const;
     // At the till: the code scanned, paid in cash with `given`; ends on the sale's success view.
     void sellAtTill(const QString& code, const QString& given);
+    // At the till: the code scanned, the payment opened and `given` typed as the cash; ends on
+    // the payment sheet, before its confirmation.
+    void payAtTill(const QString& code, const QString& given);
     // The store's shifts switched on where the owner finds them: the shop's settings page.
     void switchShiftsOn();
     // Types the PIN on the lock screen's pad for the member of that name.

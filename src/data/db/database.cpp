@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <thread>
 
 namespace tarlex {
@@ -52,14 +54,25 @@ int Database::onBusy(void* self, int attempt)
 {
     auto* database = static_cast<Database*>(self);
     const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0)
-        database->m_busySince = now;
+    if (attempt == 0) {
+        // A try of writeIfLockFree goes on with the wait its earlier tries began.
+        database->m_busySince = database->m_lockTrySince.value_or(now);
+        database->m_tryBegan = now;
+        database->m_tryStopped = false;
+    }
     const int64_t waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - database->m_busySince).count();
     // Derived data keeps a write waiting a bounded time at most: its builder's transaction gives
     // way (a held one once the wait is long).
-    stopYieldingWrites(database->m_path, database->m_db, waited);
+    const bool stopping = stopYieldingWrites(database->m_path, database->m_db, waited);
     if (waited >= kBusyTimeoutMs)
         return 0;
+    if (database->m_lockTrySince) {
+        // A try waits only for a transaction it stopped, which lets go as soon as it has rolled
+        // back; any other holder is asked again at the next try.
+        database->m_tryStopped = database->m_tryStopped || stopping;
+        if (!database->m_tryStopped || now - database->m_tryBegan >= std::chrono::milliseconds(kBriefLockWaitMs))
+            return 0;
+    }
     // Short steps, so that the lock is taken within a fraction of a millisecond of its release
     // (SQLite's own waits grow to 100 ms, long enough to miss many short turns of a builder).
     std::this_thread::sleep_for(std::chrono::microseconds(250));
@@ -73,7 +86,27 @@ void Database::yieldToOtherWriters()
 
 void Database::holdAgainstOtherWriters(bool hold)
 {
+    if (hold == m_holds)
+        return;
     m_holds = hold;
+    // A held transaction is a large one (an index over a large table): its own commit syncs what
+    // it wrote, on this connection's thread while the lock is still its own. Otherwise the next
+    // synced commit of another connection (a sale, on the interface thread) would sync it all.
+    // Without throwing: the hold also ends while a stopped transaction unwinds. A level that
+    // cannot be set leaves the commits as they were, only slower for the next writer.
+    if (hold) {
+        sqlite3_stmt* level = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA synchronous", -1, &level, nullptr) == SQLITE_OK
+            && sqlite3_step(level) == SQLITE_ROW)
+            m_syncBeforeHold = sqlite3_column_int(level, 0);
+        sqlite3_finalize(level);
+        sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    } else if (m_syncBeforeHold) {
+        // The number is SQLite's own, read above; PRAGMA takes no bound parameter.
+        const QByteArray restore = "PRAGMA synchronous = " + QByteArray::number(*m_syncBeforeHold);
+        m_syncBeforeHold.reset();
+        sqlite3_exec(m_db, restore.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 Database::~Database()
@@ -223,10 +256,53 @@ void Database::applyConnectionPragmas()
     sqlite3_busy_handler(m_db, &Database::onBusy, this);
 }
 
+namespace {
+
+// The lock found held by another connection at a try of writeIfLockFree, before anything was
+// written.
+class LockHeldElsewhere final : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+} // namespace
+
+bool Database::writeIfLockFree(std::chrono::steady_clock::time_point waitingSince, const std::function<void()>& write)
+{
+    if (inTransaction() || m_lockTrySince) {
+        // The lock is this connection's already, or asked for by the try around this one.
+        write();
+        return true;
+    }
+    m_lockTrySince = waitingSince;
+    m_lockRefused = false;
+    const auto endTry = qScopeGuard([this] { m_lockTrySince.reset(); });
+    try {
+        write();
+    } catch (...) {
+        // Also when `write` let the refusal through as an error of its own.
+        if (m_lockRefused)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 void Database::begin()
 {
     if (m_written.empty()) {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DatabaseError& error) {
+            // A try that found the lock held ends here, unless the wait as a whole has run out:
+            // then it fails as a wait in place does.
+            const bool busy = (error.sqliteCode() & 0xff) == SQLITE_BUSY;
+            if (!m_lockTrySince || !busy
+                || std::chrono::steady_clock::now() - *m_lockTrySince >= std::chrono::milliseconds(kBusyTimeoutMs))
+                throw;
+            m_lockRefused = true;
+            throw LockHeldElsewhere(error.message(), error.sqliteCode());
+        }
         if (m_yields)
             beginYieldingWrite(m_path, m_db, m_holds);
     } else

@@ -77,12 +77,26 @@ public:
     void yieldToOtherWriters();
     // While `hold` is set, the transactions begun on a yielding connection are held: another
     // writer waits for them up to kHeldWaitMs (yielding_write.h) before it stops them. For a
-    // step of the builder that has given way often enough.
+    // step of the builder that has given way often enough, or one that no batch can split. Their
+    // commits are synced meanwhile (a held transaction is a large one): the next synced commit
+    // of another connection, a sale's, then syncs only its own pages.
     void holdAgainstOtherWriters(bool hold);
 
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
     template <class F> auto transaction(F&& work) -> decltype(work());
+
+    // Runs `write`, whose outermost transaction takes the file's write lock, only if this
+    // connection can have the lock now: while another connection holds it, nothing of `write`
+    // is written and the answer is false at once, so that the calling thread (the interface's,
+    // booking a sale) goes on with its events and tries again a moment later. The tries of one
+    // write count their wait from `waitingSince`, the first of them, as one wait in place
+    // would: a yielding transaction is stopped at each of them (a held one once the wait is
+    // long) and waited for briefly, as long as its rollback takes; once the wait reaches the
+    // busy timeout a try fails with the lock's error. Other failures of `write` are thrown.
+    bool writeIfLockFree(std::chrono::steady_clock::time_point waitingSince, const std::function<void()>& write);
+    // The most a try waits for a yielding transaction it stopped to let go of the lock.
+    static constexpr int kBriefLockWaitMs = 8;
 
     bool inTransaction() const { return !m_written.empty(); }
     // Records that the running statement wrote `table`.
@@ -144,7 +158,15 @@ private:
     std::optional<QString> m_writeHold;
     bool m_yields = false;
     bool m_holds = false;
+    // The commits' sync level of this connection before its transactions were held.
+    std::optional<int> m_syncBeforeHold;
     std::chrono::steady_clock::time_point m_busySince {};
+    // While writeIfLockFree runs: when its write first asked for the lock; the present try's
+    // own start, whether it stopped a yielding transaction, and whether it found the lock held.
+    std::optional<std::chrono::steady_clock::time_point> m_lockTrySince;
+    std::chrono::steady_clock::time_point m_tryBegan {};
+    bool m_tryStopped = false;
+    bool m_lockRefused = false;
     // The facts of holdsUntilSchemaChanges found true, with the schema version they were
     // found at.
     std::map<std::string, int64_t, std::less<>> m_schemaFacts;

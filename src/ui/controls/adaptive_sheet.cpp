@@ -246,7 +246,10 @@ void AdaptiveSheet::build()
             QPalette palette = close->palette();
             palette.setColor(QPalette::ButtonText, theme.palette().mutedForeground);
             close->setPalette(palette);
-            connect(close, &QToolButton::clicked, this, [this] { this->close(); });
+            connect(close, &QToolButton::clicked, this, [this] {
+                if (dismissibleNow())
+                    this->close();
+            });
             row->addWidget(close, 0, Qt::AlignTop);
         }
         column->addLayout(row);
@@ -378,11 +381,11 @@ void AdaptiveSheet::dragTo(double distance)
         const double windowHeight = std::max(1, height());
         const double wanted = m_dragStartExtent - distance / windowHeight;
         m_extent = std::clamp(wanted, extent.least, extent.most);
-        m_dragOffset = m_options.isDismissible ? std::max(0.0, (extent.least - wanted) * windowHeight) : 0.0;
+        m_dragOffset = dismissibleNow() ? std::max(0.0, (extent.least - wanted) * windowHeight) : 0.0;
         place();
         return;
     }
-    if (m_options.isDismissible) {
+    if (dismissibleNow()) {
         m_dragOffset = std::max(0.0, distance);
         place();
     }
@@ -392,7 +395,7 @@ void AdaptiveSheet::release(double distance, double velocity)
 {
     const double pulled = m_options.extent ? m_dragOffset : std::max(0.0, distance);
     m_dragStartExtent = m_extent;
-    if (!m_options.isDismissible) {
+    if (!dismissibleNow()) {
         return;
     }
     // A long pull or a quick flick down closes it; anything less lets it settle back. A sheet
@@ -435,10 +438,15 @@ void AdaptiveSheet::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_options.barrier.value_or(themeOf(this).components().barrier()));
 }
 
+bool AdaptiveSheet::dismissibleNow() const
+{
+    return m_options.isDismissible && !(m_options.holdOpen && m_options.holdOpen());
+}
+
 void AdaptiveSheet::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!m_panel->geometry().contains(event->position().toPoint()) && m_options.isDismissible) {
+    if (!m_panel->geometry().contains(event->position().toPoint()) && dismissibleNow()) {
         close();
     }
 }
@@ -447,7 +455,7 @@ void AdaptiveSheet::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        if (m_options.isDismissible) {
+        if (dismissibleNow()) {
             close();
         }
         return;

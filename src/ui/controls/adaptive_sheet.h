@@ -47,6 +47,9 @@ struct AdaptiveSheetOptions {
     // Whether a tap outside, Escape and the title's close button close it (without, there is
     // no close button).
     bool isDismissible = true;
+    // Asked at each tap outside, Escape and pull of a dismissible sheet: while it answers true
+    // the sheet stays where it is (its work is under way and ends it itself).
+    std::function<bool()> holdOpen {};
     // The most width of the dialog form.
     double maxWidth = 560;
     QString title {};
@@ -99,6 +102,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether a tap outside, Escape or a pull closes it now.
+    bool dismissibleNow() const;
     void build();
     void place();
     void settleBack();

@@ -306,6 +306,120 @@ TEST(DatabaseFile, AYieldingTransactionGivesWayToAnotherWriter)
         << "nothing of the stopped transaction is kept";
 }
 
+// A write that must not keep its thread waiting (the till's sale on the interface thread) tries
+// for the lock: it writes when it gets the lock in that try, a yielding transaction of the
+// builder stopped for it (a held one once the write has waited long), and otherwise writes
+// nothing and answers at once, until its wait as a whole reaches the busy timeout.
+TEST(DatabaseFile, ATryForTheWriteLockWritesAtOnceOrNothing)
+{
+    enum class Holder { none, connection, yielding, held };
+    enum class Outcome { written, refused, failed };
+    struct Case {
+        const char* name;
+        Holder holder;
+        int waitedMs; // how long the write has waited in its earlier tries
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        { "a free lock", Holder::none, 0, Outcome::written },
+        { "another connection's transaction", Holder::connection, 0, Outcome::refused },
+        { "another connection's transaction, at the end of the wait", Holder::connection, Database::kBusyTimeoutMs,
+            Outcome::failed },
+        { "a yielding transaction", Holder::yielding, 0, Outcome::written },
+        { "a held yielding transaction", Holder::held, 0, Outcome::refused },
+        { "a held yielding transaction, after a long wait", Holder::held, kHeldWaitMs, Outcome::written },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("try.sqlite"));
+        auto writer = Database::open(path);
+        writer->applyConnectionPragmas();
+        writer->execute(QStringLiteral("CREATE TABLE t (x)"));
+        writer->execute(QStringLiteral("CREATE TABLE built (x)"));
+
+        auto other = Database::open(path);
+        other->applyConnectionPragmas();
+        std::optional<Transaction> holding;
+        if (c.holder == Holder::connection) {
+            holding.emplace(*other);
+            other->execute(QStringLiteral("INSERT INTO built VALUES (0)"));
+        }
+        std::atomic<bool> started = false;
+        std::thread building;
+        if (c.holder == Holder::yielding || c.holder == Holder::held) {
+            building = std::thread([&] {
+                other->yieldToOtherWriters();
+                other->holdAgainstOtherWriters(c.holder == Holder::held);
+                try {
+                    other->transaction([&] {
+                        other->execute(QStringLiteral("INSERT INTO built VALUES (0)"));
+                        started = true;
+                        // Minutes of work, unless it is stopped.
+                        other->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                      "FROM n WHERE i < 4000000000) SELECT COUNT(*) FROM n"));
+                    });
+                } catch (const DatabaseError&) {
+                }
+            });
+            while (!started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+
+        const auto since = std::chrono::steady_clock::now() - std::chrono::milliseconds(c.waitedMs);
+        QElapsedTimer tried;
+        tried.start();
+        std::optional<bool> answer;
+        std::optional<int> failure;
+        int tries = 0;
+        try {
+            // A stopped transaction lets go of the lock as soon as it has rolled back: on a busy
+            // machine that may be a try or two later, as the till tries again.
+            do {
+                if (tries++ > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                answer = writer->writeIfLockFree(since,
+                    [&] { writer->transaction([&] { writer->execute(QStringLiteral("INSERT INTO t VALUES (1)")); }); });
+            } while (c.outcome == Outcome::written && !*answer && tried.elapsed() < 1000);
+        } catch (const DatabaseError& error) {
+            failure = error.sqliteCode() & 0xff;
+        }
+        const qint64 tookMs = tried.elapsed();
+        if (building.joinable()) {
+            // A held transaction still running is stopped as a long wait would.
+            stopYieldingWrites(path, nullptr, kHeldWaitMs);
+            building.join();
+        }
+        holding.reset();
+
+        const SqlValue written = writer->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0];
+        switch (c.outcome) {
+        case Outcome::written:
+            EXPECT_EQ(answer, std::optional<bool>(true));
+            if (c.holder == Holder::none) {
+                EXPECT_EQ(tries, 1);
+            }
+            EXPECT_EQ(written, SqlValue(int64_t { 1 }));
+            break;
+        case Outcome::refused:
+            EXPECT_EQ(answer, std::optional<bool>(false));
+            EXPECT_EQ(tries, 1);
+            EXPECT_EQ(written, SqlValue(int64_t { 0 })) << "nothing of a refused try is written";
+            break;
+        case Outcome::failed:
+            EXPECT_EQ(failure, std::optional<int>(5)) << "the lock's error (SQLITE_BUSY), as a wait in place ends";
+            EXPECT_EQ(written, SqlValue(int64_t { 0 }));
+            break;
+        }
+        EXPECT_LT(tookMs, 1000) << "a try does not wait for the holder";
+        EXPECT_EQ(
+            writer->select(QStringLiteral("SELECT COUNT(*) FROM built")).at(0).values()[0], SqlValue(int64_t { 0 }))
+            << "the holder's work is rolled back";
+        // The next write waits in place again, as every write but a try does.
+        EXPECT_NO_THROW(writer->transaction([&] { writer->execute(QStringLiteral("INSERT INTO t VALUES (2)")); }));
+    }
+}
+
 // The worker that builds derived data changes the schema many times in a row (an index a
 // transaction) while the screens' connection prepares its statements: none of them is refused
 // for a schema that changed meanwhile.

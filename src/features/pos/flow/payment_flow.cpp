@@ -1,5 +1,6 @@
 #include "features/pos/flow/payment_flow.h"
 
+#include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
@@ -14,10 +15,19 @@
 #include "services/sync/sync_status.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
 namespace tarlex::pos {
+
+namespace {
+
+// Between two tries of a booking at a write lock held elsewhere: short, so that the sale goes in
+// soon after the lock is let go; a try that finds it held costs a refused BEGIN.
+constexpr std::chrono::milliseconds kLockTryGap { 5 };
+
+} // namespace
 
 PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
 {
@@ -35,6 +45,7 @@ PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
     };
     services.receiptPrinter = [&container] { return container.read(saleReceiptPrinterProvider); };
     services.printService = [&container] { return container.read(printServiceProvider); };
+    services.timers = container.read(app_state::timerFactoryProvider);
     return services;
 }
 
@@ -242,7 +253,7 @@ void PaymentFlow::payOnCredit()
 
 void PaymentFlow::chooseCustomer()
 {
-    if (!m_services.pickCustomer) {
+    if (m_busy || !m_services.pickCustomer) {
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;
@@ -310,7 +321,47 @@ void PaymentFlow::confirm()
     if (m_events.bookingStarted) {
         m_events.bookingStarted();
     }
-    if (const std::optional<SaleResult> result = book()) {
+    m_lockTry = lockTries();
+    tryBooking();
+}
+
+BookingTry PaymentFlow::lockTries() const
+{
+    if (!m_services.timers) {
+        return {};
+    }
+    try {
+        const PaymentBooking booking = m_services.booking();
+        return booking.lockTries ? booking.lockTries() : BookingTry {};
+    } catch (const std::exception&) {
+        // The booking cannot be reached: its own try fails the same way.
+        return {};
+    }
+}
+
+void PaymentFlow::tryBooking()
+{
+    bool lockHeld = false;
+    const std::optional<SaleResult> result = book(lockHeld);
+    if (lockHeld) {
+        if (!m_lockTimer) {
+            m_lockTimer = m_services.timers->createTimer();
+        }
+        m_lockTimer->start(kLockTryGap, false, [this] {
+            if (!m_closed) {
+                tryBooking();
+            }
+        });
+        if (!m_waitingForLock) {
+            // The sheet shows the booking under way while the till goes on.
+            m_waitingForLock = true;
+            notifyChanged();
+        }
+        return;
+    }
+    m_waitingForLock = false;
+    m_lockTry = {};
+    if (result) {
         booked(*result);
     }
 }
@@ -330,10 +381,19 @@ SaleResult PaymentFlow::bookOrSettle(const PaymentBooking& booking)
     return SaleResult { settled.orderId, settled.invoiceNumber, settled.replayed };
 }
 
-std::optional<SaleResult> PaymentFlow::book()
+std::optional<SaleResult> PaymentFlow::book(bool& lockHeld)
 {
     try {
-        return bookOrSettle(m_services.booking());
+        const PaymentBooking booking = m_services.booking();
+        if (!m_lockTry) {
+            return bookOrSettle(booking);
+        }
+        std::optional<SaleResult> result;
+        if (!m_lockTry([&] { result = bookOrSettle(booking); })) {
+            lockHeld = true;
+            return std::nullopt;
+        }
+        return result;
     } catch (const TableBillChangedException&) {
         reloadTableBill();
     } catch (const TableBillWithoutRoundsException&) {
@@ -580,6 +640,10 @@ void PaymentFlow::close(std::optional<SaleResult> result)
         return;
     }
     m_closed = true;
+    // A booking still waiting for the lock ends here, nothing of it written.
+    if (m_lockTimer) {
+        m_lockTimer->stop();
+    }
     // A copy: the sheet detaches itself as it closes, which replaces the events.
     const std::function<void(const std::optional<SaleResult>&)> closed = m_events.closed;
     if (m_finish) {

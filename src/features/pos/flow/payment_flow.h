@@ -34,6 +34,11 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
+namespace tarlex::app_state {
+class AppTimer;
+class TimerFactory;
+} // namespace tarlex::app_state
+
 namespace tarlex::pos {
 
 enum class PayMode { cash, electronic, debt };
@@ -69,6 +74,9 @@ struct PaymentFlowServices {
     // Asks for a customer in the currency and answers the chosen one, or none. Without it,
     // choosing a customer does nothing.
     PaymentCustomerPick pickCustomer;
+    // The timers of the booking's tries at a write lock that another connection holds; without
+    // them the booking waits for the lock in place.
+    std::shared_ptr<app_state::TimerFactory> timers;
 };
 
 // The services of the till whose container this is; the customer picker is left to the sheet,
@@ -170,8 +178,15 @@ private:
     void notifyChanged();
     void loadBalance();
     void failWith(PaymentFailure failure);
-    // The booked sale; none when it failed, with the failure's outcome set.
-    std::optional<SaleResult> book();
+    // The tries of this booking at the write lock, where they can be made again from the event
+    // loop; none to wait for the lock in place.
+    BookingTry lockTries() const;
+    // One try: the sale booked, or the failure's outcome set, or (the lock held by another
+    // connection, nothing written) the next try a moment later.
+    void tryBooking();
+    // The booked sale; none when it failed, with the failure's outcome set, or when another
+    // connection held the write lock (`lockHeld` set; nothing was written).
+    std::optional<SaleResult> book(bool& lockHeld);
     SaleResult bookOrSettle(const PaymentBooking& booking);
     std::optional<SaleResult> storedAfterFailure();
     void markUnknown(const std::vector<QString>& productIds);
@@ -194,6 +209,11 @@ private:
     PayMode m_mode = PayMode::cash;
     std::vector<QString> m_roundIds;
     bool m_busy = false;
+    // While the write lock is held elsewhere the booking is tried again a timer's step apart,
+    // the interface going on meanwhile; the flow's end ends the tries with nothing written.
+    BookingTry m_lockTry;
+    std::unique_ptr<app_state::AppTimer> m_lockTimer;
+    bool m_waitingForLock = false;
     PaymentFailure m_failure = PaymentFailure::none;
     std::vector<LocalizedText> m_unknownProducts;
     bool m_advanced = false;

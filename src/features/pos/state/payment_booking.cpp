@@ -1,12 +1,15 @@
 #include "features/pos/state/payment_booking.h"
 
+#include "data/db/app_database.h"
 #include "data/providers/customer_repository_provider.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/table_bill_repository.h"
 
+#include <chrono>
 #include <memory>
 
 namespace tarlex::pos {
@@ -28,6 +31,13 @@ PaymentBooking repositoryBooking(state::Ref& ref)
         return SaleResult { detail->order.id, detail->order.invoiceNumber, false };
     };
     booking.balanceOf = [customers](const QString& customerId) { return customers->balanceOf(customerId); };
+    // The screens' connection, which the repositories above write on.
+    const std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+    booking.lockTries = [database]() -> BookingTry {
+        const auto since = std::chrono::steady_clock::now();
+        return [database, since](
+                   const std::function<void()>& book) { return database->db().writeIfLockFree(since, book); };
+    };
     return booking;
 }
 

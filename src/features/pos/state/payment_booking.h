@@ -20,6 +20,12 @@ class QWidget;
 
 namespace tarlex::pos {
 
+// One try of a booking at the file's write lock: runs the booking it is given and answers true
+// when the lock is free; while another connection holds it, nothing is written and the answer
+// is false at once, to be tried again a moment later. The tries of one booking wait as one: past
+// the lock's longest wait a try fails with the lock's error, as a booking that waits in place.
+using BookingTry = std::function<bool(const std::function<void()>& booking)>;
+
 struct PaymentBooking {
     std::function<SaleResult(const SaleDraft&)> createSale;
     std::function<SettleResult(const TableSettlementDraft&)> settle;
@@ -27,6 +33,9 @@ struct PaymentBooking {
     // The order stored under an id, as a sale result (not replayed); none when there is none.
     std::function<std::optional<SaleResult>(const QString& orderId)> bookedSale;
     std::function<std::map<QString, int64_t>(const QString& customerId)> balanceOf;
+    // The tries of one booking, its wait counted from now; without it a booking waits for the
+    // lock in place.
+    std::function<BookingTry()> lockTries;
 };
 
 // Over the order, table bill and customer repositories of the container.

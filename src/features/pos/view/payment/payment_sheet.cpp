@@ -435,6 +435,8 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, std
     const QWidget* window = context ? context->window() : nullptr;
     ui::AdaptiveSheetOptions options;
     options.maxWidth = window && window->width() >= 900 ? 920 : 560;
+    // A booking under way (waiting for the write lock) ends the sheet itself.
+    options.holdOpen = [payment] { return payment->busy(); };
     options.builder = [&container, payment, shared](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
         QPointer<ui::AdaptiveSheet> shown(&sheet);
         auto* content = new PaymentSheet(

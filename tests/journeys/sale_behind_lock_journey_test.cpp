@@ -1,0 +1,167 @@
+// A sale confirmed while another connection holds the write lock of the program's file (another
+// program's write, or a step of derived data that no batch can split): the window goes on
+// turning and the payment shows that it is booking; the sale is booked once as soon as the lock
+// is let go, and a lock that is never let go ends as a booking that fails, with nothing booked
+// and the cart kept.
+
+#include "journey.h"
+
+#include "support/event_loop.h"
+#include "ui/controls/app_button.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace sale_behind_lock_journey_test {
+
+using namespace tarlex;
+
+namespace {
+
+const QString kCode = QStringLiteral("1234567890128");
+
+// A write of another connection to the same file, begun (BEGIN IMMEDIATE) and holding the write
+// lock until it is let go.
+class ForeignWriter {
+public:
+    explicit ForeignWriter(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_holding = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ForeignWriter()
+    {
+        release();
+        sqlite3_close(m_db);
+    }
+    ForeignWriter(const ForeignWriter&) = delete;
+    ForeignWriter& operator=(const ForeignWriter&) = delete;
+
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (m_holding)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_holding = false;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_holding = false;
+};
+
+// How often a 10 ms timer of the window's thread ran: a loop held by a wait runs it once at most.
+class LoopTicks {
+public:
+    LoopTicks()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_count; });
+        m_timer.start(10);
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_timer;
+    int m_count = 0;
+};
+
+class SaleBehindLock : public journey::Journey {
+protected:
+    void SetUp() override
+    {
+        start();
+        setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+        addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), kCode, journey::kTypingGapMs);
+    }
+
+    int64_t orders() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(); }
+    ui::AppButton* confirmButton() const { return find<ui::AppButton>(QStringLiteral("pos-confirm"), 100); }
+    bool showsBooking() const
+    {
+        ui::AppButton* confirm = confirmButton();
+        return confirm && confirm->busy();
+    }
+    QString cartCount() const
+    {
+        QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
+        return count ? count->accessibleName() : QString();
+    }
+};
+
+// Confirmed with a click while the lock is held for 300 ms: the loop goes on meanwhile, the
+// payment shows the booking, and the sale is booked once when the lock is let go.
+TEST_F(SaleBehindLock, ASaleConfirmedBehindAnotherWritersLockIsBookedOnceTheLockIsLetGo)
+{
+    payAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ForeignWriter writer(databasePath());
+    ASSERT_TRUE(writer.holding());
+    LoopTicks ticks;
+    int ticksWhileHeld = -1;
+    QTimer::singleShot(300, [&] {
+        ticksWhileHeld = ticks.count();
+        writer.release();
+    });
+
+    click(QStringLiteral("pos-confirm"));
+    EXPECT_TRUE(writer.holding()) << "the click came back before the lock was let go";
+    EXPECT_TRUE(test::processEventsUntil([&] { return showsBooking(); }, 250)) << "the payment shows the booking";
+    grab(QStringLiteral("booking_behind_a_lock"));
+    EXPECT_EQ(orders(), 0);
+
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+    EXPECT_FALSE(writer.holding()) << "booked once the lock was let go";
+    EXPECT_GE(ticksWhileHeld, 10) << "the window's loop turned while the sale waited";
+    EXPECT_EQ(orders(), 1);
+    test::processEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(orders(), 1) << "booked once";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM order_items")).toLongLong(), 1);
+}
+
+// Confirmed with Return while the lock is never let go: the loop turns all through the wait,
+// which ends in the failure notice with nothing booked; the cart stays on the till, and paid
+// again once the lock is free it is booked once.
+TEST_F(SaleBehindLock, ALockThatIsNeverLetGoEndsInTheFailureNoticeWithTheCartKept)
+{
+    payAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    auto writer = std::make_unique<ForeignWriter>(databasePath());
+    ASSERT_TRUE(writer->holding());
+    LoopTicks ticks;
+    // A person's pause after the amount: a Return right after the keys would be a scanner's.
+    QTest::qWait(2 * journey::kTypingGapMs);
+    QElapsedTimer waited;
+    waited.start();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return showsBooking(); }, 250)) << "the payment shows the booking";
+    ASSERT_NE(find(QStringLiteral("pos-notice-failed"), 15000), nullptr) << "the booking failed on the lock";
+    EXPECT_GE(waited.elapsed(), 4000) << "the booking waited for the lock as long as ever";
+    EXPECT_GE(ticks.count(), 100) << "the window's loop turned all through the wait";
+    EXPECT_EQ(orders(), 0);
+    ui::AppButton* confirm = confirmButton();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->busy());
+    EXPECT_TRUE(confirm->isEnabled()) << "the cashier may try again";
+
+    writer.reset();
+    click(QStringLiteral("pos-pay-close"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-payment-sheet"), 50); }, 3000));
+    EXPECT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("1"); }, 3000))
+        << "the cart is kept";
+    EXPECT_EQ(orders(), 0);
+
+    click(QStringLiteral("pos-pay"));
+    ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
+    type(QStringLiteral("2000"));
+    QTest::qWait(2 * journey::kTypingGapMs);
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+    EXPECT_EQ(orders(), 1);
+}
+
+} // namespace
+
+} // namespace sale_behind_lock_journey_test
