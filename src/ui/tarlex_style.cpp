@@ -7,11 +7,13 @@
 #include "ui/theme_scope.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -344,9 +346,12 @@ void TarlexStyle::polish(QWidget* widget)
     // Qt's menus take the desktop's small menu font, beside pages whose text is larger.
     if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->testAttribute(Qt::WA_SetFont))
         menu->setFont(themeOf(menu).text().bodyMedium.font());
-    // A plain tool button (a sheet's close, a field's copy or drop-down) shows nothing of its
-    // own when it has the keys: it takes the window's ring.
-    if (widget->metaObject() == &QToolButton::staticMetaObject && !focusRingShapeOf(*widget))
+    // A plain tool button (a sheet's close, a field's copy or drop-down), check box or radio
+    // button shows nothing of its own when it has the keys: it takes the window's ring.
+    const QMetaObject* kind = widget->metaObject();
+    if (!focusRingShapeOf(*widget)
+        && (kind == &QToolButton::staticMetaObject || kind == &QCheckBox::staticMetaObject
+            || kind == &QRadioButton::staticMetaObject))
         setFocusRingShape(*widget, RingBase::rounded(8));
 }
 

@@ -33,7 +33,7 @@ public:
     QSize sizeFromContents(
         ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
     // A menu speaks in the page's body text, its entries as tall as a finger needs; a plain
-    // tool button takes the window's focus ring.
+    // tool button, check box or radio button takes the window's focus ring.
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
     // Every label and button text is laid out in the direction of the language (the widget's)

@@ -1,3 +1,4 @@
+#include "ui/focus_ring.h"
 #include "ui/motion.h"
 #include "ui/tarlex_style.h"
 #include "ui/tarlex_theme.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,23 @@ QColor over(const QColor& top, const QColor& below)
     return QColor::fromRgbF(static_cast<float>(top.redF() * a + below.redF() * (1 - a)),
         static_cast<float>(top.greenF() * a + below.greenF() * (1 - a)),
         static_cast<float>(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// Qt's plain buttons and boxes show nothing of their own while they have the keys: the style
+// gives them the window's focus ring; a control that draws its own ring keeps its shape.
+TEST(TarlexStyle, PlainControlsTakeTheWindowsFocusRing)
+{
+    TarlexStyle style;
+    QToolButton tool;
+    QCheckBox box;
+    QRadioButton radio;
+    QPushButton own;
+    setFocusRingShape(own, RingBase::stadium());
+    for (QWidget* control : std::initializer_list<QWidget*> { &tool, &box, &radio, &own })
+        style.polish(control);
+    for (QWidget* control : std::initializer_list<QWidget*> { &tool, &box, &radio })
+        EXPECT_EQ(focusRingShapeOf(*control), RingBase::rounded(8)) << control->metaObject()->className();
+    EXPECT_EQ(focusRingShapeOf(own), RingBase::stadium());
 }
 
 TEST(TarlexStyle, ButtonsFillAndOutlineByTheirKind)
