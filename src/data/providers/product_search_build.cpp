@@ -205,12 +205,10 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     // Then the reports' sales summary, whose marked days are summed again at each start.
     if (!stopped)
         ensureReportSummary(db, rest);
-    // And the count of products per currency, read when a currency is switched off: one count
-    // over every price, which no batch can split either.
-    if (!stopped && !currencyUsageCounterPresent(db) && beginUnsplittableStep(db, rest)) {
-        ensureCurrencyUsageCounter(db);
-        db.holdAgainstOtherWriters(false);
-    }
+    // And the count of products per currency, read when a currency is switched off, in batches
+    // of products alike.
+    if (!stopped)
+        buildCurrencyUsageCounter(db, rest);
     return !stopped;
 }
 
