@@ -227,6 +227,29 @@ void resetRunningStatements(Database& db)
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// The builder's connection checkpoints as SQLite does by itself (passively, after a commit that
+// leaves 1000 pages or more in the log) and notes when a checkpoint left nothing of the log to
+// copy: the next write then starts the log over and syncs its header first, inside the writer's
+// lock, and on a disk busy with other writes that one sync took 100 to 300 ms, the longest wait
+// of the search list's batches and merge steps. The till's commits sync the log anyway, so the
+// builder leaves the start of the next log to the till's next commit (for a bounded wait: a till
+// that sells nothing does not keep the build waiting). The hook runs on the builder's thread.
+thread_local bool tLogStartsOverAtNextWrite = false;
+constexpr int kCheckpointPages = 1000;
+constexpr std::chrono::milliseconds kLongestWaitForTheLogsStart { 500 };
+
+int checkpointAfterCommit(void*, sqlite3* handle, const char* schema, int pages)
+{
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    int inLog = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK && inLog > 0
+        && copied == inLog)
+        tLogStartsOverAtNextWrite = true;
+    return SQLITE_OK;
+}
+
 // How often in a row the builder gives way before its next transaction is held.
 constexpr int kGiveWays = 2;
 // The quiet asked for before a stopped transaction is tried again, and the longest wait for it.
@@ -250,6 +273,10 @@ void prepareBuilderConnection(Database& db)
     db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     // Nothing of it is worth a sale's wait: its transactions give way to the till's.
     db.yieldToOtherWriters();
+    // In place of SQLite's own checkpoints, with the same bound (a pragma setting that bound
+    // would take this hook off again).
+    tLogStartsOverAtNextWrite = false;
+    sqlite3_wal_hook(db.handle(), &checkpointAfterCommit, nullptr);
 }
 
 bool buildGivingWay(
@@ -262,7 +289,14 @@ bool buildGivingWay(
     // stopped, so that short transactions before it (a part's first look) do not end it.
     std::optional<Clock::time_point> heldUntil;
     const auto between = [&] {
-        const bool goOn = !rest || rest();
+        bool goOn = !rest || rest();
+        if (goOn && rest && tLogStartsOverAtNextWrite) {
+            tLogStartsOverAtNextWrite = false;
+            const int64_t version = dataVersionOf(db);
+            const Clock::time_point since = Clock::now();
+            while (goOn && dataVersionOf(db) == version && Clock::now() - since < kLongestWaitForTheLogsStart)
+                goOn = rest();
+        }
         if (heldUntil && Clock::now() >= *heldUntil) {
             heldUntil.reset();
             givenWay = 0;
