@@ -216,9 +216,13 @@ bool countNextProducts(Database& db, int64_t size)
         const QString live = QStringLiteral(
             " p.\"id\" <= ? AND p.\"is_active\" IS 1 AND p.\"deleted_at\" IS NULL GROUP BY pp.\"currency_code\" ON "
             "CONFLICT (\"currency_code\") DO UPDATE SET \"products\" = \"products\" + excluded.\"products\"");
+        // The batch's products first, by their key, then the prices of each: left to choose, SQLite
+        // reads every price in currency order (the grouping's order) for the first batch, which
+        // has no lower bound, and that batch then took 635 ms at a million products.
         const QString count = QStringLiteral(
             "INSERT INTO \"perf_currency_usage\" (\"currency_code\", \"products\") SELECT pp.\"currency_code\", "
-            "COUNT(*) FROM \"products\" AS p JOIN \"product_prices\" AS pp ON pp.\"product_id\" = p.\"id\" WHERE");
+            "COUNT(*) FROM \"products\" AS p CROSS JOIN \"product_prices\" AS pp ON pp.\"product_id\" = p.\"id\" "
+            "WHERE");
         if (last)
             db.execute(count + QStringLiteral(" p.\"id\" > ? AND") + live, { *last, *through });
         else
