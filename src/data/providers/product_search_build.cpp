@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace tarlex {
 
@@ -231,12 +232,14 @@ void resetRunningStatements(Database& db)
 // leaves 1000 pages or more in the log) and notes when a checkpoint left nothing of the log to
 // copy: the next write then starts the log over and syncs its header first, inside the writer's
 // lock, and on a disk busy with other writes that one sync took 100 to 300 ms, the longest wait
-// of the search list's batches and merge steps. The till's commits sync the log anyway, so the
-// builder leaves the start of the next log to the till's next commit (for a bounded wait: a till
-// that sells nothing does not keep the build waiting). The hook runs on the builder's thread.
+// of the search list's batches and merge steps. The till's commits sync the log anyway, so while
+// the till writes the builder leaves the start of the next log to the till's next commit, for a
+// bounded wait; a till that has written nothing for a while does not keep the build waiting. The
+// hook runs on the builder's thread.
 thread_local bool tLogStartsOverAtNextWrite = false;
 constexpr int kCheckpointPages = 1000;
 constexpr std::chrono::milliseconds kLongestWaitForTheLogsStart { 500 };
+constexpr std::chrono::milliseconds kTillWritesWithin { 2000 };
 
 int checkpointAfterCommit(void*, sqlite3* handle, const char* schema, int pages)
 {
@@ -288,13 +291,18 @@ bool buildGivingWay(
     // A held run lasts at least as long as the transaction it follows had run when it was
     // stopped, so that short transactions before it (a part's first look) do not end it.
     std::optional<Clock::time_point> heldUntil;
+    int64_t othersVersion = dataVersionOf(db);
+    Clock::time_point othersWrote = Clock::now();
     const auto between = [&] {
         bool goOn = !rest || rest();
-        if (goOn && rest && tLogStartsOverAtNextWrite) {
-            tLogStartsOverAtNextWrite = false;
-            const int64_t version = dataVersionOf(db);
+        if (const int64_t version = dataVersionOf(db); version != othersVersion) {
+            othersVersion = version;
+            othersWrote = Clock::now();
+        }
+        if (goOn && rest && std::exchange(tLogStartsOverAtNextWrite, false)
+            && Clock::now() - othersWrote < kTillWritesWithin) {
             const Clock::time_point since = Clock::now();
-            while (goOn && dataVersionOf(db) == version && Clock::now() - since < kLongestWaitForTheLogsStart)
+            while (goOn && dataVersionOf(db) == othersVersion && Clock::now() - since < kLongestWaitForTheLogsStart)
                 goOn = rest();
         }
         if (heldUntil && Clock::now() >= *heldUntil) {
