@@ -8,7 +8,12 @@
 // transaction of the build that held the writer longer than the 8 ms limit (by the statement
 // that began it) and the longest of each part, the sales during the build against the same
 // sales booked after it (p50, p95 and max; the limit is 16 ms), and when the sales summary
-// was complete: with sales marking today all the time, and once the sales stop.
+// was complete: with sales marking today all the time, and once the sales stop. Each long
+// transaction is taken apart: the time its statements ran against the time between them, the
+// builder thread's own CPU time against the time it was off the CPU (waiting for the disk or
+// for a core: its voluntary and forced switches and major faults tell which), the time in the
+// file system's reads, writes, syncs and locks, and the pages its connection read from the file
+// (cache misses) and wrote to the log before the commit (spills).
 //
 //     derived_build_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [pause-ms=400]
 //                         [give up after s=600]
@@ -22,6 +27,8 @@
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +45,148 @@ namespace {
 
 using bench::percentile;
 
+// The time each thread spends in the file system's calls, by kind: a shim over the default
+// VFS that every connection of this process opens through, timing each call of its files on
+// the thread that makes it.
+struct FileTimes {
+    double readMs = 0;
+    double writeMs = 0;
+    double syncMs = 0;
+    double lockMs = 0; // file and shared-memory locks, the shared memory's mapping
+    int reads = 0;
+    int writes = 0;
+    int syncs = 0;
+};
+thread_local FileTimes tFileTimes;
+
+sqlite3_vfs* gRealVfs = nullptr;
+
+struct TimedFile {
+    sqlite3_file base;
+    sqlite3_file* real; // follows this struct in the same allocation
+};
+
+sqlite3_file* realOf(sqlite3_file* f)
+{
+    return reinterpret_cast<TimedFile*>(f)->real;
+}
+
+template <class F> int timed(double FileTimes::*into, int FileTimes::*count, F&& call)
+{
+    const auto from = std::chrono::steady_clock::now();
+    const int rc = call();
+    tFileTimes.*into += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    if (count)
+        ++(tFileTimes.*count);
+    return rc;
+}
+
+int timedClose(sqlite3_file* f)
+{
+    sqlite3_file* r = realOf(f);
+    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+}
+int timedRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    return timed(&FileTimes::readMs, &FileTimes::reads, [&] { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); });
+}
+int timedWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    return timed(
+        &FileTimes::writeMs, &FileTimes::writes, [&] { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); });
+}
+int timedTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return timed(&FileTimes::syncMs, nullptr, [&] { return realOf(f)->pMethods->xTruncate(realOf(f), size); });
+}
+int timedSync(sqlite3_file* f, int flags)
+{
+    return timed(&FileTimes::syncMs, &FileTimes::syncs, [&] { return realOf(f)->pMethods->xSync(realOf(f), flags); });
+}
+int timedFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int timedLock(sqlite3_file* f, int level)
+{
+    return timed(&FileTimes::lockMs, nullptr, [&] { return realOf(f)->pMethods->xLock(realOf(f), level); });
+}
+int timedUnlock(sqlite3_file* f, int level)
+{
+    return timed(&FileTimes::lockMs, nullptr, [&] { return realOf(f)->pMethods->xUnlock(realOf(f), level); });
+}
+int timedCheckReserved(sqlite3_file* f, int* out)
+{
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int timedControl(sqlite3_file* f, int op, void* arg)
+{
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int timedSectorSize(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int timedDeviceCharacteristics(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+int timedShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    return timed(&FileTimes::lockMs, nullptr,
+        [&] { return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out); });
+}
+int timedShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    return timed(
+        &FileTimes::lockMs, nullptr, [&] { return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags); });
+}
+void timedShmBarrier(sqlite3_file* f)
+{
+    realOf(f)->pMethods->xShmBarrier(realOf(f));
+}
+int timedShmUnmap(sqlite3_file* f, int deleting)
+{
+    return realOf(f)->pMethods->xShmUnmap(realOf(f), deleting);
+}
+int timedFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
+{
+    return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
+}
+int timedUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
+{
+    return realOf(f)->pMethods->xUnfetch(realOf(f), offset, page);
+}
+
+const sqlite3_io_methods kTimedMethods = { 3, timedClose, timedRead, timedWrite, timedTruncate, timedSync,
+    timedFileSize, timedLock, timedUnlock, timedCheckReserved, timedControl, timedSectorSize,
+    timedDeviceCharacteristics, timedShmMap, timedShmLock, timedShmBarrier, timedShmUnmap, timedFetch, timedUnfetch };
+
+int timedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* file = reinterpret_cast<TimedFile*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->real->pMethods = nullptr;
+    const int rc = gRealVfs->xOpen(gRealVfs, name, file->real, flags, outFlags);
+    // The real file's methods decide whether it is open; a failed one is closed through them.
+    f->pMethods = file->real->pMethods ? &kTimedMethods : nullptr;
+    return rc;
+}
+
+sqlite3_vfs gTimedVfs;
+
+// Registers the shim as the default VFS, before any connection opens.
+void timeFileCalls()
+{
+    gRealVfs = sqlite3_vfs_find(nullptr);
+    gTimedVfs = *gRealVfs;
+    gTimedVfs.zName = "tarlex_bench_timed";
+    gTimedVfs.szOsFile = int(sizeof(TimedFile)) + gRealVfs->szOsFile;
+    gTimedVfs.xOpen = timedOpen;
+    gTimedVfs.pAppData = nullptr;
+    sqlite3_vfs_register(&gTimedVfs, 1);
+}
+
 void printSpread(const char* what, const std::vector<double>& ms)
 {
     std::printf("%-34s %4zu: p50 %8.2f ms  p95 %8.2f ms  max %8.2f ms\n", what, ms.size(), percentile(ms, 0.5),
@@ -45,28 +194,34 @@ void printSpread(const char* what, const std::vector<double>& ms)
 }
 
 // The writer's transactions of one connection, from the end of its BEGIN to the end of its
-// commit's write (the log's hook, which runs once the write lock is let go, before any
-// checkpoint) or of its ROLLBACK, named by the first statement that wrote in it. The hook
-// runs the connection's checkpoints as SQLite's own would (passive, from 1000 pages on).
+// COMMIT or ROLLBACK (the commit's log hook, which runs the builder's checkpoints as the
+// program sets it up, comes after that, once the write lock is let go), named by the first
+// statement that wrote in it.
 class WriterTimes {
 public:
     explicit WriterTimes(sqlite3* db)
         : m_db(db)
     {
         sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &WriterTimes::onProfile, this);
-        sqlite3_wal_hook(db, &WriterTimes::onCommit, this);
     }
-    ~WriterTimes()
-    {
-        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
-        sqlite3_wal_autocheckpoint(m_db, 1000);
-    }
+    ~WriterTimes() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
     WriterTimes(const WriterTimes&) = delete;
     WriterTimes& operator=(const WriterTimes&) = delete;
 
     struct Held {
         double ms = 0;
         QString what;
+        double statementsMs = 0; // the time its statements ran
+        double longestStatementMs = 0;
+        QString longestStatement;
+        double cpuMs = 0; // the builder thread's own CPU time
+        double queuedMs = 0; // the builder thread runnable but waiting for a core
+        long voluntarySwitches = 0; // off the CPU by itself: the disk, a lock, a sleep
+        long forcedSwitches = 0; // taken off the CPU for another thread
+        long majorFaults = 0;
+        int cacheMisses = 0; // pages read from the file
+        int cacheSpills = 0; // pages written to the log before the commit
+        FileTimes files; // the builder thread's calls of the file system
     };
     std::vector<Held> taken()
     {
@@ -77,36 +232,91 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    static int onCommit(void* context, sqlite3* db, const char* schema, int pages)
+    struct Usage {
+        double cpuMs = 0;
+        double queuedMs = 0; // runnable, waiting for a core
+        long voluntary = 0;
+        long forced = 0;
+        long majorFaults = 0;
+        int misses = 0;
+        int spills = 0;
+    };
+
+    Usage usageNow() const
     {
-        auto* self = static_cast<WriterTimes*>(context);
-        self->m_written = Clock::now();
-        self->m_hooked = true;
-        if (pages >= 1000)
-            sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return SQLITE_OK;
+        Usage u;
+        timespec cpu {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        u.cpuMs = double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+        if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+            unsigned long long ran = 0;
+            unsigned long long queued = 0;
+            if (std::fscanf(f, "%llu %llu", &ran, &queued) == 2)
+                u.queuedMs = double(queued) / 1e6;
+            std::fclose(f);
+        }
+        rusage r {};
+        getrusage(RUSAGE_THREAD, &r);
+        u.voluntary = r.ru_nvcsw;
+        u.forced = r.ru_nivcsw;
+        u.majorFaults = r.ru_majflt;
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        u.misses = current;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_SPILL, &current, &highest, 0);
+        u.spills = current;
+        return u;
     }
 
-    static int onProfile(unsigned, void* context, void* statement, void*)
+    static int onProfile(unsigned, void* context, void* statement, void* took)
     {
         auto* self = static_cast<WriterTimes*>(context);
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
         const QByteArray text = QByteArray(sql ? sql : "").trimmed();
         const auto now = Clock::now();
+        const double statementMs = double(*static_cast<sqlite3_int64*>(took)) / 1e6;
         if (text.startsWith("BEGIN")) {
             self->m_begun = now;
             self->m_open = true;
-            self->m_hooked = false;
             self->m_first.clear();
+            self->m_current = {};
+            self->m_atBegin = self->usageNow();
+            self->m_filesAtBegin = tFileTimes;
         } else if (self->m_open && (text.startsWith("COMMIT") || text.startsWith("ROLLBACK"))) {
             self->m_open = false;
-            const auto end = self->m_hooked ? self->m_written : now;
-            const double ms = std::chrono::duration<double, std::milli>(end - self->m_begun).count();
+            const auto end = now;
+            Held h = self->m_current;
+            h.ms = std::chrono::duration<double, std::milli>(end - self->m_begun).count();
+            h.what = self->m_first;
+            h.statementsMs += statementMs;
+            const Usage u = self->usageNow();
+            h.cpuMs = u.cpuMs - self->m_atBegin.cpuMs;
+            h.queuedMs = u.queuedMs - self->m_atBegin.queuedMs;
+            h.voluntarySwitches = u.voluntary - self->m_atBegin.voluntary;
+            h.forcedSwitches = u.forced - self->m_atBegin.forced;
+            h.majorFaults = u.majorFaults - self->m_atBegin.majorFaults;
+            h.cacheMisses = u.misses - self->m_atBegin.misses;
+            h.cacheSpills = u.spills - self->m_atBegin.spills;
+            h.files = tFileTimes;
+            h.files.readMs -= self->m_filesAtBegin.readMs;
+            h.files.writeMs -= self->m_filesAtBegin.writeMs;
+            h.files.syncMs -= self->m_filesAtBegin.syncMs;
+            h.files.lockMs -= self->m_filesAtBegin.lockMs;
+            h.files.reads -= self->m_filesAtBegin.reads;
+            h.files.writes -= self->m_filesAtBegin.writes;
+            h.files.syncs -= self->m_filesAtBegin.syncs;
             const std::lock_guard lock(self->m_mutex);
-            self->m_held.push_back({ ms, self->m_first });
-        } else if (self->m_open && self->m_first.isEmpty() && !text.startsWith("SAVEPOINT")
-            && !text.startsWith("RELEASE") && !text.startsWith("SELECT") && !text.startsWith("PRAGMA")) {
-            self->m_first = QString::fromUtf8(text.left(70));
+            self->m_held.push_back(std::move(h));
+        } else if (self->m_open) {
+            self->m_current.statementsMs += statementMs;
+            if (statementMs > self->m_current.longestStatementMs) {
+                self->m_current.longestStatementMs = statementMs;
+                self->m_current.longestStatement = QString::fromUtf8(text.left(90));
+            }
+            if (self->m_first.isEmpty() && !text.startsWith("SAVEPOINT") && !text.startsWith("RELEASE")
+                && !text.startsWith("SELECT") && !text.startsWith("PRAGMA"))
+                self->m_first = QString::fromUtf8(text.left(70));
         }
         return 0;
     }
@@ -115,16 +325,18 @@ private:
     std::mutex m_mutex;
     std::vector<Held> m_held;
     Clock::time_point m_begun {};
-    Clock::time_point m_written {};
     bool m_open = false;
-    bool m_hooked = false;
     QString m_first;
+    Held m_current;
+    Usage m_atBegin;
+    FileTimes m_filesAtBegin;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    timeFileCalls();
     QCoreApplication app(argc, argv);
     const auto [products, orders, folder, pauseMs] = bench::sellingShopArgs(argc, argv);
     const int giveUpS = int(bench::numberArg(argc, argv, 5, 600));
@@ -247,6 +459,40 @@ int main(int argc, char** argv)
         held.size(), percentile(all, 0.5), percentile(all, 0.95), longest, over);
     for (const auto& [kind, figures] : kinds)
         std::printf("    %-48s %6d, longest %8.1f ms\n", qPrintable(kind), figures.first, figures.second);
+    // Where the time of the steps over the limit went, summed over them: on the CPU, waiting
+    // for a core, in the file system's calls, and the rest (blocked otherwise).
+    {
+        double total = 0;
+        double cpu = 0;
+        double queued = 0;
+        double files = 0;
+        for (const WriterTimes::Held& h : held) {
+            if (h.ms <= 8)
+                continue;
+            total += h.ms;
+            cpu += h.cpuMs;
+            queued += h.queuedMs;
+            files += h.files.readMs + h.files.writeMs + h.files.syncMs + h.files.lockMs;
+        }
+        std::printf("the steps over 8 ms, %.0f ms in all: on the CPU %.0f ms, waiting for a core %.0f ms, in the "
+                    "file system's calls %.0f ms\n",
+            total, cpu, queued, files);
+    }
+    // The longest transactions taken apart: where their time went.
+    std::vector<WriterTimes::Held> longestFirst = held;
+    std::sort(longestFirst.begin(), longestFirst.end(),
+        [](const WriterTimes::Held& a, const WriterTimes::Held& b) { return a.ms > b.ms; });
+    longestFirst.resize(std::min<size_t>(longestFirst.size(), 25));
+    std::printf("the longest build transactions: ms (statements, cpu, waiting for a core; in "
+                "reads/writes/syncs/locks ms, calls) "
+                "switches own/forced, major faults, pages read/spilled; kind; longest statement\n");
+    for (const WriterTimes::Held& h : longestFirst)
+        std::printf("    %7.1f (%7.1f, %6.1f, %6.1f; %6.1f/%6.1f/%6.1f/%5.1f, %5d/%4d/%2d) %4ld/%-4ld %3ld "
+                    "%6d/%-4d %s | %.1f ms %s\n",
+            h.ms, h.statementsMs, h.cpuMs, h.queuedMs, h.files.readMs, h.files.writeMs, h.files.syncMs, h.files.lockMs,
+            h.files.reads, h.files.writes, h.files.syncs, h.voluntarySwitches, h.forcedSwitches, h.majorFaults,
+            h.cacheMisses, h.cacheSpills, qPrintable(h.what.left(40)), h.longestStatementMs,
+            qPrintable(h.longestStatement));
     printSpread("createSale during the build", during);
     std::printf("sales failed during the build: %d of %zu\n", failedSales, during.size());
     printSpread("createSale without a build", after);

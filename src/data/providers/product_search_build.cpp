@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace tarlex {
 
@@ -205,12 +206,10 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     // Then the reports' sales summary, whose marked days are summed again at each start.
     if (!stopped)
         ensureReportSummary(db, rest);
-    // And the count of products per currency, read when a currency is switched off: one count
-    // over every price, which no batch can split either.
-    if (!stopped && !currencyUsageCounterPresent(db) && beginUnsplittableStep(db, rest)) {
-        ensureCurrencyUsageCounter(db);
-        db.holdAgainstOtherWriters(false);
-    }
+    // And the count of products per currency, read when a currency is switched off, in batches
+    // of products alike.
+    if (!stopped)
+        buildCurrencyUsageCounter(db, rest);
     return !stopped;
 }
 
@@ -227,6 +226,31 @@ void resetRunningStatements(Database& db)
     }
     if (!sqlite3_get_autocommit(db.handle()))
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The builder's connection checkpoints as SQLite does by itself (passively, after a commit that
+// leaves 1000 pages or more in the log) and notes when a checkpoint left nothing of the log to
+// copy: the next write then starts the log over and syncs its header first, inside the writer's
+// lock, and on a disk busy with other writes that one sync took 100 to 300 ms, the longest wait
+// of the search list's batches and merge steps. The till's commits sync the log anyway, so while
+// the till writes the builder leaves the start of the next log to the till's next commit, for a
+// bounded wait; a till that has written nothing for a while does not keep the build waiting. The
+// hook runs on the builder's thread.
+thread_local bool tLogStartsOverAtNextWrite = false;
+constexpr int kCheckpointPages = 1000;
+constexpr std::chrono::milliseconds kLongestWaitForTheLogsStart { 500 };
+constexpr std::chrono::milliseconds kTillWritesWithin { 2000 };
+
+int checkpointAfterCommit(void*, sqlite3* handle, const char* schema, int pages)
+{
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    int inLog = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK && inLog > 0
+        && copied == inLog)
+        tLogStartsOverAtNextWrite = true;
+    return SQLITE_OK;
 }
 
 // How often in a row the builder gives way before its next transaction is held.
@@ -252,6 +276,10 @@ void prepareBuilderConnection(Database& db)
     db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     // Nothing of it is worth a sale's wait: its transactions give way to the till's.
     db.yieldToOtherWriters();
+    // In place of SQLite's own checkpoints, with the same bound (a pragma setting that bound
+    // would take this hook off again).
+    tLogStartsOverAtNextWrite = false;
+    sqlite3_wal_hook(db.handle(), &checkpointAfterCommit, nullptr);
 }
 
 bool buildGivingWay(
@@ -263,8 +291,20 @@ bool buildGivingWay(
     // A held run lasts at least as long as the transaction it follows had run when it was
     // stopped, so that short transactions before it (a part's first look) do not end it.
     std::optional<Clock::time_point> heldUntil;
+    int64_t othersVersion = dataVersionOf(db);
+    Clock::time_point othersWrote = Clock::now();
     const auto between = [&] {
-        const bool goOn = !rest || rest();
+        bool goOn = !rest || rest();
+        if (const int64_t version = dataVersionOf(db); version != othersVersion) {
+            othersVersion = version;
+            othersWrote = Clock::now();
+        }
+        if (goOn && rest && std::exchange(tLogStartsOverAtNextWrite, false)
+            && Clock::now() - othersWrote < kTillWritesWithin) {
+            const Clock::time_point since = Clock::now();
+            while (goOn && dataVersionOf(db) == othersVersion && Clock::now() - since < kLongestWaitForTheLogsStart)
+                goOn = rest();
+        }
         if (heldUntil && Clock::now() >= *heldUntil) {
             heldUntil.reset();
             givenWay = 0;

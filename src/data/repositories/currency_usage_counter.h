@@ -16,17 +16,27 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarlex {
 
 // Lays the counter out and fills it with one counting statement, in one transaction, when it
-// is missing or not ours; nothing when it is in place. Reads every price: for a worker, after
-// the first screen.
+// is missing, not ours or still being counted; nothing when it is in place. Reads every price:
+// for a restore, which holds the file anyway.
 void ensureCurrencyUsageCounter(Database& db);
 
-// True when the table and every trigger are there as this program makes them, so that the
-// counts may be used.
+// The same in short transactions beside the till, for a worker after the first screen: the
+// counter is laid out with no product counted yet, and each batch counts the next products in
+// id order, as many as fit the batch target (BatchPace), and notes the last one counted. Until
+// the last batch the triggers keep the count of the products counted so far alone, so that a
+// write of a product the batches have not reached yet is counted when they do, as it then is;
+// the last batch hands the whole count to the triggers. A count stopped (`betweenBatches`
+// false) goes on where it was at the next call.
+void buildCurrencyUsageCounter(Database& db, const std::function<bool()>& betweenBatches = {});
+
+// True when the table and every trigger are there as this program makes them once the count is
+// whole, so that the counts may be used.
 bool currencyUsageCounterPresent(Database& db);
 
 // The live products priced in `code` as the counter holds them; none when it cannot be trusted.
@@ -35,11 +45,12 @@ std::optional<int64_t> countedCurrencyUsage(Database& db, const QString& code);
 // The same count read from the products and their prices.
 int64_t currencyUsageFromPrices(Database& db, const QString& code);
 
-// Removes the table and its triggers. One transaction.
+// Removes the table, its triggers and a count's progress. One transaction.
 void dropCurrencyUsageCounter(Database& db);
 
-// True for one of the counter's triggers exactly as this program creates it (`type`, `name`
-// and `sql` as sqlite_schema holds them): a copy of the live file holds them.
+// True for one of the counter's triggers exactly as this program creates it, whole or while
+// it is counted (`type`, `name` and `sql` as sqlite_schema holds them): a copy of the live
+// file holds them.
 bool isCurrencyUsageObject(const QString& type, const QString& name, const QString& sql);
 
 } // namespace tarlex

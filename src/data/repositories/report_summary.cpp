@@ -154,10 +154,12 @@ void dropSummaryObjects(Database& db)
         db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + QLatin1String(table) + QLatin1Char('"'));
 }
 
-void writeBlock(
-    Database& db, int level, int64_t block, const std::optional<QByteArray>& cells, const reports::SalesPart& part)
+// Writes a block's figures in their compact form (none for a block with nothing in it, which
+// is taken out).
+void writeEncodedBlock(Database& db, int level, int64_t block, const std::optional<QByteArray>& cells,
+    const std::optional<QByteArray>& figures)
 {
-    if (part.empty()) {
+    if (!figures) {
         db.execute(QStringLiteral("DELETE FROM \"perf_report_blocks\" WHERE \"level\" = ? AND \"block\" = ?"),
             { int64_t { level }, block });
         return;
@@ -171,8 +173,19 @@ void writeBlock(
         s.bindBlob(3, *cells);
     else
         s.bind(3, SqlValue {});
-    s.bindBlob(4, part.encode());
+    s.bindBlob(4, *figures);
     s.run();
+}
+
+std::optional<QByteArray> encodedFigures(const reports::SalesPart& part)
+{
+    return part.empty() ? std::nullopt : std::optional<QByteArray>(part.encode());
+}
+
+void writeBlock(
+    Database& db, int level, int64_t block, const std::optional<QByteArray>& cells, const reports::SalesPart& part)
+{
+    writeEncodedBlock(db, level, block, cells, encodedFigures(part));
 }
 
 // Sums one UTC day from its orders as they are now.
@@ -188,8 +201,8 @@ void sumDay(Database& db, int64_t day)
     writeBlock(db, 0, day, cells.encode(), part);
 }
 
-// Sums a block of a higher level from the four below it, in their order.
-void sumBlock(Database& db, int level, int64_t block)
+// A block of a higher level summed from the four below it, in their order.
+reports::SalesPart blockFromBelow(Database& db, int level, int64_t block)
 {
     reports::SalesPart part;
     Statement s = db.prepare(QStringLiteral("SELECT \"figures\" FROM \"perf_report_blocks\" WHERE \"level\" = ? AND "
@@ -197,7 +210,12 @@ void sumBlock(Database& db, int level, int64_t block)
     s.bindAll({ int64_t { level - 1 }, block * 4, block * 4 + 4 });
     while (s.step())
         part.merge(reports::SalesPart::decode(s.blob(0)));
-    writeBlock(db, level, block, std::nullopt, part);
+    return part;
+}
+
+void sumBlock(Database& db, int level, int64_t block)
+{
+    writeBlock(db, level, block, std::nullopt, blockFromBelow(db, level, block));
 }
 
 // The days marked now, in day order.
@@ -277,10 +295,17 @@ bool fillLevels(Database& db, const std::function<bool()>& betweenBatches)
         QElapsedTimer timer;
         for (size_t at = 0; at < all.size();) {
             const size_t end = std::min(all.size(), at + size_t(pace.size()));
+            // Summed before the transaction, outside the writer's lock: the blocks below are
+            // written by this build alone, and a block of two months sums the figures of every
+            // product sold in them (180 ms of the writer at a million products when summed in
+            // it). The transaction only writes them.
+            std::vector<std::pair<int64_t, std::optional<QByteArray>>> summed;
+            for (size_t i = at; i < end; ++i)
+                summed.emplace_back(all[i], encodedFigures(blockFromBelow(db, level, all[i])));
             timer.start();
             db.transaction([&] {
-                for (size_t i = at; i < end; ++i)
-                    sumBlock(db, level, all[i]);
+                for (const auto& [block, figures] : summed)
+                    writeEncodedBlock(db, level, block, std::nullopt, figures);
             });
             pace.took(timer.nsecsElapsed());
             at = end;
