@@ -39,8 +39,9 @@ QAbstractButton* pressedBy(QObject& receiver)
 // A keyboard-wedge scanner types a code and an Enter faster than anyone types; at the till it
 // scans wherever the keys are, and its Enter must never press the button that happens to have
 // them (the payment, a line's removal). Keys closer than this after a run of printable ones
-// are the scanner's.
-constexpr qint64 kScannerGapMs = 100;
+// are the scanner's (the till's own scan detection allows 30 ms between a scanner's keys; a
+// quick typist leaves 60 ms or more).
+constexpr qint64 kScannerGapMs = 40;
 constexpr int kScannerRun = 3;
 
 class ReturnPressesButtons final : public QObject {
@@ -60,10 +61,15 @@ protected:
         // A key travels up from the focus and passes here at every widget on its way: it is
         // judged once, at its first receiver (the focus, or the window without one).
         QWidget* focus = QApplication::focusWidget();
-        if (watched == focus || (!focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+        if (watched == focus || (!focus && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())) {
             follow(*key);
+            m_receiver = focus;
+        }
         if (isReturn(*key) && !m_scannersReturn) {
-            if (QAbstractButton* button = pressedBy(*watched)) {
+            // Only for the button that had the keys when Return came: a field sends its form on
+            // Return and leaves the key to travel on, and the form's answer may have put the keys
+            // on another button meanwhile (the one that opened the sheet it closed).
+            if (QAbstractButton* button = pressedBy(*watched); button && button == m_receiver) {
                 button->click();
                 return true;
             }
@@ -88,6 +94,8 @@ private:
     qint64 m_lastAt = -kScannerGapMs - 1;
     int m_run = 0;
     bool m_scannersReturn = false;
+    // The widget that had the keys when the present key came.
+    QPointer<QWidget> m_receiver;
 };
 
 } // namespace

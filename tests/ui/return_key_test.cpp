@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -57,6 +58,29 @@ TEST(ReturnKey, PressesTheFocusedButtonOnceWithEitherKey)
         QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(pressed, 1) << "a modified Return is no press";
     }
+}
+
+// A field sends its form on Return and leaves the key to travel on; the form's answer puts the
+// keys on the button that opened it (a sheet closed). That button must not take the same Return
+// as a press of its own, or the sheet opens again.
+TEST(ReturnKey, AReturnThatMovedTheKeysPressesNothingMore)
+{
+    tarlex::ui::installReturnPressesButtons(*qApp);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* opener = new QPushButton(QStringLiteral("Receive"), &window);
+    auto* amount = new QLineEdit(&window);
+    column->addWidget(opener);
+    column->addWidget(amount);
+    int opened = 0;
+    QObject::connect(opener, &QPushButton::clicked, [&] { ++opened; });
+    QObject::connect(amount, &QLineEdit::returnPressed, [&] { opener->setFocus(); });
+    window.show();
+    amount->setFocus();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return amount->hasFocus(); }, 2000));
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_TRUE(opener->hasFocus());
+    EXPECT_EQ(opened, 0);
 }
 
 // A scanner types its code and its Enter faster than anyone types, wherever the keys are: its
