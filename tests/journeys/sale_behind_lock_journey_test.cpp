@@ -114,7 +114,9 @@ TEST_F(SaleBehindLock, ASaleConfirmedBehindAnotherWritersLockIsBookedOnceTheLock
 
     ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
     EXPECT_FALSE(writer.holding()) << "booked once the lock was let go";
-    EXPECT_GE(ticksWhileHeld, 10) << "the window's loop turned while the sale waited";
+    // A loop held all through the wait turns the timer once at most (its missed turns fold into
+    // one); a loaded machine may turn it far fewer times than the 30 it could.
+    EXPECT_GE(ticksWhileHeld, 2) << "the window's loop turned while the sale waited";
     EXPECT_EQ(orders(), 1);
     test::processEventsUntil([] { return false; }, 500);
     EXPECT_EQ(orders(), 1) << "booked once";
