@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -249,12 +250,21 @@ void FocusRingOverlay::follow()
         m_target = nullptr;
         watch(nullptr);
         hide();
+        // The keys may reach a control before it shows or is polished into its ring (a page
+        // that gives its first control the keys while it is being built): the ring comes once
+        // it does.
+        if (m_pending)
+            m_pending->removeEventFilter(this);
+        m_pending = focused != nullptr && m_window != nullptr && m_window->isAncestorOf(focused) ? focused : nullptr;
+        if (m_pending)
+            m_pending->installEventFilter(this);
         // Back to the window: the widget it stood in may be on its way out with the control
         // (a page retired), and the ring must outlive it.
         if (m_window != nullptr && parentWidget() != m_window)
             setParent(m_window);
         return;
     }
+    m_pending = nullptr;
     m_target = focused;
     const RingedBorder ring { *focusRingShapeOf(*m_target), paletteOf(m_target).ring };
     const int reach = static_cast<int>(std::ceil(ring.reach()));
@@ -272,6 +282,10 @@ void FocusRingOverlay::follow()
 
 bool FocusRingOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pending && (event->type() == QEvent::Show || event->type() == QEvent::Polish)) {
+        // After the event: a polish sets the ring's shape, a show makes the control visible.
+        QTimer::singleShot(0, this, [this] { follow(); });
+    }
     if (watched == m_target || m_watched.contains(qobject_cast<QWidget*>(watched))) {
         switch (event->type()) {
         case QEvent::Move:

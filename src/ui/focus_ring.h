@@ -137,6 +137,8 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_target;
+    // The control with the keys that could not have its ring yet (not shown or not polished).
+    QPointer<QWidget> m_pending;
     QList<QPointer<QWidget>> m_watched;
 };
 

@@ -7,6 +7,7 @@
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 #include "ui/controls/text_field.h"
+#include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -237,6 +238,10 @@ TEST_F(KeysOrder, TheStartGuideIsWalkedWithTheKeys)
         << "the keys start on the step's switch, not on " << describe(focused()).toStdString();
     auto* customers = qobject_cast<QAbstractButton*>(focused());
     ASSERT_TRUE(customers && customers->isChecked());
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == customers; }, 2000))
+        << "the switch with the keys shows the ring";
     key(Qt::Key_Space);
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName(), QStringLiteral("guide-customersEnabled")) << "the keys stay on the switch";

@@ -4,12 +4,14 @@
 
 #include "support/screen_grab.h"
 
+#include "support/event_loop.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -224,6 +226,32 @@ TEST(FocusRingOverlay, TheRingOutlivesThePageItStoodIn)
     after->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(ring->target(), after);
     EXPECT_TRUE(ring->isVisible());
+}
+
+// The keys reach a control before it has its ring (a page gives its first control the keys
+// while it is still being built, before the style has polished it): the ring comes once the
+// control is polished or shown, with no further move of the keys.
+TEST(FocusRingOverlay, AControlThatHadTheKeysBeforeItsRingGetsItOnceItIsPolished)
+{
+    QWidget window;
+    applyTheme(window, TarlexTheme::light());
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = ringedButton("First", window);
+    auto* box = new QPushButton(QStringLiteral("Customers"), &window);
+    box->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(first);
+    layout->addWidget(box);
+    auto* ring = new FocusRingOverlay(window);
+    showWithKeysOn(window, QSize(240, 160), *first);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    ASSERT_TRUE(FocusHighlight::keyboardMode());
+    EXPECT_FALSE(ring->isVisible()) << "no ring yet";
+
+    setFocusRingShape(*box, RingBase::rounded(8));
+    QEvent polish(QEvent::Polish);
+    QCoreApplication::sendEvent(box, &polish);
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return ring->isVisible() && ring->target() == box; }, 1000));
 }
 
 } // namespace
