@@ -34,6 +34,7 @@
 #include "features/offers/view/coupon_codes_list.h"
 #include "features/offers/view/offers_list.h"
 #include "features/payroll/view/payout_history_list.h"
+#include "features/pos/view/cart/cart_rows_model.h"
 #include "features/products/list/view/product_list_body.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
@@ -205,6 +206,33 @@ void addSearchableProduct(SeededStore& store, const char* id, const char* name)
     product.nameI18n = names;
     product.nameSearch = buildProductSearch(names, std::nullopt, std::nullopt);
     insert(store.app().db(), store.app().products(), product);
+}
+
+// A product on sale at the till under its barcode, for `price` IQD.
+void shelve(SeededStore& store, const char* id, const char* name, const char* barcode, int64_t price)
+{
+    ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+        tarlex::testing::seededStoreTime(), tarlex::testing::seededStoreTime());
+    const LocalizedText names { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    product.isActive = true;
+    product.nameI18n = names;
+    product.barcode = QString::fromLatin1(barcode);
+    product.nameSearch = buildProductSearch(names, std::nullopt, product.barcode.value());
+    insert(store.app().db(), store.app().products(), product);
+    ProductPricesCompanion sellAt = ProductPricesCompanion::insert(
+        QString::fromLatin1(id), QStringLiteral("IQD"), tarlex::testing::seededStoreTime());
+    sellAt.sellMinor = price;
+    insert(store.app().db(), store.app().productPrices(), sellAt);
+}
+
+// A barcode scanned at the till: the scanner types it into whatever has the focus.
+void scanAtTill(const char* barcode)
+{
+    test::processEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000);
+    test::drainEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(barcode));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 // A paid sale of one line of `product`, in cash, with the discount of `coupon` when one is given.
@@ -761,6 +789,20 @@ std::vector<ListCase> listCases()
                     3 },
             },
             {} },
+        { "the till's cart lines", "pos-cart-lines",
+            [](SeededStore& store, Seeded&) {
+                shelve(store, "p-kebab", "Kebab", "4006381333931", 1'000);
+                shelve(store, "p-ayran", "Ayran", "5901234123457", 500);
+                return QStringLiteral("/pos");
+            },
+            1,
+            {
+                { "another product scanned",
+                    [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("5901234123457"); }, 2 },
+                { "the first product scanned again: its line counts two",
+                    [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("4006381333931"); }, 2 },
+            },
+            replayOfRows<pos::CartRow>(), [](ListWindow&) { scanAtTill("4006381333931"); } },
         { "the debts", "debtor-rows",
             [](SeededStore& store, Seeded& seeded) {
                 seeded.customer = addCustomer(store, "Rawa Aziz");
