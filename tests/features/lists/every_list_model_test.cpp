@@ -5,6 +5,8 @@
 
 #include "../routed_screens.h"
 
+#include "core/search_text.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/employee_repository_provider.h"
@@ -15,6 +17,7 @@
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/stock_repository_provider.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/employee_repository.h"
@@ -25,10 +28,13 @@
 #include "data/repositories/promotion_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/stock_repository.h"
+#include "features/catalog/view/catalog_group_list.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/expenses/view/expense_list.h"
 #include "features/offers/view/coupon_codes_list.h"
+#include "features/offers/view/offers_list.h"
 #include "features/payroll/view/payout_history_list.h"
+#include "features/pos/view/cart/cart_rows_model.h"
 #include "features/products/list/view/product_list_body.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
@@ -191,6 +197,44 @@ void addProduct(SeededStore& store, const char* id, const char* name)
     insert(store.app().db(), store.app().products(), product);
 }
 
+// A product as the catalogue writes it, with the search text that searches read.
+void addSearchableProduct(SeededStore& store, const char* id, const char* name)
+{
+    ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+        tarlex::testing::seededStoreTime(), tarlex::testing::seededStoreTime());
+    const LocalizedText names { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    product.nameI18n = names;
+    product.nameSearch = buildProductSearch(names, std::nullopt, std::nullopt);
+    insert(store.app().db(), store.app().products(), product);
+}
+
+// A product on sale at the till under its barcode, for `price` IQD.
+void shelve(SeededStore& store, const char* id, const char* name, const char* barcode, int64_t price)
+{
+    ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+        tarlex::testing::seededStoreTime(), tarlex::testing::seededStoreTime());
+    const LocalizedText names { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    product.isActive = true;
+    product.nameI18n = names;
+    product.barcode = QString::fromLatin1(barcode);
+    product.nameSearch = buildProductSearch(names, std::nullopt, product.barcode.value());
+    insert(store.app().db(), store.app().products(), product);
+    ProductPricesCompanion sellAt = ProductPricesCompanion::insert(
+        QString::fromLatin1(id), QStringLiteral("IQD"), tarlex::testing::seededStoreTime());
+    sellAt.sellMinor = price;
+    insert(store.app().db(), store.app().productPrices(), sellAt);
+}
+
+// A barcode scanned at the till: the scanner types it into whatever has the focus.
+void scanAtTill(const char* barcode)
+{
+    test::processEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000);
+    test::drainEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(barcode));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 // A paid sale of one line of `product`, in cash, with the discount of `coupon` when one is given.
 void sell(SeededStore& store, const char* product, int64_t total, const char* coupon = nullptr)
 {
@@ -263,12 +307,36 @@ QString hire(SeededStore& store)
     return store.container->read(employeeRepositoryProvider)->saveEmployee(draft);
 }
 
+// A category of that name; its id.
+QString addCategory(SeededStore& store, const char* name, int64_t sortOrder)
+{
+    CategoryDraft draft;
+    draft.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(name) } };
+    draft.sortOrder = sortOrder;
+    return store.container->read(categoryRepositoryProvider)->saveCategory(draft);
+}
+
+// An offer of 10 % off `products`, without a code; its id.
+QString productOffer(SeededStore& store, const char* name, std::vector<QString> products)
+{
+    PromotionDraft draft;
+    draft.name = QString::fromLatin1(name);
+    draft.kindKey = QStringLiteral("percent");
+    draft.percent = 10;
+    draft.endsAt = tarlex::testing::seededStoreTime().addDays(30);
+    draft.productIds = std::move(products);
+    return store.container->read(promotionRepositoryProvider)->save(draft);
+}
+
 // What the seeding made, for the steps.
 struct Seeded {
     QString customer;
     QString expense;
     QString coupon;
     QString employee;
+    QString category;
+    QString offer;
+    QString other;
 };
 
 // Takes the rows a list shows after each step, then plays them back into a fresh model of
@@ -371,6 +439,18 @@ void typeSearch(ListWindow& w, const char* field, const char* text)
     ASSERT_NE(edit, nullptr) << field;
     edit->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+}
+
+// A key pressed in the search field, which the press puts the focus in first.
+void pressInSearch(ListWindow& w, const char* field, Qt::Key key)
+{
+    QWidget* box = w.window.findChild<QWidget*>(QString::fromLatin1(field));
+    ASSERT_NE(box, nullptr) << field;
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr) << field;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(QApplication::focusWidget(), key);
 }
 
 std::vector<ListCase> listCases()
@@ -626,6 +706,153 @@ std::vector<ListCase> listCases()
                     2 },
             },
             replayOfRows<payroll::PayoutHistoryItem>() },
+        { "the categories", "categories-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.category = addCategory(store, "Drinks", 10);
+                addCategory(store, "Bread", 20);
+                return QStringLiteral("/categories");
+            },
+            2,
+            {
+                { "a category added",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addCategory(store, "Sweets", 30); }, 3 },
+                { "a category renamed",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        CategoryDraft draft;
+                        draft.id = seeded.category;
+                        draft.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Cold drinks") } };
+                        draft.sortOrder = 10;
+                        store.container->read(categoryRepositoryProvider)->saveCategory(draft);
+                    },
+                    3 },
+                { "the first category moved to the end",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        const std::shared_ptr<CategoryRepository> categories
+                            = store.container->read(categoryRepositoryProvider);
+                        std::vector<CategoryRow> live;
+                        auto watch
+                            = categories->watchCategories([&](const std::vector<CategoryRow>& rows) { live = rows; });
+                        test::processEventsUntil([&] { return live.size() == 3; }, 2000);
+                        ASSERT_EQ(live.size(), 3u);
+                        categories->reorderCategories({ live[1].id, live[2].id, seeded.category });
+                    },
+                    3 },
+                { "a category deleted",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(categoryRepositoryProvider)->softDeleteCategory(seeded.category);
+                    },
+                    2 },
+            },
+            replayOfRows<catalog::CatalogGroupItem>() },
+        { "the offers", "offers-list",
+            [](SeededStore& store, Seeded& seeded) {
+                addProduct(store, "p-tea", "Tea");
+                seeded.offer = productOffer(store, "Tea week", { QStringLiteral("p-tea") });
+                invoiceCoupon(store);
+                return QStringLiteral("/products/offers");
+            },
+            3,
+            {
+                { "an offer added",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        productOffer(store, "Tea month", { QStringLiteral("p-tea") });
+                    },
+                    4 },
+                { "an offer ended: it goes under the ended header, folded",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(promotionRepositoryProvider)->end(seeded.offer);
+                    },
+                    4 },
+                { "the ended offer deleted: its header goes with it",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        store.container->read(promotionRepositoryProvider)->deletePromotion(seeded.offer);
+                    },
+                    3 },
+            },
+            replayOfRows<offers::OfferListRow>() },
+        { "an offer's products to pick", "offer-pick-list",
+            [](SeededStore& store, Seeded& seeded) {
+                addSearchableProduct(store, "p-tea", "Tea");
+                addSearchableProduct(store, "p-salt", "Salt");
+                addSearchableProduct(store, "p-oil", "Olive oil");
+                seeded.offer = productOffer(store, "Tea week", { QStringLiteral("p-tea") });
+                return QStringLiteral("/products/offers/") + seeded.offer;
+            },
+            3,
+            {
+                { "a search narrows it",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { typeSearch(w, "offer-search", "o"); }, 1 },
+                { "the search widened again",
+                    [](SeededStore&, const Seeded&, ListWindow& w) {
+                        pressInSearch(w, "offer-search", Qt::Key_Backspace);
+                    },
+                    3 },
+            },
+            {} },
+        { "the till's cart lines", "pos-cart-lines",
+            [](SeededStore& store, Seeded&) {
+                shelve(store, "p-kebab", "Kebab", "4006381333931", 1'000);
+                shelve(store, "p-ayran", "Ayran", "5901234123457", 500);
+                return QStringLiteral("/pos");
+            },
+            1,
+            {
+                { "another product scanned",
+                    [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("5901234123457"); }, 2 },
+                { "the first product scanned again: its line counts two",
+                    [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("4006381333931"); }, 2 },
+            },
+            replayOfRows<pos::CartRow>(), [](ListWindow&) { scanAtTill("4006381333931"); } },
+        { "the debts", "debtor-rows",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.customer = addCustomer(store, "Rawa Aziz");
+                book(store, seeded.customer, "MANUAL_CHARGE", 40'000);
+                book(store, addCustomer(store, "Dara Kamal"), "MANUAL_CHARGE", 10'000);
+                addCustomer(store, "Aso Omer");
+                return QStringLiteral("/customers?filter=debt");
+            },
+            2,
+            {
+                { "a new debtor owes the most",
+                    [](SeededStore& store, const Seeded&, ListWindow&) {
+                        book(store, addCustomer(store, "Hemin Salar"), "MANUAL_CHARGE", 90'000);
+                    },
+                    3 },
+                { "a debt paid in full",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        book(store, seeded.customer, "PAYMENT", -40'000);
+                    },
+                    2 },
+            },
+            replayOf<customers::CustomerRowsModel>(
+                [](const ui::AdaptiveListView& list) { return customers::customerRowsModelOf(list); },
+                [] { return customers::customerRowsModel(); }) },
+        { "the absent customers", "absent-list",
+            [](SeededStore& store, Seeded& seeded) {
+                seeded.customer = addCustomer(store, "Rawa Aziz");
+                seeded.other = addCustomer(store, "Dara Kamal");
+                addCustomer(store, "Aso Omer");
+                store.m_wall.advance(std::chrono::hours(24 * 40));
+                return QStringLiteral("/customers?filter=absent&days=30");
+            },
+            3,
+            {
+                { "one comes back",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        book(store, seeded.customer, "MANUAL_CHARGE", 5'000);
+                    },
+                    2 },
+                { "another comes back",
+                    [](SeededStore& store, const Seeded& seeded, ListWindow&) {
+                        book(store, seeded.other, "PAYMENT", -5'000);
+                    },
+                    1 },
+                { "a new customer is not away",
+                    [](SeededStore& store, const Seeded&, ListWindow&) { addCustomer(store, "Hemin Salar"); }, 1 },
+            },
+            replayOf<customers::CustomerRowsModel>(
+                [](const ui::AdaptiveListView& list) { return customers::customerRowsModelOf(list); },
+                [] { return customers::customerRowsModel(); }) },
     };
 }
 
