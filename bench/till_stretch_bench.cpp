@@ -9,7 +9,8 @@
 // the lock screen left alone, the cashier's unlock to the till's first results, typing in the
 // till's search (a key every 120 ms; the time from the last key to its results beside the page
 // query alone), product writes (a receipt into a new lot, a picture set) with the till open,
-// sales every 400 ms, and the owner's products screen with a search typed into it.
+// sales every 400 ms, the lock screen shown again after a lock, and the owner's products screen:
+// its first open, its menu's first open and a search typed into it.
 //
 //     till_stretch_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
 #include "app_state/router/router.h"
@@ -37,7 +38,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <sqlite3.h>
 
@@ -222,6 +226,8 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
     const double firstScreen = double(start.nsecsElapsed()) / 1e6;
     note("start to the first screen",
         QStringLiteral("first screen after %1 ms (limit 1000 ms)").arg(firstScreen, 0, 'f', 0));
+    runFor(300);
+    note("the lock screen shown at start, 0.3 s");
 
     runFor(3000);
     note("lock screen, 3 s", buildPhase(*app));
@@ -316,24 +322,49 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
             .arg(percentile(between, 0.95), 0, 'f', 1)
             .arg(buildPhase(*app)) });
 
-    // The owner's products screen.
-    app->container().notifier(app_state::sessionProvider).lock();
-    runUntil([&] { return at(*app) == QLatin1String("/lock"); }, "the lock screen again");
+    // The owner's products screen. The lock, the route and the menu's click are handed to the
+    // loop as events, so that the work they start (building the screen) is timed with the rest.
+    QTimer::singleShot(0, &window, [&] { app->container().notifier(app_state::sessionProvider).lock(); });
+    runUntil(
+        [&] {
+            return at(*app) == QLatin1String("/lock") && app->view().currentScreen()
+                && app->view().currentScreen()->isVisible();
+        },
+        "the lock screen again");
+    runFor(300);
+    note("the lock screen shown after a lock, 0.3 s");
     runFor(1000);
     note("back to the lock screen, 1 s", buildPhase(*app));
     app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("owner")));
     runUntil([&] { return at(*app) != QLatin1String("/lock"); }, "the owner's first screen");
     runFor(500);
     g_app->takeLongest();
-    app->router().go(QStringLiteral("/products"));
+    QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/products")); });
     runUntil(
         [&] {
             QWidget* screen = window.findChild<QWidget*>(QStringLiteral("products-screen"));
             return screen && screen->isVisible() && screen->findChild<ui::SearchField*>();
         },
         "the products screen");
+    runFor(300);
+    note("the products screen's first open, 0.3 s", buildPhase(*app));
     runFor(2000);
     note("products screen open, 2 s", buildPhase(*app));
+    if (auto* more = window.findChild<QToolButton*>(QStringLiteral("products-more"))) {
+        QTimer::singleShot(0, more, [more] { more->click(); });
+        runUntil(
+            [&] {
+                auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu"));
+                return menu && menu->isVisible();
+            },
+            "the products screen's menu");
+        runFor(300);
+        note("the products screen's menu, first open");
+        if (auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu")))
+            menu->close();
+        runFor(300);
+        g_app->takeLongest();
+    }
     if (auto* productsSearch
         = window.findChild<QWidget*>(QStringLiteral("products-screen"))->findChild<ui::SearchField*>()) {
         productsSearch->lineEdit()->setFocus();
