@@ -23,6 +23,7 @@
 #include "ui/customers/segmented_choice.h"
 #include "ui/lists/adaptive_list_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -150,6 +151,34 @@ TEST(OfferScreens, APercentageOfferMadeInTheFormShowsInTheListAndOnTheProductsPr
 
 // A scanner's code selects its product from anywhere on the page and a second scan unselects
 // it; the camera hands its code over the same way; an unknown code is told.
+// Typed into with the keys, the product search keeps them while the keys narrow the rows to
+// none and back, though each of those makes the form's page again.
+TEST(OfferScreens, TheProductSearchKeepsTheKeysWhileItNarrowsTheRows)
+{
+    OffersWindow w("en");
+    auto* form = w.show(new OfferFormScreen(*w.container, nullptr, std::nullopt, {}, &w.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+    w.settle();
+    auto* search = w.newestNamed<ui::SearchField>(QStringLiteral("offer-search"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), search->lineEdit());
+    const auto press = [&](Qt::Key key) {
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr) << "the keys went nowhere";
+        QTest::keyClick(keys, key);
+        w.settle();
+    };
+    press(Qt::Key_Q);
+    ASSERT_EQ(form->pickModel().rowCount(), 0) << "no product holds a q";
+    press(Qt::Key_Backspace);
+    press(Qt::Key_T);
+    auto* now = w.newestNamed<ui::SearchField>(QStringLiteral("offer-search"));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->lineEdit()->text(), QStringLiteral("t"));
+    EXPECT_EQ(QApplication::focusWidget(), now->lineEdit());
+}
+
 TEST(OfferScreens, ScannersAndTheCameraSelectAndUnselectProducts)
 {
     test::FakeCameraRig rig;

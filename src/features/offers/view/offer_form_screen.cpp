@@ -18,6 +18,7 @@
 #include "l10n/catalog_texts.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
+#include "ui/autofocus.h"
 #include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
@@ -39,12 +40,15 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tarlex::offers {
 
@@ -230,6 +234,13 @@ void OfferFormScreen::rebuildLater()
 
 void OfferFormScreen::rebuild()
 {
+    // A search narrowing the rows to none or back makes the page again while the user types
+    // into it: the keys stay in the new search field.
+    if (m_page) {
+        const auto* search = m_page->findChild<ui::SearchField*>(QStringLiteral("offer-search"));
+        const QWidget* focus = QApplication::focusWidget();
+        m_searchHadKeys = search && focus && search->isAncestorOf(focus);
+    }
     if (m_page) {
         ui::retireWidget(m_page);
         m_page = nullptr;
@@ -564,6 +575,8 @@ QWidget* OfferFormScreen::productsBlock(QWidget& parent)
     searchRow->setSpacing(8);
     auto* search = new ui::SearchField(std::move(searchOptions), block);
     search->setObjectName(QStringLiteral("offer-search"));
+    if (std::exchange(m_searchHadKeys, false))
+        ui::autofocusSoon(*search->lineEdit());
     searchRow->addWidget(search, 1);
     QToolButton* camera = catalog::catalogSquareButton(
         QStringLiteral("offer-camera"), ui::icons::scanBarcode.codePoint, t.catalogScanCamera(), block);

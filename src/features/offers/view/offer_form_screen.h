@@ -98,6 +98,8 @@ private:
     QPointer<QLabel> m_countBadge;
     std::vector<ui::TextController*> m_controllers;
     bool m_rebuildQueued = false;
+    // The search had the keys when the page was made again: the new one takes them.
+    bool m_searchHadKeys = false;
     // Where this form's scroll position is kept across its own rebuilds.
     QString m_scrollKey;
 };
