@@ -19,36 +19,9 @@ protected:
     // start guide skipped.
     void openTheDemoPharmacy()
     {
-        start();
-        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
-        click(QStringLiteral("welcome-next"));
-        click(QStringLiteral("welcome-demo-link"));
-        click(QStringLiteral("type-tile-PHARMACY"));
-        key(Qt::Key_Return);
-        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] {
-                QWidget* name = find(QStringLiteral("demo-start-name"), 0);
-                return name && focused() && name->isAncestorOf(focused());
-            },
-            5000));
-        type(QStringLiteral("Lina"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("07701234567"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("lina@example.com"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000));
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
-        key(Qt::Key_Return);
-        type(QStringLiteral("6058"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000));
-        if (location().startsWith(QStringLiteral("/start-guide")))
-            click(QStringLiteral("start-guide-skip-all"));
-        ASSERT_TRUE(
-            test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/start-guide")); }, 10000));
+        startTheDemoPharmacy();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        signInWithTheKeys(0, QStringLiteral("6058"));
     }
 
     // The name of the widget with the focus, or of the nearest named widget around it.

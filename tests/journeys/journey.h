@@ -90,6 +90,13 @@ protected:
     // shop's name (its type and country as offered), the owner's name and PIN, the start guide
     // skipped; ends on the home page.
     void setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin);
+    // The demo pharmacy started from the welcome screens, its contact form typed into with Return
+    // between the fields; ends on the lock screen with the keys on the first name.
+    void startTheDemoPharmacy();
+    // On the lock screen: the name `tabs` Tab stops after the first one (the demo's owner is the
+    // first, its manager the second) picked with Return and signed into with `pin`; an owner's
+    // start guide skipped.
+    void signInWithTheKeys(int tabs, const QString& pin);
     // From the first start to the cloud set-up's sign-in form, the language picked on the way.
     void openCloudSignIn(const QString& language);
     // The product form at "/products/new", filled by clicking into each field and typing (the

@@ -31,34 +31,9 @@ protected:
     // The demo pharmacy, signed into as its manager.
     void startTheDemoAsManager()
     {
-        start();
-        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
-        click(QStringLiteral("welcome-next"));
-        click(QStringLiteral("welcome-demo-link"));
-        click(QStringLiteral("type-tile-PHARMACY"));
-        key(Qt::Key_Return);
-        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] {
-                QWidget* name = find(QStringLiteral("demo-start-name"), 0);
-                return name && focused() && name->isAncestorOf(focused());
-            },
-            5000));
-        type(QStringLiteral("Lina"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("07701234567"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("lina@example.com"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000));
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
-        // The owner comes first, the manager second.
-        key(Qt::Key_Tab);
-        key(Qt::Key_Return);
-        type(QStringLiteral("2947"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000));
+        startTheDemoPharmacy();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        signInWithTheKeys(1, QStringLiteral("2947"));
     }
 
     bool inPage(const QWidget* widget) const

@@ -17,32 +17,9 @@ protected:
     // or the manager (2947), the owner's start guide skipped.
     void startTheDemo(const QString& pin)
     {
-        start();
-        ASSERT_TRUE(reach(QStringLiteral("/welcome")));
-        click(QStringLiteral("welcome-next"));
-        click(QStringLiteral("welcome-demo-link"));
-        click(QStringLiteral("type-tile-PHARMACY"));
-        key(Qt::Key_Return);
-        ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
-        test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
-        type(QStringLiteral("Lina"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("07701234567"));
-        key(Qt::Key_Return);
-        type(QStringLiteral("lina@example.com"));
-        key(Qt::Key_Return);
-        ASSERT_TRUE(reach(QStringLiteral("/lock"), 30000));
-        test::processEventsUntil(
-            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000);
-        if (pin == QStringLiteral("2947"))
-            key(Qt::Key_Tab);
-        key(Qt::Key_Return);
-        type(pin);
-        key(Qt::Key_Return);
-        ASSERT_TRUE(test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000));
-        if (pin == QStringLiteral("6058"))
-            click(QStringLiteral("start-guide-skip-all"));
-        test::drainEvents();
+        startTheDemoPharmacy();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        signInWithTheKeys(pin == QStringLiteral("2947") ? 1 : 0, pin);
     }
     // The focused widget as a failure message names it.
     std::string where() const
