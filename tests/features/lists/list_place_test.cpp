@@ -19,6 +19,7 @@
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/spontaneous_wheel.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
@@ -32,8 +33,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -125,18 +124,6 @@ struct PlaceWindow {
     QWidget window;
     test::RoutedScreens routed;
 };
-
-void turnWheel(QWidget& widget, int notches)
-{
-    const QPoint at = widget.rect().center();
-    for (int i = 0; i < notches; ++i) {
-        QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(&widget, &event);
-        test::drainEvents();
-    }
-}
 
 // What scrolls the list: the page around it, else the nearest scrolling area (the list itself
 // when it scrolls its own rows).
@@ -331,7 +318,7 @@ TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
                 }
                 QPointer<QWidget> page = scrollerOf(place.focus);
                 ASSERT_NE(page, nullptr);
-                turnWheel(*place.focus, 2);
+                test::turnWheel(*place.focus, 2);
                 const double offset = scrolledBy(page);
                 const QString typed = search ? search->text() : QString();
 

@@ -39,6 +39,7 @@
 #include "support/loopback_printer.h"
 #include "support/plain_text.h"
 #include "support/screen_grab.h"
+#include "support/spontaneous_wheel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -46,8 +47,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -592,20 +591,6 @@ TEST(OrdersScreen, EmptyPeriodsOfferTheirWayOutAndCompactWindowsUseASheet)
     EXPECT_EQ(openSheet(w.window), nullptr);
 }
 
-// A spontaneous wheel over `widget`, as the platform delivers it: an item view that leaves it
-// hands it on to the page around it.
-void turnWheel(QWidget& widget, int notches)
-{
-    const QPoint at = widget.rect().center();
-    for (int i = 0; i < notches; ++i) {
-        QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(&widget, &event);
-        drainEvents();
-    }
-}
-
 // The receipts list: Tab reaches it from the search, the arrows move over the receipts, a sale
 // booked meanwhile comes in above without moving the current receipt or the page, and Return
 // opens the receipt the keys are on; a voided receipt's total is struck through, in either
@@ -670,7 +655,7 @@ TEST(OrdersScreen, KeysOpenTheCurrentReceiptWhichASaleBookedMeanwhileLeavesInPla
         // The wheel over the list scrolls the page around it.
         auto* page = screen->findChild<ui::KSliverPage*>();
         ASSERT_NE(page, nullptr);
-        turnWheel(*list->view()->viewport(), 3);
+        test::turnWheel(*list->view()->viewport(), 3);
         const double offset = page->scrollOffset();
         EXPECT_GT(offset, 0) << "the page scrolled";
 

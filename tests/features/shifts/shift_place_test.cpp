@@ -19,12 +19,11 @@
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/spontaneous_wheel.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -69,20 +68,6 @@ void closeShift(ShiftStore& store, const QString& shift)
         counted[line.currencyCode] = line.expectedMinor;
     ShiftClosing(shiftPortsOf(store.container), shift, QStringLiteral("t1"), currencies)
         .close(counted, QString(), shown);
-}
-
-// A spontaneous wheel over `widget`, as the platform delivers it: the list hands it on to the
-// page around it.
-void turnWheel(QWidget& widget, int notches)
-{
-    const QPoint at = widget.rect().center();
-    for (int i = 0; i < notches; ++i) {
-        QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(&widget, &event);
-        drainEvents();
-    }
 }
 
 struct Refresh {
@@ -151,7 +136,7 @@ TEST(ShiftsPlace, TheCurrentRowFocusAndScrollStayOverARefresh)
             const QString current = list->currentKey();
             const int row = list->view()->currentIndex().row();
             ASSERT_GE(row, 4);
-            turnWheel(*list->view()->viewport(), 2);
+            test::turnWheel(*list->view()->viewport(), 2);
             const double offset = page->scrollOffset();
             EXPECT_GT(offset, 0) << "the page scrolled";
 

@@ -161,11 +161,9 @@ void ShiftsScreen::refresh()
     fillHistory();
 }
 
-void ShiftsScreen::rebuildPage()
+// The parts of a page on its way out: a refresh must not fill them.
+void ShiftsScreen::forgetParts()
 {
-    const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
-    if (m_sliverPage)
-        ui::retireFromLayout(*layout(), m_sliverPage, ui::Retire::nameless);
     m_cardHost = nullptr;
     m_card = nullptr;
     m_cardKey.reset();
@@ -174,6 +172,14 @@ void ShiftsScreen::rebuildPage()
     m_list = nullptr;
     m_empty = nullptr;
     m_pager = nullptr;
+}
+
+void ShiftsScreen::rebuildPage()
+{
+    const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
+    if (m_sliverPage)
+        ui::retireFromLayout(*layout(), m_sliverPage, ui::Retire::nameless);
+    forgetParts();
     const AppLocalizations texts = ui::catalogueOf(this);
     ui::KSliverPage::Options options;
     options.title = texts.shiftsTitle();
@@ -302,14 +308,7 @@ void ShiftsScreen::goTo(int page)
 QWidget* ShiftsScreen::content(QWidget& parent, bool compact)
 {
     m_compact = compact;
-    m_cardHost = nullptr;
-    m_card = nullptr;
-    m_cardKey.reset();
-    m_cardFigures.reset();
-    m_historyHost = nullptr;
-    m_list = nullptr;
-    m_empty = nullptr;
-    m_pager = nullptr;
+    forgetParts();
     m_pagerAt = { 0, 0 };
     if (m_shape == Shape::error) {
         const auto env = m_container.read(salesEnvProvider);

@@ -52,6 +52,7 @@ private:
     void follow();
     void refresh();
     Shape shape() const;
+    void forgetParts();
     void rebuildPage();
     // Puts changed figures into the shown running card; makes the card again when they do not fit.
     void refreshFigures();
