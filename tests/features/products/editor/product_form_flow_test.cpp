@@ -1,5 +1,5 @@
 #include "features/products/editor/flow/product_form_flow.h"
-#include "features/products/editor/flow/product_form_services.h"
+#include "features/products/editor/state/product_form_ports.h"
 
 #include "../../stock/stock_window.h"
 
@@ -63,9 +63,9 @@ public:
 
     std::unique_ptr<ProductFormFlow> flowFor(ProductFormSetup setup)
     {
-        ProductFormServices services = productFormServices(*container, QStringLiteral("en"));
-        services.random = std::make_shared<ReplayBytes>(std::vector<uint8_t> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 0 });
-        auto flow = std::make_unique<ProductFormFlow>(std::move(setup), std::move(services));
+        ProductFormPorts ports = productFormPorts(*container, QStringLiteral("en"));
+        ports.random = std::make_shared<ReplayBytes>(std::vector<uint8_t> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 0 });
+        auto flow = std::make_unique<ProductFormFlow>(std::move(setup), std::move(ports));
         ProductFormHooks& h = flow->hooks();
         h.changed = [this] { ++changes; };
         h.revealField = [this](const QString& field) { revealed.push_back(field); };
@@ -454,15 +454,15 @@ TEST(ProductFormSuggestions, OnlyTheNewestLookupShows)
 {
     FlowBench bench("PHARMACY");
     std::vector<std::function<void(std::optional<EditorSuggestion>)>> answers;
-    ProductFormServices services = productFormServices(*bench.container, QStringLiteral("en"));
-    services.findSuggestion = [&](const QString&, const QString&, auto done) { answers.push_back(done); };
-    services.offeredUnits = [](const QString&) {
+    ProductFormPorts ports = productFormPorts(*bench.container, QStringLiteral("en"));
+    ports.findSuggestion = [&](const QString&, const QString&, auto done) { answers.push_back(done); };
+    ports.offeredUnits = [](const QString&) {
         return std::vector<QString> { QStringLiteral("piece"), QStringLiteral("tablet") };
     };
     ProductFormSetup setup = bench.setupFor();
     setup.ctx.store.pharmacyFieldsEnabled = true;
     setup.startUnit = QStringLiteral("piece");
-    ProductFormFlow flow(setup, services);
+    ProductFormFlow flow(setup, ports);
     flow.start();
     flow.mainBarcodeTyped(QStringLiteral("4006381333931"));
     flow.mainBarcodeTyped(QStringLiteral("96385074"));

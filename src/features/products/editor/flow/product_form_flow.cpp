@@ -26,13 +26,13 @@ void addField(std::vector<QString>& fields, const QString& field)
 
 } // namespace
 
-ProductFormFlow::ProductFormFlow(ProductFormSetup setup, ProductFormServices services)
+ProductFormFlow::ProductFormFlow(ProductFormSetup setup, ProductFormPorts ports)
     : m_setup(std::move(setup))
-    , m_services(std::move(services))
+    , m_ports(std::move(ports))
     , m_state(initialFormState(m_setup))
 {
-    if (!m_services.random)
-        m_services.random = std::make_shared<SecureRandomBytes>();
+    if (!m_ports.random)
+        m_ports.random = std::make_shared<SecureRandomBytes>();
 }
 
 ProductFormFlow::~ProductFormFlow() = default;
@@ -52,9 +52,9 @@ void ProductFormFlow::notice(FormNotice notice, NoticeTone tone)
 void ProductFormFlow::start()
 {
     applyNamePrefill(m_state, m_setup);
-    if (!m_setup.isNew() && m_services.hasDatedLots) {
+    if (!m_setup.isNew() && m_ports.hasDatedLots) {
         try {
-            if (m_services.hasDatedLots(m_setup.detail->product.id))
+            if (m_ports.hasDatedLots(m_setup.detail->product.id))
                 m_state.hasDatedLots = true;
         } catch (...) {
             // A failed lookup leaves the flag off; the save still checks the unit change.
@@ -411,9 +411,9 @@ void ProductFormFlow::taxBackToStandard()
 std::optional<QString> ProductFormFlow::ownerName(const QString& code) const
 {
     const QString trimmed = jsTrim(code);
-    if (trimmed.isEmpty() || !m_services.ownerName)
+    if (trimmed.isEmpty() || !m_ports.ownerName)
         return std::nullopt;
-    return m_services.ownerName(trimmed, m_setup.detail ? std::optional(m_setup.detail->product.id) : std::nullopt);
+    return m_ports.ownerName(trimmed, m_setup.detail ? std::optional(m_setup.detail->product.id) : std::nullopt);
 }
 
 void ProductFormFlow::checkMainBarcode()
@@ -435,9 +435,8 @@ void ProductFormFlow::generateBarcode()
         taken.push_back(jsTrim(row.barcode));
     QString code;
     try {
-        code = barcode_generator::generateUniqueBarcode(*m_services.random, [&](const QString& c) {
-            return std::ranges::find(taken, c) != taken.end()
-                || (m_services.productFound && m_services.productFound(c));
+        code = barcode_generator::generateUniqueBarcode(*m_ports.random, [&](const QString& c) {
+            return std::ranges::find(taken, c) != taken.end() || (m_ports.productFound && m_ports.productFound(c));
         });
     } catch (...) {
         return; // no free code after all tries: the field stays as it is
@@ -488,14 +487,14 @@ void ProductFormFlow::refreshSuggestion()
     const QString code = jsTrim(m_state.barcode);
     const std::optional<QString> key = suggestKey(code);
     const QString type = m_setup.store().businessTypeKey;
-    if (!m_setup.isNew() || !suggestionsFor(type) || !key || !m_services.findSuggestion)
+    if (!m_setup.isNew() || !suggestionsFor(type) || !key || !m_ports.findSuggestion)
         return;
     try {
         for (const QString& candidate : suggestionCandidates(code, *key)) {
-            if (m_services.barcodeInUse && m_services.barcodeInUse(candidate))
+            if (m_ports.barcodeInUse && m_ports.barcodeInUse(candidate))
                 return; // the catalog knows this code already
         }
-        m_services.findSuggestion(type, code, [this, alive = aliveToken(), n](std::optional<EditorSuggestion> found) {
+        m_ports.findSuggestion(type, code, [this, alive = aliveToken(), n](std::optional<EditorSuggestion> found) {
             if (alive.expired() || m_state.suggestSeq != n || !found)
                 return;
             m_state.suggestion = std::move(found);
@@ -515,8 +514,8 @@ void ProductFormFlow::applySuggestion()
     const std::optional<QString> category = m_state.categoryId ? std::nullopt : suggestedCategoryId(s, m_setup.ctx);
     bool switchUnit = false;
     if (!s.unitKey.isEmpty() && s.unitKey != m_state.unit && !m_state.packOn && !m_state.midOn
-        && m_state.unit == m_state.startUnit && m_services.offeredUnits) {
-        const std::vector<QString> offered = m_services.offeredUnits(m_state.startUnit);
+        && m_state.unit == m_state.startUnit && m_ports.offeredUnits) {
+        const std::vector<QString> offered = m_ports.offeredUnits(m_state.startUnit);
         switchUnit = std::ranges::find(offered, s.unitKey) != offered.end();
     }
     update([&](ProductFormState& st) {
@@ -649,8 +648,8 @@ void ProductFormFlow::save()
     if (const auto d = unitDecision(m_state, m_setup); d && d->kind == UnitChangeDecisionKind::blocked)
         addField(errors, ProductField::unit);
     QString today;
-    if (m_services.storeToday)
-        today = m_services.storeToday();
+    if (m_ports.storeToday)
+        today = m_ports.storeToday();
     if (m_setup.isNew() && !flowBlank(m_state.expiry)
         && expiryStepOf(m_state.expiry, today).step == ExpiryStep::invalid)
         addField(errors, ProductField::expiry);
@@ -712,7 +711,7 @@ void ProductFormFlow::writeAndFinish(const ProductDrafts& drafts, const std::opt
     save.prices = drafts.prices;
     save.barcodes = drafts.barcodes;
     save.initialStockMilli = drafts.initialStockMilli;
-    save.userId = m_services.userId ? m_services.userId() : std::nullopt;
+    save.userId = m_ports.userId ? m_ports.userId() : std::nullopt;
     save.initialExpiryDate = expiryDay;
     if (expiryDay && m_setup.lotsModule())
         save.initialLotNumber = lotNumberOrNull(m_state.lotNumber);
@@ -720,9 +719,9 @@ void ProductFormFlow::writeAndFinish(const ProductDrafts& drafts, const std::opt
     QString productId;
     try {
         if (converts(m_state, m_setup))
-            productId = m_services.changeUnitWithConversion(drafts.product, save);
+            productId = m_ports.changeUnitWithConversion(drafts.product, save);
         else
-            productId = m_services.saveProduct(drafts.product, save);
+            productId = m_ports.saveProduct(drafts.product, save);
     } catch (const UnitChangeBlockedException&) {
         m_state.saving = false;
         m_state.errorCount = 1;
@@ -751,12 +750,12 @@ void ProductFormFlow::writeAndFinish(const ProductDrafts& drafts, const std::opt
         finishSave(drafts, productId, std::nullopt);
         return;
     }
-    if (!m_services.applyImage) {
+    if (!m_ports.applyImage) {
         finishSave(drafts, productId, FormNotice::imageFailed);
         return;
     }
     const ProductImageEdit edit = m_state.picked ? ProductImageEdit { m_state.picked } : ProductImageEdit::removal();
-    m_services.applyImage(edit, productId, [this, alive = aliveToken(), drafts, productId](ProductImageOutcome o) {
+    m_ports.applyImage(edit, productId, [this, alive = aliveToken(), drafts, productId](ProductImageOutcome o) {
         if (alive.expired())
             return;
         std::optional<FormNotice> message;
@@ -790,8 +789,8 @@ void ProductFormFlow::finishSave(
     if (m_setup.isNew()) {
         if (message)
             notice(*message, NoticeTone::warning);
-        if (m_services.remember)
-            m_services.remember(m_state.categoryId, m_state.unit);
+        if (m_ports.remember)
+            m_ports.remember(m_state.categoryId, m_state.unit);
         if (m_setup.fromPos)
             leaveClean(productId);
         else

@@ -11,6 +11,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "data/images/product_image_actions.h"
+#include "features/products/editor/state/product_form_ports.h"
 #include "features/products/editor/state/product_form_state.h"
 
 #include <functional>
@@ -18,35 +19,6 @@
 #include <optional>
 
 namespace tarlex::product_editor {
-
-// The program's side: lookups and writes. A missing function counts as "nothing found".
-struct ProductFormServices {
-    // The name, in the interface language, of another product that owns the trimmed code.
-    std::function<std::optional<QString>(const QString& code, const std::optional<QString>& exceptId)> ownerName;
-    // The scan lookup finds a product for the code (for internal codes).
-    std::function<bool(const QString& code)> productFound;
-    // Any product row, deleted ones included, or extra barcode has the code.
-    std::function<bool(const QString& code)> barcodeInUse;
-    // The suggestion catalogue's product for a code; may answer later.
-    std::function<void(
-        const QString& businessType, const QString& code, std::function<void(std::optional<EditorSuggestion>)> done)>
-        findSuggestion;
-    // Whether a stored lot of the edited product carries an expiry day.
-    std::function<bool(const QString& productId)> hasDatedLots;
-    std::function<QString(const ProductDraft&, const ProductSave&)> saveProduct;
-    std::function<QString(const ProductDraft&, const ProductSave&)> changeUnitWithConversion;
-    std::function<void(
-        const ProductImageEdit& edit, const QString& productId, std::function<void(ProductImageOutcome)> done)>
-        applyImage;
-    // The store's day key.
-    std::function<QString()> storeToday;
-    std::function<std::optional<QString>()> userId;
-    std::function<void(const std::optional<QString>& categoryId, const QString& unit)> remember;
-    // The units offered for the start unit (a suggestion's unit must be among them).
-    std::function<std::vector<QString>(const QString& startUnit)> offeredUnits;
-    // Random bytes for internal codes; the secure source when none.
-    std::shared_ptr<RandomByteSource> random;
-};
 
 enum class FormNotice {
     saved,
@@ -99,7 +71,7 @@ struct ConvertFigures {
 
 class ProductFormFlow final {
 public:
-    ProductFormFlow(ProductFormSetup setup, ProductFormServices services);
+    ProductFormFlow(ProductFormSetup setup, ProductFormPorts ports);
     ~ProductFormFlow();
     ProductFormFlow(const ProductFormFlow&) = delete;
     ProductFormFlow& operator=(const ProductFormFlow&) = delete;
@@ -185,7 +157,7 @@ private:
     std::weak_ptr<int> aliveToken() const { return m_alive; }
 
     ProductFormSetup m_setup;
-    ProductFormServices m_services;
+    ProductFormPorts m_ports;
     ProductFormHooks m_hooks;
     ProductFormState m_state;
     bool m_busy = false;

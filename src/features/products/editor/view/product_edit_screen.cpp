@@ -10,8 +10,8 @@
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/products/editor/flow/product_form_services.h"
 #include "features/products/editor/state/pharmacy_fields_state.h"
+#include "features/products/editor/state/product_form_ports.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/pharmacy_fields.h"
@@ -126,7 +126,7 @@ void ProductEditScreen::refresh()
     m_page = page;
     if (page == EditRoutePage::form) {
         auto* form = new ProductForm(m_container, m_router, formSetup(),
-            productFormServices(m_container, ui::catalogueOf(this).localeName()), m_plugins, this);
+            productFormPorts(m_container, ui::catalogueOf(this).localeName()), m_plugins, this);
         m_form = form;
         m_shown = form;
         m_built = true;

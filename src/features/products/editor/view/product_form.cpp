@@ -114,12 +114,12 @@ struct ProductForm::Shape {
 };
 
 ProductForm::ProductForm(state::ProviderContainer& container, app_state::Router* router, ProductFormSetup setup,
-    ProductFormServices services, ProductFormPlugins plugins, QWidget* parent)
+    ProductFormPorts ports, ProductFormPlugins plugins, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
     , m_plugins(std::move(plugins))
-    , m_flow(std::make_unique<ProductFormFlow>(std::move(setup), std::move(services)))
+    , m_flow(std::make_unique<ProductFormFlow>(std::move(setup), std::move(ports)))
 {
     setObjectName(QStringLiteral("product-form"));
     m_unitText = UnitText(this->setup().units);

@@ -57,7 +57,7 @@ class ProductForm final : public QWidget {
 
 public:
     ProductForm(state::ProviderContainer& container, app_state::Router* router, ProductFormSetup setup,
-        ProductFormServices services, ProductFormPlugins plugins, QWidget* parent);
+        ProductFormPorts ports, ProductFormPlugins plugins, QWidget* parent);
     ~ProductForm() override;
 
     ProductFormFlow& flow() { return *m_flow; }

@@ -1,4 +1,4 @@
-#include "features/products/editor/flow/product_form_services.h"
+#include "features/products/editor/state/product_form_ports.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -17,11 +17,11 @@
 
 namespace tarlex::product_editor {
 
-ProductFormServices productFormServices(state::ProviderContainer& container, const QString& locale)
+ProductFormPorts productFormPorts(state::ProviderContainer& container, const QString& locale)
 {
     state::ProviderContainer* c = &container;
     const auto catalog = [c] { return c->read(catalogRepositoryProvider); };
-    ProductFormServices s;
+    ProductFormPorts s;
     s.ownerName = [catalog, locale](const QString& code, const std::optional<QString>& exceptId) {
         const std::optional<LocalizedText> owner = barcodeOwner(*catalog(), code, exceptId);
         return owner ? std::optional(pickI18n(*owner, locale)) : std::nullopt;
