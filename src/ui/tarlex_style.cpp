@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -202,6 +203,16 @@ void TarlexStyle::drawControl(
             if (share > 0) {
                 fillStyledRounded(*painter, filled, 2, p.primary);
             }
+            return;
+        }
+        break;
+    case CE_ShapedFrame:
+        // A plain panel frame is one of the page's cards, not the platform's grey box; frames
+        // of scroll areas and other subclasses keep their own look.
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame != nullptr
+            && frame->frameShape == QFrame::StyledPanel && widget != nullptr
+            && widget->metaObject() == &QFrame::staticMetaObject) {
+            fillStyledRounded(*painter, QRectF(option->rect), 12, p.card, p.border);
             return;
         }
         break;

@@ -9,9 +9,11 @@
 #include "support/screen_grab.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -210,6 +212,26 @@ TEST(TarlexStyle, FieldsAndSelectionControlsUseTheThemeColours)
     styled.add(row, { 400, 80 });
     styled.window->show();
     tarlex::testing::saveScreenGrab(*row, QStringLiteral("style-controls-light"));
+}
+
+// A plain panel is drawn as the page's cards are: rounded, filled with the card colour inside
+// the border colour. A list's frame, also a styled panel, keeps the platform's square one.
+TEST(TarlexStyle, APlainPanelIsACardAndAListKeepsItsFrame)
+{
+    const TarlexTheme theme = TarlexTheme::light();
+    const TarlexPalette& p = theme.palette();
+    Styled styled(theme);
+    auto* panel = styled.add(new QFrame, { 200, 100 });
+    panel->setFrameShape(QFrame::StyledPanel);
+    QImage image = styled.render(*panel);
+    EXPECT_TRUE(near(image.pixelColor(100, 50), p.card)) << image.pixelColor(100, 50).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(100, 0), p.border, 24)) << image.pixelColor(100, 0).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(0, 0), p.background)) << "the corner is rounded away";
+
+    auto* list = styled.add(new QListWidget, { 200, 100 });
+    list->setFrameShape(QFrame::StyledPanel);
+    image = styled.render(*list);
+    EXPECT_FALSE(near(image.pixelColor(0, 0), p.background)) << "a list's frame keeps its corner";
 }
 
 TEST(ThemeTransition, OldLookFadesOutOverTheNewTheme)
