@@ -112,7 +112,7 @@ TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
 {
     start();
     setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
-    for (const QString& code : { QStringLiteral("ar"), QStringLiteral("en") }) {
+    for (const QString& code : { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("en") }) {
         if (code != ui::catalogueOf(&window()).localeName())
             chooseInSettings(code);
         go(QStringLiteral("/products"));
@@ -127,6 +127,14 @@ TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
             << code.toStdString() << ": the menu at " << menu->geometry().x() << "," << menu->geometry().y() << " "
             << menu->width() << "×" << menu->height() << " stands past the window at " << inside.x() << ","
             << inside.y() << " " << inside.width() << "×" << inside.height();
+        // Its head and entries are laid out within it: a menu narrower than its entries cuts
+        // the side they start from, right to left the avatar and the icons against the edge.
+        for (QAction* action : menu->actions()) {
+            const QRect entry = menu->actionGeometry(action);
+            EXPECT_TRUE(menu->rect().contains(entry))
+                << code.toStdString() << ": the entry " << action->objectName().toStdString() << " at " << entry.x()
+                << " " << entry.width() << " wide stands past the menu " << menu->width() << " wide";
+        }
         key(Qt::Key_Escape);
         ASSERT_TRUE(test::processEventsUntil([&] { return !menu || !menu->isVisible(); }, 3000));
     }

@@ -110,8 +110,9 @@ QMenu* ShellUserMenu::buildMenu()
     const AppLocalizations texts = ui::catalogueOf(this);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("shell-user-menu-popup"));
+    // A least width and no cap: Qt lays the entries out at their own width whatever the
+    // menu's, so a cap cut their start side (right to left, the avatar and the icons).
     menu->setMinimumWidth(260);
-    menu->setMaximumWidth(320);
 
     const auto addRow = [&](const char* key, char32_t icon, const QString& label, const QString& detail,
                             const std::function<void()>& run, const QColor& iconColor) {
