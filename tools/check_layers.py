@@ -25,6 +25,9 @@ The family rules, for the files under features/ (a family is the first folder be
                      and in a family or folder without view/ a header is closed when it is a
                      widget header: it includes a Qt Widgets header or a "ui/..." header, or
                      names QWidget. Its providers, flows and plain helpers stay open.
+  flow-container     a file in a flow/ folder neither includes the state container's header nor
+                     names ProviderContainer: a flow is built from the ports its family's
+                     state/ makes, so that tests build it from plain functions;
   item-class         no class in features/ derives from a Qt item model, proxy model, item
                      view or item delegate (QAbstractItemModel, QAbstractListModel, ...,
                      QStyledItemDelegate, and the Qt classes built on them): the list kit of
@@ -106,7 +109,9 @@ def check(src_dir, gui_names):
     return problems
 
 
-FAMILY_RULES = ('family-widgets', 'item-class', 'models-repository', 'view-repository')
+# The container a flow must not reach: its header or its class's name outside comments.
+CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
+FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
 SHARED_FAMILY = 'common'
 OPEN_FOLDERS = {'state', 'flow'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
@@ -201,7 +206,11 @@ def family_offences(src_dir, widget_names):
             continue
         family = parts[1]
         in_view = 'view' in parts[2:-1]
+        in_flow = 'flow' in parts[2:-1]
         text = read_text(path)
+        if in_flow and CONTAINER_NAME.search(COMMENT.sub('', text)):
+            offend('flow-container', rel, '%s: the flow %s takes the state container instead of its ports'
+                   % (rel, rel))
         for number, line in enumerate(text.splitlines(), 1):
             quoted = QUOTED.match(line)
             if not quoted:
@@ -319,7 +328,13 @@ FAMILY_FILES = {
     'features/pos/view/cart/line_tile.cpp': '#include "data/repositories/store_models.h"\n'
                                             '#include "data/providers/store_providers.h"\n',
     'features/pos/flow/sale_flow.cpp': '#include "data/repositories/store_repository.h"\n',
-    'features/pos/state/pos_ports.h': '#include "data/repositories/store_repository.h"\n',
+    'features/pos/state/pos_ports.h': '#include "data/repositories/store_repository.h"\n'
+                                      'PosPorts posPorts(state::ProviderContainer& container);\n',
+    # flow-container: a flow takes its ports; a comment may name the container.
+    'features/pos/flow/till_flow.h': 'class TillFlow {\n    state::ProviderContainer& m_container;\n};\n',
+    'features/pos/flow/discount_flow.cpp': '#include "core/state/provider_container.h"\n',
+    'features/products/editor/flow/form_flow.h': '// built from ports, never the ProviderContainer\n'
+                                                 'struct FormFlow {};\n',
     'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
     # family-widgets: views and widget headers of other families are closed; their state,
     # flows, plain headers, the family's own files and features/common are open.
@@ -363,6 +378,8 @@ FAMILY_EXPECTED = [
     ('family-widgets', 'features/pos/view/lock_tile.cpp'),
     ('family-widgets', 'features/pos/view/pay_sheet.cpp'),
     ('family-widgets', 'features/tables/view/plan_view.cpp'),
+    ('flow-container', 'features/pos/flow/discount_flow.cpp'),
+    ('flow-container', 'features/pos/flow/till_flow.h'),
     ('item-class', 'features/orders/view/order_filter.h'),
     ('item-class', 'features/orders/view/order_list.h'),
     ('item-class', 'features/pos/view/cart_model.h'),
