@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -73,6 +74,31 @@ void fillStyledRounded(QPainter& painter, const QRectF& rect, double radius, con
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
     painter.restore();
 }
+
+// The theme's colours as a menu uses them: its words in the popover's text colour.
+QPalette menuPalette(const TarlexTheme& theme)
+{
+    const TarlexPalette& p = theme.palette();
+    QPalette palette = theme.qtPalette();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+            palette.setColor(group, role, p.popoverForeground);
+        palette.setColor(group, QPalette::Window, p.popover);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, p.popover);
+    return palette;
+}
+
+// The rounded shape the menu's panel is drawn in, as the window's mask.
+QRegion roundedMask(const QSize& size, double radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return QRegion(shape.toFillPolygon().toPolygon());
+}
+
+// The radius of a menu's panel and of its window's mask.
+constexpr double kMenuRadius = 12;
 
 } // namespace
 
@@ -158,7 +184,7 @@ void TarlexStyle::drawPrimitive(
         return;
     case PE_PanelMenu:
     case PE_FrameMenu:
-        fillStyledRounded(*painter, box, 12, p.popover, p.border);
+        fillStyledRounded(*painter, box, kMenuRadius, p.popover, p.border);
         return;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -213,6 +239,16 @@ void TarlexStyle::drawControl(
             && frame->frameShape == QFrame::StyledPanel && widget != nullptr
             && widget->metaObject() == &QFrame::staticMetaObject) {
             fillStyledRounded(*painter, QRectF(option->rect), 12, p.card, p.border);
+            return;
+        }
+        break;
+    case CE_MenuItem:
+        // A menu is a window of its own and takes none of the page's palette: its entries are
+        // written in the colours of the theme it was opened from, whatever the theme is now.
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem copy(*item);
+            copy.palette = menuPalette(theme);
+            QProxyStyle::drawControl(element, &copy, painter, widget);
             return;
         }
         break;
@@ -355,8 +391,18 @@ void TarlexStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     // Qt's menus take the desktop's small menu font, beside pages whose text is larger.
-    if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->testAttribute(Qt::WA_SetFont))
-        menu->setFont(themeOf(menu).text().bodyMedium.font());
+    if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        if (!menu->testAttribute(Qt::WA_SetFont))
+            menu->setFont(themeOf(menu).text().bodyMedium.font());
+        // Its own palette for what the style does not draw (a widget entry, the window behind
+        // the panel), and its square window cut to the panel's rounded corners, which a
+        // window without a compositor cannot show through.
+        if (!menu->testAttribute(Qt::WA_SetPalette))
+            menu->setPalette(menuPalette(themeOf(menu)));
+        // The offscreen platform shows no window and refuses masks, with a warning for each.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            menu->installEventFilter(this);
+    }
     // A plain tool button (a sheet's close, a field's copy or drop-down), check box or radio
     // button shows nothing of its own when it has the keys: it takes the window's ring.
     const QMetaObject* kind = widget->metaObject();
@@ -364,6 +410,24 @@ void TarlexStyle::polish(QWidget* widget)
         && (kind == &QToolButton::staticMetaObject || kind == &QCheckBox::staticMetaObject
             || kind == &QRadioButton::staticMetaObject))
         setFocusRingShape(*widget, RingBase::rounded(8));
+}
+
+void TarlexStyle::unpolish(QWidget* widget)
+{
+    if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        menu->removeEventFilter(this);
+        menu->clearMask();
+    }
+    QProxyStyle::unpolish(widget);
+}
+
+bool TarlexStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            menu->setMask(roundedMask(menu->size(), kMenuRadius));
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

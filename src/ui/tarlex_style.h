@@ -32,15 +32,22 @@ public:
         StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
     QSize sizeFromContents(
         ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
-    // A menu speaks in the page's body text, its entries as tall as a finger needs; a plain
+    // A menu speaks in the page's body text and colours, its entries as tall as a finger needs,
+    // its window cut to its rounded shape; a plain
     // tool button, check box or radio button takes the window's focus ring.
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
+    using QProxyStyle::unpolish;
+    void unpolish(QWidget* widget) override;
     // Every label and button text is laid out in the direction of the language (the widget's)
     // rather than by its first letter, unless it is wholly in the other script; the
     // alignment follows that direction.
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
         const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+protected:
+    // Cuts a menu's window to its rounded shape whenever it is sized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Makes TarlexStyle the application's style (the application owns it).

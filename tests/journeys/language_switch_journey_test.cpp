@@ -10,9 +10,11 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
+#include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -138,6 +140,51 @@ TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
         key(Qt::Key_Escape);
         ASSERT_TRUE(test::processEventsUntil([&] { return !menu || !menu->isVisible(); }, 3000));
     }
+}
+
+// A menu is a window of its own and takes none of the page's palette: in the dark theme its
+// entries were drawn in the light theme's dark text on the dark menu, and its square window
+// showed light corners around the rounded menu.
+TEST_F(LanguageSwitch, TheUserMenuReadsInTheDarkThemeToo)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ckb"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    QPointer<QMenu> menu = openUserMenu();
+    ASSERT_NE(menu, nullptr);
+    pickFromMenu(*menu, "menu-theme");
+    click(QStringLiteral("theme-2"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::themeOf(&window()).isDark(); }, 5000));
+    settleFor(200);
+
+    menu = openUserMenu();
+    ASSERT_NE(menu, nullptr);
+    const ui::TarlexPalette& p = ui::themeOf(&window()).palette();
+    QAction* language = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("menu-language"))
+            language = action;
+    ASSERT_NE(language, nullptr);
+    const QImage image = menu->grab().toImage();
+    const QRect entry = menu->actionGeometry(language);
+    const auto lightness = [](const QColor& c) { return c.lightness(); };
+    int brightest = 0;
+    for (int x = entry.left(); x <= entry.right(); ++x)
+        for (int y = entry.top(); y <= entry.bottom(); ++y)
+            brightest = std::max(brightest, lightness(image.pixelColor(x, y)));
+    // The entry's icon is drawn in the muted colour; its words in the menu's text colour, the
+    // brighter one on a dark menu.
+    EXPECT_GT(brightest, lightness(p.mutedForeground) + 20)
+        << "the entry's words stand out from the dark menu (brightest " << brightest << ", menu "
+        << lightness(p.popover) << ", icon " << lightness(p.mutedForeground) << ", words "
+        << lightness(p.popoverForeground) << ")";
+    // Where windows are shown (not offscreen), the square window is cut to the rounded menu.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        EXPECT_FALSE(menu->mask().isEmpty()) << "the menu's window is cut to its rounded shape";
+        EXPECT_FALSE(menu->mask().contains(QPoint(0, 0))) << "no square corner stands around it";
+    }
+    key(Qt::Key_Escape);
 }
 
 TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUserMenu)
