@@ -41,6 +41,7 @@
 #include "ui/theme_scope.h"
 #include "ui/theme_transition.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -332,6 +333,9 @@ void TarlexApp::applyPreferences()
         applyLanguage(locale, theme.direction());
     m_appliedLocale = locale;
     m_appliedScheme = scheme;
+    // Qt's own windows (a drop-down's list, a menu, a file dialog) take the application's
+    // palette rather than the window's: they follow the theme through it.
+    QApplication::setPalette(theme.qtPalette());
     if (first)
         ui::applyTheme(scopeHost(), theme);
     else

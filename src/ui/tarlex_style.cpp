@@ -397,7 +397,9 @@ void TarlexStyle::polish(QWidget* widget)
         // Its own palette for what the style does not draw (a widget entry, the window behind
         // the panel), and its square window cut to the panel's rounded corners, which a
         // window without a compositor cannot show through.
-        if (!menu->testAttribute(Qt::WA_SetPalette))
+        // A menu outside any themed part (Qt makes one to colour a drop-down's list) keeps the
+        // application's palette, which follows the window's theme.
+        if (!menu->testAttribute(Qt::WA_SetPalette) && themeScopeOf(menu) != nullptr)
             menu->setPalette(menuPalette(themeOf(menu)));
         // The offscreen platform shows no window and refuses masks, with a warning for each.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

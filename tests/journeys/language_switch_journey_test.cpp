@@ -12,7 +12,9 @@
 #include "ui/controls/text_field.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -184,6 +186,34 @@ TEST_F(LanguageSwitch, TheUserMenuReadsInTheDarkThemeToo)
         EXPECT_FALSE(menu->mask().isEmpty()) << "the menu's window is cut to its rounded shape";
         EXPECT_FALSE(menu->mask().contains(QPoint(0, 0))) << "no square corner stands around it";
     }
+    key(Qt::Key_Escape);
+}
+
+// Qt's own windows (a drop-down's list, a file dialog) take the application's palette, not the
+// page's: in the dark theme the quick list's category drop-down opened a white list.
+TEST_F(LanguageSwitch, ADropDownsListReadsInTheDarkTheme)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    QPointer<QMenu> menu = openUserMenu();
+    ASSERT_NE(menu, nullptr);
+    pickFromMenu(*menu, "menu-theme");
+    click(QStringLiteral("theme-2"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::themeOf(&window()).isDark(); }, 5000));
+    go(QStringLiteral("/products/quick"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/quick")));
+    auto* category = window().findChild<QComboBox*>(QStringLiteral("quick-category"));
+    ASSERT_NE(category, nullptr);
+    clickAt(*category);
+    ASSERT_TRUE(test::processEventsUntil([&] { return category->view()->isVisible(); }, 3000));
+    const ui::TarlexPalette& p = ui::themeOf(&window()).palette();
+    const QImage list = category->view()->viewport()->grab().toImage();
+    const QColor fill = list.pixelColor(list.width() / 2, list.height() - 2);
+    EXPECT_LT(fill.lightness(), 100) << "the open list is drawn dark like the page, not " << fill.name().toStdString()
+                                     << " (page " << p.background.name().toStdString() << ")";
+    EXPECT_EQ(category->view()->palette().color(QPalette::Text), p.foreground);
     key(Qt::Key_Escape);
 }
 
