@@ -110,7 +110,7 @@ void addCurrencyAndUnitPorts(SettingsPorts& ports, state::ProviderContainer* c)
 void addDeviceResetPorts(SettingsPorts& ports, state::ProviderContainer* c)
 {
     ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
-    ports.resetDemo = [c] { onboarding::resetDemoWith(onboarding::localStartPorts(*c)); };
+    ports.resetDemo = [c] { onboarding::resetDemoWith(onboarding::onboardingPorts(*c)); };
     ports.stopSync = [c](std::function<void()> done) {
         const std::shared_ptr<CloudSyncService> cloud = c->read(cloudSyncServiceProvider);
         if (!cloud) {
