@@ -88,7 +88,7 @@ struct SettingsPorts {
     // Leaves the demo: the sample shop deleted, the welcome screen on its start choices.
     std::function<void()> resetDemo;
     // Stops sync; a cloud service is settled too (its running work ended) before `done`. The
-    // branch switch stops it so too, once everything is pushed.
+    // branch switch stops it this way once everything is pushed.
     std::function<void(std::function<void()> done)> stopSync;
     // The stored invoice sequence, written back after a wipe.
     std::function<std::optional<QString>()> invoiceSequence;
