@@ -22,7 +22,7 @@ Q_LOGGING_CATEGORY(demoExitLog, "tarlex.onboarding.demo")
 bool resetForFlow(QWidget* context, state::ProviderContainer& container, bool forgetContact)
 {
     try {
-        return resetDemoWith(localStartPorts(container), forgetContact);
+        return resetDemoWith(onboardingPorts(container), forgetContact);
     } catch (const std::exception& error) {
         qCWarning(demoExitLog) << "Demo nicht beendet:" << error.what();
         if (context)

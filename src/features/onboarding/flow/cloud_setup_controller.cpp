@@ -14,7 +14,7 @@ const char* const kDemoKeys[] = { "demo.id", "demo.token", "demo.contact", "demo
 
 } // namespace
 
-CloudSetupController::CloudSetupController(CloudSetupPorts ports)
+CloudSetupController::CloudSetupController(OnboardingPorts ports)
     : m_ports(std::move(ports))
 {
 }
@@ -124,7 +124,7 @@ void CloudSetupController::accepted(const Registration& registration)
     try {
         if (m_ports.holdsOtherStore(registration.storeId)) {
             // Only a set-up broken off earlier may be replaced; a device that runs a shop keeps it.
-            if (m_ports.appModeStored()) {
+            if (m_ports.appMode().has_value()) {
                 CloudSetupState next = m_state;
                 next.busy = false;
                 next.pickingStoreId.reset();
@@ -255,7 +255,7 @@ void CloudSetupController::waitForMembers(std::function<void(bool)> done)
         const auto self = weak.lock();
         if (!self || *ended)
             return;
-        self->m_ports.syncNow([weak, afterSync](bool ok) {
+        self->m_ports.syncNowThen([weak, afterSync](bool ok) {
             const auto again = weak.lock();
             if (!ok && again && again->m_ports.debugLog)
                 again->m_ports.debugLog(QStringLiteral("Erster Abgleich: sync failed"));
@@ -359,7 +359,7 @@ void CloudSetupController::finish(const MemberRow& member)
     // The app mode is written last: a device closed before this point starts at the welcome screen.
     m_ports.activateCloudMode();
     if (m_accountCreated)
-        m_ports.markGuidePending();
+        m_ports.markGuidePending(QStringLiteral("cloud"));
     m_ports.openSession(
         reg.storeId, { member.userId, member.name.isEmpty() ? reg.userName : member.name, member.roleKey });
     if (m_ports.nudgeSync)

@@ -42,7 +42,7 @@ class CloudSetupController final : public std::enable_shared_from_this<CloudSetu
 public:
     using Listener = std::function<void(const CloudSetupState&)>;
 
-    explicit CloudSetupController(CloudSetupPorts ports);
+    explicit CloudSetupController(OnboardingPorts ports);
     ~CloudSetupController();
 
     const CloudSetupState& state() const { return m_state; }
@@ -77,7 +77,7 @@ private:
     void set(CloudSetupState next);
     void forgetPasswords();
 
-    CloudSetupPorts m_ports;
+    OnboardingPorts m_ports;
     CloudSetupState m_state;
     Listener m_listener;
     std::optional<RegisterRequest> m_lastSignIn;

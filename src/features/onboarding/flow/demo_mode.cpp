@@ -10,7 +10,7 @@ Q_LOGGING_CATEGORY(demoLog, "tarlex.onboarding.demo")
 
 const QString kDemoMode = QStringLiteral("demo");
 
-void writeDemoContact(const LocalStartPorts& ports, const DemoContactDraft& contact)
+void writeDemoContact(const OnboardingPorts& ports, const DemoContactDraft& contact)
 {
     ports.writeKv(QStringLiteral("demo.contact"), contact.encode());
     ports.writeKv(QStringLiteral("demo.contactAsked"), QStringLiteral("1"));
@@ -19,7 +19,7 @@ void writeDemoContact(const LocalStartPorts& ports, const DemoContactDraft& cont
 
 } // namespace
 
-void startDemoWith(const LocalStartPorts& ports, const QString& businessType, const DemoContactDraft& contact,
+void startDemoWith(const OnboardingPorts& ports, const QString& businessType, const DemoContactDraft& contact,
     std::function<void(std::optional<QString> storeId)> done)
 {
     try {
@@ -58,13 +58,13 @@ void startDemoWith(const LocalStartPorts& ports, const QString& businessType, co
     });
 }
 
-void saveDemoContactWith(const LocalStartPorts& ports, const DemoContactDraft& contact)
+void saveDemoContactWith(const OnboardingPorts& ports, const DemoContactDraft& contact)
 {
     writeDemoContact(ports, contact);
     ports.registerDemo();
 }
 
-bool resetDemoWith(const LocalStartPorts& ports, bool forgetContact)
+bool resetDemoWith(const OnboardingPorts& ports, bool forgetContact)
 {
     if (ports.appMode() != kDemoMode)
         return false;

@@ -24,17 +24,17 @@ using DemoGo = std::function<void(const QString& location)>;
 // keeping the demo keys), seeds, writes the demo keys and then the app mode, and configures
 // the session. `done` gets the store's id, or none when the start failed; nothing of the app
 // mode is written then, so a retry wipes again.
-void startDemoWith(const LocalStartPorts& ports, const QString& businessType, const DemoContactDraft& contact,
+void startDemoWith(const OnboardingPorts& ports, const QString& businessType, const DemoContactDraft& contact,
     std::function<void(std::optional<QString> storeId)> done);
 
 // The contact was given (or skipped): stored, the step marked answered, a registration due
 // and started in the background. Database errors are raised.
-void saveDemoContactWith(const LocalStartPorts& ports, const DemoContactDraft& contact);
+void saveDemoContactWith(const OnboardingPorts& ports, const DemoContactDraft& contact);
 
 // Only in demo mode: wipes the sample shop keeping the demo keys, with `forgetContact` also
 // drops the demo's identity and contact and asks the server to forget them, resets the
 // session and opens the welcome screen on its start choices. False, with nothing changed,
 // outside demo mode. Database errors are raised.
-bool resetDemoWith(const LocalStartPorts& ports, bool forgetContact = false);
+bool resetDemoWith(const OnboardingPorts& ports, bool forgetContact = false);
 
 } // namespace tarlex::onboarding

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(setupLog, "tarlex.onboarding.setup")
 
 } // namespace
 
-SetupStoreFlow::SetupStoreFlow(LocalStartPorts ports, Hooks hooks)
+SetupStoreFlow::SetupStoreFlow(OnboardingPorts ports, Hooks hooks)
     : m_ports(std::move(ports))
     , m_hooks(std::move(hooks))
 {
@@ -132,7 +132,7 @@ void SetupStoreFlow::create()
     // The session change below may replace the screen that owns this flow: from here on only
     // locals are used until the flow is known to be alive.
     std::weak_ptr<bool> alive = m_alive;
-    const LocalStartPorts ports = m_ports;
+    const OnboardingPorts ports = m_ports;
     const std::function<void()> created = m_hooks.created;
     const auto stillHere = [&alive] {
         const auto living = alive.lock();

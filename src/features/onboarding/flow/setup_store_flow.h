@@ -30,7 +30,7 @@ public:
         std::function<std::pair<QString, QString>()> language {};
     };
 
-    SetupStoreFlow(LocalStartPorts ports, Hooks hooks);
+    SetupStoreFlow(OnboardingPorts ports, Hooks hooks);
     ~SetupStoreFlow();
     SetupStoreFlow(const SetupStoreFlow&) = delete;
     SetupStoreFlow& operator=(const SetupStoreFlow&) = delete;
@@ -60,7 +60,7 @@ private:
     void setStep(SetupStep step);
     void create();
 
-    LocalStartPorts m_ports;
+    OnboardingPorts m_ports;
     Hooks m_hooks;
     SetupStep m_step = SetupStep::store;
     StoreFormValues m_values = StoreFormValues::initial();

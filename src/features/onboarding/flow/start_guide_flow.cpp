@@ -10,7 +10,7 @@ Q_LOGGING_CATEGORY(guideFlowLog, "tarlex.onboarding.guide")
 
 } // namespace
 
-StartGuideFlow::StartGuideFlow(StartGuidePorts ports)
+StartGuideFlow::StartGuideFlow(OnboardingPorts ports)
     : m_ports(std::move(ports))
 {
 }
@@ -20,7 +20,7 @@ void StartGuideFlow::save(const std::map<GuideField, bool>& changes)
     if (changes.empty())
         return;
     const bool cloud = m_ports.cloudMode();
-    const QStringList changed = m_ports.saveSettings(changes, cloud);
+    const QStringList changed = m_ports.saveGuideSettings(changes, cloud);
     if (cloud && !changed.isEmpty() && m_ports.syncNow)
         m_ports.syncNow();
 }
@@ -28,7 +28,7 @@ void StartGuideFlow::save(const std::map<GuideField, bool>& changes)
 void StartGuideFlow::finish()
 {
     try {
-        m_ports.finish();
+        m_ports.finishGuide();
     } catch (const std::exception& error) {
         qCWarning(guideFlowLog) << "Startleitfaden-Markierung nicht entfernt:" << error.what();
     }

@@ -12,7 +12,7 @@ namespace tarlex::onboarding {
 
 class StartGuideFlow final {
 public:
-    explicit StartGuideFlow(StartGuidePorts ports);
+    explicit StartGuideFlow(OnboardingPorts ports);
 
     // Writes the changes (nothing without any). A cloud shop's other devices should see the new
     // features without waiting for the next cycle, so a write that changed a setting there asks
@@ -22,7 +22,7 @@ public:
     void finish();
 
 private:
-    StartGuidePorts m_ports;
+    OnboardingPorts m_ports;
 };
 
 } // namespace tarlex::onboarding

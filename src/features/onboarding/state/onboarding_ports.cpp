@@ -24,10 +24,24 @@
 
 namespace tarlex::onboarding {
 
-CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
+namespace {
+
+void addDevicePorts(OnboardingPorts& ports, state::ProviderContainer* c)
 {
-    state::ProviderContainer* c = &container;
-    CloudSetupPorts ports;
+    ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
+    ports.writeKv = [c](const QString& key, const std::optional<QString>& value) {
+        c->read(kvRepositoryProvider)->write(key, value);
+    };
+    ports.markGuidePending = [c](const QString& mode) { markStartGuidePending(*c->read(kvRepositoryProvider), mode); };
+    ports.member = [c](const QString& userId) { return c->read(storeRepositoryProvider)->member(userId); };
+    ports.hashPin = [c](const QString& pin, std::function<void(std::optional<QString>)> done) {
+        c->read(pinHasherProvider)(pin, std::move(done));
+    };
+    ports.now = [c] { return c->read(appClockProvider)->now(); };
+}
+
+void addCloudSetupPorts(OnboardingPorts& ports, state::ProviderContainer* c)
+{
     ports.registerDevice = [c](const RegisterRequest& request, RegisterCallback done) {
         c->read(registrationClientProvider)->registerDevice(request, std::move(done));
     };
@@ -36,21 +50,16 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
     };
     ports.holdsOtherStore
         = [c](const QString& storeId) { return c->read(deviceRegistrationStoreProvider)->holdsOtherStore(storeId); };
-    ports.appModeStored = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get().has_value(); };
     ports.wipeLocalData = [c] { tarlex::wipeLocalData(*c->read(appDatabaseProvider)); };
     ports.saveRegistration = [c](const Registration& registration, const QDateTime&) {
         c->read(deviceRegistrationStoreProvider)->saveRegistration(registration, systemClock().now());
     };
     ports.activateCloudMode = [c] { c->read(deviceRegistrationStoreProvider)->activateCloudMode(); };
-    ports.writeKv = [c](const QString& key, const std::optional<QString>& value) {
-        c->read(kvRepositoryProvider)->write(key, value);
-    };
-    ports.markGuidePending = [c] { markStartGuidePending(*c->read(kvRepositoryProvider), QStringLiteral("cloud")); };
     ports.startSync = [c](std::function<void()> done) {
         c->read(cloudSyncBridgeProvider);
         c->read(cloudSyncServiceProvider)->start(std::move(done));
     };
-    ports.syncNow = [c](std::function<void(bool)> done) {
+    ports.syncNowThen = [c](std::function<void(bool)> done) {
         c->read(cloudSyncServiceProvider)->syncNowThen([done] { done(true); });
     };
     ports.nudgeSync = [c] {
@@ -62,7 +71,6 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
         auto watch = std::shared_ptr(c->read(storeRepositoryProvider)->watchMembers(std::move(listener), true));
         return [watch]() mutable { watch.reset(); };
     };
-    ports.member = [c](const QString& userId) { return c->read(storeRepositoryProvider)->member(userId); };
     ports.upsertOwner = [c](const MembersCompanion& member) {
         // The one owner of the shop comes to be through the set-up's own write; a manager who
         // signed in is written as the staff the set-up was given.
@@ -89,16 +97,14 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
     ports.skipPin = [asSetUpOwner](const QString& userId) {
         asSetUpOwner(userId, [&](StoreRepository& stores) { stores.skipPinAtSetup(userId); });
     };
-    ports.hashPin = container.read(pinHasherProvider);
     ports.openSession = [c](const QString& storeId, const app_state::SessionUser& user) {
         app_state::SessionController& session = c->notifier(app_state::sessionProvider);
         session.configure(QStringLiteral("cloud"), storeId);
         session.unlock(user);
     };
     ports.setEntry = [c](CloudEntry entry) { c->notifier(cloudEntryProvider).set(entry); };
-    const std::shared_ptr<app_state::TimerFactory> timers = container.read(app_state::timerFactoryProvider);
-    ports.after = [timers](std::chrono::milliseconds delay, std::function<void()> fire) -> std::function<void()> {
-        std::shared_ptr<app_state::AppTimer> timer = timers->createTimer();
+    ports.after = [c](std::chrono::milliseconds delay, std::function<void()> fire) -> std::function<void()> {
+        std::shared_ptr<app_state::AppTimer> timer = c->read(app_state::timerFactoryProvider)->createTimer();
         timer->start(delay, false, std::move(fire));
         return [timer]() mutable {
             if (timer)
@@ -106,46 +112,34 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
             timer.reset();
         };
     };
-    ports.now = [c] { return c->read(appClockProvider)->now(); };
     ports.defer = [](std::function<void()> work) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
     };
-    ports.firstSyncTimeout = container.read(firstSyncTimeoutProvider);
+    ports.firstSyncTimeout = c->read(firstSyncTimeoutProvider);
     ports.debugLog = [](const QString& line) { qDebug().noquote() << line; };
-    return ports;
 }
 
-StartGuidePorts makeStartGuidePorts(state::ProviderContainer& container)
+void addStartGuidePorts(OnboardingPorts& ports, state::ProviderContainer* c)
 {
-    state::ProviderContainer* c = &container;
-    StartGuidePorts ports;
     ports.cloudMode = [c] { return c->read(app_state::sessionProvider).appMode == QStringLiteral("cloud"); };
-    ports.saveSettings = [c](const std::map<GuideField, bool>& changes, bool cloud) {
+    ports.saveGuideSettings = [c](const std::map<GuideField, bool>& changes, bool cloud) {
         return c->read(storeRepositoryProvider)->updateStoreSettings(guideCompanion(changes), cloud);
     };
     ports.syncNow = [c] {
         if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
             sync->syncNow();
     };
-    ports.finish = [c] { finishStartGuide(*c->read(kvRepositoryProvider), c->read(appClockProvider)->now()); };
-    return ports;
+    ports.finishGuide = [c] { finishStartGuide(*c->read(kvRepositoryProvider), c->read(appClockProvider)->now()); };
 }
 
-namespace {
-
-void addLocalSetupPorts(LocalStartPorts& ports, state::ProviderContainer* c)
+void addLocalSetupPorts(OnboardingPorts& ports, state::ProviderContainer* c)
 {
     ports.storeExists = [c] { return c->read(storeRepositoryProvider)->currentStore().has_value(); };
-    ports.hashPin = [c](const QString& pin, std::function<void(std::optional<QString>)> done) {
-        c->read(pinHasherProvider)(pin, std::move(done));
-    };
     ports.createOfflineStore = [c](const OfflineStoreDraft& draft) {
         return tarlex::createOfflineStore(*c->read(appDatabaseProvider), draft, *c->read(categoryRepositoryProvider),
             *c->read(kvRepositoryProvider), *c->read(storeRepositoryProvider), *c->read(currencyRepositoryProvider),
             *c->read(outboxDaoProvider));
     };
-    ports.markGuidePending = [c](const QString& mode) { markStartGuidePending(*c->read(kvRepositoryProvider), mode); };
-    ports.member = [c](const QString& userId) { return c->read(storeRepositoryProvider)->member(userId); };
     ports.signIn = [c](const MemberRow& member) { app_state::unlockMember(*c, member); };
     ports.configureSession = [c](const QString& appMode, const QString& storeId) {
         c->notifier(app_state::sessionProvider).configure(appMode, storeId);
@@ -154,14 +148,10 @@ void addLocalSetupPorts(LocalStartPorts& ports, state::ProviderContainer* c)
     ports.showStartChoices = [c] { c->notifier(welcomeStepProvider).set(WelcomeStep::mode); };
 }
 
-void addDemoPorts(LocalStartPorts& ports, state::ProviderContainer* c)
+void addDemoPorts(OnboardingPorts& ports, state::ProviderContainer* c)
 {
-    ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
     ports.setAppMode
         = [c](const QString& appMode) { c->read(kvRepositoryProvider)->identity().appMode().set(appMode); };
-    ports.writeKv = [c](const QString& key, const std::optional<QString>& value) {
-        c->read(kvRepositoryProvider)->write(key, value);
-    };
     ports.wipeKeepingDemoKeys = [c] { tarlex::wipeLocalData(*c->read(appDatabaseProvider), demoWipeKeep()); };
     ports.seedDemo = [c](const QString& businessType, std::function<void(std::optional<DemoSeeded>)> done) {
         c->read(demoSeederProvider)(businessType, std::move(done));
@@ -175,9 +165,12 @@ void addDemoPorts(LocalStartPorts& ports, state::ProviderContainer* c)
 
 } // namespace
 
-LocalStartPorts localStartPorts(state::ProviderContainer& container)
+OnboardingPorts onboardingPorts(state::ProviderContainer& container)
 {
-    LocalStartPorts ports;
+    OnboardingPorts ports;
+    addDevicePorts(ports, &container);
+    addCloudSetupPorts(ports, &container);
+    addStartGuidePorts(ports, &container);
     addLocalSetupPorts(ports, &container);
     addDemoPorts(ports, &container);
     return ports;

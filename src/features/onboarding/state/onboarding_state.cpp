@@ -29,7 +29,7 @@ const state::StateProvider<DemoReset> demoResetProvider(
         return [container](QWidget*, std::function<void(bool)> done) {
             bool removed = false;
             try {
-                removed = resetDemoWith(localStartPorts(*container));
+                removed = resetDemoWith(onboardingPorts(*container));
             } catch (const std::exception& error) {
                 qCWarning(stateLog) << "Demo nicht entfernt:" << error.what();
             }

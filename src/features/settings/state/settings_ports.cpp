@@ -2,8 +2,13 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/database_backup.h"
+#include "data/cloud/device_api.h"
+#include "data/cloud/device_registration_store.h"
+#include "data/db/app_database.h"
+#include "data/device/device_info.h"
 #include "data/providers/business_type_repository_provider.h"
 #include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
@@ -20,14 +25,21 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/store_unit_repository.h"
+#include "data/sync/outbox_dao.h"
+#include "data/sync/session_actor.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/onboarding_state.h"
+#include "features/pos/state/pos_cart.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/settings/flow/branches/branch_switch_service.h"
 #include "platform/autostart/autostart.h"
 #include "services/sync/cloud_sync_push.h"
 #include "services/sync/cloud_sync_service.h"
 #include "services/sync/sync_status.h"
 #include "services/sync/sync_wiring.h"
 #include "services/update/update_service_wiring.h"
+
+#include <QTimer>
 
 namespace tarlex::store_settings {
 
@@ -110,7 +122,7 @@ void addCurrencyAndUnitPorts(SettingsPorts& ports, state::ProviderContainer* c)
 void addDeviceResetPorts(SettingsPorts& ports, state::ProviderContainer* c)
 {
     ports.appMode = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get(); };
-    ports.resetDemo = [c] { onboarding::resetDemoWith(onboarding::localStartPorts(*c)); };
+    ports.resetDemo = [c] { onboarding::resetDemoWith(onboarding::onboardingPorts(*c)); };
     ports.stopSync = [c](std::function<void()> done) {
         const std::shared_ptr<CloudSyncService> cloud = c->read(cloudSyncServiceProvider);
         if (!cloud) {
@@ -145,6 +157,83 @@ void addDeviceResetPorts(SettingsPorts& ports, state::ProviderContainer* c)
         = [c] { c->notifier(onboarding::welcomeNoticeProvider).set(onboarding::WelcomeNotice::accountDeleted); };
 }
 
+void addBranchSwitchPorts(SettingsPorts& ports, state::ProviderContainer* c)
+{
+    ports.openWorkStored
+        = [c] { return settings_branches::openItemsIn(*c->read(appDatabaseProvider), *c->read(kvRepositoryProvider)); };
+    ports.pendingUploads = [c] { return c->read(outboxDaoProvider)->countPending(); };
+    ports.rejectedUploads = [c] { return c->read(outboxDaoProvider)->countRejected(); };
+    ports.cloudReachable = [c](std::function<void(bool)> done) { c->read(deviceApiProvider)->health(std::move(done)); };
+    ports.fetchBranchTicket = [c](const QString& secret, const QString& userId, DeviceApiCallback<BranchTicket> done) {
+        c->read(deviceApiProvider)->branches(secret, userId, std::move(done));
+    };
+    ports.switchStoreOnServer = [c](const QString& fingerprint, const QString& storeId, const QString& ticket,
+                                    DeviceApiCallback<Registration> done) {
+        c->read(deviceApiProvider)->switchStore(fingerprint, storeId, ticket, std::move(done));
+    };
+    ports.pushAndHalt = [c](std::function<void(BranchSwitchPush)> done) {
+        const std::shared_ptr<CloudSyncService> sync = c->read(cloudSyncServiceProvider);
+        if (!sync) {
+            done(BranchSwitchPush::failed);
+            return;
+        }
+        sync->push().pushAndHaltForBranchSwitch(std::move(done));
+    };
+    ports.restartSync = [c] {
+        if (const std::shared_ptr<CloudSyncService> sync = c->read(cloudSyncServiceProvider))
+            sync->start();
+    };
+    ports.deviceFingerprint = [c](std::function<void(QString)> use) {
+        const state::AsyncValue<DeviceInfo> info = c->read(deviceInfoProvider);
+        if (const DeviceInfo* known = info.valueOrNull()) {
+            use(known->fingerprint);
+            return;
+        }
+        auto subscription = std::make_shared<std::optional<state::Subscription>>();
+        auto used = std::make_shared<bool>(false);
+        *subscription = c->listen(deviceInfoProvider,
+            [use, used, subscription](const state::AsyncValue<DeviceInfo>*, const state::AsyncValue<DeviceInfo>& next) {
+                if (*used || !next.hasValue())
+                    return;
+                *used = true;
+                use(next.value().fingerprint);
+                QTimer::singleShot(0, [subscription] { subscription->reset(); });
+            },
+            { .fireImmediately = true });
+    };
+    ports.replaceStoreData = [c](const Registration& registration, bool cartOpen,
+                                 std::function<void(std::exception_ptr)> done) {
+        const QDateTime now = systemClock().now();
+        runOnWorkerConnection(
+            *c->read(appDatabaseProvider),
+            [registration, cartOpen, now](AppDatabase& database) {
+                // The worker's own repositories over its own connection.
+                SessionActor actor;
+                KvRepository kv(database);
+                StoreRepository stores(database, nullptr, &actor);
+                OutboxDao outbox(database, actor, systemClock());
+                DeviceRegistrationStore(database, kv, stores, outbox)
+                    .switchStore(registration, settings_branches::branchSwitchKeepKv(), now,
+                        [&](bool asked) { return asked || cartOpen || settings_branches::openItemsIn(database, kv); });
+            },
+            std::move(done));
+    };
+    ports.branchSwitched = [c](const Registration& registration) {
+        auto& session = c->notifier(app_state::sessionProvider);
+        session.lock();
+        session.configure(QStringLiteral("cloud"), registration.storeId);
+        c->invalidate(pos::posCartProvider);
+        if (const std::shared_ptr<CloudSyncService> sync = c->read(cloudSyncServiceProvider))
+            sync->start();
+    };
+    ports.cartHoldsSale = [c] {
+        if (!c->exists(pos::posCartProvider))
+            return false;
+        const pos::PosCartPtr cart = c->read(pos::posCartProvider);
+        return cart && pos::cartWorthSaving(*cart);
+    };
+}
+
 } // namespace
 
 SettingsPorts settingsPorts(state::ProviderContainer& container)
@@ -154,6 +243,7 @@ SettingsPorts settingsPorts(state::ProviderContainer& container)
     addStorePorts(ports, &container);
     addCurrencyAndUnitPorts(ports, &container);
     addDeviceResetPorts(ports, &container);
+    addBranchSwitchPorts(ports, &container);
     return ports;
 }
 

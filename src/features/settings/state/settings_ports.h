@@ -2,10 +2,15 @@
 
 // What the settings flows need from the program: the session's mode and member, the sync
 // nudge, the writes (with the few reads around them) of the store, kitchen, currency, unit
-// and business-type settings, and the parts of a device reset. Each function reads its
-// repository when it runs, so a member signing in again meanwhile is the one who writes.
+// and business-type settings, the parts of a device reset and the steps of a branch switch.
+// Each function reads its repository when it runs, so a member signing in again meanwhile is
+// the one who writes; and the cloud client and sync service come to be only when a step that
+// needs them runs, never because the ports were made for a plain save.
 
 #include "core/profiles/business_type_change.h"
+#include "data/cloud/device_api_exception.h"
+#include "data/cloud/device_records.h"
+#include "data/cloud/registration.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
 #include "data/repositories/currency_models.h"
@@ -18,11 +23,13 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace tarlex {
+enum class BranchSwitchPush;
 enum class DeviceProfileChange;
-}
+} // namespace tarlex
 namespace tarlex::state {
 class ProviderContainer;
 }
@@ -80,7 +87,8 @@ struct SettingsPorts {
     std::function<std::optional<QString>()> appMode;
     // Leaves the demo: the sample shop deleted, the welcome screen on its start choices.
     std::function<void()> resetDemo;
-    // Stops sync; a cloud service is settled too (its running work ended) before `done`.
+    // Stops sync; a cloud service is settled too (its running work ended) before `done`. The
+    // branch switch stops it this way once everything is pushed.
     std::function<void(std::function<void()> done)> stopSync;
     // The stored invoice sequence, written back after a wipe.
     std::function<std::optional<QString>()> invoiceSequence;
@@ -95,6 +103,38 @@ struct SettingsPorts {
     std::function<void()> backToWelcome;
     // The welcome screen says the cloud account was deleted.
     std::function<void()> sayAccountDeleted;
+
+    // Branch switch (a cloud device only).
+    // Whether work is open in the database: the autosaved or a held cart, an open shift of the
+    // device's terminal (or of none), an open table bill.
+    std::function<bool()> openWorkStored;
+    // The outbox's records not sent yet, and those the server refused.
+    std::function<int64_t()> pendingUploads;
+    std::function<int64_t()> rejectedUploads;
+    // Whether the cloud answers at all.
+    std::function<void(std::function<void(bool reachable)> done)> cloudReachable;
+    // The organisation's branches with a one-time ticket, against the owner's PIN or password.
+    std::function<void(const QString& secret, const QString& userId,
+        std::function<void(const std::variant<BranchTicket, DeviceApiException>&)> done)>
+        fetchBranchTicket;
+    // The registration of this device for the branch `storeId`, against the ticket.
+    std::function<void(const QString& fingerprint, const QString& storeId, const QString& ticket,
+        std::function<void(const std::variant<Registration, DeviceApiException>&)> done)>
+        switchStoreOnServer;
+    // Pushes the outbox until it is empty and halts sync (only after `done`).
+    std::function<void(std::function<void(BranchSwitchPush)> done)> pushAndHalt;
+    // Starts the cloud sync again after a switch that failed once sync was stopped.
+    std::function<void()> restartSync;
+    std::function<void(std::function<void(QString)> use)> deviceFingerprint;
+    // Replaces the data with the registration's store in one transaction that keeps the
+    // device's own settings, off the screens' thread; `done` gets its error on this thread.
+    std::function<void(const Registration& registration, bool cartOpen, std::function<void(std::exception_ptr)> done)>
+        replaceStoreData;
+    // After the switch: the session locked on the new store, the till's cart forgotten, sync
+    // started.
+    std::function<void(const Registration& registration)> branchSwitched;
+    // The till's cart of this run holds a sale.
+    std::function<bool()> cartHoldsSale;
 };
 
 SettingsPorts settingsPorts(state::ProviderContainer& container);

@@ -63,9 +63,9 @@ struct FakeDevice {
     std::vector<std::function<void()>> timers;
     QDateTime now = setupNow();
 
-    CloudSetupPorts ports()
+    OnboardingPorts ports()
     {
-        CloudSetupPorts p;
+        OnboardingPorts p;
         p.registerDevice = [this](const RegisterRequest& r, RegisterCallback done) {
             signIns.push_back(r);
             pendingAnswer = std::move(done);
@@ -75,14 +75,16 @@ struct FakeDevice {
             pendingAnswer = std::move(done);
         };
         p.holdsOtherStore = [this](const QString& id) { return heldStore && *heldStore != id; };
-        p.appModeStored = [this] { return appMode; };
+        p.appMode = [this]() -> std::optional<QString> {
+            return appMode ? std::optional<QString>(QStringLiteral("offline")) : std::nullopt;
+        };
         p.wipeLocalData = [this] { ++wipes; };
         p.saveRegistration = [this](const Registration& r, const QDateTime&) { saved.push_back(r); };
         p.activateCloudMode = [this] { cloudMode = true; };
         p.writeKv = [this](const QString& key, const std::optional<QString>& value) { kv[key] = value; };
-        p.markGuidePending = [this] { guidePending = true; };
+        p.markGuidePending = [this](const QString& mode) { guidePending = mode == QStringLiteral("cloud"); };
         p.startSync = [](std::function<void()> done) { done(); };
-        p.syncNow = [this](std::function<void(bool)> done) { pendingSync = std::move(done); };
+        p.syncNowThen = [this](std::function<void(bool)> done) { pendingSync = std::move(done); };
         p.nudgeSync = [] {};
         p.activeMembers = [this] { return members; };
         p.watchMembers = [this](std::function<void(const std::vector<MemberRow>&)> listener) -> std::function<void()> {
@@ -268,7 +270,7 @@ TEST_F(CloudSetupTest, NoStaffInTimeFailsAndGoingOnWithoutDataCreatesTheOwner)
 TEST_F(CloudSetupTest, APinHashedAfterTheStepWasSkippedIsDropped)
 {
     std::function<void(std::optional<QString>)> hashed;
-    CloudSetupPorts ports = device.ports();
+    OnboardingPorts ports = device.ports();
     ports.hashPin
         = [&hashed](const QString&, std::function<void(std::optional<QString>)> done) { hashed = std::move(done); };
     controller = std::make_shared<CloudSetupController>(std::move(ports));

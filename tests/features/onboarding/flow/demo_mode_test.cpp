@@ -90,7 +90,7 @@ TEST(DemoMode, AResetOutsideDemoModeChangesNothing)
         device.container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), storeId);
         const std::map<QString, QString> before = device.settings();
 
-        EXPECT_FALSE(resetDemoWith(localStartPorts(device.container), true));
+        EXPECT_FALSE(resetDemoWith(onboardingPorts(device.container), true));
         EXPECT_EQ(device.settings(), before);
         EXPECT_TRUE(device.hasStore());
         EXPECT_TRUE(device.container.read(app_state::sessionProvider).isConfigured());
@@ -104,7 +104,7 @@ TEST_F(DemoModeTest, AResetDeletesTheSampleShopAndKeepsTheDemoKeys)
     writeDemoKeys();
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), storeId);
 
-    EXPECT_TRUE(resetDemoWith(localStartPorts(container)));
+    EXPECT_TRUE(resetDemoWith(onboardingPorts(container)));
     EXPECT_FALSE(hasStore());
     std::map<QString, QString> kept = settings();
     EXPECT_EQ(kept.count(QStringLiteral("appMode")), 0u);
@@ -208,7 +208,7 @@ struct StartedDevice : Device {
     std::optional<std::optional<QString>> outcome;
     void start(const DemoContactDraft& contact = {})
     {
-        startDemoWith(localStartPorts(container), QStringLiteral("PHARMACY"), contact,
+        startDemoWith(onboardingPorts(container), QStringLiteral("PHARMACY"), contact,
             [this](std::optional<QString> storeId) { outcome = storeId; });
     }
 };
@@ -288,7 +288,7 @@ TEST(DemoStart, TheSampleShopComesAndGoes)
     EXPECT_TRUE(device.hasStore());
     EXPECT_EQ(
         device.container.read(storeRepositoryProvider)->currentStore()->businessTypeKey, QStringLiteral("PHARMACY"));
-    EXPECT_TRUE(resetDemoWith(localStartPorts(device.container)));
+    EXPECT_TRUE(resetDemoWith(onboardingPorts(device.container)));
     EXPECT_FALSE(device.hasStore());
     EXPECT_TRUE(device.container.read(storeRepositoryProvider)->members().empty());
     EXPECT_EQ(device.kv().read(QStringLiteral("demo.businessType")), QStringLiteral("PHARMACY"));

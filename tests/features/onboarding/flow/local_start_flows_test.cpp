@@ -38,9 +38,9 @@ struct FakeDevice {
     std::optional<QString> failingKey;
     bool dropIdentityFails = false;
 
-    LocalStartPorts ports()
+    OnboardingPorts ports()
     {
-        LocalStartPorts out;
+        OnboardingPorts out;
         out.storeExists = [this] { return storeId.has_value(); };
         out.hashPin = [this](const QString&, std::function<void(std::optional<QString>)> done) {
             hashing.push_back(std::move(done));

@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<SetupStoreFlow> flow()
     {
-        return std::make_unique<SetupStoreFlow>(localStartPorts(container),
+        return std::make_unique<SetupStoreFlow>(onboardingPorts(container),
             SetupStoreFlow::Hooks { .changed = [this] { ++changes; },
                 .created = [this] { ++created; },
                 .language =

@@ -14,11 +14,11 @@ using namespace tarlex::onboarding;
 
 // Records what the flow asks of the program.
 struct Program {
-    StartGuidePorts ports()
+    OnboardingPorts ports()
     {
-        StartGuidePorts p;
+        OnboardingPorts p;
         p.cloudMode = [this] { return cloud; };
-        p.saveSettings = [this](const std::map<GuideField, bool>& changes, bool inCloud) {
+        p.saveGuideSettings = [this](const std::map<GuideField, bool>& changes, bool inCloud) {
             writes.push_back(changes);
             cloudFlags.push_back(inCloud);
             if (failWrite)
@@ -26,7 +26,7 @@ struct Program {
             return changed;
         };
         p.syncNow = [this] { ++syncRuns; };
-        p.finish = [this] {
+        p.finishGuide = [this] {
             ++finishes;
             if (failFinish)
                 throw std::runtime_error("locked");

@@ -218,9 +218,9 @@ TEST_F(DemoUsageTest, TheNextPingCountsWhatTheVisitorDidAndANewDemoStartsFromZer
     container().read(customerRepositoryProvider)->saveCustomer(customer);
     EXPECT_EQ(pingNow()["counters"], counters(2, 1, 1, 1));
 
-    ASSERT_TRUE(onboarding::resetDemoWith(onboarding::localStartPorts(container())));
+    ASSERT_TRUE(onboarding::resetDemoWith(onboarding::onboardingPorts(container())));
     std::optional<QString> started;
-    onboarding::startDemoWith(onboarding::localStartPorts(container()), QStringLiteral("BAKERY"), {},
+    onboarding::startDemoWith(onboarding::onboardingPorts(container()), QStringLiteral("BAKERY"), {},
         [&started](std::optional<QString> storeId) { started = storeId.value_or(QStringLiteral("failed")); });
     ASSERT_TRUE(test::processEventsUntil([&] { return started.has_value(); }, 30000));
     ASSERT_NE(started, QStringLiteral("failed"));

@@ -175,7 +175,7 @@ public:
     SetupCloudScreen* screen = nullptr;
     std::vector<QString> went;
     // The set-up's parts; the program's own unless a test sets them before open().
-    std::function<CloudSetupPorts(state::ProviderContainer&)> ports;
+    std::function<OnboardingPorts(state::ProviderContainer&)> ports;
 };
 
 // The sign-up form's answers come from the test: every sent request is kept, and the answer
@@ -184,10 +184,10 @@ struct SignupAnswers {
     std::vector<AccountRegisterRequest> sent;
     RegisterCallback pending;
 
-    std::function<CloudSetupPorts(state::ProviderContainer&)> ports()
+    std::function<OnboardingPorts(state::ProviderContainer&)> ports()
     {
         return [this](state::ProviderContainer& container) {
-            CloudSetupPorts p = makeCloudSetupPorts(container);
+            OnboardingPorts p = onboardingPorts(container);
             p.createAccount = [this](const AccountRegisterRequest& request, RegisterCallback done) {
                 sent.push_back(request);
                 pending = std::move(done);

@@ -27,7 +27,7 @@
 namespace tarlex::onboarding {
 
 SetupCloudScreen::SetupCloudScreen(state::ProviderContainer& container, Go go, QWidget* parent,
-    std::function<CloudSetupPorts(state::ProviderContainer&)> ports)
+    std::function<OnboardingPorts(state::ProviderContainer&)> ports)
     : QWidget(parent)
     , m_container(container)
     , m_go(std::move(go))
@@ -36,7 +36,7 @@ SetupCloudScreen::SetupCloudScreen(state::ProviderContainer& container, Go go, Q
     ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_controller = std::make_shared<CloudSetupController>(ports ? ports(container) : makeCloudSetupPorts(container));
+    m_controller = std::make_shared<CloudSetupController>(ports ? ports(container) : onboardingPorts(container));
     QPointer<SetupCloudScreen> self(this);
     m_controller->setListener([self](const CloudSetupState&) {
         if (self)

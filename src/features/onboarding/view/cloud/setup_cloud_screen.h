@@ -20,7 +20,7 @@ class ProviderSubscriber;
 namespace tarlex::onboarding {
 
 class CloudSetupController;
-struct CloudSetupPorts;
+struct OnboardingPorts;
 
 class SetupCloudScreen final : public QWidget {
 public:
@@ -28,7 +28,7 @@ public:
 
     // Without `ports` the program's own are used.
     SetupCloudScreen(state::ProviderContainer& container, Go go, QWidget* parent = nullptr,
-        std::function<CloudSetupPorts(state::ProviderContainer&)> ports = {});
+        std::function<OnboardingPorts(state::ProviderContainer&)> ports = {});
     ~SetupCloudScreen() override;
 
     CloudSetupController& controller() const { return *m_controller; }

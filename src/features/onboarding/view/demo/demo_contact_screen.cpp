@@ -116,7 +116,7 @@ void DemoContactScreen::save(bool withDetails)
     const std::function<void(const QString&)> go = m_go;
     QPointer<DemoContactScreen> self(this);
     try {
-        saveDemoContactWith(localStartPorts(m_container), withDetails ? m_fields.draft() : DemoContactDraft());
+        saveDemoContactWith(onboardingPorts(m_container), withDetails ? m_fields.draft() : DemoContactDraft());
     } catch (const std::exception& error) {
         qCWarning(demoContactLog) << "Demo-Kontakt nicht gespeichert:" << error.what();
         if (self) {

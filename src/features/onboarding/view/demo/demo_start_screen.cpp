@@ -202,7 +202,7 @@ void DemoStartScreen::start(const DemoContactDraft& contact)
     std::weak_ptr<bool> alive = m_alive;
     std::function<void(const QString&)> go = m_go;
     startDemoWith(
-        localStartPorts(m_container), m_businessType, contact, [this, alive, go](std::optional<QString> storeId) {
+        onboardingPorts(m_container), m_businessType, contact, [this, alive, go](std::optional<QString> storeId) {
             const auto living = alive.lock();
             if (!living || !*living)
                 return;

@@ -88,7 +88,7 @@ StartGuideScreen::StartGuideScreen(
     : QWidget(parent)
     , m_container(container)
     , m_go(std::move(go))
-    , m_flow(std::make_unique<StartGuideFlow>(makeStartGuidePorts(container)))
+    , m_flow(std::make_unique<StartGuideFlow>(onboardingPorts(container)))
 {
     setObjectName(QStringLiteral("start-guide-screen"));
     auto* layout = new QVBoxLayout(this);

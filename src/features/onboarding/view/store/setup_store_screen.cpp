@@ -56,7 +56,7 @@ SetupStoreScreen::SetupStoreScreen(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<SetupStoreScreen> self(this);
-    m_flow = std::make_unique<SetupStoreFlow>(localStartPorts(container),
+    m_flow = std::make_unique<SetupStoreFlow>(onboardingPorts(container),
         SetupStoreFlow::Hooks { .changed =
                                     [self] {
                                         if (self)

@@ -1,13 +1,13 @@
 #include "features/settings/flow/branches/branch_switch_service.h"
 
-#include "core/time/clock.h"
 #include "data/cloud/device_api.h"
 #include "data/cloud/device_api_exception.h"
 #include "data/cloud/device_registration_store.h"
 #include "data/db/app_database.h"
 #include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
-#include "data/sync/outbox_dao.h"
+#include "features/settings/flow/device/device_reset.h"
+#include "services/sync/cloud_sync_core.h"
 
 #include <QLoggingCategory>
 
@@ -65,8 +65,8 @@ BranchSwitchFailure branchFailureOf(const DeviceApiException& error)
     return BranchSwitchFailure { *error.key(), error.minutes() };
 }
 
-BranchSwitchService::BranchSwitchService(BranchSwitchParts parts)
-    : m_parts(std::move(parts))
+BranchSwitchService::BranchSwitchService(store_settings::SettingsPorts ports)
+    : m_ports(std::move(ports))
 {
 }
 
@@ -99,9 +99,9 @@ bool BranchSwitchService::openItems(bool cartOpen) const
 {
     if (cartOpen)
         return true;
-    if (m_parts.cartCheck && m_parts.cartCheck())
+    if (m_ports.cartHoldsSale && m_ports.cartHoldsSale())
         return true;
-    return openItemsIn(*m_parts.database, *m_parts.kv);
+    return m_ports.openWorkStored();
 }
 
 void BranchSwitchService::blocker(std::function<void(std::optional<BranchSwitchBlock>)> done) const
@@ -110,14 +110,14 @@ void BranchSwitchService::blocker(std::function<void(std::optional<BranchSwitchB
         done(BranchSwitchBlock::openItems);
         return;
     }
-    m_parts.api->health([done = std::move(done)](bool reachable) {
+    m_ports.cloudReachable([done = std::move(done)](bool reachable) {
         done(reachable ? std::nullopt : std::optional<BranchSwitchBlock>(BranchSwitchBlock::offline));
     });
 }
 
 void BranchSwitchService::fetchBranches(const QString& secret, const QString& userId, TicketDone done) const
 {
-    m_parts.api->branches(secret, userId, [done = std::move(done)](const DeviceApiAnswer<BranchTicket>& answer) {
+    m_ports.fetchBranchTicket(secret, userId, [done = std::move(done)](const DeviceApiAnswer<BranchTicket>& answer) {
         if (const auto* ticket = std::get_if<BranchTicket>(&answer))
             done(*ticket);
         else
@@ -127,7 +127,7 @@ void BranchSwitchService::fetchBranches(const QString& secret, const QString& us
 
 int BranchSwitchService::rejectedCount() const
 {
-    return static_cast<int>(m_parts.outbox->countRejected());
+    return static_cast<int>(m_ports.rejectedUploads());
 }
 
 void BranchSwitchService::run(int rejectedBefore, const QString& storeId, const QString& ticket, RunDone done)
@@ -157,7 +157,7 @@ void BranchSwitchService::run(int rejectedBefore, const QString& storeId, const 
             finish(failure(kSwitchOpenItems));
             return;
         }
-        service->m_parts.pushAndHalt([self, rejectedBefore, storeId, ticket, finish](BranchSwitchPush push) {
+        service->m_ports.pushAndHalt([self, rejectedBefore, storeId, ticket, finish](BranchSwitchPush push) {
             const std::shared_ptr<BranchSwitchService> again = self.lock();
             if (!again) {
                 finish(failure(kSwitchFailed));
@@ -179,7 +179,7 @@ void BranchSwitchService::run(int rejectedBefore, const QString& storeId, const 
 void BranchSwitchService::afterPush(int rejectedBefore, QString storeId, QString ticket, RunDone done)
 {
     std::weak_ptr<BranchSwitchService> self = weak_from_this();
-    m_parts.settle([self, rejectedBefore, storeId, ticket, done] {
+    m_ports.stopSync([self, rejectedBefore, storeId, ticket, done] {
         const std::shared_ptr<BranchSwitchService> service = self.lock();
         if (!service) {
             done(failure(kSwitchFailed));
@@ -192,7 +192,7 @@ void BranchSwitchService::afterPush(int rejectedBefore, QString storeId, QString
 void BranchSwitchService::commit(int rejectedBefore, QString storeId, QString ticket, RunDone done)
 {
     // From here on sync is stopped: every failure starts it again before it is reported.
-    const std::function<void()> restart = m_parts.restart;
+    const std::function<void()> restart = m_ports.restartSync;
     RunDone fail = [restart, done](const std::variant<BranchSwitchDone, BranchSwitchFailure>& result) {
         try {
             if (restart)
@@ -203,7 +203,7 @@ void BranchSwitchService::commit(int rejectedBefore, QString storeId, QString ti
         done(result);
     };
     try {
-        if (m_parts.outbox->countPending() > 0) {
+        if (m_ports.pendingUploads() > 0) {
             fail(failure(kSwitchUploadFailed));
             return;
         }
@@ -216,13 +216,13 @@ void BranchSwitchService::commit(int rejectedBefore, QString storeId, QString ti
         return;
     }
     std::weak_ptr<BranchSwitchService> self = weak_from_this();
-    m_parts.fingerprint([self, storeId, ticket, fail, done](const QString& fingerprint) {
+    m_ports.deviceFingerprint([self, storeId, ticket, fail, done](const QString& fingerprint) {
         const std::shared_ptr<BranchSwitchService> service = self.lock();
         if (!service) {
             fail(failure(kSwitchFailed));
             return;
         }
-        service->m_parts.api->switchStore(
+        service->m_ports.switchStoreOnServer(
             fingerprint, storeId, ticket, [self, storeId, fail, done](const DeviceApiAnswer<Registration>& answer) {
                 const std::shared_ptr<BranchSwitchService> again = self.lock();
                 if (!again) {
@@ -249,38 +249,23 @@ void BranchSwitchService::commit(int rejectedBefore, QString storeId, QString ti
                         }
                         return;
                     }
-                    const std::shared_ptr<BranchSwitchService> last = self.lock();
-                    try {
-                        if (last && last->m_parts.copyWipe)
-                            last->m_parts.copyWipe();
-                    } catch (const std::exception& e) {
-                        qCWarning(branchLog) << "the copies beside the database could not all be deleted:" << e.what();
-                    }
+                    // The copies beside the database belong to the old branch; each failure is logged.
+                    if (const std::shared_ptr<BranchSwitchService> last = self.lock())
+                        settings_device::deleteDeviceCopies(last->m_ports);
                     // Sync stays stopped until the screen has left and `finish` runs.
                     done(BranchSwitchDone { registration });
                 };
                 // The till's cart lives on this thread: asked here, then again inside the transaction.
-                const bool cartOpen = again->m_parts.cartCheck && again->m_parts.cartCheck();
-                if (again->m_parts.replaceData) {
-                    again->m_parts.replaceData(registration, cartOpen, std::move(replaced));
-                    return;
-                }
-                std::exception_ptr error;
-                try {
-                    again->m_parts.registrations->switchStore(registration, branchSwitchKeepKv(), systemClock().now(),
-                        [again, cartOpen](bool asked) { return again->openItems(asked || cartOpen); });
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                replaced(error);
+                const bool cartOpen = again->m_ports.cartHoldsSale && again->m_ports.cartHoldsSale();
+                again->m_ports.replaceStoreData(registration, cartOpen, std::move(replaced));
             });
     });
 }
 
 void BranchSwitchService::finish(const BranchSwitchDone& done) const
 {
-    if (m_parts.switched)
-        m_parts.switched(done.registration);
+    if (m_ports.branchSwitched)
+        m_ports.branchSwitched(done.registration);
 }
 
 } // namespace tarlex::settings_branches

@@ -9,7 +9,7 @@
 
 #include "data/cloud/device_records.h"
 #include "data/cloud/registration.h"
-#include "features/settings/state/branches/branch_switch_ports.h"
+#include "features/settings/state/settings_ports.h"
 
 #include <QSet>
 #include <QString>
@@ -61,7 +61,7 @@ BranchSwitchFailure branchFailureOf(const DeviceApiException& error);
 
 class BranchSwitchService final : public std::enable_shared_from_this<BranchSwitchService> {
 public:
-    explicit BranchSwitchService(BranchSwitchParts parts);
+    explicit BranchSwitchService(store_settings::SettingsPorts ports);
 
     using TicketDone = std::function<void(const std::variant<BranchTicket, BranchSwitchFailure>&)>;
     using RunDone = std::function<void(const std::variant<BranchSwitchDone, BranchSwitchFailure>&)>;
@@ -83,7 +83,7 @@ private:
     void afterPush(int rejectedBefore, QString storeId, QString ticket, RunDone done);
     void commit(int rejectedBefore, QString storeId, QString ticket, RunDone done);
 
-    BranchSwitchParts m_parts;
+    store_settings::SettingsPorts m_ports;
 };
 
 } // namespace tarlex::settings_branches

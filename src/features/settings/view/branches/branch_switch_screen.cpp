@@ -104,7 +104,8 @@ BranchSwitchScreen::BranchSwitchScreen(state::ProviderContainer& container, app_
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_service(service ? std::move(service) : std::make_shared<BranchSwitchService>(branchSwitchParts(container)))
+    , m_service(service ? std::move(service)
+                        : std::make_shared<BranchSwitchService>(store_settings::settingsPorts(container)))
 {
     setObjectName(QStringLiteral("branch-switch-screen"));
     ui::attachContainerScope(*this, container);

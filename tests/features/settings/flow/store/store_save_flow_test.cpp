@@ -1,6 +1,8 @@
+#include "data/cloud/device_api.h"
 #include "features/settings/flow/store/business_type_flow.h"
 #include "features/settings/flow/store/store_save_flow.h"
 #include "features/settings/settings_store.h"
+#include "services/sync/sync_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,24 @@ TEST(StoreSaveFlow, ARefusedWriteReachesTheCallerAndAsksForNoSync)
     EXPECT_ANY_THROW(flow.save(patch));
     EXPECT_EQ(nudges, 0);
     EXPECT_EQ(s.store().name, QStringLiteral("Shop"));
+}
+
+// The ports hold the branch switch's cloud steps too: a plain save in a cloud shop, its sync
+// nudge included, still makes no cloud client and no sync service.
+TEST(StoreSaveFlow, ASaveInACloudShopMakesNoCloudClient)
+{
+    SettingsStore s("OWNER", "cloud");
+    const StoreRow before = s.store();
+    StoresCompanion patch;
+    patch.name = before.name;
+    patch.businessTypeKey = before.businessTypeKey;
+    patch.phone = std::optional<QString>(QStringLiteral("0750 123 4567"));
+    EXPECT_TRUE(StoreSaveFlow(settingsPorts(*s.container)).save(patch, before, SyncNudge::now));
+    EXPECT_EQ(BusinessTypeFlow(settingsPorts(*s.container))
+                  .change(QStringLiteral("SUPERMARKET"), false, QStringLiteral("en")),
+        BusinessTypeChange::changedCloud);
+    EXPECT_FALSE(s.container->exists(deviceApiProvider));
+    EXPECT_FALSE(s.container->exists(cloudSyncServiceProvider));
 }
 
 TEST(BusinessTypeFlow, AChangeAsksForASyncInCloudModeOnly)

@@ -107,24 +107,18 @@ struct CloudDevice {
     // The service over the program's database and cloud client with the sync steps faked.
     std::shared_ptr<BranchSwitchService> fakedService(std::function<void()> duringPush = {})
     {
-        state::ProviderContainer& c = *w.container;
-        BranchSwitchParts parts;
-        parts.database = c.read(appDatabaseProvider).get();
-        parts.kv = c.read(kvRepositoryProvider);
-        parts.outbox = c.read(outboxDaoProvider);
-        parts.api = c.read(deviceApiProvider);
-        parts.registrations = c.read(deviceRegistrationStoreProvider);
-        parts.pushAndHalt = [this, duringPush](std::function<void(BranchSwitchPush)> done) {
+        store_settings::SettingsPorts ports = store_settings::settingsPorts(*w.container);
+        ports.pushAndHalt = [this, duringPush](std::function<void(BranchSwitchPush)> done) {
             ++pushes;
             if (duringPush)
                 duringPush();
             done(BranchSwitchPush::done);
         };
-        parts.settle = [](std::function<void()> done) { done(); };
-        parts.restart = [this] { ++restarts; };
-        parts.fingerprint = [](std::function<void(QString)> use) { use(QString(64, QLatin1Char('a'))); };
-        parts.switched = [this](const Registration& registration) { switchedTo = registration.storeId; };
-        return std::make_shared<BranchSwitchService>(std::move(parts));
+        ports.stopSync = [](std::function<void()> done) { done(); };
+        ports.restartSync = [this] { ++restarts; };
+        ports.deviceFingerprint = [](std::function<void(QString)> use) { use(QString(64, QLatin1Char('a'))); };
+        ports.branchSwitched = [this](const Registration& registration) { switchedTo = registration.storeId; };
+        return std::make_shared<BranchSwitchService>(std::move(ports));
     }
 
     std::variant<BranchSwitchDone, BranchSwitchFailure> run(
@@ -168,7 +162,7 @@ TEST(BranchSwitch, PendingSalesArePushedFirstAndTheOtherBranchReplacesTheData)
     d.writeCustomer(QStringLiteral("c2"));
     ASSERT_GT(d.w.container->read(outboxDaoProvider)->countPending(), 0);
 
-    const auto service = std::make_shared<BranchSwitchService>(branchSwitchParts(*d.w.container));
+    const auto service = std::make_shared<BranchSwitchService>(store_settings::settingsPorts(*d.w.container));
     std::optional<std::variant<BranchTicket, BranchSwitchFailure>> fetched;
     service->fetchBranches(QStringLiteral("4321"), QStringLiteral("m-owner"), [&](const auto& r) { fetched = r; });
     ASSERT_TRUE(test::processEventsUntil([&] { return fetched.has_value(); }, 20000));
