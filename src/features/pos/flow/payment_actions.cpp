@@ -10,6 +10,7 @@
 #include "features/pos/flow/table_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/table_bill_drafts.h"
+#include "features/pos/state/till_ports.h"
 
 #include <utility>
 
@@ -245,7 +246,7 @@ void PaymentActions::openSaleSheet(const std::shared_ptr<PayRun>& run, Done end,
 
 void PaymentActions::showPayment(PaymentRequest request, PosDone<SaleResult> closed)
 {
-    m_payment = startTillPayment(m_till.container(), std::move(request));
+    m_payment = startTillPayment(tillPorts(m_till.container()).payment, std::move(request));
     m_till.dialogs().showPaymentSheet(m_till.screen(), m_payment, std::move(closed));
 }
 
