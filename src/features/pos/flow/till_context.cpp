@@ -33,6 +33,7 @@ TillContext::TillContext(
     QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours)
     : m_screen(&screen)
     , m_container(container)
+    , m_ports(tillPorts(container))
     , m_dialogs(std::move(dialogs))
     , m_neighbours(std::move(neighbours))
     , m_alive(std::make_shared<bool>(true))

@@ -16,6 +16,7 @@
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_channel.h"
 #include "features/pos/state/pos_setup.h"
+#include "features/pos/state/till_ports.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/notices.h"
 
@@ -90,6 +91,7 @@ public:
     }
 
     state::ProviderContainer& container() const { return m_container; }
+    const TillPorts& ports() const { return m_ports; }
     const PosDialogs& dialogs() const { return m_dialogs; }
     const PosNeighbours& neighbours() const { return m_neighbours; }
 
@@ -151,6 +153,7 @@ public:
 private:
     QPointer<QWidget> m_screen;
     state::ProviderContainer& m_container;
+    TillPorts m_ports;
     PosDialogs m_dialogs;
     PosNeighbours m_neighbours;
     std::shared_ptr<bool> m_alive;
