@@ -18,9 +18,8 @@ int liveTillScreens()
     return g_liveTillScreens;
 }
 
-PosActions::PosActions(
-    QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours)
-    : m_till(screen, container, std::move(dialogs), std::move(neighbours))
+PosActions::PosActions(QWidget& screen, TillPorts ports, PosDialogs dialogs, PosNeighbours neighbours)
+    : m_till(screen, std::move(ports), std::move(dialogs), std::move(neighbours))
     , m_gate(m_till)
     , m_discounts(m_till)
     , m_lines(m_till, m_gate, m_discounts)

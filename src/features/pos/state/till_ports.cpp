@@ -11,6 +11,8 @@
 #include "data/providers/floor_plan_repository_provider.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/providers/store_unit_providers.h"
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/catalog_repository.h"
@@ -18,11 +20,12 @@
 #include "data/repositories/discount_repository.h"
 #include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/held_cart_repository.h"
+#include "data/repositories/shift_repository.h"
 #include "data/repositories/table_bill_repository.h"
 #include "features/pos/state/cart_autosave.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
-#include "features/pos/state/pos_setup.h"
+#include "features/pos/state/pos_setup_providers.h"
 #include "platform/printing/printer_settings_store.h"
 #include "services/print_service/print_service_providers.h"
 #include "services/sync/sync_status.h"
@@ -112,6 +115,27 @@ TillPorts tillPorts(state::ProviderContainer& container)
 {
     state::ProviderContainer* c = &container;
     TillPorts ports;
+    ports.setup = [c]() -> std::optional<PosSetup> {
+        const state::AsyncValue<std::optional<PosSetup>> value = c->read(posSetupProvider);
+        if (!value.hasValue())
+            return std::nullopt;
+        return value.value();
+    };
+    ports.cart = [c] { return c->read(posCartProvider); };
+    ports.cartController = [c]() -> PosCartController& { return c->notifier(posCartProvider); };
+    ports.user = [c] { return c->read(app_state::currentUserProvider); };
+    ports.can = [c](const QString& permission) { return c->read(app_state::canProvider(permission)); };
+    ports.cloud = [c] { return c->read(app_state::sessionProvider).appMode == QStringLiteral("cloud"); };
+    ports.clock = [c]() -> AppClock& { return *c->read(appClockProvider); };
+    ports.storeUnits = [c] {
+        const auto rows = c->read(storeUnitsProvider);
+        return rows.hasValue() ? storeUnitRefsOf(rows.value()) : std::vector<StoreUnitRef> {};
+    };
+    ports.tableState = [c] { return c->read(posTablesProvider); };
+    ports.openShift = [c](const std::optional<QString>& terminalId, const std::optional<QString>& userId) {
+        return c->read(shiftRepositoryProvider)->currentOpenShift(terminalId, userId);
+    };
+    ports.busy = [c] { return c->read(app_state::posBusyProvider); };
     ports.update = [c] { return c->read(updateStateProvider); };
     ports.keyClock = [c] { return c->read(posKeyClockProvider); };
     ports.lockSession = [c] { c->notifier(app_state::sessionProvider).lock(); };

@@ -1,12 +1,15 @@
 #pragma once
 
-// What the till's flows need from the program beside the screen: the cart and the session as
-// they are now, the catalog and the codes, the held carts, the discount rules, the tables'
+// What the till's flows need from the program beside the screen: the setup, the cart and the
+// session as they are now, the catalog and the codes, the held carts, the discount rules, the tables'
 // bills, the kitchen's printing and the services of a payment. Each function reads its
 // provider or repository when it runs, so that the member signed in at that moment is the one
 // who writes and a part that cannot be reached fails that step only.
 
+#include "app_state/session/app_session.h"
+#include "core/catalog/units.h"
 #include "core/subscription.h"
+#include "data/db/generated/shift_tables.g.h"
 #include "data/db/table_rules/held_cart_payload.h"
 #include "data/repositories/catalog_models.h"
 #include "data/repositories/catalog_query_models.h"
@@ -33,6 +36,7 @@
 #include <vector>
 
 namespace tarlex {
+class AppClock;
 class KitchenTicketPrinter;
 class StationTicketPrinter;
 } // namespace tarlex
@@ -44,6 +48,7 @@ class ProviderContainer;
 namespace tarlex::pos {
 
 class CartAutosave;
+class PosCartController;
 struct ExpiredOnlyNotice;
 struct PosSetup;
 
@@ -94,12 +99,31 @@ struct TillKitchenPorts {
 struct TillPorts {
     // ---- The present state ----
 
+    // None while the store, device or currencies load.
+    std::function<std::optional<PosSetup>()> setup;
+    std::function<PosCartPtr()> cart;
+    std::function<PosCartController&()> cartController;
+    std::function<std::optional<app_state::SessionUser>()> user;
+    std::function<bool(const QString& permission)> can;
+    // The session runs against the cloud.
+    std::function<bool()> cloud;
+    std::function<AppClock&()> clock;
+    // None while they load.
+    std::function<std::vector<StoreUnitRef>()> storeUnits;
+    // The cart's table as the floor plan shows it now.
+    std::function<PosTables()> tableState;
+    // The newest open shift of the terminal when one is given, else of the member.
+    std::function<std::optional<ShiftRow>(
+        const std::optional<QString>& terminalId, const std::optional<QString>& userId)>
+        openShift;
+    // The till's busy flag (a payment open or lines in the cart); it outlives the till screen.
+    std::function<bool()> busy;
+    std::function<void(bool)> setBusy;
+    // The program's update as it stands; none when none is under way.
     std::function<std::optional<UpdateState>()> update;
     std::function<PosKeyClock()> keyClock;
     std::function<void()> lockSession;
     std::function<std::shared_ptr<CartAutosave>()> autosave;
-    // Sets the till's busy flag; the flag outlives the till screen.
-    std::function<void(bool)> setBusy;
 
     // ---- Products and codes ----
 
