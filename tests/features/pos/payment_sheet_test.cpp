@@ -18,6 +18,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/table_bill_drafts.h"
+#include "features/pos/state/till_ports.h"
 #include "features/pos/view/payment/auto_new_sale_countdown.h"
 #include "features/pos/view/payment/payment_controls.h"
 #include "features/pos/view/payment/payment_sheet.h"
@@ -211,8 +212,8 @@ protected:
         request.onNextCode = [this](const QString& code) { nextCodes.push_back(code); };
         if (adjust)
             adjust(request);
-        // Opened as the till opens it: the container comes from the till's scope.
-        payment = startTillPayment(*container, std::move(request));
+        // Opened as the till opens it: the services come from the till's scope.
+        payment = startTillPayment(tillPorts(*container).payment, std::move(request));
         showPaymentSheet(&window, payment, [this](std::optional<SaleResult> result) {
             ++answers;
             answer = std::move(result);

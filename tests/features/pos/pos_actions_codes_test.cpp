@@ -270,7 +270,7 @@ TEST_F(PosKitchenActionsTest, AWalkInCartSentByHandKeepsNoJobAndMarksWhatPrinted
 // walk-in cart to the stations without ever making it a round.
 TEST_F(PosKitchenActionsTest, SendNowMakesATableCartARoundAndSendsAWalkInCartToTheStations)
 {
-    TillContext till(*screen, *container, dialogs, neighbours);
+    TillContext till(*screen, tillPorts(*container), dialogs, neighbours);
     till.attachNoticeArea(noticeArea);
     std::vector<bool> rounds;
     DoneBool answerRound;

@@ -125,7 +125,7 @@ protected:
     PosActions& till()
     {
         if (!actions) {
-            actions = std::make_unique<PosActions>(*screen, *container, dialogs, neighbours);
+            actions = std::make_unique<PosActions>(*screen, tillPorts(*container), dialogs, neighbours);
             actions->context().attachNoticeArea(noticeArea);
         }
         return *actions;

@@ -431,7 +431,7 @@ TEST_F(PosActionsTest, TheDiscountGateFailsClosedWithoutAMember)
 TEST_F(PosActionsTest, TheBusyFlagStaysWhileAnotherTillScreenLives)
 {
     QWidget secondScreen;
-    auto second = std::make_unique<PosActions>(secondScreen, *container, dialogs, neighbours);
+    auto second = std::make_unique<PosActions>(secondScreen, tillPorts(*container), dialogs, neighbours);
     till().initActions();
     second->initActions();
     EXPECT_EQ(liveTillScreens(), 2);

@@ -1,11 +1,6 @@
 #include "features/pos/flow/cart_command_actions.h"
 
 #include "core/errors.h"
-#include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/held_cart_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
-#include "data/repositories/held_cart_repository.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/new_line_gate.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -42,7 +37,7 @@ void CartCommandActions::park(Done done)
     const std::optional<app_state::SessionUser> user = m_till.user();
     const std::optional<QString> userId = user ? std::optional<QString>(user->userId) : std::nullopt;
     // The cart is cleared only once the held cart is stored: a failed hold keeps the sale.
-    m_till.container().read(heldCartRepositoryProvider)->hold(label, cart->toJson(), userId);
+    m_till.ports().held.hold(label, cart->toJson(), userId);
     if (m_till.mounted()) {
         m_till.controller().clear();
         m_till.snack(m_till.texts().posParked(), std::nullopt, ui::NoticeKind::success);
@@ -65,7 +60,7 @@ void CartCommandActions::recall(Done done)
                 return;
             }
             if (pick->choice == HeldChoice::discard) {
-                m_till.container().read(heldCartRepositoryProvider)->discard(pick->id);
+                m_till.ports().held.discard(pick->id);
                 finishWith(done);
                 return;
             }
@@ -76,12 +71,11 @@ void CartCommandActions::recall(Done done)
 
 void CartCommandActions::takeHeld(const QString& id, Done done)
 {
-    const std::shared_ptr<HeldCartRepository> held = m_till.container().read(heldCartRepositoryProvider);
     // The payload is read into a cart before the held cart is deleted: one that does not
     // read stays parked and the cashier is told.
     std::optional<PosCart> recalled {};
     const HeldCartTake taken
-        = held->take(id, [&recalled](const JsonMap& payload) { recalled = PosCart::fromJson(payload); });
+        = m_till.ports().held.take(id, [&recalled](const JsonMap& payload) { recalled = PosCart::fromJson(payload); });
     if (taken.status == HeldCartTakeStatus::damaged) {
         m_till.snack(m_till.texts().posHeldUnreadable(), std::nullopt, ui::NoticeKind::warning);
         finishWith(done);
@@ -167,7 +161,7 @@ void CartCommandActions::customAmount(Done done)
         return;
     }
     m_till.dropKeyboard();
-    const PosKeyClock clock = m_till.container().read(posKeyClockProvider);
+    const PosKeyClock clock = m_till.ports().keyClock();
     m_till.dialogs().showCustomAmountDialog(
         m_till.screen(), s->currency, clock, m_till.live([this, done](std::optional<CustomAmount> amount) {
             if (amount) {
@@ -205,8 +199,7 @@ void CartCommandActions::createProduct(const std::optional<QString>& barcode, Do
 
 void CartCommandActions::addCreated(const QString& productId, const QString& barcode, Done done)
 {
-    const std::optional<ProductDetail> product
-        = m_till.container().read(catalogRepositoryProvider)->productById(productId);
+    const std::optional<ProductDetail> product = m_till.ports().product(productId);
     if (!product) {
         finishWith(done);
         return;
@@ -235,7 +228,7 @@ void CartCommandActions::goBack()
 
 void CartCommandActions::lock()
 {
-    m_till.container().notifier(app_state::sessionProvider).lock();
+    m_till.ports().lockSession();
 }
 
 void CartCommandActions::openLock()

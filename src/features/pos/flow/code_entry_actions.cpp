@@ -1,11 +1,5 @@
 #include "features/pos/flow/code_entry_actions.h"
 
-#include "core/state/provider_container.h"
-#include "data/providers/catalog_query_repository_provider.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/coupon_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
-#include "data/repositories/coupon_repository.h"
 #include "features/pos/flow/discount_actions.h"
 #include "features/pos/flow/line_actions.h"
 #include "features/pos/flow/new_line_gate.h"
@@ -61,7 +55,7 @@ void CodeEntryActions::onSearchChanged(const QString& text)
     }
     m_searchDebounce->stop();
     m_searchDebounce->disconnect();
-    auto apply = m_till.live([this, text] { m_till.container().notifier(posFilterProvider).setText(text); });
+    auto apply = m_till.live([this, text] { m_till.ports().setFilterText(text); });
     QObject::connect(
         m_searchDebounce.data(), &QTimer::timeout, m_searchDebounce.data(), [apply]() mutable { apply(); });
     m_searchDebounce->start();
@@ -77,7 +71,7 @@ void CodeEntryActions::clearSearch()
 {
     stopSearchPause();
     m_search->setText({});
-    m_till.container().notifier(posFilterProvider).setText({});
+    m_till.ports().setFilterText({});
 }
 
 void CodeEntryActions::onSearchSubmitted(const QString& text, Done done)
@@ -105,14 +99,7 @@ void CodeEntryActions::onSearchSubmitted(const QString& text, Done done)
 
 ScanResolver CodeEntryActions::resolver(const PosSetup& setup) const
 {
-    state::ProviderContainer& container = m_till.container();
-    QHash<QString, std::vector<PromotionRule>> rules {};
-    const auto loaded = container.read(promotionRulesProvider);
-    if (loaded.hasValue())
-        rules = loaded.value();
-    const std::shared_ptr<CouponRepository> coupons = container.read(couponRepositoryProvider);
-    return ScanResolver(m_till.storeUnits(), *container.read(catalogRepositoryProvider), coupons.get(), setup.currency,
-        setup.rateContext(), std::move(rules));
+    return m_till.ports().scanResolver(setup, m_till.storeUnits());
 }
 
 void CodeEntryActions::handleCode(const QString& code, bool fromField, bool silent, int64_t times, Done done)
@@ -177,22 +164,19 @@ void CodeEntryActions::handleCode(const QString& code, bool fromField, bool sile
 
 std::vector<PosProduct> CodeEntryActions::typedMatches(const QString& code, const PosSetup& setup)
 {
-    state::ProviderContainer& container = m_till.container();
     stopSearchPause();
-    container.notifier(posFilterProvider).setText(code);
+    m_till.ports().setFilterText(code);
     ProductListQuery query {};
     query.query = code;
     query.limit = 2;
-    const std::vector<ProductListItem> hits = container.read(catalogQueryRepositoryProvider)->products(query);
-    const auto loaded = container.read(promotionRulesProvider);
+    const std::vector<ProductListItem> hits = m_till.ports().searchProducts(query);
+    const QHash<QString, std::vector<PromotionRule>> loaded = m_till.ports().promotionRules();
     std::vector<PosProduct> products {};
     for (const ProductListItem& item : hits) {
         std::vector<PromotionRule> rules {};
-        if (loaded.hasValue()) {
-            const auto found = loaded.value().constFind(item.product.id);
-            if (found != loaded.value().constEnd())
-                rules = *found;
-        }
+        const auto found = loaded.constFind(item.product.id);
+        if (found != loaded.constEnd())
+            rules = *found;
         if (std::optional<PosProduct> product
             = posProductFrom(item, setup.currency, setup.rateContext(), rules, m_till.storeUnits()))
             products.push_back(std::move(*product));

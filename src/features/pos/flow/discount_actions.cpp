@@ -2,14 +2,7 @@
 
 #include "core/sale/cart.h"
 #include "core/sale/coupon.h"
-#include "core/state/provider_container.h"
 #include "data/db/promotion_store.h"
-#include "data/providers/coupon_repository_provider.h"
-#include "data/providers/discount_repository_provider.h"
-#include "data/providers/table_bill_repository_provider.h"
-#include "data/repositories/coupon_repository.h"
-#include "data/repositories/discount_repository.h"
-#include "data/repositories/table_bill_repository.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/table_bill_drafts.h"
@@ -52,11 +45,10 @@ std::optional<DiscountActions::RuleHint> DiscountActions::discountRule()
     if (!member)
         return std::nullopt;
     try {
-        const std::shared_ptr<DiscountRepository> repo = m_till.container().read(discountRepositoryProvider);
-        const DiscountPolicy policy = repo->policyFor(member->userId);
+        const DiscountPolicy policy = m_till.ports().pos.discountPolicy(member->userId);
         if (policy.allowed && policy.maxPercentBp > 9999 && !policy.maxPerDay)
             return std::nullopt;
-        const int64_t usedToday = policy.maxPerDay ? repo->discountUsedToday(member->userId) : 0;
+        const int64_t usedToday = policy.maxPerDay ? m_till.ports().discounts.usedToday(member->userId) : 0;
         if (!m_till.dialogs().discountRuleHint)
             return std::nullopt;
         const std::optional<QString> text = m_till.dialogs().discountRuleHint(m_till.texts(), policy, usedToday);
@@ -91,8 +83,7 @@ void DiscountActions::discountGate(const PosCartPtr& cart, const std::optional<P
         done(false);
         return;
     }
-    const DiscountVerdict verdict
-        = m_till.container().read(discountRepositoryProvider)->check(manual, totals.subtotalMinor, member->userId);
+    const DiscountVerdict verdict = m_till.ports().discounts.check(manual, totals.subtotalMinor, member->userId);
     if (!m_till.mounted()) {
         done(false);
         return;
@@ -167,8 +158,7 @@ void DiscountActions::cartDiscount(Done done)
     PosTax tax = setup->tax();
     const bool onTable = cart->tableId.has_value();
     if (onTable) {
-        const std::optional<TableBill> bill
-            = m_till.container().read(tableBillRepositoryProvider)->bill(*cart->tableId);
+        const std::optional<TableBill> bill = m_till.ports().tables.bill(*cart->tableId);
         if (!m_till.mounted())
             return;
         if (!bill && cart->lines.empty()) {
@@ -193,8 +183,7 @@ void DiscountActions::cartDiscount(Done done)
         const PosCartPtr now = m_till.cart();
         if (!tableId)
             return now;
-        return tableBillCart(
-            m_till.container().read(tableBillRepositoryProvider)->bill(*tableId), *now, setup.tax(), true);
+        return tableBillCart(m_till.ports().tables.bill(*tableId), *now, setup.tax(), true);
     };
     DiscountPreview preview = [targetNow, tax, token = m_till.token()](const DiscountValue& value) -> int64_t {
         if (token.expired())
@@ -229,7 +218,7 @@ void DiscountActions::applyCartDiscount(
 
 void DiscountActions::enterCouponCode(const QString& code, Done done)
 {
-    const std::optional<CouponHit> hit = m_till.container().read(couponRepositoryProvider)->lookup(code);
+    const std::optional<CouponHit> hit = m_till.ports().discounts.coupon(code);
     if (m_till.mounted()) {
         if (!hit)
             m_till.snack(m_till.texts().posCouponUnknown(), std::nullopt, ui::NoticeKind::warning);
@@ -315,7 +304,7 @@ bool DiscountActions::couponStillValid(const PosSetup& setup)
     const PosCartPtr cart = m_till.cart();
     if (!cart->coupon)
         return true;
-    const std::optional<CouponHit> hit = m_till.container().read(couponRepositoryProvider)->lookup(cart->coupon->code);
+    const std::optional<CouponHit> hit = m_till.ports().discounts.coupon(cart->coupon->code);
     if (!m_till.mounted())
         return false;
     CouponCheck outcome = CouponCheck::unknown;

@@ -1,14 +1,11 @@
 #include "features/pos/flow/kitchen_actions.h"
 
 #include "core/kitchen/print_stations.h"
-#include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "services/print_service/print_service_providers.h"
+#include "services/print_service/print_service.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -19,17 +16,6 @@
 namespace tarlex::pos {
 
 namespace {
-
-KitchenPendingController& kitchenJobsOf(state::ProviderContainer& container)
-{
-    return container.notifier(kitchenPendingProvider);
-}
-
-CategoryStations kitchenCategoryStationsNow(state::ProviderContainer& container)
-{
-    const auto value = container.read(kitchenCategoryStationsProvider);
-    return value.hasValue() ? value.value() : CategoryStations {};
-}
 
 // The names of the stations, joined as the text direction of the language reads them.
 QString kitchenStationNames(const KitchenSetup& setup, const std::vector<QString>& ids, bool rightToLeft)
@@ -52,18 +38,17 @@ KitchenActions::KitchenActions(TillContext& till, RoundSender sendRound)
 
 bool KitchenActions::byStations() const
 {
-    return m_till.container().read(kitchenSetupProvider).enabled;
+    return m_till.ports().kitchen.setup().enabled;
 }
 
 void KitchenActions::printStorno(const QString& tableId, const LineChangeResult& change)
 {
-    state::ProviderContainer& container = m_till.container();
+    const TillKitchenPorts& kitchen = m_till.ports().kitchen;
     try {
-        const KitchenSetup setup = container.read(kitchenSetupProvider);
+        const KitchenSetup setup = kitchen.setup();
         KitchenStornoLine line {};
         if (change.productId) {
-            if (const std::optional<ProductDetail> item
-                = container.read(catalogRepositoryProvider)->productById(*change.productId)) {
+            if (const std::optional<ProductDetail> item = m_till.ports().product(*change.productId)) {
                 line.categoryId = item->product.categoryId;
                 line.lineStationId = item->product.printStationId;
             }
@@ -81,8 +66,8 @@ void KitchenActions::printStorno(const QString& tableId, const LineChangeResult&
         if (const std::optional<app_state::SessionUser> member = m_till.user())
             context.staffName = member->name;
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_till.nowMillis(), QTimeZone::utc());
-        printKitchenStorno(line, kitchenCategoryStationsNow(container), context, now,
-            container.read(stationTicketPrinterProvider), setup, [](KitchenStornoResult) {});
+        printKitchenStorno(line, kitchen.categoryStations(), context, now, kitchen.stationPrinter(), setup,
+            [](KitchenStornoResult) {});
     } catch (const std::exception&) {
         // A cancellation slip that does not print never stops the change of the bill.
     }
@@ -94,11 +79,11 @@ void KitchenActions::kitchenSend(const PosCartPtr& cart, bool automatic, Kitchen
 {
     if (!m_till.mounted() || !cart)
         return;
-    state::ProviderContainer& container = m_till.container();
-    const KitchenSetup setup = container.read(kitchenSetupProvider);
+    const TillKitchenPorts& kitchen = m_till.ports().kitchen;
+    const KitchenSetup setup = kitchen.setup();
     if (!setup.enabled) {
         if (options.pendingId)
-            kitchenJobsOf(container).remove(*options.pendingId);
+            kitchen.pending().remove(*options.pendingId);
         finishWith(done);
         return;
     }
@@ -112,8 +97,8 @@ void KitchenActions::kitchenSend(const PosCartPtr& cart, bool automatic, Kitchen
         context.staffName = user->name;
     context.onlyStations = options.onlyStations;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_till.nowMillis(), QTimeZone::utc());
-    std::shared_ptr<StationTicketPrinter> printer = container.read(stationTicketPrinterProvider);
-    sendToKitchen(*cart, kitchenCategoryStationsNow(container), context, now, std::move(printer), setup,
+    std::shared_ptr<StationTicketPrinter> printer = kitchen.stationPrinter();
+    sendToKitchen(*cart, kitchen.categoryStations(), context, now, std::move(printer), setup,
         [this, cart, automatic, options, setup, done, token = m_till.token()](KitchenSendResult result) {
             if (!token.expired())
                 afterSend(cart, automatic, options, setup, result, done);
@@ -140,7 +125,7 @@ void KitchenActions::afterSend(const PosCartPtr& cart, bool automatic, const Kit
 void KitchenActions::keepUnprinted(
     const PosCartPtr& cart, const KitchenSendOptions& options, const KitchenSendResult& result)
 {
-    KitchenPendingController& jobs = kitchenJobsOf(m_till.container());
+    KitchenPendingController& jobs = m_till.ports().kitchen.pending();
     // What could not be printed is kept for a reprint, for a sale that is recorded (a table or
     // an invoice); a walk-in cart not yet paid can simply be sent again.
     if (!options.pendingId) {
@@ -191,7 +176,7 @@ Done KitchenActions::retry(const PosCartPtr& cart, const KitchenSendOptions& opt
         const std::optional<QString> jobId = [&]() -> std::optional<QString> {
             if (options.pendingId)
                 return options.pendingId;
-            for (const KitchenPendingJob& job : m_till.container().read(kitchenPendingProvider))
+            for (const KitchenPendingJob& job : m_till.ports().kitchen.pendingJobs())
                 if (const auto* s = std::get_if<KitchenPendingStations>(&job); s && s->cart == cart)
                     return s->id;
             return std::nullopt;
@@ -224,7 +209,7 @@ void KitchenActions::sendToKitchenNow(Done done)
 
 void KitchenActions::chooseFulfillment(Done done)
 {
-    const KitchenSetup setup = m_till.container().read(kitchenSetupProvider);
+    const KitchenSetup setup = m_till.ports().kitchen.setup();
     if (setup.fulfillments.empty() || !m_till.neighbours().showFulfillmentSheet) {
         finishWith(done);
         return;
@@ -245,7 +230,7 @@ void KitchenActions::afterRound(const QString& tableId, const QString& roundId, 
     m_till.snack(m_till.texts().posTablesSent(label), std::nullopt, ui::NoticeKind::success);
     std::shared_ptr<KitchenTicketPrinter> printer {};
     try {
-        printer = m_till.container().read(kitchenTicketPrinterProvider);
+        printer = m_till.ports().kitchen.ticketPrinter();
         if (!printer || !printer->hasKitchenPrinter() || !m_till.mounted())
             return;
     } catch (const std::exception&) {
@@ -258,7 +243,7 @@ void KitchenActions::afterRound(const QString& tableId, const QString& roundId, 
 void KitchenActions::printKitchen(const QString& tableId, const QString& roundId,
     const std::optional<QString>& pendingId, bool quietOnSuccess, Done done)
 {
-    std::shared_ptr<KitchenTicketPrinter> printer = m_till.container().read(kitchenTicketPrinterProvider);
+    std::shared_ptr<KitchenTicketPrinter> printer = m_till.ports().kitchen.ticketPrinter();
     if (!printer) {
         finishWith(done);
         return;
@@ -268,7 +253,7 @@ void KitchenActions::printKitchen(const QString& tableId, const QString& roundId
             if (token.expired())
                 return;
             m_till.nudgeSync();
-            KitchenPendingController& jobs = kitchenJobsOf(m_till.container());
+            KitchenPendingController& jobs = m_till.ports().kitchen.pending();
             const bool failed = result.outcome == PrintOutcome::failed || result.outcome == PrintOutcome::noPrinter;
             std::optional<QString> jobId = pendingId;
             if (failed && !pendingId) {
@@ -300,7 +285,7 @@ void KitchenActions::printPending(const QString& pendingId, Done done)
         finishWith(done);
         return;
     }
-    const std::optional<KitchenPendingJob> job = kitchenJobsOf(m_till.container()).byId(pendingId);
+    const std::optional<KitchenPendingJob> job = m_till.ports().kitchen.pending().byId(pendingId);
     if (!job) {
         finishWith(done);
         return;
@@ -359,7 +344,7 @@ void KitchenActions::printKitchenPending(Done done)
     loop->self = this;
     loop->token = m_till.token();
     loop->done = std::move(done);
-    for (const KitchenPendingJob& job : m_till.container().read(kitchenPendingProvider))
+    for (const KitchenPendingJob& job : m_till.ports().kitchen.pendingJobs())
         loop->ids.push_back(pendingIdOf(job));
     loop->step(0);
 }

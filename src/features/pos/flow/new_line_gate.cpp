@@ -1,6 +1,5 @@
 #include "features/pos/flow/new_line_gate.h"
 
-#include "core/state/provider_container.h"
 #include "features/pos/flow/till_context.h"
 #include "features/pos/state/pos_product.h"
 #include "services/update/update_state.h"
@@ -14,7 +13,7 @@ NewLineGate::NewLineGate(TillContext& till)
 
 bool NewLineGate::blockNewSale()
 {
-    const std::optional<UpdateState> update = m_till.container().read(updateStateProvider);
+    const std::optional<UpdateState> update = m_till.ports().update();
     if (!update)
         return false;
     const bool installing = update->phase == UpdatePhase::backingUp || update->phase == UpdatePhase::installing

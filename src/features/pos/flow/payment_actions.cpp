@@ -1,8 +1,5 @@
 #include "features/pos/flow/payment_actions.h"
 
-#include "core/state/provider_container.h"
-#include "data/providers/table_bill_repository_provider.h"
-#include "data/repositories/table_bill_repository.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/discount_actions.h"
 #include "features/pos/flow/kitchen_actions.h"
@@ -245,7 +242,7 @@ void PaymentActions::openSaleSheet(const std::shared_ptr<PayRun>& run, Done end,
 
 void PaymentActions::showPayment(PaymentRequest request, PosDone<SaleResult> closed)
 {
-    m_payment = startTillPayment(m_till.container(), std::move(request));
+    m_payment = startTillPayment(m_till.ports().payment, std::move(request));
     m_till.dialogs().showPaymentSheet(m_till.screen(), m_payment, std::move(closed));
 }
 
@@ -262,13 +259,13 @@ void PaymentActions::payTable(bool exact, const QString& method, Done done)
         return;
     }
     const QString tableId = *cart->tableId;
-    const std::shared_ptr<TableBillRepository> bills = m_till.container().read(tableBillRepositoryProvider);
-    const std::optional<TableBill> bill = bills->bill(tableId);
+    const TillTablePorts& tables = m_till.ports().tables;
+    const std::optional<TableBill> bill = tables.bill(tableId);
     if (!bill || !m_till.mounted()) {
         done();
         return;
     }
-    if (!bills->canSettleHere(*bill)) {
+    if (!tables.settlesHere(*bill)) {
         m_till.snack(m_till.texts().tablesSettleOnWeb(), std::nullopt, ui::NoticeKind::warning);
         done();
         return;
@@ -278,8 +275,7 @@ void PaymentActions::payTable(bool exact, const QString& method, Done done)
     readyShift(
         *setup,
         [this, done, tableId, label, billTax, exact, method](const std::optional<QString>& shiftId) {
-            const std::shared_ptr<TableBillRepository> repo = m_till.container().read(tableBillRepositoryProvider);
-            const PosCartPtr gateCart = tableBillCart(repo->bill(tableId), *m_till.cart(), billTax);
+            const PosCartPtr gateCart = tableBillCart(m_till.ports().tables.bill(tableId), *m_till.cart(), billTax);
             m_discounts.discountGate(
                 gateCart, billTax, [this, done, tableId, label, billTax, exact, method, shiftId](bool ok) {
                     if (!ok || !m_till.mounted()) {
@@ -301,7 +297,7 @@ void PaymentActions::openTableSheet(const QString& tableId, const QString& label
         done();
         return;
     }
-    const std::optional<TableBill> current = m_till.container().read(tableBillRepositoryProvider)->bill(tableId);
+    const std::optional<TableBill> current = m_till.ports().tables.bill(tableId);
     if (!current) {
         done();
         return;

@@ -1,18 +1,12 @@
 #include "features/pos/flow/payment_flow.h"
 
 #include "app_state/timer/app_timer.h"
-#include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
-#include "data/providers/data_providers.h"
 #include "data/repositories/table_models.h"
 #include "features/pos/state/after_sale_error.h"
-#include "features/pos/state/pos_cart_controller.h"
-#include "features/pos/state/pos_providers.h"
 #include "features/pos/state/sale_draft_builder.h"
 #include "features/pos/state/table_bill_drafts.h"
 #include "services/print_service/print_service.h"
-#include "services/print_service/print_service_providers.h"
-#include "services/sync/sync_status.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,29 +23,9 @@ constexpr std::chrono::milliseconds kLockTryGap { 5 };
 
 } // namespace
 
-PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
+std::shared_ptr<PaymentFlow> startTillPayment(PaymentFlowServices services, PaymentRequest request)
 {
-    PaymentFlowServices services;
-    services.clock = container.read(appClockProvider);
-    services.booking = [&container] { return container.read(paymentBookingProvider); };
-    services.tillCart = [&container] { return container.read(posCartProvider); };
-    services.setTillCustomer
-        = [&container](const PosCustomerRef& customer) { container.notifier(posCartProvider).setCustomer(customer); };
-    services.clearTillCart = [&container] { container.notifier(posCartProvider).clear(); };
-    services.nudgeSync = [&container] {
-        if (const std::shared_ptr<SyncService> sync = container.read(syncServiceProvider)) {
-            sync->nudge();
-        }
-    };
-    services.receiptPrinter = [&container] { return container.read(saleReceiptPrinterProvider); };
-    services.printService = [&container] { return container.read(printServiceProvider); };
-    services.timers = container.read(app_state::timerFactoryProvider);
-    return services;
-}
-
-std::shared_ptr<PaymentFlow> startTillPayment(state::ProviderContainer& container, PaymentRequest request)
-{
-    return std::make_shared<PaymentFlow>(paymentFlowServices(container), std::move(request), PaymentFlowEvents {},
+    return std::make_shared<PaymentFlow>(std::move(services), std::move(request), PaymentFlowEvents {},
         std::function<void(std::optional<SaleResult>)> {});
 }
 

@@ -12,6 +12,7 @@
 #include "data/repositories/order_models.h"
 #include "features/pos/flow/receipt_state.h"
 #include "features/pos/state/payment_booking.h"
+#include "features/pos/state/payment_flow_services.h"
 #include "features/pos/state/payment_request.h"
 #include "features/pos/state/payment_session.h"
 #include "services/print_service/print_outcome.h"
@@ -24,20 +25,9 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex {
-class AppClock;
-class PrintService;
-class SaleReceiptPrinter;
-} // namespace tarlex
-
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::app_state {
 class AppTimer;
-class TimerFactory;
-} // namespace tarlex::app_state
+}
 
 namespace tarlex::pos {
 
@@ -54,35 +44,6 @@ enum class PaymentFailure {
 // A step after the booking that failed; the sale itself stands.
 enum class AfterSaleFailure { kitchen, display, cart };
 
-using PaymentCustomerPick
-    = std::function<void(const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)>;
-
-struct PaymentFlowServices {
-    std::shared_ptr<AppClock> clock;
-    // Read at each use, so that a booking seam that cannot be reached fails that step only.
-    std::function<PaymentBooking()> booking;
-    // The till's own cart: read again with a changed table bill, given the customer chosen
-    // while paying, emptied once the sale is booked.
-    std::function<PosCartPtr()> tillCart;
-    std::function<void(const PosCustomerRef&)> setTillCustomer;
-    std::function<void()> clearTillCart;
-    // Asks the sync service to send the sale now.
-    std::function<void()> nudgeSync;
-    // Each read when its print starts, so that one that cannot be reached fails that print.
-    std::function<std::shared_ptr<SaleReceiptPrinter>()> receiptPrinter;
-    std::function<std::shared_ptr<PrintService>()> printService;
-    // Asks for a customer in the currency and answers the chosen one, or none. Without it,
-    // choosing a customer does nothing.
-    PaymentCustomerPick pickCustomer;
-    // The timers of the booking's tries at a write lock that another connection holds; without
-    // them the booking waits for the lock in place.
-    std::shared_ptr<app_state::TimerFactory> timers;
-};
-
-// The services of the till whose container this is; the customer picker is left to the sheet,
-// which opens it over itself.
-PaymentFlowServices paymentFlowServices(state::ProviderContainer& container);
-
 struct PaymentFlowEvents {
     std::function<void()> changed; // what the sheet shows changed
     std::function<void()> bookingStarted; // the confirm button turns busy
@@ -95,9 +56,9 @@ struct PaymentFlowEvents {
 
 class PaymentFlow;
 
-// The payment of the till whose container this is, as its pay action starts it; the sheet
+// The payment of the till whose services these are, as its pay action starts it; the sheet
 // that shows it attaches itself.
-std::shared_ptr<PaymentFlow> startTillPayment(state::ProviderContainer& container, PaymentRequest request);
+std::shared_ptr<PaymentFlow> startTillPayment(PaymentFlowServices services, PaymentRequest request);
 
 class PaymentFlow final {
 public:

@@ -1,6 +1,5 @@
 #include "features/pos/flow/pos_actions.h"
 
-#include "core/state/provider_container.h"
 #include "features/pos/state/cart_autosave.h"
 
 #include <QCoreApplication>
@@ -19,9 +18,8 @@ int liveTillScreens()
     return g_liveTillScreens;
 }
 
-PosActions::PosActions(
-    QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours)
-    : m_till(screen, container, std::move(dialogs), std::move(neighbours))
+PosActions::PosActions(QWidget& screen, TillPorts ports, PosDialogs dialogs, PosNeighbours neighbours)
+    : m_till(screen, std::move(ports), std::move(dialogs), std::move(neighbours))
     , m_gate(m_till)
     , m_discounts(m_till)
     , m_lines(m_till, m_gate, m_discounts)
@@ -48,7 +46,7 @@ void PosActions::initActions()
     m_started = true;
     ++g_liveTillScreens;
     m_busyTaken = true;
-    m_autosave = m_till.container().read(cartAutosaveProvider);
+    m_autosave = m_till.ports().autosave();
     m_restored = false;
     const CartRestore outcome = m_autosave ? m_autosave->restore() : CartRestore::none;
     m_restored = true;
@@ -93,17 +91,16 @@ void PosActions::disposeActions()
         return;
     m_busyTaken = false;
     // After the current frame, so that a till screen that starts meanwhile keeps the flag.
-    // The autosave lives as long as the container that holds it, so it tells whether the
-    // container is still there when the step runs.
-    state::ProviderContainer* container = &m_till.container();
-    std::weak_ptr<CartAutosave> containerGuard = m_autosave;
-    auto release = [container, containerGuard] {
-        if (containerGuard.expired() || g_liveTillScreens >= 1)
+    // The autosave lives as long as the program's state that holds it and the flag, so it
+    // tells whether that state is still there when the step runs.
+    std::weak_ptr<CartAutosave> stateGuard = m_autosave;
+    auto release = [setBusy = m_till.ports().setBusy, stateGuard] {
+        if (stateGuard.expired() || g_liveTillScreens >= 1)
             return;
         try {
-            container->notifier(app_state::posBusyProvider).set(false);
+            setBusy(false);
         } catch (const std::exception&) {
-            // The container may be going away with the screen; the flag goes with it.
+            // The state may be going away with the screen; the flag goes with it.
         }
     };
     if (QCoreApplication::instance())

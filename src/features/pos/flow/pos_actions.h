@@ -26,10 +26,6 @@
 
 class QWidget;
 
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::pos {
 
 class CartAutosave;
@@ -41,7 +37,7 @@ class PosActions final {
 public:
     // `screen` is the till screen: dialogs open from it and the actions count as gone once it
     // is destroyed.
-    PosActions(QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours);
+    PosActions(QWidget& screen, TillPorts ports, PosDialogs dialogs, PosNeighbours neighbours);
     ~PosActions();
     PosActions(const PosActions&) = delete;
     PosActions& operator=(const PosActions&) = delete;

@@ -1,12 +1,6 @@
 #include "features/pos/flow/table_actions.h"
 
 #include "core/catalog/pack.h"
-#include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/floor_plan_repository_provider.h"
-#include "data/providers/table_bill_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
-#include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/table_bill_repository.h"
 #include "features/pos/flow/cart_command_actions.h"
 #include "features/pos/flow/kitchen_actions.h"
@@ -52,7 +46,7 @@ std::optional<QString> TableActions::planTableName(const QString& tableId)
         const std::optional<PosSetup> s = m_till.setup();
         if (!s || !s->profile || !s->profile->modules.tables)
             return std::nullopt;
-        for (const PlanArea& area : m_till.container().read(floorPlanRepositoryProvider)->plan()) {
+        for (const PlanArea& area : m_till.ports().tables.plan()) {
             for (const RestaurantTableRow& table : area.tables)
                 if (table.id == tableId)
                     return table.name;
@@ -224,7 +218,7 @@ bool TableActions::storeRound(const PosCart& cart, const PosSetup& setup, const 
             shiftId = shift->id;
         const TableRoundDraft draft
             = buildRoundDraft(cart, user.userId, m_till.channel(), roundId, setup, shiftId, tableId);
-        m_till.container().read(tableBillRepositoryProvider)->addRound(draft);
+        m_till.ports().tables.addRound(draft);
         return true;
     } catch (const UnknownProductsException& unknown) {
         if (m_till.mounted()) {
@@ -274,17 +268,14 @@ std::optional<PosProduct> TableActions::catalogProduct(const std::optional<QStri
     const std::optional<PosSetup> s = m_till.setup();
     if (!productId || !s)
         return std::nullopt;
-    state::ProviderContainer& container = m_till.container();
-    const std::optional<ProductDetail> item = container.read(catalogRepositoryProvider)->productById(*productId);
+    const std::optional<ProductDetail> item = m_till.ports().product(*productId);
     if (!item || !item->product.isActive || item->product.deletedAt)
         return std::nullopt;
     std::vector<PromotionRule> rules {};
-    const auto loaded = container.read(promotionRulesProvider);
-    if (loaded.hasValue()) {
-        const auto found = loaded.value().constFind(*productId);
-        if (found != loaded.value().constEnd())
-            rules = *found;
-    }
+    const QHash<QString, std::vector<PromotionRule>> loaded = m_till.ports().promotionRules();
+    const auto found = loaded.constFind(*productId);
+    if (found != loaded.constEnd())
+        rules = *found;
     return posProductFrom(*item, s->currency, s->rateContext(), rules, m_till.storeUnits());
 }
 
@@ -388,9 +379,7 @@ void TableActions::changeBillLine(const OrderItemRow& line, const QString& table
     }
     std::optional<LineChangeResult> result {};
     try {
-        result = m_till.container()
-                     .read(tableBillRepositoryProvider)
-                     ->changeLine(m_till.newIdNow(), line.id, newMilli, tableId, member->userId);
+        result = m_till.ports().tables.changeLine(m_till.newIdNow(), line.id, newMilli, tableId, member->userId);
     } catch (const TableBillClosedException&) {
         m_till.snack(m_till.texts().posTablesAlreadyPaid(tableLabel(tableId)), std::nullopt, ui::NoticeKind::warning);
         finishWith(done);

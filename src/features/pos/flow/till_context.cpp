@@ -2,13 +2,7 @@
 
 #include "core/ids.h"
 #include "core/time/app_clock.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/shift_repository_provider.h"
-#include "data/providers/store_unit_providers.h"
-#include "data/repositories/shift_repository.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "features/pos/state/pos_providers.h"
-#include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/state/pos_tables.h"
 #include "ui/catalogue.h"
 
@@ -29,10 +23,9 @@ bool tillOnDesktop()
 
 } // namespace
 
-TillContext::TillContext(
-    QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours)
+TillContext::TillContext(QWidget& screen, TillPorts ports, PosDialogs dialogs, PosNeighbours neighbours)
     : m_screen(&screen)
-    , m_container(container)
+    , m_ports(std::move(ports))
     , m_dialogs(std::move(dialogs))
     , m_neighbours(std::move(neighbours))
     , m_alive(std::make_shared<bool>(true))
@@ -59,30 +52,27 @@ TillContext::~TillContext()
 
 std::optional<PosSetup> TillContext::setup() const
 {
-    const state::AsyncValue<std::optional<PosSetup>> value = m_container.read(posSetupProvider);
-    if (!value.hasValue())
-        return std::nullopt;
-    return value.value();
+    return m_ports.setup();
 }
 
 PosCartPtr TillContext::cart() const
 {
-    return m_container.read(posCartProvider);
+    return m_ports.cart();
 }
 
 PosCartController& TillContext::controller() const
 {
-    return m_container.notifier(posCartProvider);
+    return m_ports.cartController();
 }
 
 std::optional<app_state::SessionUser> TillContext::user() const
 {
-    return m_container.read(app_state::currentUserProvider);
+    return m_ports.user();
 }
 
 bool TillContext::can(const QString& permission) const
 {
-    return m_container.read(app_state::canProvider(permission));
+    return m_ports.can(permission);
 }
 
 bool TillContext::mayBook() const
@@ -92,7 +82,7 @@ bool TillContext::mayBook() const
 
 bool TillContext::cloud() const
 {
-    return m_container.read(app_state::sessionProvider).appMode == QStringLiteral("cloud");
+    return m_ports.cloud();
 }
 
 AppLocalizations TillContext::texts() const
@@ -107,7 +97,7 @@ QString TillContext::language() const
 
 AppClock& TillContext::clock() const
 {
-    return *m_container.read(appClockProvider);
+    return m_ports.clock();
 }
 
 int64_t TillContext::nowMillis() const
@@ -130,10 +120,7 @@ QString TillContext::newIdNow() const
 
 std::vector<StoreUnitRef> TillContext::storeUnits() const
 {
-    const auto rows = m_container.read(storeUnitsProvider);
-    if (!rows.hasValue())
-        return {};
-    return storeUnitRefsOf(rows.value());
+    return m_ports.storeUnits();
 }
 
 PosChannel TillContext::channel() const
@@ -143,15 +130,14 @@ PosChannel TillContext::channel() const
 
 std::optional<ShiftRow> TillContext::openShift(const PosSetup& setup, const app_state::SessionUser& user) const
 {
-    const std::shared_ptr<ShiftRepository> shifts = m_container.read(shiftRepositoryProvider);
     if (setup.terminalId)
-        return shifts->currentOpenShift(setup.terminalId);
-    return shifts->currentOpenShift(std::nullopt, user.userId);
+        return m_ports.openShift(setup.terminalId, std::nullopt);
+    return m_ports.openShift(std::nullopt, user.userId);
 }
 
 std::optional<QString> TillContext::shownTableName(const QString& tableId) const
 {
-    const PosTables tables = m_container.read(posTablesProvider);
+    const PosTables tables = m_ports.tableState();
     if (tables.table && tables.table->id() == tableId)
         return tables.table->name();
     return std::nullopt;
@@ -199,8 +185,8 @@ void TillContext::syncBusy(bool paying) const
     if (!mounted())
         return;
     const bool busy = paying || !cart()->lines.empty();
-    if (m_container.read(app_state::posBusyProvider) != busy)
-        m_container.notifier(app_state::posBusyProvider).set(busy);
+    if (m_ports.busy() != busy)
+        m_ports.setBusy(busy);
 }
 
 // ---- Focus ----

@@ -1,7 +1,7 @@
 #pragma once
 
 // What every till action shares: the till screen it opens dialogs from (the actions count as
-// gone once it is destroyed), the provider container and the readers of the present state,
+// gone once it is destroyed), the till's ports and the readers of the present state,
 // the bound dialogs and neighbours, the till's notice area and its key focus. One object,
 // owned by PosActions and lent by reference to each concern.
 //
@@ -16,6 +16,7 @@
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_channel.h"
 #include "features/pos/state/pos_setup.h"
+#include "features/pos/state/till_ports.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/notices.h"
 
@@ -32,10 +33,6 @@
 
 namespace tarlex {
 class AppClock;
-}
-
-namespace tarlex::state {
-class ProviderContainer;
 }
 
 namespace tarlex::pos {
@@ -67,7 +64,7 @@ inline void finishWith(const Done& done)
 
 class TillContext final {
 public:
-    TillContext(QWidget& screen, state::ProviderContainer& container, PosDialogs dialogs, PosNeighbours neighbours);
+    TillContext(QWidget& screen, TillPorts ports, PosDialogs dialogs, PosNeighbours neighbours);
     ~TillContext();
     TillContext(const TillContext&) = delete;
     TillContext& operator=(const TillContext&) = delete;
@@ -89,7 +86,7 @@ public:
         };
     }
 
-    state::ProviderContainer& container() const { return m_container; }
+    const TillPorts& ports() const { return m_ports; }
     const PosDialogs& dialogs() const { return m_dialogs; }
     const PosNeighbours& neighbours() const { return m_neighbours; }
 
@@ -150,7 +147,7 @@ public:
 
 private:
     QPointer<QWidget> m_screen;
-    state::ProviderContainer& m_container;
+    TillPorts m_ports;
     PosDialogs m_dialogs;
     PosNeighbours m_neighbours;
     std::shared_ptr<bool> m_alive;

@@ -1,11 +1,6 @@
 #include "features/pos/flow/till_preferences.h"
 
-#include "core/state/provider_container.h"
-#include "data/providers/kv_repository_provider.h"
 #include "features/pos/flow/till_context.h"
-#include "features/pos/state/pos_design_store.h"
-#include "features/pos/state/pos_providers.h"
-#include "platform/printing/printer_settings_store.h"
 
 #include <QLoggingCategory>
 
@@ -24,12 +19,11 @@ TillPreferences::TillPreferences(TillContext& till)
 
 void TillPreferences::toggleHideItems()
 {
-    state::ProviderContainer& container = m_till.container();
-    const PosDesign design = container.read(posDesignProvider);
+    const PosDesign design = m_till.ports().pos.design();
     PosDesignChange change;
     change.hideItems = !design.hideItems;
     try {
-        savePosDesign(*container.read(kvRepositoryProvider), design.copyWith(change));
+        m_till.ports().pos.saveDesign(design.copyWith(change));
     } catch (const std::exception& error) {
         qCWarning(lcTillPreferences) << "till design not saved:" << error.what();
         m_till.snack(m_till.texts().commonErrorGeneric(), std::nullopt, ui::NoticeKind::error);
@@ -42,15 +36,14 @@ void TillPreferences::toggleAutoPrint()
     try {
         using printing::PrinterSettings;
         using printing::SavedPrinter;
-        const PrinterSettings after = printing::updatePrinterSettings(
-            *m_till.container().read(kvRepositoryProvider), [](PrinterSettings settings) {
-                const std::optional<SavedPrinter> receipt = settings.receiptPrinter();
-                if (!receipt)
-                    return settings;
-                SavedPrinter::Changes change;
-                change.autoPrint = !receipt->autoPrint;
-                return settings.upsert(receipt->copyWith(change));
-            });
+        const PrinterSettings after = m_till.ports().updatePrinterSettings([](PrinterSettings settings) {
+            const std::optional<SavedPrinter> receipt = settings.receiptPrinter();
+            if (!receipt)
+                return settings;
+            SavedPrinter::Changes change;
+            change.autoPrint = !receipt->autoPrint;
+            return settings.upsert(receipt->copyWith(change));
+        });
         if (const std::optional<SavedPrinter> receipt = after.receiptPrinter())
             nowOn = receipt->autoPrint;
     } catch (const std::exception& error) {

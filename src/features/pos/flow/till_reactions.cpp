@@ -1,11 +1,8 @@
 #include "features/pos/flow/till_reactions.h"
 
 #include "core/i18n_field.h"
-#include "core/state/provider_container.h"
 #include "features/pos/flow/till_context.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "features/pos/state/pos_product_pages.h"
-#include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_tables.h"
 
 namespace tarlex::pos {
@@ -14,13 +11,9 @@ TillReactions::TillReactions(TillContext& till, std::function<void(std::function
     : m_till(till)
     , m_afterFrame(std::move(afterFrame))
 {
-    state::ProviderContainer& container = till.container();
-    m_subscriptions.push_back(container.listen(expiredOnlyNoticeProvider,
-        [this](const std::optional<ExpiredOnlyNotice>*, const std::optional<ExpiredOnlyNotice>& notice) {
-            if (notice)
-                reportExpiredOnly(*notice);
-        }));
-    m_subscriptions.push_back(container.listen(posTablesProvider, [this](const PosTables*, const PosTables& tables) {
+    m_subscriptions.push_back(
+        till.ports().onExpiredOnly([this](const ExpiredOnlyNotice& notice) { reportExpiredOnly(notice); }));
+    m_subscriptions.push_back(till.ports().onTableState([this](const PosTables& tables) {
         if (!tables.ready || !tables.tableId || tables.table)
             return;
         // The cart's table left the floor plan: the cart leaves it too, unless it moved on.
@@ -34,17 +27,11 @@ TillReactions::TillReactions(TillContext& till, std::function<void(std::function
 
 void TillReactions::reportExpiredOnly(const ExpiredOnlyNotice& notice)
 {
-    const auto products = m_till.container().read(posProductsProvider);
+    const std::optional<PosProduct> product = m_till.ports().shownProduct(notice.productId);
     const AppLocalizations l = m_till.texts();
     QString name;
-    if (products.hasValue()) {
-        for (const PosProduct& product : products.value()) {
-            if (product.id == notice.productId) {
-                name = pickI18n(product.nameI18n, l.localeName());
-                break;
-            }
-        }
-    }
+    if (product)
+        name = pickI18n(product->nameI18n, l.localeName());
     m_till.snack(l.posExpiredOnlyNotice(name));
 }
 

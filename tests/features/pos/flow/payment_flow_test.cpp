@@ -17,6 +17,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/table_bill_drafts.h"
+#include "features/pos/state/till_ports.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
 
@@ -127,7 +128,7 @@ protected:
     // The till's services with the booking changed by `tamper`.
     PaymentFlowServices services(std::function<void(PaymentBooking&)> tamper = {})
     {
-        PaymentFlowServices s = paymentFlowServices(*container);
+        PaymentFlowServices s = tillPorts(*container).payment;
         if (tamper) {
             const std::function<PaymentBooking()> real = s.booking;
             s.booking = [real, tamper] {

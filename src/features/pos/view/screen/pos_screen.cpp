@@ -17,6 +17,7 @@
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/state/till_ports.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/designer/pos_design_sheet.h"
 #include "features/pos/view/header/rate_chip.h"
@@ -75,7 +76,7 @@ PosScreen::PosScreen(state::ProviderContainer& container, Options options, QWidg
     PosNeighbours neighbours = tillNeighbours(container, options.router);
     if (options.adjust)
         options.adjust(dialogs, neighbours);
-    m_actions = std::make_unique<PosActions>(*this, container, std::move(dialogs), std::move(neighbours));
+    m_actions = std::make_unique<PosActions>(*this, tillPorts(container), std::move(dialogs), std::move(neighbours));
     m_preferences = std::make_unique<TillPreferences>(m_actions->context());
     m_headCollapse = new HeadCollapse(this);
     // In the hidden layout only the cart follows the fold.
