@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tarlex {
 namespace message_catalogue_test {
@@ -176,6 +177,48 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
             EXPECT_FALSE(rest.contains(u'{'));
             for (QChar c : text)
                 EXPECT_GE(c.unicode(), 0x05);
+        });
+    }
+    EXPECT_GT(visited, 0);
+}
+
+// Both Kurdish catalogues are written in the Kurdish Arabic script, as their screens read right
+// to left: a message in the Latin Kurdish alphabet ("Pakêt", "Telefon") stands out on the
+// screen and is laid out in the wrong direction. Latin names of things stay (PIN, USB, Code 128,
+// App Store, a platform's own settings quoted in its words), and so do the values filled in.
+TEST(MessageCatalogue, TheKurdishCataloguesAreWrittenInTheArabicScript)
+{
+    static const QStringList names { QStringLiteral("Tarlex"), QStringLiteral("Enter"), QStringLiteral("Tab"),
+        QStringLiteral("Code"), QStringLiteral("App"), QStringLiteral("Store"), QStringLiteral("Google"),
+        QStringLiteral("Play") };
+    const QRegularExpression value(QStringLiteral("\\{[A-Za-z0-9_]+\\}%[0-9]+"));
+    const QRegularExpression word(QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}]{3,}"));
+    const QRegularExpression kurdishLatin(QStringLiteral("[\\x{00EA}\\x{00EE}\\x{00FB}\\x{00E7}\\x{015F}"
+                                                         "\\x{00CA}\\x{00CE}\\x{00DB}\\x{00C7}\\x{015E}]"));
+    const QRegularExpression arabicLetter(QStringLiteral("[\\x{0620}-\\x{06FF}]"));
+    int visited = 0;
+    QSet<QString> reported;
+    for (const char* code : { "ckb", "kmr" }) {
+        const AppLocalizations l10n = lookupAppLocalizations(AppLocale(QString::fromLatin1(code)));
+        testing::forEachAppLocalizationsSample(l10n, [&](const char* key, const QString& text) {
+            ++visited;
+            QString own = text;
+            own.remove(value);
+            const bool arabic = own.contains(arabicLetter);
+            const QString where = QString::fromLatin1(code) + u' ' + QString::fromLatin1(key);
+            for (const QRegularExpressionMatch& found : word.globalMatch(own)) {
+                const QString latin = found.captured();
+                // In a Kurdish sentence a Latin name is fine, a word of the Latin Kurdish alphabet
+                // is not; a message of Latin words alone must be a name.
+                const bool kurdish = latin.contains(kurdishLatin);
+                if (!kurdish && (arabic || latin == latin.toUpper() || names.contains(latin)))
+                    continue;
+                if (reported.contains(where))
+                    break;
+                reported.insert(where);
+                ADD_FAILURE() << code << " " << key << " holds the Latin word \"" << latin.toStdString()
+                              << "\": " << text.toStdString();
+            }
         });
     }
     EXPECT_GT(visited, 0);
