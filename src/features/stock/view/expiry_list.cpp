@@ -242,8 +242,12 @@ void ExpiryRowDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint&
     if (item->tappable && paint.hovered)
         painter.fillPath(card, ui::withAlpha(palette.foreground, 0.03));
     if (paint.current && ui::FocusHighlight::keyboardMode()) {
+        // Inside the row: a ring on its edge reached a pixel past it, which the row's update
+        // when the keys moved on left behind.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(g.card).adjusted(1, 1, -1, -1), kCardRadius - 1, kCardRadius - 1);
         painter.setPen(QPen(palette.ring, 2));
-        painter.drawPath(card);
+        painter.drawPath(ring);
     }
 }
 
