@@ -1,10 +1,11 @@
 // The expiry screen over the kept shop (a million products, 200,000 of them with a dated lot),
 // read through the program's database provider on a copy of the file that keeps the first
 // `lots` lots: the screen made and shown until its list holds every lot, the longest event the
-// loop handed out (how long the window was held) and the time to the list. The lots are read
-// on a worker; the list is one column as tall as its rows, each row's height measured from
-// its wrapped name. Then the list is painted again a few times, the longest paint printed.
-// One frame is 16.7 ms.
+// loop handed out (how long the window was held) and the time to the list. The lots and the
+// products they name are read on workers, and so are the rows' texts and widths made when
+// there are many; the list is one column as tall as its rows, each row's height summed from
+// its kind and its name's width. Then the list is painted again a few times, the longest
+// paint printed. One frame is 16.7 ms.
 //
 //     expiry_screen_bench [lots=20000] [products=1000000] [orders=200000] [folder=/work/benchdata]
 #include "app_state/session/app_session.h"

@@ -57,7 +57,11 @@ QString moneyLocaleTag(const QObject* context)
 
 QString defaultMoneyFormat(const QObject* context, int64_t minor, const QString& currency, bool showSign)
 {
-    const QString tag = moneyLocaleTag(context);
+    return defaultMoneyFormatIn(moneyLocaleTag(context), minor, currency, showSign);
+}
+
+QString defaultMoneyFormatIn(const QString& tag, int64_t minor, const QString& currency, bool showSign)
+{
     const SignDisplay sign = showSign ? SignDisplay::exceptZero : SignDisplay::auto_;
     if (tryGetCurrency(currency)) {
         return formatMoney(minor, currency, tag, sign);

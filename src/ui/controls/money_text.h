@@ -30,6 +30,9 @@ QString moneyLocaleTag(const QObject* context);
 // An amount as plain text in the context's language: the currency's own format when the
 // code is known, else the whole minor-unit count (grouped, never divided) and the code.
 QString defaultMoneyFormat(const QObject* context, int64_t minor, const QString& currency, bool showSign = false);
+// The same in the language of `tag` (from moneyLocaleTag), for texts made away from the
+// interface thread.
+QString defaultMoneyFormatIn(const QString& tag, int64_t minor, const QString& currency, bool showSign = false);
 
 // Right to left when the text holds an Arabic letter; digits, signs and Latin letters are
 // not Arabic letters.

@@ -60,6 +60,9 @@ public:
         }
         removeGone(rows);
         moveKept(rows);
+        // The kept rows now stand in the new order, before any new one: a new row is one whose
+        // key none of them has (a look-up per row, so that thousands of rows cost no square).
+        const QSet<QString> kept = keysNow();
         std::vector<int> changed;
         for (int row = 0; row < int(rows.size()); ++row) {
             if (row < int(m_rows.size()) && m_key(m_rows[size_t(row)]) == m_key(rows[size_t(row)])) {
@@ -71,7 +74,7 @@ public:
             }
             // New rows standing together come in as one insertion.
             int last = row;
-            while (last + 1 < int(rows.size()) && findKey(m_key(rows[size_t(last + 1)]), row) < 0)
+            while (last + 1 < int(rows.size()) && !kept.contains(m_key(rows[size_t(last + 1)])))
                 ++last;
             beginInsertRows(QModelIndex(), row, last);
             m_rows.insert(m_rows.begin() + row, std::make_move_iterator(rows.begin() + row),
@@ -175,6 +178,14 @@ private:
             keys.insert(m_key(row));
         return keys.size() == qsizetype(rows.size());
     }
+    QSet<QString> keysNow() const
+    {
+        QSet<QString> keys;
+        keys.reserve(qsizetype(m_rows.size()));
+        for (const T& row : m_rows)
+            keys.insert(m_key(row));
+        return keys;
+    }
     int findKey(const QString& key, int from) const
     {
         for (int row = std::max(0, from); row < int(m_rows.size()); ++row) {
@@ -213,9 +224,10 @@ private:
     {
         QHash<QString, int> order;
         std::vector<QString> keptOrder;
+        const QSet<QString> present = keysNow();
         for (const T& row : next) {
             const QString key = m_key(row);
-            if (findKey(key, 0) >= 0) {
+            if (present.contains(key)) {
                 order.insert(key, int(keptOrder.size()));
                 keptOrder.push_back(key);
             }

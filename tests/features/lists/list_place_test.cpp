@@ -70,7 +70,8 @@ struct DemoShop {
         session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
             QStringLiteral("OWNER") });
         // What the sample shop lacks comes as a pull from another device brings it: this month's
-        // expenses, the employees of the payroll and what the customers owe.
+        // expenses, the employees of the payroll, what the customers owe and dated lots of a
+        // few products, some expired.
         pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
                                  " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
                                  " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
@@ -86,6 +87,11 @@ struct DemoShop {
                                  " 'OPENING', 'IQD', 15000, p.created_at FROM customers c,"
                                  " (SELECT created_at FROM products LIMIT 1) p"),
             QStringLiteral("customer_ledger_entries"));
+        pullWrite(QStringLiteral("INSERT INTO stock_lots (id, product_id, lot_number, expiry_date,"
+                                 " qty_remaining_milli, received_at) SELECT 'lot-' || p.id, p.id, 'L' || p.rowid,"
+                                 " date('now', (p.rowid % 40 - 10) || ' days'), 900000, p.created_at"
+                                 " FROM products p WHERE p.deleted_at IS NULL ORDER BY p.id LIMIT 30"),
+            QStringLiteral("stock_lots"));
         ready = true;
     }
 
@@ -198,6 +204,8 @@ std::vector<PlaceCase> placeCases()
             "products" },
         { "the shift history", "/shifts", nullptr, "shift-history-list", nullptr, nullptr,
             "UPDATE cashier_shifts SET notes = 'counted again'", "cashier_shifts" },
+        { "the expiry list", "/expiry", nullptr, "expiry-list", nullptr, nullptr,
+            "UPDATE stock_lots SET lot_number = lot_number || '-2', qty_remaining_milli = 800000", "stock_lots" },
     };
 }
 

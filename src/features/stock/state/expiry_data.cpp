@@ -5,6 +5,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_repository_provider.h"
+#include "data/providers/watch_stream.h"
 #include "features/stock/state/store_day.h"
 
 #include <nlohmann/json.hpp>
@@ -92,14 +93,14 @@ ExpiryData expiryDataOf(
     return data;
 }
 
-const state::FutureProvider<ExpiryData> expiryDataProvider(
-    [](state::Ref& ref, state::Completer<ExpiryData> done) {
+const state::StreamProvider<SharedExpiryData> expiryDataProvider(
+    [](state::Ref& ref, state::StreamSink<SharedExpiryData> sink) {
         const state::AsyncValue<SharedLotsByProduct> lots = ref.watch(productLotsProvider);
         const QString day = ref.watch(storeDayProvider);
-        const std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
+        std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
         const auto store = ref.watch(app_state::currentStoreProvider);
         if (lots.hasError() && !lots.hasValue()) {
-            done.fail(std::make_exception_ptr(*lots.error()));
+            sink.addError(std::make_exception_ptr(*lots.error()));
             return;
         }
         if (!loadedLots(lots))
@@ -107,7 +108,18 @@ const state::FutureProvider<ExpiryData> expiryDataProvider(
         std::optional<QString> primary;
         if (store.hasValue() && store.value() && !store.value()->primaryCurrencyCode.isEmpty())
             primary = store.value()->primaryCurrencyCode;
-        done.complete(expiryDataOf(app->db(), *loadedLots(lots), day, primary));
+        // The lots are a value nobody changes: the worker reads the products they name beside
+        // the screen, and again when a product is written.
+        const SharedLotsByProduct shared = lots.value();
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<SharedExpiryData>>(
+                app->db(), TableSet { app->products().tableName() },
+                [shared, day, primary](Database& db) {
+                    return SharedExpiryData(
+                        std::make_shared<const ExpiryData>(expiryDataOf(db, *shared, day, primary)));
+                },
+                streamListener(sink), WatchOptions { .weight = ReadWeight::heavy }),
+            app);
     },
     { .name = "expiryDataProvider", .autoDispose = true });
 

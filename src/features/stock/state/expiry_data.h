@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,8 +44,13 @@ struct ExpiryData {
 ExpiryData expiryDataOf(
     Database& db, const LotsByProduct& lots, const QString& day, const std::optional<QString>& primaryCurrency);
 
-// Lives while a screen watches it; recomputed on new lots, a new store day or store row.
-extern const state::FutureProvider<ExpiryData> expiryDataProvider;
+// One reading of the screen's data, shared by whoever holds it: at 200,000 lots a copy is
+// the better part of a second.
+using SharedExpiryData = std::shared_ptr<const ExpiryData>;
+
+// Lives while a screen watches it; read again on new lots, a new store day, a new store row
+// or a product written. The products are read on a worker with a connection of its own.
+extern const state::StreamProvider<SharedExpiryData> expiryDataProvider;
 
 // The days-left text of a badge or an expiry row: "expires today" for 0 or less.
 template <typename L> QString expiryDaysText(const L& l, int64_t days)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 
@@ -86,8 +87,44 @@ std::unique_ptr<ExpiryListModel> expiryListModel(QObject* parent)
         [](const ExpiryListItem& item) { return item.row.entry.lot.id; }, parent);
 }
 
+ExpiryRowFonts expiryRowFonts(const QWidget* context)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(context);
+    return { theme.text().titleSmall.font(), theme.text().bodySmall.font() };
+}
+
+ExpiryRowWidths expiryRowWidths(const ExpiryListItem& item, const QFontMetricsF& name, const QFontMetricsF& value)
+{
+    const auto advance = [](const QFontMetricsF& metrics, const QString& text) {
+        return text.isEmpty() ? 0 : std::ceil(metrics.horizontalAdvance(text)) + 1;
+    };
+    ExpiryRowWidths widths;
+    widths.name = item.name.isEmpty() ? 0 : name.horizontalAdvance(item.name);
+    widths.amounts = std::max(advance(name, item.quantity), advance(value, item.value));
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
+    widths.nameBreaks = item.name.contains(breaks);
+    return widths;
+}
+
+int expiryNameLines(const ExpiryListItem& item, double room)
+{
+    if (item.name.isEmpty() || room <= 0)
+        return 0;
+    return item.widths.nameBreaks || item.widths.name > room ? 2 : 1;
+}
+
+// What every row shares, at the theme it was made for.
+struct ExpiryRowDelegate::Shared {
+    double nameLine = 0;
+    double quantityLine = 0;
+    double valueLine = 0;
+    int buttonHeight = 0;
+    double buttonLabel = 0; // the write-off label's width
+};
+
 // The measures of one card at one width, from which both its height and its painting follow.
 struct ExpiryRowDelegate::Measure {
+    int nameLineCount = 0;
     QStringList nameLines;
     double nameLine = 0;
     double amountsWidth = 0;
@@ -106,27 +143,49 @@ ExpiryRowDelegate::ExpiryRowDelegate(const ExpiryListModel& model, QWidget* view
 {
 }
 
-ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item, int width) const
+ExpiryRowDelegate::Shared ExpiryRowDelegate::shared() const
 {
+    // Looked up once: the theme and the catalogue are found by walking up the widgets, which
+    // at every row of a long list would cost more than the row's own sums. Kept only once the
+    // list stands under a theme, and until that theme changes.
+    if (m_shared)
+        return *m_shared;
     const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    Shared made;
+    made.nameLine = theme.text().titleSmall.lineHeight();
+    made.quantityLine = theme.text().titleSmall.lineHeight();
+    made.valueLine = ui::moneySizeMetrics(ui::MoneySize::small).amountSize * 1.25;
+    made.buttonHeight = ui::appButtonHeight(ui::AppButtonSize::normal);
+    made.buttonLabel = advance(theme.text().labelLarge.font(), ui::catalogueOf(m_view).expiryWriteOff());
+    if (ui::ThemeScope* scope = ui::themeScopeOf(m_view)) {
+        m_shared = std::make_shared<const Shared>(made);
+        connect(
+            scope, &ui::ThemeScope::changed, this, [this] { m_shared.reset(); }, Qt::SingleShotConnection);
+    }
+    return made;
+}
+
+ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item, int width, bool withLines) const
+{
+    const Shared shared = this->shared();
     Measure m;
     const double inner = std::max(0, width - 2 * kPadX);
-    const QFont title = theme.text().titleSmall.font();
-    const QFont small = theme.text().bodySmall.font();
-    m.quantityLine = theme.text().titleSmall.lineHeight();
-    m.valueLine = item.value.isEmpty() ? 0 : ui::moneySizeMetrics(ui::MoneySize::small).amountSize * 1.25;
-    m.amountsWidth = std::min(inner * 0.45, std::max(advance(title, item.quantity), advance(small, item.value)));
-    m.nameLine = theme.text().titleSmall.lineHeight();
-    m.nameLines = ui::wrappedTextLines(item.name, title, inner - m.amountsWidth - kInnerGap, 2);
-    const double texts = std::max<qsizetype>(1, m.nameLines.size()) * m.nameLine + 4 + kBadgeHeight;
+    m.quantityLine = shared.quantityLine;
+    m.valueLine = item.value.isEmpty() ? 0 : shared.valueLine;
+    m.amountsWidth = std::min(inner * 0.45, item.widths.amounts);
+    m.nameLine = shared.nameLine;
+    const double room = inner - m.amountsWidth - kInnerGap;
+    m.nameLineCount = expiryNameLines(item, room);
+    if (withLines && m.nameLineCount > 0)
+        m.nameLines
+            = ui::wrappedTextLines(item.name, ui::themeOf(m_view).text().titleSmall.font(), room, m.nameLineCount);
+    const double texts = std::max(1, m.nameLineCount) * m.nameLine + 4 + kBadgeHeight;
     const double amounts = m.quantityLine + (item.value.isEmpty() ? 0 : 2 + m.valueLine);
     m.tapHeight = int(std::ceil(std::max({ double(kTapMinHeight), texts, amounts })));
     if (item.writeOff) {
-        const QFont label = theme.text().labelLarge.font();
-        m.buttonHeight = ui::appButtonHeight(ui::AppButtonSize::normal);
-        m.buttonWidth = std::min(int(inner),
-            int(advance(label, ui::catalogueOf(m_view).expiryWriteOff()))
-                + 2 * ui::appButtonPadding(ui::AppButtonSize::normal));
+        m.buttonHeight = shared.buttonHeight;
+        m.buttonWidth
+            = std::min(int(inner), int(shared.buttonLabel) + 2 * ui::appButtonPadding(ui::AppButtonSize::normal));
     }
     m.cardHeight = kPadY + m.tapHeight + (item.writeOff ? kInnerGap + m.buttonHeight : 0) + kPadY;
     return m;
@@ -139,7 +198,7 @@ double ExpiryRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, dou
         return 0;
     if (!m_view)
         return kTapMinHeight;
-    return measure(*item, int(width)).cardHeight + kGap;
+    return measure(*item, int(width), false).cardHeight + kGap;
 }
 
 bool ExpiryRowDelegate::pressableAt(
@@ -158,7 +217,7 @@ ExpiryRowGeometry ExpiryRowDelegate::geometryOf(
     ExpiryRowGeometry g;
     if (!m_view)
         return g;
-    const Measure m = measure(item, rect.width());
+    const Measure m = measure(item, rect.width(), false);
     g.card = QRect(rect.left(), rect.top(), rect.width(), m.cardHeight);
     g.tap = QRect(rect.left() + kPadX, rect.top() + kPadY, rect.width() - 2 * kPadX, m.tapHeight);
     if (item.writeOff) {
@@ -183,8 +242,12 @@ void ExpiryRowDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint&
     if (item->tappable && paint.hovered)
         painter.fillPath(card, ui::withAlpha(palette.foreground, 0.03));
     if (paint.current && ui::FocusHighlight::keyboardMode()) {
+        // Inside the row: a ring on its edge reached a pixel past it, which the row's update
+        // when the keys moved on left behind.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(g.card).adjusted(1, 1, -1, -1), kCardRadius - 1, kCardRadius - 1);
         painter.setPen(QPen(palette.ring, 2));
-        painter.drawPath(card);
+        painter.drawPath(ring);
     }
 }
 
@@ -198,7 +261,7 @@ void ExpiryRowDelegate::paintContent(QPainter& painter, const ui::ListItemPaint&
     const Qt::LayoutDirection direction = paint.direction;
     const bool rtl = direction == Qt::RightToLeft;
     const QRect rect = paint.rect.toRect();
-    const Measure m = measure(*item, rect.width());
+    const Measure m = measure(*item, rect.width(), true);
     const ExpiryRowGeometry g = geometryOf(*item, rect, direction);
     // The start column: name, then the badge line; the end column: quantity and value.
     const QRect tap = g.tap;
@@ -222,9 +285,8 @@ void ExpiryRowDelegate::paintContent(QPainter& painter, const ui::ListItemPaint&
         painter.drawText(QRectF(texts.left(), y, texts.width(), m.nameLine), int(start) | textFlags, line);
         y += m.nameLine;
     }
-    if (m.nameLines.isEmpty())
-        y += m.nameLine;
-    y += 4;
+    // The badge stands under the lines the height was measured for.
+    y = texts.top() + std::max(1, m.nameLineCount) * m.nameLine + 4;
 
     // The badge: a pill in the tone's colours with its icon and text.
     const ui::StatusColors colours = ui::statusColors(palette, item->tone);

@@ -12,13 +12,36 @@
 #include "ui/lists/list_item_delegate.h"
 #include "ui/lists/list_model.h"
 
+#include <QFont>
 #include <QPointer>
+
+class QFontMetricsF;
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace tarlex::stock {
+
+// The faces a row's widths are measured in: the name's and the quantity's, and the value's.
+struct ExpiryRowFonts {
+    QFont name;
+    QFont value;
+};
+ExpiryRowFonts expiryRowFonts(const QWidget* context);
+
+// What a row's texts need across, at any width of the list: from them and the width its
+// height follows by sums alone, so that many thousands of rows are measured at a new width
+// without laying out a text.
+struct ExpiryRowWidths {
+    double name = 0; // the name on one line
+    double amounts = 0; // the wider of the quantity and the value
+    bool nameBreaks = false; // the name holds a line break of its own
+    friend bool operator==(const ExpiryRowWidths&, const ExpiryRowWidths&) = default;
+};
+
+struct ExpiryListItem;
+ExpiryRowWidths expiryRowWidths(const ExpiryListItem& item, const QFontMetricsF& name, const QFontMetricsF& value);
 
 // One lot as the list shows it, its texts made for the screen's language.
 struct ExpiryListItem {
@@ -32,6 +55,7 @@ struct ExpiryListItem {
     QString value; // the lot's value, empty when it is not shown
     bool writeOff = false;
     bool tappable = false;
+    ExpiryRowWidths widths;
     friend bool operator==(const ExpiryListItem&, const ExpiryListItem&) = default;
 };
 
@@ -88,11 +112,21 @@ protected:
 
 private:
     struct Measure;
-    Measure measure(const ExpiryListItem& item, int width) const;
+    // What every row shares: the theme's line heights and the write-off button's size.
+    struct Shared;
+    // `withLines`: the name broken into the lines it is painted in, which only a paint needs.
+    Measure measure(const ExpiryListItem& item, int width, bool withLines) const;
+    Shared shared() const;
 
     const ExpiryListModel& m_model;
     QPointer<QWidget> m_view;
+    // Made at the first measure and again when the theme changes.
+    mutable std::shared_ptr<const Shared> m_shared;
 };
+
+// The lines of the name in a row whose name has `room` across: none without a name, else one
+// or, wrapped, two.
+int expiryNameLines(const ExpiryListItem& item, double room);
 
 // The list, as tall as its rows, so that the page around it scrolls. A press on a row's card
 // or Enter on the current row asks to open its product, a press on its write-off button or

@@ -13,6 +13,7 @@
 #include "data/providers/unit_providers.h"
 #include "features/stock/flow/stock_flow.h"
 #include "features/stock/state/expiry_data.h"
+#include "features/stock/view/expiry_items.h"
 #include "features/stock/view/expiry_list.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
@@ -33,15 +34,18 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarlex::stock {
@@ -67,12 +71,14 @@ public:
     {
         setObjectName(key);
         setAccessibleName(label + QStringLiteral(": ") + QString::number(count));
+        m_label = label;
         const ui::TarlexTheme& theme = ui::themeOf(parent);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(2);
         QLabel* number = ui::plainTextLabel(QString::number(count), theme.text().headlineSmall.withWeight(700), this);
         number->setObjectName(QStringLiteral("tile-count"));
+        m_count = number;
         number->setLayoutDirection(Qt::LeftToRight);
         paintTone(number, foreground);
         column->addWidget(number);
@@ -90,6 +96,13 @@ public:
         column->addStretch(1);
     }
 
+    // A refresh changes the count where it stands.
+    void setCount(int count)
+    {
+        m_count->setText(QString::number(count));
+        setAccessibleName(m_label + QStringLiteral(": ") + QString::number(count));
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -102,7 +115,21 @@ protected:
 
 private:
     QColor m_background;
+    QString m_label;
+    QLabel* m_count = nullptr;
 };
+
+// Up to this many lots the rows are made at once, in a few milliseconds; more are made on a
+// worker, and the rows shown meanwhile stay.
+constexpr size_t kRowsMadeHere = 400;
+
+bool sameUnits(const std::vector<StoreUnitRef>& a, const std::vector<StoreUnitRef>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const StoreUnitRef& x, const StoreUnitRef& y) {
+        return x.id == y.id && x.builtinKey == y.builtinKey && x.name == y.name && x.allowsDecimal == y.allowsDecimal
+            && x.isActive == y.isActive && x.createdAt == y.createdAt;
+    });
+}
 
 class WriteOffBody final : public QWidget {
 public:
@@ -182,20 +209,21 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
+    , m_self(std::make_shared<QPointer<ExpiryScreen>>(this))
 {
     setObjectName(QStringLiteral("expiry-screen"));
     m_model = expiryListModel(this).release();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     m_subscriber->watch(expiryDataProvider);
     m_subscriber->watch(app_state::canProvider(QStringLiteral("product.write")));
     m_subscriber->watch(app_state::canProvider(QStringLiteral("product.cost.read")));
     m_subscriber->watch(app_state::currentUserProvider);
     m_subscriber->watch(app_state::storeProfileProvider);
     m_subscriber->watch(unitTextProvider);
-    rebuild();
+    refresh();
 }
 
 ui::AdaptiveListView* ExpiryScreen::listView() const
@@ -203,9 +231,104 @@ ui::AdaptiveListView* ExpiryScreen::listView() const
     return m_list.data();
 }
 
+void ExpiryScreen::refresh()
+{
+    const state::AsyncValue<SharedExpiryData> data = m_container.read(expiryDataProvider);
+    if (data.hasValue() && data.value()) {
+        makeItems(data.value());
+        return;
+    }
+    // No lots yet, or they could not be read: no rows, and no late rows of an earlier making.
+    ++m_run;
+    m_madeFrom.reset();
+    m_shown.reset();
+    m_model->setRows({});
+    settle();
+}
+
+void ExpiryScreen::makeItems(const SharedExpiryData& data)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
+    MadeFrom from;
+    from.data = data;
+    from.language = t.localeName();
+    from.mayWrite = m_container.read(app_state::canProvider(QStringLiteral("product.write")));
+    from.showCost = m_container.read(app_state::canProvider(QStringLiteral("product.cost.read")));
+    if (user)
+        from.role = user->role;
+    from.profile = m_container.read(app_state::storeProfileProvider);
+    from.features = m_container.read(app_state::storeFeaturesProvider);
+    const UnitText units = m_container.read(unitTextProvider);
+    from.units = units.refs();
+    if (m_madeFrom && m_madeFrom->data == from.data && m_madeFrom->language == from.language
+        && m_madeFrom->mayWrite == from.mayWrite && m_madeFrom->showCost == from.showCost
+        && m_madeFrom->role == from.role && m_madeFrom->profile == from.profile && m_madeFrom->features == from.features
+        && sameUnits(m_madeFrom->units, from.units))
+        return;
+    ExpiryItemsInput input { .data = data,
+        .t = t,
+        .units = units,
+        .moneyTag = ui::moneyLocaleTag(this),
+        .mayWrite = from.mayWrite,
+        .showCost = from.showCost,
+        .role = from.role,
+        .profile = from.profile,
+        .features = from.features,
+        .fonts = expiryRowFonts(this) };
+    m_madeFrom = std::move(from);
+    const int run = ++m_run;
+    if (data->rows.size() <= kRowsMadeHere) {
+        showItems(run, data, expiryListItems(input));
+        return;
+    }
+    // Made beside the window; the rows shown meanwhile stay, the keys on them too.
+    QThreadPool::globalInstance()->start([input = std::move(input), self = m_self, run] {
+        auto items = std::make_shared<std::vector<ExpiryListItem>>(expiryListItems(input));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, run, data = input.data, items] {
+                if (ExpiryScreen* screen = self->data())
+                    screen->showItems(run, data, std::move(*items));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ExpiryScreen::showItems(int run, SharedExpiryData data, std::vector<ExpiryListItem> items)
+{
+    if (run != m_run)
+        return;
+    // The first rows come whole; later ones change the rows in place, so that the list keeps
+    // its current row and the page its scroll.
+    if (m_model->rowCount() == 0 && !items.empty())
+        m_model->resetRows(std::move(items));
+    else
+        m_model->setRows(std::move(items));
+    m_shown = std::move(data);
+    settle();
+}
+
+QString ExpiryScreen::shape() const
+{
+    if (m_shown)
+        return m_shown->rows.empty() ? QStringLiteral("empty") : QStringLiteral("list");
+    return m_container.read(expiryDataProvider).hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+}
+
+void ExpiryScreen::settle()
+{
+    const QString now = shape();
+    if (!m_page || now != m_shape) {
+        rebuild();
+        return;
+    }
+    fillTiles();
+}
+
 void ExpiryScreen::rebuild()
 {
-    fillModel();
+    m_shape = shape();
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
@@ -227,9 +350,8 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    const state::AsyncValue<ExpiryData> data = m_container.read(expiryDataProvider);
-    if (!data.hasValue()) {
-        if (data.hasError()) {
+    if (!m_shown) {
+        if (m_container.read(expiryDataProvider).hasError()) {
             QPointer<ExpiryScreen> self(this);
             auto* error = new ui::ErrorView(
                 QString(), QString(),
@@ -245,7 +367,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
         loading->setObjectName(QStringLiteral("expiry-loading"));
         return { loading };
     }
-    const ExpiryData& value = data.value();
+    const ExpiryData& value = *m_shown;
     if (value.rows.empty()) {
         ui::EmptyState::Options empty;
         empty.icon = ui::icons::calendar.codePoint;
@@ -281,6 +403,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
     row->addWidget(new ExpiryTile(QStringLiteral("expiry-tile-month"), value.monthCount, t.expiryTileMonth(),
                        hints ? t.expiryTileMonthHint() : QString(), warn.background, warn.foreground, tiles),
         1);
+    m_tiles = tiles;
     parts.push_back(tiles);
 
     QPointer<ExpiryScreen> self(this);
@@ -300,49 +423,19 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
     return parts;
 }
 
-void ExpiryScreen::fillModel()
+void ExpiryScreen::fillTiles()
 {
-    const state::AsyncValue<ExpiryData> data = m_container.read(expiryDataProvider);
-    if (!data.hasValue()) {
-        m_model->setRows({});
+    if (!m_tiles || !m_shown)
         return;
+    const std::pair<const char*, int> counts[] = {
+        { "expiry-tile-expired", m_shown->expiredCount },
+        { "expiry-tile-week", m_shown->weekCount },
+        { "expiry-tile-month", m_shown->monthCount },
+    };
+    for (const auto& [name, count] : counts) {
+        if (auto* tile = dynamic_cast<ExpiryTile*>(m_tiles->findChild<QWidget*>(QString::fromLatin1(name))))
+            tile->setCount(count);
     }
-    const AppLocalizations t = ui::catalogueOf(this);
-    const QString language = t.localeName();
-    const bool mayWrite = m_container.read(app_state::canProvider(QStringLiteral("product.write")));
-    const bool showCost = m_container.read(app_state::canProvider(QStringLiteral("product.cost.read")));
-    const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
-    const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
-    const UnitText units = m_container.read(unitTextProvider);
-    std::vector<ExpiryListItem> items;
-    items.reserve(data.value().rows.size());
-    for (const ExpiryRow& row : data.value().rows) {
-        ExpiryListItem item;
-        item.row = row;
-        const int64_t days = row.entry.daysLeft.value_or(0);
-        item.name = pickI18n(row.product.nameI18n, language);
-        if (row.entry.bucket == ExpiryBucket::expired) {
-            item.tone = ui::StatusTone::danger;
-            item.badge = t.expirySince(-days);
-        } else {
-            item.tone = row.entry.bucket == ExpiryBucket::ok ? ui::StatusTone::pending : ui::StatusTone::warn;
-            item.badge = expiryDaysText(t, days);
-        }
-        item.day = formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language);
-        if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty())
-            item.lotNumber = t.expiryLotNumberIs(number);
-        item.quantity = isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity)) + u' '
-            + units.shortName(t, row.unitKey);
-        if (showCost && row.entry.lot.costMinor > 0)
-            item.value = ui::defaultMoneyFormat(this, row.entry.valueMinor, row.currencyCode);
-        item.writeOff = mayWrite && row.entry.bucket == ExpiryBucket::expired;
-        item.tappable = user && profile
-            && app_state::canOpenLocation(
-                QStringLiteral("/products/") + row.product.id, *profile, user->role, features);
-        items.push_back(std::move(item));
-    }
-    m_model->setRows(std::move(items));
 }
 
 void ExpiryScreen::openRow(int row)

@@ -4,12 +4,21 @@
 // first, under tiles of how many are expired, due within 7 days and within 8 to 30 days. A
 // row opens its product; an expired lot is booked as thrown away through the write-off sheet.
 
+#include "core/catalog/units.h"
+#include "core/rbac/store_features.h"
+#include "features/stock/state/expiry_data.h"
 #include "features/stock/view/expiry_list.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace tarlex {
+struct BusinessProfile;
+}
 
 namespace tarlex::app_state {
 class Router;
@@ -44,9 +53,28 @@ public:
     ui::AdaptiveListView* listView() const;
 
 private:
+    // What the rows were last made from: the same again makes nothing anew.
+    struct MadeFrom {
+        SharedExpiryData data;
+        QString language;
+        bool mayWrite = false;
+        bool showCost = false;
+        std::optional<QString> role;
+        const BusinessProfile* profile = nullptr;
+        StoreFeatures features;
+        std::vector<StoreUnitRef> units;
+    };
+
+    // The providers changed: the rows are made again, and the page changes in place unless
+    // what it shows changed kind (loading, error, no lots, the list).
+    void refresh();
+    void makeItems(const SharedExpiryData& data);
+    void showItems(int run, SharedExpiryData data, std::vector<ExpiryListItem> items);
+    void settle();
+    QString shape() const;
     void rebuild();
     std::vector<QWidget*> content(QWidget& parent, double width);
-    void fillModel();
+    void fillTiles();
     void openRow(int row);
     void writeOffRow(int row);
 
@@ -56,6 +84,15 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ExpiryListModel* m_model = nullptr;
     QPointer<ui::AdaptiveListView> m_list;
+    QPointer<QWidget> m_tiles;
+    QString m_shape;
+    // The data whose rows the model holds; none before the first rows.
+    SharedExpiryData m_shown;
+    std::optional<MadeFrom> m_madeFrom;
+    // The last making of rows begun: a worker's rows of an earlier one are dropped.
+    int m_run = 0;
+    // Read on this thread only; a worker's result finds the screen through it, or not.
+    std::shared_ptr<QPointer<ExpiryScreen>> m_self;
 };
 
 // The sheet that books part or all of an expired lot as thrown away.

@@ -107,7 +107,7 @@ TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
     w.m_wall.set(utc(7, 9, 0));
     auto data1 = w.container->listen(expiryDataProvider, [](auto, auto) {});
     ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(expiryDataProvider).hasValue(); }));
-    EXPECT_EQ(w.container->read(expiryDataProvider).value().rows.size(), 7u);
+    EXPECT_EQ(w.container->read(expiryDataProvider).value()->rows.size(), 7u);
     // The dashboard counts products, soft-deleted ones among them.
     auto counts = w.container->listen(home::expiryCountsProvider, [](auto, auto) {});
     ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(home::expiryCountsProvider).expired > 0; }));
@@ -118,9 +118,9 @@ TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
     dayAt(w, utc(7, 21, 0));
     ASSERT_TRUE(test::processEventsUntil([&] {
         const auto value = w.container->read(expiryDataProvider);
-        return value.hasValue() && value.value().expiredCount == 3;
+        return value.hasValue() && value.value()->expiredCount == 3;
     }));
-    EXPECT_EQ(w.container->read(expiryDataProvider).value().weekCount, 2); // tomorrow's lot and p-c's
+    EXPECT_EQ(w.container->read(expiryDataProvider).value()->weekCount, 2); // tomorrow's lot and p-c's
     // The dashboard's counts come from a worker of their own.
     EXPECT_TRUE(test::processEventsUntil([&] {
         return w.container->read(home::expiryCountsProvider) == home::ExpiryCounts { 4, 1 };

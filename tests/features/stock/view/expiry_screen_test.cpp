@@ -1,7 +1,9 @@
 #include "../stock_window.h"
 
 #include "app_state/router/router.h"
+#include "features/stock/flow/stock_flow.h"
 #include "features/stock/state/expiry_data.h"
+#include "features/stock/state/stock_ports.h"
 #include "features/stock/view/expiry_list.h"
 #include "features/stock/view/expiry_screen.h"
 #include "ui/controls/state_views.h"
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,39 @@ TEST(ExpiryScreen, RowsOpenTheirProductAndTheEmptyStateLeadsToTheProducts)
     none.click(state->actionButton());
     EXPECT_EQ(empty.currentLocation().toString(), u"/products");
     EXPECT_FALSE(empty.canPop()); // replaced, not pushed
+}
+
+TEST(ExpiryScreen, AWriteOffElsewhereKeepsTheListTheCurrentRowAndTheKeys)
+{
+    ScreenWindow w;
+    const QPointer<ui::AdaptiveListView> list = w.list();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModelTester tester(&w.screen->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString soap = w.lotOf(QStringLiteral("p-soap"));
+    const QString milk = w.lotOf(QStringLiteral("p-milk"));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    w.settle();
+    ASSERT_EQ(list->currentIndex().row(), w.row(milk));
+    // Another screen books the whole expired soap as thrown away: its row, above the current
+    // one, goes, and the tiles count one expired lot less.
+    StockFlow(stockPorts(*w.container)).writeOffLot(soap, 2000);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            w.settle();
+            return w.row(soap) < 0;
+        },
+        5000));
+    w.settle();
+    ASSERT_EQ(w.list(), list.data()) << "the same list";
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex().row(), w.row(milk)) << "the current row stays on the milk";
+    EXPECT_EQ(QApplication::focusWidget(), list.data()) << "the list keeps the keys";
+    EXPECT_EQ(w.tile("expiry-tile-expired"), 0);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), w.row(w.lotOf(QStringLiteral("p-rice"))));
 }
 
 // Three thousand dated lots, each of its own product, written as the sync leaves them.
