@@ -1,5 +1,6 @@
 // The back office walked through as a shop owner does, with the keys as much as the mouse: the
-// reports' ranges chosen and the keys still on the range after the page shows its figures.
+// reports' ranges and the expenses' periods chosen, and the keys still on the control the user
+// was on after the page shows its new figures.
 
 #include "journey.h"
 
@@ -7,6 +8,7 @@
 #include "features/reports/state/report_providers.h"
 #include "support/event_loop.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace back_office_walk_journey_test {
@@ -21,14 +23,35 @@ protected:
         startTheDemoPharmacy();
         signInWithTheKeys(0, QStringLiteral("6058"));
     }
+    // A control of a page that was built again: hidden at once, deleted a little later.
+    static bool gone(const QPointer<QWidget>& control) { return control.isNull() || !control->isVisible(); }
     // Waits until the figures of the named range are on the page, the pill that was there before
     // the choice gone with the page that showed it.
     void waitForRange(const QString& range, const QPointer<QWidget>& before)
     {
         const ReportRequest request { range, std::nullopt, std::nullopt };
         ASSERT_TRUE(test::processEventsUntil(
-            [&] { return before.isNull() && container().read(reports::reportProvider(request)).hasValue(); }, 20000))
+            [&] { return gone(before) && container().read(reports::reportProvider(request)).hasValue(); }, 20000))
             << "the report of " << range.toStdString() << " shows";
+        test::drainEvents();
+    }
+    QString periodTitle() const
+    {
+        QWidget* title = find(QStringLiteral("period-title"), 0);
+        auto* label = qobject_cast<QLabel*>(title);
+        return label ? label->text() : QString();
+    }
+    // Waits until the expenses page shows another period than `title`, the control that was
+    // pressed gone with the page that showed it.
+    void waitForPeriodAfter(const QString& title, const QPointer<QWidget>& before)
+    {
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                const QString now = periodTitle();
+                return gone(before) && !now.isEmpty() && now != title;
+            },
+            20000))
+            << "the period after " << title.toStdString() << " shows";
         test::drainEvents();
     }
     std::string focusName() const { return focused() ? focused()->objectName().toStdString() : "(nothing)"; }
@@ -43,6 +66,8 @@ TEST_F(BackOfficeWalk, TheKeysStayOnTheReportRangeAfterTheFiguresChange)
     ASSERT_TRUE(reach(QStringLiteral("/reports")));
     QPointer<QWidget> week = find(QStringLiteral("range-7d"));
     ASSERT_NE(week, nullptr);
+    // The page lays itself out for its figures first; the pill is clicked where it then shows.
+    test::drainEvents();
     click(QStringLiteral("range-7d"));
     waitForRange(QStringLiteral("7d"), week);
     EXPECT_EQ(focusName(), "range-7d") << "the clicked range keeps the keys";
@@ -55,6 +80,39 @@ TEST_F(BackOfficeWalk, TheKeysStayOnTheReportRangeAfterTheFiguresChange)
     EXPECT_EQ(focusName(), "range-30d") << "the range chosen with Space keeps the keys";
     key(Qt::Key_Tab);
     EXPECT_EQ(focusName(), "range-90d");
+}
+
+// The expenses' periods picked with a click, with Tab and Space, and a month back with the
+// arrow: the keys stay on the pill or the arrow that was pressed.
+TEST_F(BackOfficeWalk, TheKeysStayOnTheExpensesPeriodAfterThePageChanges)
+{
+    openTheDemoAsItsOwner();
+    go(QStringLiteral("/expenses"));
+    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
+    ASSERT_NE(find(QStringLiteral("period-title")), nullptr);
+    QString title = periodTitle();
+    QPointer<QWidget> pressed = find(QStringLiteral("period-week"));
+    click(QStringLiteral("period-week"));
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "period-week") << "the clicked period keeps the keys";
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "period-month") << "Tab goes on to the next period";
+    title = periodTitle();
+    pressed = focused();
+    key(Qt::Key_Space);
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "period-month") << "the period chosen with Space keeps the keys";
+
+    // On past the custom range to the arrow of the month before.
+    for (int tab = 0; tab < 3 && focusName() != "month-prev"; ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "month-prev");
+    title = periodTitle();
+    pressed = focused();
+    key(Qt::Key_Space);
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "month-prev") << "the arrow keeps the keys for the month before that";
 }
 
 } // namespace back_office_walk_journey_test
