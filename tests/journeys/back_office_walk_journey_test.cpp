@@ -1,10 +1,11 @@
 // The back office walked through as a shop owner does, with the keys as much as the mouse: the
-// reports' ranges and the expenses' periods chosen, and the keys still on the control the user
-// was on after the page shows its new figures.
+// reports' ranges and the expenses' periods chosen, a switch of the backup page turned, and the
+// keys still on the control the user was on after the page builds itself again.
 
 #include "journey.h"
 
 #include "core/state/provider_container.h"
+#include "features/common/tax/tax_switch_row.h"
 #include "features/reports/state/report_providers.h"
 #include "support/event_loop.h"
 
@@ -54,7 +55,13 @@ protected:
             << "the period after " << title.toStdString() << " shows";
         test::drainEvents();
     }
-    std::string focusName() const { return focused() ? focused()->objectName().toStdString() : "(nothing)"; }
+    std::string focusName() const
+    {
+        if (!focused())
+            return "(nothing)";
+        const QString name = focused()->objectName();
+        return (name.isEmpty() ? QString::fromLatin1(focused()->metaObject()->className()) : name).toStdString();
+    }
 };
 
 // A range picked with a click and the next one with Tab and Space: each time the page builds
@@ -113,6 +120,40 @@ TEST_F(BackOfficeWalk, TheKeysStayOnTheExpensesPeriodAfterThePageChanges)
     key(Qt::Key_Space);
     waitForPeriodAfter(title, pressed);
     EXPECT_EQ(focusName(), "month-prev") << "the arrow keeps the keys for the month before that";
+}
+
+// The backup's "include pictures" switch turned with a click and back with Space: the page says
+// itself again each time, and the keys stay on the switch and go on to the save button.
+TEST_F(BackOfficeWalk, TheKeysStayOnTheBackupSwitchAfterItIsTurned)
+{
+    openTheDemoAsItsOwner();
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    const auto turned = [&](const QPointer<QWidget>& before, bool on) {
+        return test::processEventsUntil(
+            [&] {
+                auto* now
+                    = qobject_cast<store_settings::TaxSwitchRow*>(find(QStringLiteral("backup-include-images"), 0));
+                return gone(before) && now && now->value() == on;
+            },
+            10000);
+    };
+    QPointer<QWidget> images = find(QStringLiteral("backup-include-images"));
+    ASSERT_NE(images, nullptr);
+    const bool wasOn = qobject_cast<store_settings::TaxSwitchRow*>(images.data())->value();
+    test::drainEvents();
+    click(QStringLiteral("backup-include-images"));
+    ASSERT_TRUE(turned(images, !wasOn)) << "the click turned the switch";
+    test::drainEvents();
+    EXPECT_EQ(focusName(), "backup-include-images") << "the switch keeps the keys";
+
+    images = focused();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(turned(images, wasOn)) << "Space turned it back";
+    test::drainEvents();
+    EXPECT_EQ(focusName(), "backup-include-images");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "backup-save") << "Tab goes on to the save button";
 }
 
 } // namespace back_office_walk_journey_test
