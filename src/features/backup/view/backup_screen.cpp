@@ -21,6 +21,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -217,12 +218,23 @@ void BackupScreen::rebuild()
                 },
             .storageKey = QStringLiteral("settings-backup") },
         this);
+    // A switch turned under the user's hand builds the page again: the keys stay on the control
+    // of that name in the new page, where Qt would hand them on to the sidebar.
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focusName = m_content && m_content->isAncestorOf(focus) ? focus->objectName() : QString();
+    const QSize size = m_content ? m_content->size() : QSize();
     if (m_content) {
         ui::retireWidget(m_content);
     }
     m_content = page;
     layout()->addWidget(page);
+    // At the old page's size the new one builds its sections now, once, and the keys can go back.
+    if (size.isValid())
+        page->resize(size);
     page->show();
+    if (QWidget* again = focusName.isEmpty() ? nullptr : page->findChild<QWidget*>(focusName);
+        again && again->isEnabled())
+        again->setFocus(Qt::OtherFocusReason);
     showProgress();
 }
 

@@ -40,6 +40,9 @@ TaxSwitchRow::TaxSwitchRow(
     row->addWidget(texts, 1);
     m_switch = new staff::KSwitch(this);
     m_switch->setChecked(value);
+    // The line is the one stop for the keys: its switch hands the focus to it, and Tab goes on
+    // to the next setting instead of stopping twice on this one.
+    m_switch->setFocusProxy(this);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     const bool enabled = static_cast<bool>(onChanged);
     setEnabled(enabled);

@@ -27,6 +27,7 @@
 #include "ui/expenses/expense_widgets.h"
 #include "ui/provider_subscriber.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -37,6 +38,21 @@ namespace tarlex::expenses {
 namespace {
 
 constexpr char32_t kNewExpenseIcon = 0xE13D; // plus
+
+// A period chosen with the keys (a pill, the arrows) builds the part it sits in again: the
+// name of the control inside `area` that has the keys, to give them to its like afterwards,
+// where Qt would hand them to the next control it finds (the sidebar).
+QString focusedNameIn(const QWidget* area)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return area && area->isAncestorOf(focus) ? focus->objectName() : QString();
+}
+
+void focusByName(QWidget& area, const QString& name)
+{
+    if (QWidget* again = name.isEmpty() ? nullptr : area.findChild<QWidget*>(name); again && again->isEnabled())
+        again->setFocus(Qt::OtherFocusReason);
+}
 
 } // namespace
 
@@ -144,6 +160,8 @@ void ExpensesScreen::rebuild()
         m_last = value.value();
     m_shape = shape();
     const double offset = m_page ? m_page->scrollOffset() : 0;
+    const QSize size = m_page ? m_page->size() : QSize();
+    const QString focusName = focusedNameIn(m_page);
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
     }
@@ -168,8 +186,12 @@ void ExpensesScreen::rebuild()
     options.slivers = [this](QWidget& parent, const ui::KPageLayout&) { return content(parent); };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
+    // At the old page's size the new one builds its parts now, once, and the keys can go back.
+    if (size.isValid())
+        m_page->resize(size);
     m_page->show();
     m_page->setScrollOffset(offset);
+    focusByName(*m_page, focusName);
 }
 
 std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
@@ -236,6 +258,7 @@ void ExpensesScreen::fillHead()
     if (!m_head || !m_last)
         return;
     QLayout* layout = m_head->layout();
+    const QString focusName = focusedNameIn(m_head);
     ui::clearLayout(*layout, ui::Retire::nameless);
     const AppLocalizations t = ui::catalogueOf(this);
     const ExpensePeriodData& data = *m_last;
@@ -272,6 +295,7 @@ void ExpensesScreen::fillHead()
         layout->addWidget(part);
         part->show();
     }
+    focusByName(*m_head, focusName);
 }
 
 void ExpensesScreen::fillDays()

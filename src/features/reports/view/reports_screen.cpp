@@ -19,6 +19,7 @@
 #include "ui/motion.h"
 #include "ui/provider_subscriber.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -113,6 +114,11 @@ void ReportsScreen::rebuild()
     }
     (void)wasStale;
     const double offset = m_page ? m_page->scrollOffset() : 0;
+    const QSize size = m_page ? m_page->size() : QSize();
+    // A range chosen under the user's hand builds the page again: the keys stay on the control
+    // of that name in the new page (the range just chosen), not on the next one Qt finds.
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focusName = m_page && m_page->isAncestorOf(focus) ? focus->objectName() : QString();
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page);
     }
@@ -135,8 +141,15 @@ void ReportsScreen::rebuild()
     };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
+    // The page builds its parts for the width it shows at: given the old page's size, it builds
+    // them once, now, and not again when the layout gets round to it.
+    if (size.isValid())
+        m_page->resize(size);
     m_page->show();
     m_page->setScrollOffset(offset);
+    if (QWidget* again = focusName.isEmpty() ? nullptr : m_page->findChild<QWidget*>(focusName);
+        again && again->isEnabled())
+        again->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool wide)

@@ -18,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace tarlex::product_editor {
 namespace product_edit_screen_test {
@@ -365,6 +368,63 @@ TEST(ProductEditScreen, LeavingWithChangesAsksFirstAndAnErrorIsRevealed)
     ASSERT_NE(w.newest<ui::ConfirmDialog>(), nullptr);
     w.answer(false);
     EXPECT_EQ(w.shown<ui::KTextField>(QStringLiteral("sell"))->text(), u"100");
+}
+
+// A store that sells in two currencies picks the price's currency from a drop-down: the button
+// draws its own arrow beside the code, and nothing of Qt's menu marker beside it; a click opens
+// the codes and the one picked becomes the price's currency.
+TEST(ProductEditScreen, TheCurrencyDropDownDrawsOneArrowAndPicksTheCode)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SCOPED_TRACE(locale);
+        EditorWindow w("SUPERMARKET", locale);
+        insert(w.app().db(), w.app().currencies(),
+            CurrenciesCompanion::insert(QStringLiteral("USD"), QStringLiteral("$")));
+        StoreCurrenciesCompanion usd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("USD"));
+        usd.isActive = true;
+        usd.displayOrder = int64_t(2);
+        insert(w.app().db(), w.app().storeCurrencies(), usd);
+        w.settle();
+        ProductEditScreen* screen = w.open();
+        ASSERT_NE(screen->form(), nullptr);
+        auto* button = w.shown<QToolButton>(QStringLiteral("currency"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("IQD ▾"));
+
+        // The same text on a plain button of the same place and size: what a drop-down should look like.
+        auto plain = std::make_unique<QToolButton>(button->parentWidget());
+        plain->setText(button->text());
+        plain->setFont(button->font());
+        plain->setPalette(button->palette());
+        plain->setToolButtonStyle(button->toolButtonStyle());
+        plain->setGeometry(button->geometry());
+        plain->show();
+        w.settle();
+        ASSERT_EQ(button->grab().toImage(), plain->grab().toImage()) << "a second, smaller arrow is drawn";
+        plain.reset();
+
+        w.tap(QStringLiteral("currency"));
+        QMenu* codes = nullptr;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                codes = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return codes != nullptr;
+            },
+            3000))
+            << "the click opens the codes";
+        QAction* dollar = nullptr;
+        for (QAction* action : codes->actions()) {
+            if (action->text() == u"USD")
+                dollar = action;
+        }
+        ASSERT_NE(dollar, nullptr);
+        QTest::mouseClick(codes, Qt::LeftButton, {}, codes->actionGeometry(dollar).center());
+        w.settle();
+        EXPECT_EQ(screen->form()->state().currency, u"USD");
+        auto* again = w.shown<QToolButton>(QStringLiteral("currency"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->text(), QStringLiteral("USD ▾"));
+    }
 }
 
 TEST(ProductEditScreen, NarrowGrabsInBothLanguages)

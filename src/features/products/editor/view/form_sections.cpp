@@ -218,7 +218,8 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
         menuButton->setObjectName(QStringLiteral("currency"));
         menuButton->setToolTip(t.commonCurrency());
         menuButton->setText(s.currency + QStringLiteral(" ▾"));
-        menuButton->setPopupMode(QToolButton::InstantPopup);
+        // The menu opens on the click rather than as the button's own: a button that owns a menu
+        // gets the style's small marker drawn beside the arrow in its text.
         auto* menu = new QMenu(menuButton);
         for (const QString& code : codes) {
             QAction* action = menu->addAction(code);
@@ -227,7 +228,11 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
             QObject::connect(action, &QAction::triggered, menuButton,
                 [&form, code] { form.flow().update([code](ProductFormState& st) { st.currency = code; }); });
         }
-        menuButton->setMenu(menu);
+        QObject::connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
+            const bool rtl = menuButton->layoutDirection() == Qt::RightToLeft;
+            menu->popup(menuButton->mapToGlobal(
+                QPoint(rtl ? menuButton->width() - menu->sizeHint().width() : 0, menuButton->height())));
+        });
         suffix = menuButton;
     }
 

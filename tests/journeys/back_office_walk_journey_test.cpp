@@ -1,0 +1,159 @@
+// The back office walked through as a shop owner does, with the keys as much as the mouse: the
+// reports' ranges and the expenses' periods chosen, a switch of the backup page turned, and the
+// keys still on the control the user was on after the page builds itself again.
+
+#include "journey.h"
+
+#include "core/state/provider_container.h"
+#include "features/common/tax/tax_switch_row.h"
+#include "features/reports/state/report_providers.h"
+#include "support/event_loop.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace back_office_walk_journey_test {
+
+using namespace tarlex;
+
+class BackOfficeWalk : public journey::Journey {
+protected:
+    // The demo pharmacy, its owner signed in with the keys.
+    void openTheDemoAsItsOwner()
+    {
+        startTheDemoPharmacy();
+        signInWithTheKeys(0, QStringLiteral("6058"));
+    }
+    // A control of a page that was built again: hidden at once, deleted a little later.
+    static bool gone(const QPointer<QWidget>& control) { return control.isNull() || !control->isVisible(); }
+    // Waits until the figures of the named range are on the page, the pill that was there before
+    // the choice gone with the page that showed it.
+    void waitForRange(const QString& range, const QPointer<QWidget>& before)
+    {
+        const ReportRequest request { range, std::nullopt, std::nullopt };
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return gone(before) && container().read(reports::reportProvider(request)).hasValue(); }, 20000))
+            << "the report of " << range.toStdString() << " shows";
+        test::drainEvents();
+    }
+    QString periodTitle() const
+    {
+        QWidget* title = find(QStringLiteral("period-title"), 0);
+        auto* label = qobject_cast<QLabel*>(title);
+        return label ? label->text() : QString();
+    }
+    // Waits until the expenses page shows another period than `title`, the control that was
+    // pressed gone with the page that showed it.
+    void waitForPeriodAfter(const QString& title, const QPointer<QWidget>& before)
+    {
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                const QString now = periodTitle();
+                return gone(before) && !now.isEmpty() && now != title;
+            },
+            20000))
+            << "the period after " << title.toStdString() << " shows";
+        test::drainEvents();
+    }
+    std::string focusName() const
+    {
+        if (!focused())
+            return "(nothing)";
+        const QString name = focused()->objectName();
+        return (name.isEmpty() ? QString::fromLatin1(focused()->metaObject()->className()) : name).toStdString();
+    }
+};
+
+// A range picked with a click and the next one with Tab and Space: each time the page builds
+// itself again for the new figures, and the keys stay on the range the user is on.
+TEST_F(BackOfficeWalk, TheKeysStayOnTheReportRangeAfterTheFiguresChange)
+{
+    openTheDemoAsItsOwner();
+    go(QStringLiteral("/reports"));
+    ASSERT_TRUE(reach(QStringLiteral("/reports")));
+    QPointer<QWidget> week = find(QStringLiteral("range-7d"));
+    ASSERT_NE(week, nullptr);
+    // The page lays itself out for its figures first; the pill is clicked where it then shows.
+    test::drainEvents();
+    click(QStringLiteral("range-7d"));
+    waitForRange(QStringLiteral("7d"), week);
+    EXPECT_EQ(focusName(), "range-7d") << "the clicked range keeps the keys";
+
+    QPointer<QWidget> month = find(QStringLiteral("range-30d"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "range-30d") << "Tab goes on to the next range";
+    key(Qt::Key_Space);
+    waitForRange(QStringLiteral("30d"), month);
+    EXPECT_EQ(focusName(), "range-30d") << "the range chosen with Space keeps the keys";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "range-90d");
+}
+
+// The expenses' periods picked with a click, with Tab and Space, and a month back with the
+// arrow: the keys stay on the pill or the arrow that was pressed.
+TEST_F(BackOfficeWalk, TheKeysStayOnTheExpensesPeriodAfterThePageChanges)
+{
+    openTheDemoAsItsOwner();
+    go(QStringLiteral("/expenses"));
+    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
+    ASSERT_NE(find(QStringLiteral("period-title")), nullptr);
+    QString title = periodTitle();
+    QPointer<QWidget> pressed = find(QStringLiteral("period-week"));
+    click(QStringLiteral("period-week"));
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "period-week") << "the clicked period keeps the keys";
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "period-month") << "Tab goes on to the next period";
+    title = periodTitle();
+    pressed = focused();
+    key(Qt::Key_Space);
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "period-month") << "the period chosen with Space keeps the keys";
+
+    // On past the custom range to the arrow of the month before.
+    for (int tab = 0; tab < 3 && focusName() != "month-prev"; ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "month-prev");
+    title = periodTitle();
+    pressed = focused();
+    key(Qt::Key_Space);
+    waitForPeriodAfter(title, pressed);
+    EXPECT_EQ(focusName(), "month-prev") << "the arrow keeps the keys for the month before that";
+}
+
+// The backup's "include pictures" switch turned with a click and back with Space: the page says
+// itself again each time, and the keys stay on the switch and go on to the save button.
+TEST_F(BackOfficeWalk, TheKeysStayOnTheBackupSwitchAfterItIsTurned)
+{
+    openTheDemoAsItsOwner();
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    const auto turned = [&](const QPointer<QWidget>& before, bool on) {
+        return test::processEventsUntil(
+            [&] {
+                auto* now
+                    = qobject_cast<store_settings::TaxSwitchRow*>(find(QStringLiteral("backup-include-images"), 0));
+                return gone(before) && now && now->value() == on;
+            },
+            10000);
+    };
+    QPointer<QWidget> images = find(QStringLiteral("backup-include-images"));
+    ASSERT_NE(images, nullptr);
+    const bool wasOn = qobject_cast<store_settings::TaxSwitchRow*>(images.data())->value();
+    test::drainEvents();
+    click(QStringLiteral("backup-include-images"));
+    ASSERT_TRUE(turned(images, !wasOn)) << "the click turned the switch";
+    test::drainEvents();
+    EXPECT_EQ(focusName(), "backup-include-images") << "the switch keeps the keys";
+
+    images = focused();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(turned(images, wasOn)) << "Space turned it back";
+    test::drainEvents();
+    EXPECT_EQ(focusName(), "backup-include-images");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "backup-save") << "Tab goes on to the save button";
+}
+
+} // namespace back_office_walk_journey_test
