@@ -8,6 +8,7 @@
 
 #include "support/screen_grab.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +83,35 @@ TEST(Avatar, ColourIsAFixedHashOfTheName)
     KAvatar avatar(QStringLiteral("Sara Khalil"), 40);
     EXPECT_EQ(avatar.size(), QSize(40, 40));
     EXPECT_EQ(avatar.accessibleName(), QStringLiteral("Sara Khalil"));
+}
+
+// The initials stand inside the mark: two wide Arabic letters ("صش" of a pharmacy's name) at
+// the Latin size ran past the shop's 32 px square on both sides.
+TEST(KAvatar, TheInitialsStandInsideTheMarkInEveryScript)
+{
+    QWidget root;
+    applyTheme(root, TarlexTheme::build(TarlexSurface::light, true));
+    for (const QString& name : { QStringLiteral("Mohammed Waleed"), QStringLiteral("صيدلية الشفاء"),
+             QStringLiteral("مكتبة مطبعة"), QStringLiteral("دەرمانخانەی شیفا") }) {
+        SCOPED_TRACE(name.toStdString());
+        auto* mark = new KAvatar(name, 32, true, std::nullopt, &root);
+        QImage image(mark->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        mark->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width();
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qRed(image.pixel(x, y)) > 230 && qGreen(image.pixel(x, y)) > 230
+                    && qBlue(image.pixel(x, y)) > 230) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "the initials are drawn";
+        EXPECT_GE(left, 2);
+        EXPECT_LE(right, image.width() - 3);
+        delete mark;
+    }
 }
 
 TEST(LtrText, LeftToRightAgainstTheReadingStart)

@@ -1,5 +1,6 @@
 #include "ui/controls/avatar.h"
 
+#include "ui/controls/fitted_name.h"
 #include "ui/theme_scope.h"
 
 #include <QPainter>
@@ -69,9 +70,11 @@ void paintAvatar(QPainter& painter, const QRectF& box, const TarlexTheme& theme,
         painter.drawEllipse(box);
     }
     TarlexTextStyle style = theme.text().labelLarge.withWeight(600).withSize(0.4 * box.height());
-    painter.setFont(style.font());
+    const QString initials = initialsOfName(name);
+    // Two wide letters (Arabic ones most) are made smaller to stand inside the mark.
+    painter.setFont(fontToFit(style.font(), initials, int(box.width() * 0.8), 0.5));
     painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, initialsOfName(name));
+    painter.drawText(box, Qt::AlignCenter, initials);
     painter.restore();
 }
 
