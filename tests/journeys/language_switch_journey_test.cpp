@@ -10,13 +10,16 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
+#include "ui/fonts.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -215,6 +218,35 @@ TEST_F(LanguageSwitch, ADropDownsListReadsInTheDarkTheme)
                                      << " (page " << p.background.name().toStdString() << ")";
     EXPECT_EQ(category->view()->palette().color(QPalette::Text), p.foreground);
     key(Qt::Key_Escape);
+}
+
+// A long shop name wraps onto two lines in the sidebar's head; in a language written in the
+// Arabic script the lines are taller, and the head, fixed at its Latin height, cut the name's
+// first line off at the window's top.
+TEST_F(LanguageSwitch, ALongShopNameStandsWholeInTheSidebarsHeadInEveryScript)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Restaurant Zitadelle Erbil"), QStringLiteral("Sam"),
+        QStringLiteral("1357"));
+    for (const QString& code : { QStringLiteral("en"), QStringLiteral("kmr"), QStringLiteral("ar") }) {
+        if (code != ui::catalogueOf(&window()).localeName())
+            chooseInSettings(code);
+        go(QStringLiteral("/products"));
+        ASSERT_TRUE(reach(QStringLiteral("/products")));
+        settleFor(100);
+        auto* title = window().findChild<QLabel*>(QStringLiteral("sidebar-title"));
+        ASSERT_NE(title, nullptr);
+        QWidget* head = title->parentWidget();
+        const QRect box(title->mapTo(head, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(head->rect().contains(box)) << code.toStdString() << ": the name at " << box.y() << ", "
+                                                << box.height() << " high, in a head " << head->height() << " high";
+        // Its lines as they are drawn, in the face of the name's own script.
+        const QFontMetrics drawn(ui::fontForText(title->font(), title->text()));
+        const int lines = title->wordWrap() ? 2 : 1;
+        EXPECT_GE(title->height(), lines * drawn.lineSpacing() - 1)
+            << code.toStdString() << ": " << lines << " lines of " << drawn.lineSpacing() << " px in "
+            << title->height() << " px";
+    }
 }
 
 TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUserMenu)

@@ -450,7 +450,8 @@ QWidget* AdaptiveShell::makeSidebar()
     column->setSpacing(0);
 
     auto* head = new QWidget(sidebar);
-    head->setFixedHeight(64);
+    // As tall as the top bar, and taller for a name on two lines in a taller script.
+    head->setMinimumHeight(64);
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(16, 0, 16, 0);
     headRow->setSpacing(12);

@@ -1,5 +1,7 @@
 #include "ui/controls/fitted_name.h"
 
+#include "ui/fonts.h"
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTextLayout>
@@ -69,15 +71,17 @@ FittedName::FittedName(const QString& name, const QFont& font, int lines, QWidge
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+// The name is drawn in the face of its own script (an Arabic face's lines are taller than a
+// Latin one's), so it is measured in that face too.
 QSize FittedName::sizeHint() const
 {
-    const QFontMetrics metrics(m_font);
+    const QFontMetrics metrics(fontForText(m_font, m_name));
     return { metrics.horizontalAdvance(m_name) + 2, metrics.lineSpacing() * (wordWrap() ? m_lines : 1) };
 }
 
 QSize FittedName::minimumSizeHint() const
 {
-    return { 0, QFontMetrics(font()).lineSpacing() * (wordWrap() ? m_lines : 1) };
+    return { 0, QFontMetrics(fontForText(font(), m_name)).lineSpacing() * (wordWrap() ? m_lines : 1) };
 }
 
 void FittedName::resizeEvent(QResizeEvent* event)
@@ -96,14 +100,14 @@ void FittedName::fit()
     int lines = 0;
     for (qreal scale = 1.0; scale >= kLeast - 0.001 && lines == 0; scale -= 0.05) {
         chosen = scaled(m_font, scale);
-        const int taken = wrappedLines(m_name, chosen, width);
+        const int taken = wrappedLines(m_name, fontForText(chosen, m_name), width);
         if (taken > 0 && taken <= m_lines)
             lines = taken;
     }
     QString shown = m_name;
     QString tip;
     if (lines == 0) {
-        shown = QFontMetrics(chosen).elidedText(m_name, Qt::ElideRight, width);
+        shown = QFontMetrics(fontForText(chosen, m_name)).elidedText(m_name, Qt::ElideRight, width);
         tip = m_name;
         lines = 1;
     }
