@@ -132,9 +132,11 @@ void WalCheckpointer::loop()
             int inLog = 0;
             int copied = 0;
             const int rc = sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
-            if (rc != SQLITE_OK)
+            // Busy: another connection's checkpoint (the builder's) runs; the log is taken by it
+            // or by the next one here.
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
                 db->throwError(rc);
-            if (inLog > 0 && copied == inLog)
+            if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
                 noteLogCheckpointedWhole(db->handle());
             m_checkpoints.fetch_add(1);
         } catch (const std::exception& error) {
