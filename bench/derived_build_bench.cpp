@@ -2,12 +2,17 @@
 // kept shop (shop_seed.h) without any of it, as a restored or copied file comes, opened as the
 // program opens it, then the worker's build (buildDerivedData on a connection of its own,
 // resting after each transaction as long as it took, as the worker does) while this thread
-// books a sale every `pause` ms through the order repository, as the till does.
+// books a sale every `pause` ms through the order repository, as the till does: tried at the
+// lock (Database::writeIfLockFree) and, while another connection holds it, tried again 5 ms
+// later, the sale's time counted from its first try to its booking. Every twelfth round a
+// customer is saved as the customer form saves one, waiting for the lock in place, as the
+// interface thread's other writes do.
 //
 // Reports the open (the database provider, which the first screen waits for), each
 // transaction of the build that held the writer longer than the 8 ms limit (by the statement
 // that began it) and the longest of each part, the sales during the build against the same
-// sales booked after it (p50, p95 and max; the limit is 16 ms), and when the sales summary
+// sales booked after it (p50, p95 and max; the limit is 16 ms), the longest try of a sale and the
+// customers' saves (each the time the interface thread is held), and when the sales summary
 // was complete: with sales marking today all the time, and once the sales stop. Each long
 // transaction is taken apart: the time its statements ran against the time between them, the
 // builder thread's own CPU time against the time it was off the CPU (waiting for the disk or
@@ -18,6 +23,7 @@
 //     derived_build_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [pause-ms=400]
 //                         [give up after s=600]
 #include "core/time/app_clock.h"
+#include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/report_summary.h"
 #include "data/sync/session_actor.h"
@@ -364,6 +370,10 @@ int main(int argc, char** argv)
     SessionActor session;
     session.set(QStringLiteral("cashier"));
     OrderRepository sales(*database, &clock, &session);
+    CustomerRepository customers(*database, &clock, &session);
+    CustomerDraft customer;
+    customer.name = QStringLiteral("Bench customer");
+    customer.id = customers.saveCustomer(customer);
 
     // The worker, as the program's: its own connection, a rest as long as each batch after it.
     std::atomic<bool> stop = false;
@@ -394,19 +404,46 @@ int main(int argc, char** argv)
     // Sales while the build runs, then as long again without sales (the build may finish only
     // then), then the same sales without any build.
     std::vector<double> during;
+    std::vector<double> longestTries; // per sale: its longest try, the interface thread held
+    std::vector<double> saves; // the customers' saves in place
     int round = 0;
     int failedSales = 0;
+    int failedSaves = 0;
     while (!built && sinceStart.elapsed() < giveUpS * 1000) {
         QElapsedTimer t;
         t.start();
+        const auto since = std::chrono::steady_clock::now();
+        const SaleDraft sale = bench::shopSale(QStringLiteral("bench-sale"), round++, products);
+        double longestTry = 0;
         try {
-            sales.createSale(bench::shopSale(QStringLiteral("bench-sale"), round++, products));
+            for (;;) {
+                QElapsedTimer oneTry;
+                oneTry.start();
+                const bool booked = database->db().writeIfLockFree(since, [&] { sales.createSale(sale); });
+                longestTry = std::max(longestTry, double(oneTry.nsecsElapsed()) / 1e6);
+                if (booked)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         } catch (const std::exception& error) {
             // A sale refused on the lock: the one thing the build must never cause.
             if (++failedSales == 1)
                 std::fprintf(stderr, "a sale failed during the build: %s\n", error.what());
         }
         during.push_back(double(t.nsecsElapsed()) / 1e6);
+        longestTries.push_back(longestTry);
+        if (round % 12 == 0) {
+            QElapsedTimer s;
+            s.start();
+            try {
+                customer.note = QStringLiteral("round %1").arg(round);
+                customers.saveCustomer(customer);
+            } catch (const std::exception& error) {
+                if (++failedSaves == 1)
+                    std::fprintf(stderr, "a customer's save failed during the build: %s\n", error.what());
+            }
+            saves.push_back(double(s.nsecsElapsed()) / 1e6);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     const bool builtWithSales = built;
@@ -495,6 +532,9 @@ int main(int argc, char** argv)
             qPrintable(h.longestStatement));
     printSpread("createSale during the build", during);
     std::printf("sales failed during the build: %d of %zu\n", failedSales, during.size());
+    printSpread("a sale's longest try", longestTries);
+    printSpread("customer saved in place", saves);
+    std::printf("customers' saves failed during the build: %d of %zu\n", failedSaves, saves.size());
     printSpread("createSale without a build", after);
     std::printf("during / without: p50 %.2f, p95 %.2f; p95 against the 16 ms limit %.2f\n",
         percentile(during, 0.5) / std::max(percentile(after, 0.5), 1e-6),

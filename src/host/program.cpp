@@ -7,6 +7,7 @@
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/printing/print_dialog.h"
 #include "platform/screen/screen_saver.h"
+#include "services/update/tls_preload.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/return_key.h"
@@ -48,6 +49,8 @@ void prepareApplication(QApplication& application)
     // Closing the last window (the main window, or the customer display's in its own process)
     // ends the process.
     QApplication::setQuitOnLastWindowClosed(true);
+    // Long before the first update check asks the server, and off the interface thread.
+    services::preloadTlsBackend();
     ui::registerTarlexFonts();
     ui::installTarlexStyle(application);
     ui::installScrollInput(application);

@@ -62,8 +62,10 @@ int Database::onBusy(void* self, int attempt)
     }
     const int64_t waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - database->m_busySince).count();
     // Derived data keeps a write waiting a bounded time at most: its builder's transaction gives
-    // way (a held one once the wait is long).
-    const bool stopping = stopYieldingWrites(database->m_path, database->m_db, waited);
+    // way (a held one once the wait is long, or at once for a wait that holds the window still).
+    const bool inPlaceOnTheInterface = database->m_holdsTheInterface && !database->m_lockTrySince;
+    const bool stopping
+        = stopYieldingWrites(database->m_path, database->m_db, waited, inPlaceOnTheInterface ? 0 : kHeldWaitMs);
     if (waited >= kBusyTimeoutMs)
         return 0;
     if (database->m_lockTrySince) {
@@ -82,6 +84,11 @@ int Database::onBusy(void* self, int attempt)
 void Database::yieldToOtherWriters()
 {
     m_yields = true;
+}
+
+void Database::waitInPlaceHoldsTheInterface()
+{
+    m_holdsTheInterface = true;
 }
 
 void Database::holdAgainstOtherWriters(bool hold)

@@ -82,6 +82,14 @@ public:
     // of another connection, a sale's, then syncs only its own pages.
     void holdAgainstOtherWriters(bool hold);
 
+    // This connection is the interface thread's: a write of it that waits for the lock in place
+    // holds the window still, so it stops a held transaction of derived data at once instead of
+    // after kHeldWaitMs, and waits only for its rollback; the builder does that step again
+    // later. Its tries of writeIfLockFree (the till's sales, which come every few hundred
+    // milliseconds while the window goes on) wait for a held one as any writer does, so that
+    // such a step still gets to its end.
+    void waitInPlaceHoldsTheInterface();
+
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
     template <class F> auto transaction(F&& work) -> decltype(work());
@@ -158,6 +166,7 @@ private:
     std::optional<QString> m_writeHold;
     bool m_yields = false;
     bool m_holds = false;
+    bool m_holdsTheInterface = false;
     // The commits' sync level of this connection before its transactions were held.
     std::optional<int> m_syncBeforeHold;
     std::chrono::steady_clock::time_point m_busySince {};

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 
 namespace tarlex {
 
@@ -14,7 +16,43 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCheckpoint, "tarlex.data.checkpoint")
 
+struct WholeCheckpoints {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> files;
+};
+
+WholeCheckpoints& wholeCheckpoints()
+{
+    static WholeCheckpoints checkpoints;
+    return checkpoints;
+}
+
+// The file as SQLite names it, the same for every connection to it however it was opened.
+std::string fileOf(sqlite3* db)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    return name ? std::string(name) : std::string();
+}
+
 } // namespace
+
+void noteLogCheckpointedWhole(sqlite3* db)
+{
+    std::string file = fileOf(db);
+    if (file.empty())
+        return;
+    WholeCheckpoints& checkpoints = wholeCheckpoints();
+    const std::lock_guard lock(checkpoints.mutex);
+    checkpoints.files.insert(std::move(file));
+}
+
+bool takeLogCheckpointedWhole(sqlite3* db)
+{
+    const std::string file = fileOf(db);
+    WholeCheckpoints& checkpoints = wholeCheckpoints();
+    const std::lock_guard lock(checkpoints.mutex);
+    return checkpoints.files.erase(file) > 0;
+}
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::takeOver(Database& db, Options options)
 {
@@ -91,8 +129,15 @@ void WalCheckpointer::loop()
                 db = Database::open(m_path);
             // A passive checkpoint copies what no reader still needs and never waits; what it
             // leaves is taken by the next one.
-            Statement checkpoint = db->prepare(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-            checkpoint.step();
+            int inLog = 0;
+            int copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+            // Busy: another connection's checkpoint (the builder's) runs; the log is taken by it
+            // or by the next one here.
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+                db->throwError(rc);
+            if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
+                noteLogCheckpointedWhole(db->handle());
             m_checkpoints.fetch_add(1);
         } catch (const std::exception& error) {
             // The log only grows until a later checkpoint (or the connection's close) takes it.

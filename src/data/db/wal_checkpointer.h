@@ -21,6 +21,13 @@ namespace tarlex {
 
 class Database;
 
+// A checkpoint that copied the whole log of a file: the next write to it starts the log over and
+// syncs the log's header first, inside its lock. Noted by file (whichever connection of this
+// program checkpointed it), so that the builder of derived data can leave that start to the
+// till's next commit, which syncs anyway; taking the note clears it.
+void noteLogCheckpointedWhole(sqlite3* db);
+bool takeLogCheckpointedWhole(sqlite3* db);
+
 class WalCheckpointer {
 public:
     struct Options {

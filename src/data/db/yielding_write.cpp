@@ -44,13 +44,13 @@ void endYieldingWrite(sqlite3* db)
     std::erase_if(writes.running, [db](const YieldingWrite& write) { return write.db == db; });
 }
 
-bool stopYieldingWrites(const QString& path, sqlite3* except, int64_t waitedMs)
+bool stopYieldingWrites(const QString& path, sqlite3* except, int64_t waitedMs, int64_t heldWaitMs)
 {
     YieldingWrites& writes = yieldingWrites();
     const std::lock_guard lock(writes.mutex);
     bool stopping = false;
     for (const YieldingWrite& write : writes.running) {
-        if (write.db != except && write.path == path && (!write.held || waitedMs >= kHeldWaitMs)) {
+        if (write.db != except && write.path == path && (!write.held || waitedMs >= heldWaitMs)) {
             sqlite3_interrupt(write.db);
             stopping = true;
         }

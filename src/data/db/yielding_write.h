@@ -34,10 +34,10 @@ void endYieldingWrite(sqlite3* db);
 inline constexpr int kHeldWaitMs = 3500;
 
 // Stops every yielding transaction on the file at `path` but one of `except`, the held ones
-// too when `waitedMs` reached kHeldWaitMs: a writer that finds the lock taken asks for it at
+// too when `waitedMs` reached `heldWaitMs`: a writer that finds the lock taken asks for it at
 // each of its waits (the busy handler of every connection does), since a stop that comes
 // between two statements of the transaction is lost. Whether it asked one to stop.
-bool stopYieldingWrites(const QString& path, sqlite3* except, int64_t waitedMs);
+bool stopYieldingWrites(const QString& path, sqlite3* except, int64_t waitedMs, int64_t heldWaitMs = kHeldWaitMs);
 
 // Whether `error` is the failure of a yielding transaction that another writer stopped.
 bool stoppedByAnotherWriter(const DatabaseError& error);

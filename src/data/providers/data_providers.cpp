@@ -17,6 +17,8 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
         // The sale's commit syncs its own pages only; copying the log into the file happens
         // beside it. The checkpointer goes before the connection it serves.
         std::shared_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(opened->db());
+        // The screens' connection: a write of theirs that waits for the lock holds the window.
+        opened->db().waitInPlaceHoldsTheInterface();
         std::shared_ptr<AppDatabase> db(opened.release(), [checkpoints](AppDatabase* database) mutable {
             checkpoints.reset();
             delete database;

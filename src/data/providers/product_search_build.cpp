@@ -1,6 +1,7 @@
 #include "data/providers/product_search_build.h"
 
 #include "data/db/db_errors.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/db/yielding_write.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
@@ -230,13 +231,13 @@ void resetRunningStatements(Database& db)
 
 // The builder's connection checkpoints as SQLite does by itself (passively, after a commit that
 // leaves 1000 pages or more in the log) and notes when a checkpoint left nothing of the log to
-// copy: the next write then starts the log over and syncs its header first, inside the writer's
-// lock, and on a disk busy with other writes that one sync took 100 to 300 ms, the longest wait
-// of the search list's batches and merge steps. The till's commits sync the log anyway, so while
-// the till writes the builder leaves the start of the next log to the till's next commit, for a
-// bounded wait; a till that has written nothing for a while does not keep the build waiting. The
-// hook runs on the builder's thread.
-thread_local bool tLogStartsOverAtNextWrite = false;
+// copy, as the interface connection's checkpointer does for its own: the next write then starts
+// the log over and syncs its header first, inside the writer's lock, and on a disk busy with
+// other writes that one sync took 100 to 350 ms, the longest wait of the search list's batches
+// and merge steps. The till's commits sync the log anyway, so while the till writes the builder
+// leaves the start of the next log to the till's next commit, for a bounded wait; a till that
+// has written nothing for a while does not keep the build waiting. The hook runs on the
+// builder's thread.
 constexpr int kCheckpointPages = 1000;
 constexpr std::chrono::milliseconds kLongestWaitForTheLogsStart { 500 };
 constexpr std::chrono::milliseconds kTillWritesWithin { 2000 };
@@ -249,7 +250,7 @@ int checkpointAfterCommit(void*, sqlite3* handle, const char* schema, int pages)
     int copied = 0;
     if (sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK && inLog > 0
         && copied == inLog)
-        tLogStartsOverAtNextWrite = true;
+        noteLogCheckpointedWhole(handle);
     return SQLITE_OK;
 }
 
@@ -278,7 +279,8 @@ void prepareBuilderConnection(Database& db)
     db.yieldToOtherWriters();
     // In place of SQLite's own checkpoints, with the same bound (a pragma setting that bound
     // would take this hook off again).
-    tLogStartsOverAtNextWrite = false;
+    // A note from before this build is stale: the log may have started over since.
+    takeLogCheckpointedWhole(db.handle());
     sqlite3_wal_hook(db.handle(), &checkpointAfterCommit, nullptr);
 }
 
@@ -299,8 +301,7 @@ bool buildGivingWay(
             othersVersion = version;
             othersWrote = Clock::now();
         }
-        if (goOn && rest && std::exchange(tLogStartsOverAtNextWrite, false)
-            && Clock::now() - othersWrote < kTillWritesWithin) {
+        if (goOn && rest && takeLogCheckpointedWhole(db.handle()) && Clock::now() - othersWrote < kTillWritesWithin) {
             const Clock::time_point since = Clock::now();
             while (goOn && dataVersionOf(db) == othersVersion && Clock::now() - since < kLongestWaitForTheLogsStart)
                 goOn = rest();

@@ -420,6 +420,90 @@ TEST(DatabaseFile, ATryForTheWriteLockWritesAtOnceOrNothing)
     }
 }
 
+// A held transaction of the builder (a step that no batch can split) is waited for by a write
+// in place for kHeldWaitMs before it is stopped; the interface thread's connection holds the
+// window still while it waits in place, so its write stops the held one at once and waits only
+// for its rollback, while its tries (the till's sales) are refused by it as any writer's are.
+TEST(DatabaseFile, AWriteInPlaceOfTheInterfaceStopsAHeldTransactionAtOnce)
+{
+    enum class Write { inPlace, aTry };
+    struct Case {
+        const char* name;
+        bool interface;
+        Write write;
+        bool stopsTheHeldOne;
+        int minMs;
+        int maxMs;
+    };
+    const Case cases[] = {
+        { "the interface's write in place", true, Write::inPlace, true, 0, kHeldWaitMs - 1000 },
+        { "the interface's try", true, Write::aTry, false, 0, 1000 },
+        { "a worker's write in place", false, Write::inPlace, true, kHeldWaitMs, Database::kBusyTimeoutMs },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.sqlite"));
+        auto writer = Database::open(path);
+        writer->applyConnectionPragmas();
+        if (c.interface)
+            writer->waitInPlaceHoldsTheInterface();
+        writer->execute(QStringLiteral("CREATE TABLE t (x)"));
+        writer->execute(QStringLiteral("CREATE TABLE built (x)"));
+
+        auto builder = Database::open(path);
+        builder->applyConnectionPragmas();
+        std::atomic<bool> started = false;
+        std::atomic<bool> stopped = false;
+        std::thread building([&] {
+            builder->yieldToOtherWriters();
+            builder->holdAgainstOtherWriters(true);
+            try {
+                builder->transaction([&] {
+                    builder->execute(QStringLiteral("INSERT INTO built VALUES (0)"));
+                    started = true;
+                    // Minutes of work, unless it is stopped.
+                    builder->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                    "FROM n WHERE i < 4000000000) SELECT COUNT(*) FROM n"));
+                });
+            } catch (const DatabaseError& error) {
+                stopped = stoppedByAnotherWriter(error);
+            }
+            builder->holdAgainstOtherWriters(false);
+        });
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        QElapsedTimer waited;
+        waited.start();
+        const auto insert
+            = [&] { writer->transaction([&] { writer->execute(QStringLiteral("INSERT INTO t VALUES (1)")); }); };
+        std::optional<bool> tried;
+        if (c.write == Write::inPlace)
+            EXPECT_NO_THROW(insert());
+        else
+            tried = writer->writeIfLockFree(std::chrono::steady_clock::now(), insert);
+        const qint64 tookMs = waited.elapsed();
+        const bool stillRunning = !stopped;
+        // A held transaction still running is stopped as a long wait would.
+        stopYieldingWrites(path, nullptr, kHeldWaitMs);
+        building.join();
+
+        EXPECT_GE(tookMs, c.minMs);
+        EXPECT_LT(tookMs, c.maxMs);
+        if (c.write == Write::aTry) {
+            EXPECT_EQ(tried, std::optional<bool>(false)) << "the try is refused, nothing written";
+            EXPECT_TRUE(stillRunning) << "the held transaction goes on after the try";
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(writer->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0],
+            SqlValue(int64_t { c.stopsTheHeldOne ? 1 : 0 }));
+        EXPECT_EQ(
+            writer->select(QStringLiteral("SELECT COUNT(*) FROM built")).at(0).values()[0], SqlValue(int64_t { 0 }))
+            << "the held transaction's work is rolled back";
+    }
+}
+
 // The worker that builds derived data changes the schema many times in a row (an index a
 // transaction) while the screens' connection prepares its statements: none of them is refused
 // for a schema that changed meanwhile.

@@ -51,6 +51,36 @@ TEST(WalCheckpointer, TakesTheCheckpointsOffTheWritersCommitsAndGivesThemBack)
     writeRows(db, 1000, 10);
 }
 
+// A checkpoint of the worker that copied the whole log is noted for the file (the next write starts
+// the log over), once; one that left pages for a reader's older snapshot is not.
+TEST(WalCheckpointer, NotesACheckpointThatCopiedTheWholeLog)
+{
+    for (const bool readerHoldsASnapshot : { false, true }) {
+        SCOPED_TRACE(readerHoldsASnapshot ? "a reader holds a snapshot" : "no reader");
+        QTemporaryDir dir;
+        auto app = AppDatabase::open(dir.filePath(QStringLiteral("whole.sqlite")));
+        Database& db = app->db();
+        writeRows(db, 0, 10);
+        std::unique_ptr<Database> reader = Database::openReadOnly(db.path());
+        if (readerHoldsASnapshot) {
+            reader->execute(QStringLiteral("BEGIN"));
+            EXPECT_EQ(pragma(*reader, QStringLiteral("SELECT COUNT(*) FROM kv WHERE key LIKE 'k%'")), 10);
+        }
+        takeLogCheckpointedWhole(db.handle()); // a note of the file's first checkpoints
+        {
+            WalCheckpointer checkpoints(db, { .pages = 5, .coalesceMs = 5 });
+            writeRows(db, 100, 100);
+            for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
+                QThread::msleep(5);
+            ASSERT_GE(checkpoints.checkpoints(), 1);
+        }
+        EXPECT_EQ(takeLogCheckpointedWhole(db.handle()), !readerHoldsASnapshot);
+        EXPECT_FALSE(takeLogCheckpointedWhole(db.handle())) << "taken once";
+        if (readerHoldsASnapshot)
+            reader->execute(QStringLiteral("COMMIT"));
+    }
+}
+
 TEST(WalCheckpointer, OnlyAFileInWriteAheadModeHandsItsCheckpointsToAWorker)
 {
     auto memory = AppDatabase::open(QStringLiteral(":memory:"));
