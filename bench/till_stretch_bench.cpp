@@ -10,7 +10,8 @@
 // till's search (a key every 120 ms; the time from the last key to its results beside the page
 // query alone), product writes (a receipt into a new lot, a picture set) with the till open,
 // sales every 400 ms, the lock screen shown again after a lock, and the owner's products screen:
-// its first open, its menu's first open and a search typed into it.
+// its first open, its menu's first open and a search typed into it; then the settings screen's
+// first open.
 //
 //     till_stretch_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
 #include "app_state/router/router.h"
@@ -375,6 +376,21 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
         runFor(2000);
         note("typing in the products screen's search", buildPhase(*app));
     }
+
+    // The settings screen, first opened from the products screen as the owner's sidebar would.
+    runFor(500);
+    g_app->takeLongest();
+    QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/settings")); });
+    runUntil(
+        [&] {
+            QWidget* screen = window.findChild<QWidget*>(QStringLiteral("settings-screen"));
+            return screen && screen->isVisible();
+        },
+        "the settings screen");
+    runFor(300);
+    note("the settings screen's first open, 0.3 s");
+    runFor(2000);
+    note("settings screen open, 2 s");
 
     app.reset();
     QApplication::processEvents();

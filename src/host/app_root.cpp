@@ -36,6 +36,7 @@
 #include "l10n/delegates.h"
 #include "l10n/l10n.h"
 #include "platform/scanner/scanner_settings.h"
+#include "ui/font_warmup.h"
 #include "ui/lock/lock_overlays.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -47,6 +48,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -140,6 +142,11 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     // direction) belong to the window itself, so that they reach everything it shows.
     new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &scopeHost());
     applyPreferences();
+    // The fonts of the first screens are set up before the window shows (the splash is built
+    // just below and the lock screen follows the bootstrap), the rest a few at a time in the
+    // turns of the loop after it, so that no screen's first build matches them itself.
+    ui::warmUpFonts(ui::themeOf(&scopeHost()).text(), std::chrono::seconds(1), ui::FontWarmUp::firstScreens);
+    warmUpFontsSoon();
 
     // The file is checked once the bootstrap has opened it: after the first screen, since the
     // check reads the whole file. The search index is built after the check found it sound.
@@ -215,6 +222,15 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
 QWidget& TarlexApp::scopeHost() const
 {
     return *m_root.window();
+}
+
+void TarlexApp::warmUpFontsSoon()
+{
+    // Parts of about 4 ms: a frame's room beside the events of the splash and the lock screen.
+    QTimer::singleShot(0, this, [this] {
+        if (ui::warmUpFonts(ui::themeOf(&scopeHost()).text(), std::chrono::milliseconds(4)))
+            warmUpFontsSoon();
+    });
 }
 
 void TarlexApp::watchDatabaseHealth()

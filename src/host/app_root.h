@@ -49,6 +49,8 @@ private:
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
     void watchCustomerDisplay();
+    // The rest of the screens' fonts, set up in short parts in the loop's next turns.
+    void warmUpFontsSoon();
     // The window that shows the root: the language and theme scopes live on it.
     QWidget& scopeHost() const;
 

@@ -126,6 +126,12 @@ void ContentWidth::resizeEvent(QResizeEvent*)
     m_child->setGeometry(x, y, width, height);
 }
 
+void startAtParentSize(QWidget& widget)
+{
+    if (const QWidget* parent = widget.parentWidget())
+        widget.resize(parent->contentsRect().size());
+}
+
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom)
 {
     return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom) : QMargins(start, top, end, bottom);

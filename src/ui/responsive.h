@@ -68,6 +68,11 @@ private:
     QWidget* m_child;
 };
 
+// Gives a widget just made inside its parent the parent's inner size, which a layout without
+// margins gives it: a screen that builds by its width then builds once, at the size it shows
+// at, instead of first at a new widget's default 100 pixels and again at its first layout.
+void startAtParentSize(QWidget& widget);
+
 // Margins given by the start and end sides: Qt layouts take left and right as they stand,
 // also in right-to-left layouts.
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom);

@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 #include "ui/body_swap.h"
 #include "ui/page_overlays.h"
+#include "ui/responsive.h"
 
 #include <QEvent>
 #include <QStackedLayout>
@@ -70,6 +71,11 @@ QWidget* RouterView::screenFor(const RouterPage& page, QWidget& parent)
         const RouterPage unknown { page.location, std::nullopt, {}, page.key, {} };
         screen = m_screens.builderFor(unknown)({ unknown, m_router, m_container }, parent);
     }
+    // At the size the page shows at before it first shows: a screen that lays itself out by
+    // its width on its first resize would otherwise be laid out at a new widget's 100 pixels
+    // when it shows and again when its area's layout gives it its size.
+    if (screen->parentWidget() == &parent)
+        ui::startAtParentSize(*screen);
     screen->setProperty(kBuiltInLanguage, languageOf(*this));
     m_built[page.key] = screen;
     return screen;

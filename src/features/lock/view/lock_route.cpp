@@ -14,6 +14,7 @@
 #include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 #include "ui/shell/display_sheets.h"
 
 #include <QPointer>
@@ -87,6 +88,8 @@ LockRoute::LockRoute(state::ProviderContainer& container, QWidget* parent)
     , m_container(container)
 {
     setObjectName(QStringLiteral("lock-route"));
+    // The screen inside is built for the width it shows at, once.
+    ui::startAtParentSize(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(

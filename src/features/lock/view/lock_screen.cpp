@@ -9,6 +9,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/focus_by_name.h"
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -95,6 +96,9 @@ LockScreen::LockScreen(state::ProviderContainer& container, LockActions actions,
     , m_selected(m_view.lastUser)
 {
     setObjectName(QStringLiteral("lock-screen"));
+    // Built for the width it shows at: built at a new widget's width it would be built again,
+    // the narrow body for the wide one, at its first layout, under a click already on its way.
+    ui::startAtParentSize(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();

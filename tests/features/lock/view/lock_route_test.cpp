@@ -2,6 +2,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "features/lock/view/lock_route.h"
+#include "features/lock/view/lock_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/motion.h"
@@ -11,6 +12,7 @@
 #include "support/seeded_store.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -62,6 +64,40 @@ TEST(LockRoute, ATapSignsTheMemberIntoTheSession)
     const std::optional<app_state::SessionUser> user = container.read(app_state::currentUserProvider);
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->userId, QStringLiteral("m1"));
+}
+
+// The route made inside a window already on screen, as the router makes it after a lock: the
+// lock screen is built once, for the window's width, and its first layout keeps that build.
+TEST(LockRoute, IsBuiltOnceForTheWidthItShowsAt)
+{
+    tarlex::testing::SeededStore store("OWNER", "offline");
+    state::ProviderContainer& container = *store.container;
+    container.notifier(app_state::sessionProvider).lock();
+    tarlex::test::drainEvents();
+
+    QWidget window;
+    new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);
+    applyTheme(window, ui::TarlexTheme::light());
+    ui::setReduceMotion(window, true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* route = new lock::LockRoute(container, &window);
+    layout->addWidget(route);
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return route->screen() && route->screen()->findChild<QWidget*>(QStringLiteral("lock-members")); }));
+    lock::LockScreen* screen = route->screen();
+    EXPECT_TRUE(screen->wide());
+    const QPointer<QWidget> members = screen->findChild<QWidget*>(QStringLiteral("lock-members"));
+    tarlex::test::drainEvents();
+    EXPECT_EQ(screen->size(), QSize(1200, 800));
+    EXPECT_TRUE(screen->wide());
+    // Still the body of the first build, on screen.
+    ASSERT_FALSE(members.isNull());
+    EXPECT_TRUE(members->isVisible());
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -60,6 +61,9 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     , m_initialStatus(initialStatus)
 {
     setObjectName(QStringLiteral("products-screen"));
+    // At the size it shows at from the start: its page is made just below and lays itself out
+    // by its width on its first resize, once if that is the real width.
+    ui::startAtParentSize(*this);
     m_language = ui::catalogueOf(parent ? static_cast<const QObject*>(parent) : this).localeName();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -254,6 +258,8 @@ void ProductsScreen::buildPage()
     m_sliver = new ui::KSliverPage(std::move(options));
     auto* scope = new ui::KeyboardListScope(m_sliver, this);
     scope->setObjectName(QStringLiteral("products-keys"));
+    ui::startAtParentSize(*scope);
+    ui::startAtParentSize(*m_sliver);
     layout()->addWidget(scope);
     m_scope = scope;
     if (pageFocused) {

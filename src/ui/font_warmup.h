@@ -1,0 +1,30 @@
+#pragma once
+
+// The fonts the screens draw their texts in, set up ahead of the screens that show them. The
+// first text laid out in a family, size and weight has Qt match that font through the system's
+// font configuration and set up its faces, one to three milliseconds a font on a loaded
+// machine; the first screen of a run (the lock screen) lays out a score of them in its first
+// build, and each screen opened for the first time pays for the fonts no screen used before.
+
+#include <chrono>
+
+namespace tarlex::ui {
+
+struct TarlexTextTheme;
+
+enum class FontWarmUp {
+    // The styles of the text theme at their own weights and the icon font at the sizes the
+    // lock screen draws: what the splash and the lock screen lay out.
+    firstScreens,
+    // Those, then every style at each weight the screens give it and the icon font at its
+    // other usual sizes.
+    all,
+};
+
+// Sets up the next of the fonts of `text` in `which` until `budget` has passed, at least one
+// font a call; whether any are left. Each font is laid out in Latin and Arabic letters and
+// digits, so that the faces of both scripts are set up. The fonts stay set up for the rest of
+// the process, on the thread that set them up (the application's).
+bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, FontWarmUp which = FontWarmUp::all);
+
+} // namespace tarlex::ui
