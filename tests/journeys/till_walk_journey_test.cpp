@@ -1,0 +1,116 @@
+// A cashier's hour at the demo pharmacy's till, with the keys alone where a cashier at a busy
+// counter would use them: the sheets of the till open with their function keys, answer the
+// arrows, Return and Escape, and give the keys back to the till's search when they close.
+
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include <QLineEdit>
+
+namespace till_walk_journey_test {
+
+using namespace tarlex;
+
+class TillWalk : public journey::Journey {
+protected:
+    // The demo pharmacy's cashier signed in with the keys, on the till with the keys in its
+    // search field.
+    void openTheTillAsTheCashier()
+    {
+        startTheDemoPharmacy();
+        if (HasFatalFailure())
+            return;
+        // The demo's members in their order: the owner, the manager, then the cashier.
+        signInWithTheKeys(2, QStringLiteral("3872"));
+        if (HasFatalFailure())
+            return;
+        go(QStringLiteral("/pos"));
+        ASSERT_TRUE(reach(QStringLiteral("/pos")));
+        ASSERT_TRUE(tillSearchHasTheKeys()) << "the till starts with the keys in its search";
+    }
+
+    bool tillSearchHasTheKeys()
+    {
+        return test::processEventsUntil(
+            [&] {
+                QWidget* search = find(QStringLiteral("pos-search"), 0);
+                return search && focused() && search->isAncestorOf(focused());
+            },
+            5000);
+    }
+
+    QString customerName(const QString& id) const
+    {
+        return scalar(QStringLiteral("SELECT name FROM customers WHERE id = ?"), { id }).toString();
+    }
+};
+
+// F4 opens the customer picker with the keys in its search: Arrow Down walks its rows, Return
+// chooses the row it is on, and Escape closes the picker from its search or from a row.
+TEST_F(TillWalk, TheCustomerPickerIsWalkedChosenAndClosedWithTheKeys)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+
+    // Escape on a row the arrows are on leaves the row, and a second one closes the picker.
+    key(Qt::Key_F4);
+    QWidget* picker = find(QStringLiteral("pos-customer-picker"));
+    ASSERT_NE(picker, nullptr) << "F4 opened the customer picker";
+    QWidget* search = find(QStringLiteral("pos-customer-search"));
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() && search->isAncestorOf(focused()); }, 5000))
+        << "the picker starts with the keys in its search";
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-customer-picker"), 0); }, 5000))
+        << "Escape closed the picker";
+    EXPECT_TRUE(tillSearchHasTheKeys()) << "the keys went back to the till's search";
+
+    // Tab from the search never stops on a row that then keeps Escape from the sheet.
+    key(Qt::Key_F4);
+    ASSERT_NE(find(QStringLiteral("pos-customer-picker")), nullptr);
+    ASSERT_NE(find(QStringLiteral("pos-customer-add")), nullptr);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    const QString tabbedTo = focused()->objectName();
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-customer-picker"), 0); }, 5000))
+        << "Escape on " << tabbedTo.toStdString() << " left the picker open";
+
+    // Arrow Down and Return choose the first customer.
+    key(Qt::Key_F4);
+    ASSERT_NE(find(QStringLiteral("pos-customer-picker")), nullptr);
+    QWidget* firstRow = nullptr;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            firstRow = nullptr;
+            QWidget* list = find(QStringLiteral("pos-customer-list"), 0);
+            if (!list)
+                return false;
+            for (QWidget* row : list->findChildren<QWidget*>()) {
+                if (row->objectName().startsWith(QStringLiteral("customer-row-")) && row->isVisible()
+                    && (!firstRow || row->mapTo(list, QPoint(0, 0)).y() < firstRow->mapTo(list, QPoint(0, 0)).y()))
+                    firstRow = row;
+            }
+            return firstRow != nullptr;
+        },
+        10000));
+    const QString first = customerName(firstRow->objectName().mid(QStringLiteral("customer-row-").size()));
+    ASSERT_FALSE(first.isEmpty());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-customer-picker"), 0); }, 5000))
+        << "Return chose the row the arrow was on";
+    QWidget* chip = find(QStringLiteral("pos-customer"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return chip->accessibleName() == first; }, 5000))
+        << "the till shows " << chip->accessibleName().toStdString() << " as the sale's customer, not "
+        << first.toStdString();
+}
+
+} // namespace till_walk_journey_test
