@@ -113,4 +113,49 @@ TEST_F(TillWalk, TheCustomerPickerIsWalkedChosenAndClosedWithTheKeys)
         << first.toStdString();
 }
 
+// A discount over the cashier's limit with the keys alone: F7, the percentage typed and
+// Return; the sheet that asks for the owner's approval takes Return as asking, the owner's
+// PIN is typed on its pad, and the sale carries the discount.
+TEST_F(TillWalk, ADiscountOverTheLimitIsApprovedWithTheKeysAlone)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
+            return count && count->accessibleName() == QStringLiteral("1");
+        },
+        5000))
+        << "the scan added the product";
+
+    key(Qt::Key_F7);
+    ASSERT_NE(find(QStringLiteral("pos-discount-body")), nullptr) << "F7 opened the discount";
+    // The demo's cashier may give up to 10 % alone.
+    type(QStringLiteral("15"));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pos-discount-approve")), nullptr) << "15 % asks for the owner";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* sheet = find(QStringLiteral("pos-discount-approval"), 0);
+            return sheet && focused() && sheet->isAncestorOf(focused());
+        },
+        5000))
+        << "the approval sheet has the keys, not " << (focused() ? focused()->objectName().toStdString() : "nothing");
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pos-discount-pin"), 5000), nullptr) << "Return asked the owner";
+    type(QStringLiteral("6058"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-discount-approval"), 0); }, 10000))
+        << "the owner's PIN approved the discount";
+    // The open sale as the program keeps it across a restart.
+    const auto openCart
+        = [&] { return scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'pos.openCart'")).toString(); };
+    EXPECT_TRUE(
+        test::processEventsUntil([&] { return openCart().contains(QStringLiteral("\"cartDiscountBp\":1500")); }, 10000))
+        << "the sale carries the discount: " << openCart().left(400).toStdString();
+}
+
 } // namespace till_walk_journey_test
