@@ -158,4 +158,31 @@ TEST_F(TillWalk, ADiscountOverTheLimitIsApprovedWithTheKeysAlone)
         << "the sale carries the discount: " << openCart().left(400).toStdString();
 }
 
+// Ctrl+L locks the till as it locks every other screen, with the keys in the till's search or
+// on its cart, and the sale on the counter stays for the next sign-in.
+TEST_F(TillWalk, ControlLLocksTheTill)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
+            return count && count->accessibleName() == QStringLiteral("1");
+        },
+        5000))
+        << "the scan added the product";
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/lock")); }, 5000))
+        << "Ctrl+L at the till left it at " << location().toStdString();
+    const QString product = productByBarcode(QStringLiteral("5901000000289"), "id").toString();
+    ASSERT_FALSE(product.isEmpty());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'pos.openCart'"))
+                    .toString()
+                    .contains(QStringLiteral("\"productId\":\"") + product))
+        << "the sale stays for the next sign-in";
+}
+
 } // namespace till_walk_journey_test
