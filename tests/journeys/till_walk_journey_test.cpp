@@ -185,4 +185,37 @@ TEST_F(TillWalk, ControlLLocksTheTill)
         << "the sale stays for the next sign-in";
 }
 
+// A new shop's first sale, with no product yet: a custom amount clicked open, its amount and
+// name typed and sent with Return. The till's search has the keys again, so that the name of
+// the next thing typed is not lost.
+TEST_F(TillWalk, AFirstSaleWithAnEmptyCatalogGivesTheKeysBackAfterACustomAmount)
+{
+    start();
+    setUpLocalShop(QStringLiteral("de"), QStringLiteral("Kiosk"), QStringLiteral("Max"), QStringLiteral("1357"));
+    if (HasFatalFailure())
+        return;
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_TRUE(tillSearchHasTheKeys());
+    QWidget* button = find(QStringLiteral("pos-custom-amount"));
+    ASSERT_NE(button, nullptr);
+    clickAt(*button);
+    ASSERT_NE(find(QStringLiteral("pos-custom-amount-name")), nullptr) << "the custom amount opened";
+    type(QStringLiteral("5000"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("Tee"));
+    // A person's Return comes a moment after the last letter; one at once is a scanner's.
+    test::processEventsUntil([] { return false; }, 200);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
+            return count && count->accessibleName() == QStringLiteral("1");
+        },
+        5000))
+        << "the custom amount is in the cart";
+    EXPECT_TRUE(tillSearchHasTheKeys()) << "the keys went to "
+                                        << (focused() ? focused()->objectName().toStdString() : "nothing");
+}
+
 } // namespace till_walk_journey_test
