@@ -218,4 +218,28 @@ TEST_F(TillWalk, AFirstSaleWithAnEmptyCatalogGivesTheKeysBackAfterACustomAmount)
                                         << (focused() ? focused()->objectName().toStdString() : "nothing");
 }
 
+// A sale parked with a click on "Park": the cart empties and the keys are in the till's search
+// for the next customer's first code or name, not on the button that went with the cart.
+TEST_F(TillWalk, ASaleParkedWithAClickLeavesTheKeysInTheSearch)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
+            return count && count->accessibleName() == QStringLiteral("1");
+        },
+        5000))
+        << "the scan added the product";
+    click(QStringLiteral("pos-park"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM held_carts")).toLongLong() == 1; }, 5000))
+        << "the sale is parked";
+    EXPECT_TRUE(tillSearchHasTheKeys()) << "the keys went to "
+                                        << (focused() ? focused()->objectName().toStdString() : "nothing");
+}
+
 } // namespace till_walk_journey_test
