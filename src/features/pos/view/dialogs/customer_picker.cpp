@@ -9,6 +9,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
+#include "ui/controls/keyboard_list.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
@@ -73,7 +74,9 @@ CustomerPickerBody::CustomerPickerBody(
     m_resultsLayout->setContentsMargins(0, 0, 0, 0);
     m_resultsLayout->setSpacing(8);
     searchColumn->addWidget(m_results);
-    m_stack->addWidget(search);
+    // The arrows in the search field walk the rows under it and Return chooses the one they
+    // are on, as in the customers' list; Escape still closes the sheet.
+    m_stack->addWidget(new ui::KeyboardListScope(search, m_stack));
 
     // The create form.
     auto* form = new QWidget(m_stack);
@@ -130,7 +133,9 @@ std::vector<CustomerPickRow*> CustomerPickerBody::rows() const
     for (CustomerPickRow* row : m_results->findChildren<CustomerPickRow*>()) {
         found.push_back(row);
     }
-    std::sort(found.begin(), found.end(), [](CustomerPickRow* a, CustomerPickRow* b) { return a->y() < b->y(); });
+    // Each row stands in an item of its own, at the top of it.
+    const auto top = [this](const CustomerPickRow* row) { return row->mapTo(m_results, QPoint(0, 0)).y(); };
+    std::sort(found.begin(), found.end(), [&top](CustomerPickRow* a, CustomerPickRow* b) { return top(a) < top(b); });
     return found;
 }
 
@@ -187,20 +192,23 @@ void CustomerPickerBody::showResults()
     auto* probe = new CustomerPickRow(withPhone == list->end() ? list->front() : *withPhone, currency, {}, m_results);
     const int rowHeight = probe->sizeHint().height() + kCustomerRowGap;
     delete probe;
+    auto keysInOrder = std::make_shared<QList<QString>>(keys);
     rowsList->setRowWidgets({
-        .make = [this, byId, currency](QWidget* parent, const QString& key) -> QWidget* {
+        .make = [this, byId, keysInOrder, currency](QWidget* parent, const QString& key) -> QWidget* {
             const auto at = byId->constFind(key);
             if (at == byId->constEnd())
                 return nullptr;
             const PosCustomerRef ref = customerRefOf(*at);
-            return new CustomerPickRow(
-                *at, currency,
-                [this, ref] {
-                    if (m_chosen) {
-                        m_chosen(ref);
-                    }
-                },
-                parent);
+            const auto choose = [this, ref] {
+                if (m_chosen) {
+                    m_chosen(ref);
+                }
+            };
+            auto* row = new CustomerPickRow(*at, currency, choose, parent);
+            // The row is reached with the arrows from the search field, never with Tab: a
+            // list's row that takes the focus loses Escape to the list, and the sheet stays.
+            row->setFocusPolicy(Qt::NoFocus);
+            return new ui::KeyboardListItem(int(keysInOrder->indexOf(key)), key, choose, row, parent);
         },
         .update = [](QWidget*, const QString&) {},
         .size = [rowHeight](const QString&) { return QSize(0, rowHeight); },

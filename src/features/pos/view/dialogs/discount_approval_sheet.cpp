@@ -174,7 +174,10 @@ QWidget* DiscountApprovalSheet::reasonStep()
     auto* approve = new ui::AppButton({ .label = texts.posDiscountApprove(),
         .onPressed = [this] { showApproval(); },
         .icon = kApprovalShieldIcon,
-        .expand = true });
+        .expand = true,
+        // The sheet opens from the discount's keypad with the keys on nothing: Return asks the
+        // owner, as the cashier at the counter expects, and Escape still cancels.
+        .autofocus = true });
     approve->setObjectName(QStringLiteral("pos-discount-approve"));
     column->addWidget(approvalButtonRow(body, cancel, approve));
     return body;

@@ -39,7 +39,14 @@ CartActions tillCartActions(state::ProviderContainer& container, PosActions& act
         cart->setCartDiscount(0, 0);
         a->discounts().removeCoupon();
     };
-    out.park = [a] { a->cart().park(); };
+    // The cart empties and its header, the button pressed with it, is built again: on a desktop
+    // the keys go to the search, where the next customer's first code or name is typed.
+    out.park = [a] {
+        a->cart().park([a] {
+            if (a->context().desktop())
+                a->context().focusSearch();
+        });
+    };
     out.recall = [a] { a->cart().recall(); };
     out.clearCart = [a] { a->cart().clearCart(); };
     out.lineActions = [a](const PosCartLine& line) { a->lines().lineActions(line); };

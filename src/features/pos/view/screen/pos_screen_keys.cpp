@@ -198,6 +198,15 @@ struct PosScreenKeys::Impl {
                 return true;
             }
             return std::nullopt;
+        case Qt::Key_L: {
+            // The till stands outside the shell that locks every other screen on Ctrl+L (or
+            // Command+L): the counter is where a cashier steps away most.
+            const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+            if (event.isAutoRepeat() || (held != Qt::ControlModifier && held != Qt::MetaModifier))
+                return std::nullopt;
+            k.m_actions.cart().lock();
+            return true;
+        }
         case Qt::Key_Escape:
             if (k.m_actions.codes().unknownCode()) {
                 k.m_actions.codes().closeUnknown();

@@ -111,7 +111,13 @@ ProductPanel* PosWorkArea::buildProducts(
     po.compact = arrangement.compact;
     po.bottomInset = 0;
     po.autoFocusSearch = m_actions.context().desktop();
-    po.onTapOutside = [a](const QPointerEvent&) { a->context().tapOutsideSearch(); };
+    // A tap beside the search closes a tablet's on-screen keyboard. A desktop has none: there a
+    // click on a tile or a button leaves the keys in the search, where the next name or code
+    // is typed, and the sheet the click opened gives them back there.
+    po.onTapOutside = [a](const QPointerEvent&) {
+        if (!a->context().desktop())
+            a->context().tapOutsideSearch();
+    };
     if (!(hidden && !arrangement.typing))
         po.scanNotFoundCard = buildScanCard(arrangement, work);
     po.hidden = hidden;
