@@ -81,6 +81,14 @@ struct DemoShop {
                                  " 500000, p.created_at, p.created_at FROM stores s,"
                                  " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9]') n"),
             QStringLiteral("employees"));
+        // A year of the first employee's wages paid, one payout a month.
+        pullWrite(
+            QStringLiteral("INSERT INTO salary_payouts (id, store_id, employee_id, month_year, currency_code,"
+                           " base_minor, net_minor, paid_at) SELECT 'pay' || n.value, s.id, 'w1',"
+                           " printf('2025-%02d', n.value), 'IQD', 500000, 500000 - n.value,"
+                           " 1000 * CAST(strftime('%s', printf('2025-%02d-28', n.value)) AS INTEGER) FROM stores s,"
+                           " json_each('[1,2,3,4,5,6,7,8,9,10,11,12]') n"),
+            QStringLiteral("salary_payouts"));
         pullWrite(QStringLiteral("INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key,"
                                  " currency_code, amount_minor, created_at) SELECT 'd' || c.id, c.store_id, c.id,"
                                  " 'OPENING', 'IQD', 15000, p.created_at FROM customers c,"
@@ -196,6 +204,14 @@ std::vector<PlaceCase> placeCases()
         { "the products", "/products", nullptr, "products-list", nullptr, nullptr,
             "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
             "products" },
+        { "an employee's payouts", "/payroll/%1", "SELECT 'w1'", "payroll-payouts", nullptr, nullptr,
+            "UPDATE salary_payouts SET net_minor = net_minor - 1 WHERE employee_id = 'w1'", "salary_payouts" },
+        { "an employee's payouts as an entry of theirs comes", "/payroll/%1", "SELECT 'w1'", "payroll-payouts", nullptr,
+            nullptr,
+            "INSERT INTO employee_advances (id, store_id, employee_id, type_key, currency_code, amount_minor,"
+            " created_at, updated_at) SELECT 'adv' || (SELECT count(*) FROM employee_advances), store_id, id,"
+            " 'bonus', 'IQD', 2500, created_at, updated_at FROM employees WHERE id = 'w1'",
+            "employee_advances" },
         { "the shift history", "/shifts", nullptr, "shift-history-list", nullptr, nullptr,
             "UPDATE cashier_shifts SET notes = 'counted again'", "cashier_shifts" },
     };

@@ -34,6 +34,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -96,12 +97,12 @@ PayrollDetailScreen::PayrollDetailScreen(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     subscriber->watch(shell::payrollAvailableProvider);
     subscriber->watch(payrollDetailProvider(m_employeeId));
     subscriber->watch(payrollTimezoneProvider);
     subscriber->watch(payrollCurrenciesProvider);
-    rebuild();
+    refresh();
 }
 
 std::optional<QString> PayrollDetailScreen::timeZone() const
@@ -110,17 +111,58 @@ std::optional<QString> PayrollDetailScreen::timeZone() const
     return zone.hasValue() ? std::optional<QString>(zone.value()) : std::nullopt;
 }
 
+QString PayrollDetailScreen::shape() const
+{
+    if (!m_container.read(shell::payrollAvailableProvider))
+        return QStringLiteral("owner-only");
+    const auto value = m_container.read(payrollDetailProvider(m_employeeId));
+    if (value.hasError())
+        return QStringLiteral("error/") + QString::fromUtf8(value.error()->what());
+    if (!value.hasValue())
+        return QStringLiteral("loading");
+    if (!value.value())
+        return QStringLiteral("missing");
+    const AppLocalizations t = ui::catalogueOf(this);
+    const PayrollDetail& detail = *value.value();
+    const EmployeeRow& employee = detail.line.employee;
+    const bool payable = employee.isActive && !detail.line.target.isSettled;
+    QStringList parts { t.localeName(), employee.name, payrollJobLabel(t, employee.jobTitle),
+        payrollSalaryLabel(t, employee.salaryTypeKey), employee.phone.value_or(QString()),
+        payable ? payrollMonthText(t, detail.line.target.month) : QString(),
+        employee.isActive ? QStringLiteral("active") : QStringLiteral("inactive"),
+        detail.payouts.empty() ? QStringLiteral("unpaid") : QStringLiteral("paid") };
+    return QStringLiteral("employee/") + parts.join(QChar(31));
+}
+
+void PayrollDetailScreen::refresh()
+{
+    const bool available = m_container.read(shell::payrollAvailableProvider);
+    const auto value = m_container.read(payrollDetailProvider(m_employeeId));
+    if (available && value.hasValue() && !value.hasError())
+        m_detail = value.value();
+    else
+        m_detail.reset();
+    if (!m_page || shape() != m_shape) {
+        rebuild();
+        return;
+    }
+    fillParts();
+}
+
 void PayrollDetailScreen::rebuild()
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        ui::retireFromLayout(*layout(), m_page);
+        ui::retireFromLayout(*layout(), m_page, ui::Retire::nameless);
     }
+    m_shape = shape();
+    m_monthHost = nullptr;
+    m_entriesHost = nullptr;
+    m_payouts = nullptr;
     QPointer<PayrollDetailScreen> self(this);
     ui::KSliverPage::Options options;
     options.title = t.payrollTitle();
-    m_detail.reset();
     if (!m_container.read(shell::payrollAvailableProvider)) {
         auto* state = new ui::EmptyState({ .icon = kLockIcon, .title = t.payrollOwnerOnly() });
         state->setObjectName(QStringLiteral("payroll-owner-only"));
@@ -149,7 +191,6 @@ void PayrollDetailScreen::rebuild()
             missing->setObjectName(QStringLiteral("payroll-not-found"));
             options.slivers = ui::fillSlivers(missing);
         } else {
-            m_detail = value.value();
             const PayrollDetail& detail = *m_detail;
             const EmployeeRow& employee = detail.line.employee;
             options.title = employee.name;
@@ -165,8 +206,7 @@ void PayrollDetailScreen::rebuild()
                                   self->pay();
                           } };
             }
-            PayrollDetailValue held = m_detail;
-            options.slivers = [this, held](QWidget& parent, const ui::KPageLayout&) { return content(parent, *held); };
+            options.slivers = [this](QWidget& parent, const ui::KPageLayout&) { return content(parent); };
         }
     }
     options.onBack = [self] {
@@ -183,8 +223,14 @@ void PayrollDetailScreen::rebuild()
     m_page->setScrollOffset(offset);
 }
 
-std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const PayrollDetail& detail)
+std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
 {
+    m_monthHost = nullptr;
+    m_entriesHost = nullptr;
+    m_payouts = nullptr;
+    if (!m_detail)
+        return {};
+    const PayrollDetail& detail = *m_detail;
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<PayrollDetailScreen> self(this);
     QWidget* body = stack(&parent, 12);
@@ -201,8 +247,12 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const Payrol
         line->addStretch(1);
         column->addLayout(line);
     }
-    column->addWidget(monthCard(detail, body));
-    column->addWidget(entriesCard(detail, body));
+    m_monthHost = stack(body, 0);
+    m_monthHost->layout()->addWidget(monthCard(detail, m_monthHost));
+    column->addWidget(m_monthHost);
+    m_entriesHost = stack(body, 0);
+    m_entriesHost->layout()->addWidget(entriesCard(detail, m_entriesHost));
+    column->addWidget(m_entriesHost);
     column->addWidget(payoutsCard(detail, body));
     column->addSpacing(16);
     auto* actions = new QWidget(body);
@@ -223,6 +273,43 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const Payrol
         actions));
     column->addWidget(actions);
     return { body };
+}
+
+void PayrollDetailScreen::fillParts()
+{
+    if (!m_detail)
+        return;
+    const PayrollDetail& detail = *m_detail;
+    if (m_monthHost)
+        replaceCard(*m_monthHost, monthCard(detail, m_monthHost));
+    if (m_entriesHost)
+        replaceCard(*m_entriesHost, entriesCard(detail, m_entriesHost));
+    // The list stays with its current row and scroll; its rows change as the smallest change.
+    if (m_payouts) {
+        if (auto* model = dynamic_cast<PayoutHistoryModel*>(m_payouts->model()))
+            model->setRows(payoutItems(detail));
+    }
+}
+
+void PayrollDetailScreen::replaceCard(QWidget& host, QWidget* card)
+{
+    // Where the keys are, by the names from the host down to the control that has them.
+    QStringList focusPath;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && host.isAncestorOf(focus)) {
+        for (QWidget* up = focus; up && up != &host; up = up->parentWidget()) {
+            if (!up->objectName().isEmpty())
+                focusPath.prepend(up->objectName());
+        }
+    }
+    ui::clearLayout(*host.layout(), ui::Retire::nameless);
+    host.layout()->addWidget(card);
+    card->show();
+    QWidget* like = focusPath.isEmpty() ? nullptr : &host;
+    for (const QString& name : focusPath)
+        like = like ? like->findChild<QWidget*>(name) : nullptr;
+    if (like && like != &host)
+        like->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* PayrollDetailScreen::monthCard(const PayrollDetail& detail, QWidget* parent)
@@ -333,20 +420,13 @@ QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* 
     const AppLocalizations t = ui::catalogueOf(this);
     QWidget* body = stack(parent, 0);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
-    const std::optional<QString> zone = timeZone();
     if (detail.payouts.empty()) {
         column->addWidget(mutedLine(t.payrollNoPayouts(), body));
     } else {
         // The model goes before the view that shows it.
         PayoutHistoryModel* model = payoutHistoryModel().release();
         model->setParent(body);
-        std::vector<PayoutHistoryItem> items;
-        for (const SalaryPayoutRow& payout : detail.payouts) {
-            items.push_back({ payout.id, payrollMonthText(t, payout.monthYear),
-                formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
-                ui::defaultMoneyFormat(this, payout.netMinor, payout.currencyCode) });
-        }
-        model->setRows(std::move(items));
+        model->setRows(payoutItems(detail));
         QPointer<PayrollDetailScreen> self(this);
         ui::AdaptiveListView* list = payoutHistoryList(
             *model,
@@ -357,12 +437,27 @@ QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* 
             body);
         list->setAccessibleName(t.payrollHistory());
         column->addWidget(list);
+        m_payouts = list;
     }
     ui::SectionCardOptions options;
     options.title = t.payrollHistory();
     auto* card = new ui::SectionCard(std::move(options), body, parent);
     card->setObjectName(QStringLiteral("payroll-payouts-card"));
     return card;
+}
+
+std::vector<PayoutHistoryItem> PayrollDetailScreen::payoutItems(const PayrollDetail& detail) const
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const std::optional<QString> zone = timeZone();
+    std::vector<PayoutHistoryItem> items;
+    items.reserve(detail.payouts.size());
+    for (const SalaryPayoutRow& payout : detail.payouts) {
+        items.push_back({ payout.id, payrollMonthText(t, payout.monthYear),
+            formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
+            ui::defaultMoneyFormat(this, payout.netMinor, payout.currencyCode) });
+    }
+    return items;
 }
 
 void PayrollDetailScreen::addEntry()
