@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
 
 namespace tarlex::payroll {
 
@@ -153,6 +154,15 @@ void PayrollDetailScreen::rebuild()
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
+    m_keptPayout.reset();
+    m_keptKeys = false;
+    if (m_payouts) {
+        const PayoutHistoryModel* model = payoutHistoryModelOf(*m_payouts);
+        if (const PayoutHistoryItem* item = model ? model->itemAt(m_payouts->currentIndex().row()) : nullptr)
+            m_keptPayout = item->id;
+        QWidget* focus = QApplication::focusWidget();
+        m_keptKeys = focus && (focus == m_payouts || m_payouts->isAncestorOf(focus));
+    }
     if (m_page) {
         ui::retireFromLayout(*layout(), m_page, ui::Retire::nameless);
     }
@@ -254,6 +264,7 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
     m_entriesHost->layout()->addWidget(entriesCard(detail, m_entriesHost));
     column->addWidget(m_entriesHost);
     column->addWidget(payoutsCard(detail, body));
+    takeKeptPayout();
     column->addSpacing(16);
     auto* actions = new QWidget(body);
     auto* wrap = new ui::WrapLayout(actions, 8, 8, Qt::AlignLeading);
@@ -273,6 +284,28 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
         actions));
     column->addWidget(actions);
     return { body };
+}
+
+void PayrollDetailScreen::takeKeptPayout()
+{
+    const std::optional<QString> kept = std::exchange(m_keptPayout, std::nullopt);
+    const bool keys = std::exchange(m_keptKeys, false);
+    auto* model = m_payouts ? dynamic_cast<PayoutHistoryModel*>(m_payouts->model()) : nullptr;
+    const int row = model && kept ? model->rowOf(*kept) : -1;
+    if (row < 0)
+        return;
+    m_payouts->setCurrentIndex(model->index(row));
+    if (!keys)
+        return;
+    // The new page is being shown as it builds its content: the list takes the keys once it is.
+    QPointer<ui::AdaptiveListView> list = m_payouts;
+    QMetaObject::invokeMethod(
+        list,
+        [list] {
+            if (list && list->isVisible())
+                list->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void PayrollDetailScreen::fillParts()

@@ -56,6 +56,8 @@ private:
     // The month's and the entries' cards made again in their boxes, the payouts' rows put into
     // the shown list.
     void fillParts();
+    // Puts the kept payout current in the new list, and the keys on it when it had them.
+    void takeKeptPayout();
     // Puts `card` in `host` in place of what it held; the control of the old card that had the
     // keys hands them to its like in the new one.
     static void replaceCard(QWidget& host, QWidget* card);
@@ -76,6 +78,10 @@ private:
     QPointer<QWidget> m_monthHost;
     QPointer<QWidget> m_entriesHost;
     QPointer<ui::AdaptiveListView> m_payouts;
+    // The payout the user was on when the page was laid out again, and whether the list had the
+    // keys: the new page's list takes both.
+    std::optional<QString> m_keptPayout;
+    bool m_keptKeys = false;
 };
 
 } // namespace tarlex::payroll
