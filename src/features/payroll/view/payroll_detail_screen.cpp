@@ -13,7 +13,7 @@
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
 #include "features/payroll/view/payout_history_list.h"
-#include "features/payroll/view/payroll_breakdown.h"
+#include "features/payroll/view/payroll_detail_cards.h"
 #include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -28,7 +28,6 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/customer_chrome.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
@@ -49,40 +48,8 @@ namespace {
 
 constexpr char32_t kPayWageIcon = 0xE052; // banknote
 constexpr char32_t kRecordIcon = 0xE13D; // plus
-constexpr char32_t kSlipIcon = 0xE0CC; // file-text
 constexpr char32_t kLockIcon = 0xE10B; // lock
 constexpr char32_t kMissingIcon = 0xE1A3; // user-x
-
-ui::AppButton* detailButton(const QString& key, const QString& label, ui::AppButtonVariant variant,
-    std::optional<char32_t> icon, std::function<void()> onPressed, QWidget* parent)
-{
-    ui::AppButtonOptions options;
-    options.label = label;
-    options.variant = variant;
-    options.icon = icon;
-    options.onPressed = std::move(onPressed);
-    auto* button = new ui::AppButton(std::move(options), parent);
-    button->setObjectName(key);
-    return button;
-}
-
-QLabel* mutedLine(const QString& text, QWidget* parent)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
-    label->setWordWrap(true);
-    expenses::alignToReadingStart(label, parent);
-    return label;
-}
-
-QWidget* stack(QWidget* parent, int spacing)
-{
-    auto* body = new QWidget(parent);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return body;
-}
 
 } // namespace
 
@@ -243,7 +210,7 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
     const PayrollDetail& detail = *m_detail;
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<PayrollDetailScreen> self(this);
-    QWidget* body = stack(&parent, 12);
+    QWidget* body = detailColumn(&parent, 12);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
     if (detail.line.employee.isActive) {
         auto* line = new QHBoxLayout;
@@ -257,11 +224,11 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
         line->addStretch(1);
         column->addLayout(line);
     }
-    m_monthHost = stack(body, 0);
-    m_monthHost->layout()->addWidget(monthCard(detail, m_monthHost));
+    m_monthHost = detailColumn(body, 0);
+    m_monthHost->layout()->addWidget(payrollMonthCard(detail, slipOpener(), m_monthHost));
     column->addWidget(m_monthHost);
-    m_entriesHost = stack(body, 0);
-    m_entriesHost->layout()->addWidget(entriesCard(detail, m_entriesHost));
+    m_entriesHost = detailColumn(body, 0);
+    m_entriesHost->layout()->addWidget(payrollEntriesCard(detail, timeZone(), m_entriesHost));
     column->addWidget(m_entriesHost);
     column->addWidget(payoutsCard(detail, body));
     takeKeptPayout();
@@ -308,15 +275,24 @@ void PayrollDetailScreen::takeKeptPayout()
         Qt::QueuedConnection);
 }
 
+std::function<void(const QString&)> PayrollDetailScreen::slipOpener() const
+{
+    QPointer<app_state::Router> router = m_router;
+    return [router](const QString& payoutId) {
+        if (router)
+            router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
+    };
+}
+
 void PayrollDetailScreen::fillParts()
 {
     if (!m_detail)
         return;
     const PayrollDetail& detail = *m_detail;
     if (m_monthHost)
-        replaceCard(*m_monthHost, monthCard(detail, m_monthHost));
+        replaceCard(*m_monthHost, payrollMonthCard(detail, slipOpener(), m_monthHost));
     if (m_entriesHost)
-        replaceCard(*m_entriesHost, entriesCard(detail, m_entriesHost));
+        replaceCard(*m_entriesHost, payrollEntriesCard(detail, timeZone(), m_entriesHost));
     // The list stays with its current row and scroll; its rows change as the smallest change.
     if (m_payouts) {
         if (auto* model = dynamic_cast<PayoutHistoryModel*>(m_payouts->model()))
@@ -345,116 +321,13 @@ void PayrollDetailScreen::replaceCard(QWidget& host, QWidget* card)
         like->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* PayrollDetailScreen::monthCard(const PayrollDetail& detail, QWidget* parent)
-{
-    const AppLocalizations t = ui::catalogueOf(this);
-    const PayrollLine& line = detail.line;
-    const PayoutTarget& target = line.target;
-    const QString current = payrollMonthText(t, detail.month);
-    const QString targetText = payrollMonthText(t, target.month);
-    const bool ahead = target.isOtherMonth;
-    const bool done = target.isSettled;
-    QWidget* body = stack(parent, 8);
-    auto* column = static_cast<QVBoxLayout*>(body->layout());
-    if (ahead) {
-        auto* badges = new QWidget(body);
-        auto* wrap = new ui::WrapLayout(badges, 8, 6, Qt::AlignLeading);
-        auto* paid = new ui::StatusBadge(ui::StatusTone::ok, t.payrollAlreadyPaid(current), std::nullopt, badges);
-        paid->setObjectName(QStringLiteral("month-already-paid"));
-        wrap->addWidget(paid);
-        if (!done) {
-            auto* next = new ui::StatusBadge(ui::StatusTone::info,
-                target.isNextMonth ? t.payrollNextMonthTag(targetText) : t.payrollLaterMonthTag(targetText),
-                std::nullopt, badges);
-            next->setObjectName(QStringLiteral("month-target"));
-            wrap->addWidget(next);
-        }
-        column->addWidget(badges);
-        if (!done) {
-            QLabel* hint = mutedLine(t.payrollTargetShiftHint(current, targetText), body);
-            hint->setObjectName(QStringLiteral("month-shift-hint"));
-            column->addWidget(hint);
-        }
-    }
-    if (line.openEntries.empty() && !done) {
-        QLabel* none = mutedLine(t.payrollNoEntries(), body);
-        none->setObjectName(QStringLiteral("month-no-entries"));
-        column->addWidget(none);
-    }
-    column->addWidget(new PayrollBreakdown(
-        line.result, ahead && !done ? std::optional<QString>(t.payrollPayableFor(targetText)) : std::nullopt, body));
-    ui::SectionCardOptions options;
-    options.title = done ? current : targetText;
-    if (line.currentPayoutId) {
-        QPointer<PayrollDetailScreen> self(this);
-        const QString payoutId = *line.currentPayoutId;
-        options.trailing = detailButton(
-            QStringLiteral("payroll-slip"), t.payrollSlipOf(current), ui::AppButtonVariant::tertiary, kSlipIcon,
-            [self, payoutId] {
-                if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
-            },
-            nullptr);
-    }
-    auto* card = new ui::SectionCard(std::move(options), body, parent);
-    card->setObjectName(QStringLiteral("payroll-month-card"));
-    return card;
-}
-
-QWidget* PayrollDetailScreen::entriesCard(const PayrollDetail& detail, QWidget* parent)
-{
-    const AppLocalizations t = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    QWidget* body = stack(parent, 0);
-    auto* column = static_cast<QVBoxLayout*>(body->layout());
-    const std::optional<QString> zone = timeZone();
-    if (detail.line.openEntries.empty())
-        column->addWidget(mutedLine(t.payrollNoOpenEntries(), body));
-    for (const EmployeeAdvanceRow& entry : detail.line.openEntries) {
-        auto* row = new QWidget(body);
-        row->setObjectName(QStringLiteral("entry-") + entry.id);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
-        auto* start = new QVBoxLayout;
-        start->setSpacing(2);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        const ui::StatusTone tone = entry.typeKey == QLatin1String("bonus") ? ui::StatusTone::ok
-            : entry.typeKey == QLatin1String("penalty")                     ? ui::StatusTone::danger
-                                                                            : ui::StatusTone::warn;
-        top->addWidget(new ui::StatusBadge(tone, payrollTypeLabel(t, entry.typeKey), std::nullopt, row));
-        QLabel* day = ui::plainTextLabel(formatDay(QVariant(entry.createdAt), ui::moneyLocaleTag(this), zone),
-            theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
-        day->setLayoutDirection(Qt::LeftToRight);
-        top->addWidget(day);
-        top->addStretch(1);
-        start->addLayout(top);
-        if (entry.reason && !entry.reason->isEmpty())
-            start->addWidget(mutedLine(*entry.reason, row));
-        line->addLayout(start, 1);
-        ui::MoneyTextOptions money;
-        money.minor = entry.amountMinor;
-        money.currency = entry.currencyCode;
-        money.tone = entry.typeKey == QLatin1String("bonus") ? ui::MoneyTone::positive
-            : entry.typeKey == QLatin1String("penalty")      ? ui::MoneyTone::negative
-                                                             : ui::MoneyTone::normal;
-        line->addWidget(new ui::MoneyText(std::move(money), row), 0, Qt::AlignVCenter);
-        column->addWidget(row);
-    }
-    ui::SectionCardOptions options;
-    options.title = t.payrollOpenEntries();
-    auto* card = new ui::SectionCard(std::move(options), body, parent);
-    card->setObjectName(QStringLiteral("payroll-entries-card"));
-    return card;
-}
-
 QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* parent)
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    QWidget* body = stack(parent, 0);
+    QWidget* body = detailColumn(parent, 0);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
     if (detail.payouts.empty()) {
-        column->addWidget(mutedLine(t.payrollNoPayouts(), body));
+        column->addWidget(detailMutedLine(t.payrollNoPayouts(), body));
     } else {
         // The model goes before the view that shows it.
         PayoutHistoryModel* model = payoutHistoryModel().release();

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace tarlex::state {
 class ProviderContainer;
 }
@@ -61,8 +63,8 @@ private:
     // Puts `card` in `host` in place of what it held; the control of the old card that had the
     // keys hands them to its like in the new one.
     static void replaceCard(QWidget& host, QWidget* card);
-    QWidget* monthCard(const PayrollDetail& detail, QWidget* parent);
-    QWidget* entriesCard(const PayrollDetail& detail, QWidget* parent);
+    // Opens a payout's payslip on the router.
+    std::function<void(const QString& payoutId)> slipOpener() const;
     QWidget* payoutsCard(const PayrollDetail& detail, QWidget* parent);
     std::vector<PayoutHistoryItem> payoutItems(const PayrollDetail& detail) const;
     std::optional<QString> timeZone() const;
