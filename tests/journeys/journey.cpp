@@ -77,11 +77,13 @@ bool standsUnderItsMiddle(QWidget& widget)
     return isInside(under ? under : top, widget);
 }
 
-// Whether an answer of SQLite says only that another connection holds the file at the moment
-// (the program writing it, or opening its log).
+// Whether an answer of SQLite says only that the file cannot be read at the moment: another
+// connection holds it (the program writing it), or its log is being opened or recovered by the
+// program, which a read-only connection may not do itself.
 bool heldElsewhere(int code)
 {
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_PROTOCOL;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_PROTOCOL || code == SQLITE_READONLY
+        || code == SQLITE_CANTOPEN;
 }
 
 // One value of the first row, or an invalid value when there is none; false while the file is
