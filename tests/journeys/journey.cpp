@@ -69,6 +69,88 @@ bool isInside(const QWidget* widget, const QWidget& ancestor)
     return widget == &ancestor || ancestor.isAncestorOf(widget);
 }
 
+// Whether a click at the middle of `widget` lands on it (or on a part of it).
+bool standsUnderItsMiddle(QWidget& widget)
+{
+    QWidget* top = widget.window();
+    QWidget* under = top->childAt(widget.mapTo(top, widget.rect().center()));
+    return isInside(under ? under : top, widget);
+}
+
+// Whether an answer of SQLite says only that the file cannot be read at the moment: another
+// connection holds it (the program writing it), or its log is being opened or recovered by the
+// program, which a read-only connection may not do itself.
+bool heldElsewhere(int code)
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_PROTOCOL || code == SQLITE_READONLY
+        || code == SQLITE_CANTOPEN;
+}
+
+// One value of the first row, or an invalid value when there is none; false while the file is
+// held elsewhere, so that the read is tried again.
+bool readScalar(const QString& path, const QString& sql, const QVariantList& arguments, QVariant& value)
+{
+    value = QVariant();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "the database cannot be read";
+        return true;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr);
+    if (heldElsewhere(prepared)) {
+        sqlite3_close(db);
+        return false;
+    }
+    if (prepared != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << text.constData();
+        sqlite3_close(db);
+        return true;
+    }
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QVariant& argument = arguments.at(i);
+        if (argument.typeId() == QMetaType::QString) {
+            const QByteArray bytes = argument.toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(statement, i + 1, argument.toLongLong());
+        }
+    }
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_ROW) {
+        switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            value = QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, 0)));
+            break;
+        case SQLITE_FLOAT:
+            value = QVariant(sqlite3_column_double(statement, 0));
+            break;
+        case SQLITE_TEXT:
+            value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+            break;
+        case SQLITE_NULL:
+            value = QVariant(QString());
+            break;
+        default:
+            value = QVariant(QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0)));
+        }
+    } else if (stepped != SQLITE_DONE) {
+        const bool locked = heldElsewhere(stepped);
+        if (!locked)
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << text.constData();
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return !locked;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return true;
+}
+
 } // namespace
 
 Journey::Journey()
@@ -221,6 +303,17 @@ void Journey::click(const QString& name)
         if (!target)
             target = findWidget(name, 2000, &QWidget::staticMetaObject);
     }
+    ASSERT_TRUE(target) << name.toStdString() << " went away";
+    // A screen laid out again (a body built anew and not yet placed) shows the control a
+    // moment later where the user sees it: the click waits until it stands under its own
+    // middle, and fails below only when something else stays over it.
+    test::processEventsUntil(
+        [&] {
+            if (!target)
+                target = findWidget(name, 0, &QWidget::staticMetaObject);
+            return target && standsUnderItsMiddle(*target);
+        },
+        5000);
     ASSERT_TRUE(target) << name.toStdString() << " went away";
     clickAt(*target);
 }
@@ -502,51 +595,13 @@ void Journey::unlockAs(const QString& name, const QString& pin)
 
 QVariant Journey::scalar(const QString& sql, const QVariantList& arguments) const
 {
-    sqlite3* db = nullptr;
+    // A file the program is writing at that moment is busy, which is no answer: the read waits
+    // for the lock, the program's own events running meanwhile, and is never taken for a
+    // missing row.
     QVariant value;
-    if (sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "the database cannot be read";
-        return value;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << text.constData();
-        sqlite3_close(db);
-        return value;
-    }
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QVariant& argument = arguments.at(i);
-        if (argument.typeId() == QMetaType::QString) {
-            const QByteArray bytes = argument.toString().toUtf8();
-            sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_int64(statement, i + 1, argument.toLongLong());
-        }
-    }
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-        switch (sqlite3_column_type(statement, 0)) {
-        case SQLITE_INTEGER:
-            value = QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, 0)));
-            break;
-        case SQLITE_FLOAT:
-            value = QVariant(sqlite3_column_double(statement, 0));
-            break;
-        case SQLITE_TEXT:
-            value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-            break;
-        case SQLITE_NULL:
-            value = QVariant(QString());
-            break;
-        default:
-            value = QVariant(QByteArray(
-                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0)));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    const QString path = databasePath();
+    const bool read = test::processEventsUntil([&] { return readScalar(path, sql, arguments, value); }, 60000);
+    EXPECT_TRUE(read) << "the database stayed locked for " << sql.toStdString();
     return value;
 }
 

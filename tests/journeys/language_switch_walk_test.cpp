@@ -137,8 +137,17 @@ protected:
     void unlockMember(const QString& role, const QString& pin)
     {
         ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
-        const QString member = firstId(
-            QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1").arg(role));
+        // The lock screen may show while the program still writes its file at its start; the
+        // member's id is waited for until the file answers, never read once and taken as none.
+        QString member;
+        test::processEventsUntil(
+            [&] {
+                member = firstId(
+                    QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1")
+                        .arg(role));
+                return !member.isEmpty();
+            },
+            20000);
         // Without the member's id no tile is ever found and the whole wait below runs out.
         ASSERT_FALSE(member.isEmpty()) << "the shop's active " << role.toStdString() << " is read";
         // Under a loaded machine the lock screen may take a while to list the members and may

@@ -51,6 +51,7 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
@@ -127,8 +128,8 @@ private:
 
 // The program's screens behind its router, in a window of the language's direction and theme.
 struct ListWindow {
-    ListWindow(SeededStore& store, const QString& location)
-        : routed(location)
+    ListWindow(SeededStore& store, const QString& location, test::ScreenTable table)
+        : routed(location, table)
     {
         const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
         new LocalizationScope(lookupAppLocalizations(locale), &window);
@@ -233,6 +234,46 @@ void scanAtTill(const char* barcode)
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(barcode));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// A key pressed at the till, where the keys are (its search field after a scan).
+void pressAtTill(Qt::Key key)
+{
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// The quantity in thousandths of the cart's live line of `product`, -1 when it has none.
+int64_t cartMilliOf(const ListWindow& w, const char* product)
+{
+    QAbstractItemView* list = w.list(QStringLiteral("pos-cart-lines"));
+    const auto* model = list ? dynamic_cast<const ui::ListModel<pos::CartRow>*>(list->model()) : nullptr;
+    if (!model)
+        return -1;
+    for (const pos::CartRow& row : model->rows()) {
+        if (!row.ghost && row.line.productId == QLatin1String(product))
+            return row.line.quantityMilli;
+    }
+    return -1;
+}
+
+// Clicks the visible button that reads `label` (a notice's action).
+void clickButton(const ListWindow& w, const QString& label)
+{
+    QAbstractButton* found = nullptr;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            for (QAbstractButton* button : w.window.findChildren<QAbstractButton*>()) {
+                if (button->isVisible() && button->text() == label) {
+                    found = button;
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000))
+        << label.toStdString();
+    QTest::mouseClick(found, Qt::LeftButton);
 }
 
 // A paid sale of one line of `product`, in cash, with the discount of `coupon` when one is given.
@@ -429,7 +470,28 @@ struct ListCase {
     std::function<Replay()> replay;
     // What the user does on the screen before the list stands (none: it stands as it opens).
     std::function<void(ListWindow& w)> open {};
+    // The screens the router reaches: the families' pages, or the program's whole table.
+    test::ScreenTable table = test::ScreenTable::families;
 };
+
+// Clicks the middle of the visible widget of that name.
+void clickNamed(ListWindow& w, const char* name)
+{
+    QWidget* found = nullptr;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            for (QWidget* widget : w.window.findChildren<QWidget*>(QString::fromLatin1(name))) {
+                if (widget->isVisible()) {
+                    found = widget;
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000))
+        << name;
+    QTest::mouseClick(found, Qt::LeftButton);
+}
 
 void typeSearch(ListWindow& w, const char* field, const char* text)
 {
@@ -682,7 +744,7 @@ std::vector<ListCase> listCases()
                     [](SeededStore& store, const Seeded&, ListWindow&) { addCustomer(store, "Aso Omer"); }, 3 },
             },
             replayOfRows<QString>(),
-            [](ListWindow& w) {
+            [](ListWindow&) {
                 // F4 on the till chooses the sale's customer.
                 test::processEventsUntil([&] { return QApplication::focusWidget() != nullptr; }, 5000);
                 test::drainEvents();
@@ -801,8 +863,43 @@ std::vector<ListCase> listCases()
                     [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("5901234123457"); }, 2 },
                 { "the first product scanned again: its line counts two",
                     [](SeededStore&, const Seeded&, ListWindow&) { scanAtTill("4006381333931"); }, 2 },
+                // The rows stay two, so the step waits for the count it asked for.
+                { "minus steps the current line down: it counts one again",
+                    [](SeededStore&, const Seeded&, ListWindow& w) {
+                        ASSERT_EQ(cartMilliOf(w, "p-kebab"), 2000);
+                        pressAtTill(Qt::Key_Minus);
+                        EXPECT_TRUE(test::processEventsUntil([&] { return cartMilliOf(w, "p-kebab") == 1000; }, 5000))
+                            << "counts " << cartMilliOf(w, "p-kebab");
+                    },
+                    2 },
+                { "Delete removes the current line",
+                    [](SeededStore&, const Seeded&, ListWindow&) { pressAtTill(Qt::Key_Delete); }, 1 },
+                { "its notice's undo puts the line back in its place",
+                    [](SeededStore&, const Seeded&, ListWindow& w) {
+                        clickButton(w, lookupAppLocalizations(AppLocale::fromTag(u"en")).packLevelsUndo());
+                    },
+                    2 },
+                { "minus on a line of one removes it",
+                    [](SeededStore&, const Seeded&, ListWindow&) { pressAtTill(Qt::Key_Minus); }, 1 },
             },
             replayOfRows<pos::CartRow>(), [](ListWindow&) { scanAtTill("4006381333931"); } },
+        // The style guide's sample products, on the page the program's menu of sections opens.
+        { "the style guide's sample products", "sg-product-list",
+            [](SeededStore&, Seeded&) { return QStringLiteral("/styleguide"); }, 3,
+            {
+                { "the window narrowed: the rows stand as cards",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { w.window.resize(520, 900); }, 3 },
+                { "Arabic chosen: the page says itself again",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { clickNamed(w, "sg-language-ar"); }, 3 },
+                { "the window widened: the rows stand as a table",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { w.window.resize(1280, 900); }, 3 },
+                { "English chosen again",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { clickNamed(w, "sg-language-en"); }, 3 },
+                { "the shell's sample opened from the menu",
+                    [](SeededStore&, const Seeded&, ListWindow& w) { clickNamed(w, "sg-menu"); }, 3 },
+            },
+            replayOfRows<ui::ColumnRow>(), [](ListWindow& w) { clickNamed(w, "sg-section-6"); },
+            test::ScreenTable::program },
         { "the debts", "debtor-rows",
             [](SeededStore& store, Seeded& seeded) {
                 seeded.customer = addCustomer(store, "Rawa Aziz");
@@ -865,7 +962,7 @@ TEST(EveryListModel, StaysConsistentWhileRowsComeChangeAndGo)
             SeededStore store("OWNER");
             Seeded seeded;
             const QString location = c.seed(store, seeded);
-            ListWindow w(store, location);
+            ListWindow w(store, location, c.table);
             Replay replay = c.replay ? c.replay() : Replay {};
             const QString name = QString::fromLatin1(c.list);
             const auto settleAt = [&](int rows) {

@@ -14,13 +14,17 @@
 #include "data/demo/demo_seeder.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/payroll_repository.h"
+#include "features/payroll/view/payout_history_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "support/spontaneous_wheel.h"
 #include "ui/controls/sliver_page.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -82,6 +86,14 @@ struct DemoShop {
                                  " 500000, p.created_at, p.created_at FROM stores s,"
                                  " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9]') n"),
             QStringLiteral("employees"));
+        // A year of the first employee's wages paid, one payout a month.
+        pullWrite(
+            QStringLiteral("INSERT INTO salary_payouts (id, store_id, employee_id, month_year, currency_code,"
+                           " base_minor, net_minor, paid_at) SELECT 'pay' || n.value, s.id, 'w1',"
+                           " printf('2025-%02d', n.value), 'IQD', 500000, 500000 - n.value,"
+                           " 1000 * CAST(strftime('%s', printf('2025-%02d-28', n.value)) AS INTEGER) FROM stores s,"
+                           " json_each('[1,2,3,4,5,6,7,8,9,10,11,12]') n"),
+            QStringLiteral("salary_payouts"));
         pullWrite(QStringLiteral("INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key,"
                                  " currency_code, amount_minor, created_at) SELECT 'd' || c.id, c.store_id, c.id,"
                                  " 'OPENING', 'IQD', 15000, p.created_at FROM customers c,"
@@ -202,6 +214,14 @@ std::vector<PlaceCase> placeCases()
         { "the products", "/products", nullptr, "products-list", nullptr, nullptr,
             "UPDATE products SET name_i18n = json_set(name_i18n, '$.en', json_extract(name_i18n, '$.en') || ' 2', '$.ar', json_extract(name_i18n, '$.ar') || ' 2') WHERE id = (SELECT max(id) FROM products)",
             "products" },
+        { "an employee's payouts", "/payroll/%1", "SELECT 'w1'", "payroll-payouts", nullptr, nullptr,
+            "UPDATE salary_payouts SET net_minor = net_minor - 1 WHERE employee_id = 'w1'", "salary_payouts" },
+        { "an employee's payouts as an entry of theirs comes", "/payroll/%1", "SELECT 'w1'", "payroll-payouts", nullptr,
+            nullptr,
+            "INSERT INTO employee_advances (id, store_id, employee_id, type_key, currency_code, amount_minor,"
+            " created_at, updated_at) SELECT 'adv' || (SELECT count(*) FROM employee_advances), store_id, id,"
+            " 'bonus', 'IQD', 2500, created_at, updated_at FROM employees WHERE id = 'w1'",
+            "employee_advances" },
         { "the shift history", "/shifts", nullptr, "shift-history-list", nullptr, nullptr,
             "UPDATE cashier_shifts SET notes = 'counted again'", "cashier_shifts" },
         { "the expiry list", "/expiry", nullptr, "expiry-list", nullptr, nullptr,
@@ -349,6 +369,55 @@ TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
                     w.window, QStringLiteral("list-place-") + QString::fromLatin1(tag) + u'-' + name);
             }();
     }
+}
+
+// This month's wage paid while the keys are on an employee's payouts: the page loses its main
+// action (to pay the month) and is laid out again, and its new list keeps the payout the keys
+// were on, now one row down below the new payout, with the keys and the page's scroll.
+TEST(ListPlace, AnEmployeesPayoutsKeepTheCurrentPayoutWhenTheMonthIsPaid)
+{
+    DemoShop shop;
+    ASSERT_TRUE(shop.ready) << "the demo pharmacy is made";
+    PlaceWindow w(shop, QStringLiteral("/payroll/w1"), "en");
+    const QString name = QStringLiteral("payroll-payouts");
+    const auto listed = [&](int rows) {
+        auto* list = qobject_cast<ui::AdaptiveListView*>(shown(w.window, name));
+        return list && list->model() && list->model()->rowCount() == rows ? list : nullptr;
+    };
+    ASSERT_TRUE(test::processEventsUntil([&] { return listed(12) != nullptr; }, 10000)) << "a year of payouts";
+    test::drainEvents();
+    ASSERT_NE(shown(w.window, QStringLiteral("kpage-primary")), nullptr) << "the month is still to pay";
+    QPointer<ui::AdaptiveListView> list = listed(12);
+    for (int tab = 0; tab < 120 && QApplication::focusWidget() != list; ++tab)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list.data()) << "Tab reaches the payouts";
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    test::drainEvents();
+    const int row = list->currentIndex().row();
+    ASSERT_GE(row, 1);
+    const QString current = payroll::payoutHistoryModelOf(*list)->itemAt(row)->id;
+    test::turnWheel(*list, 2);
+    const double offset = scrolledBy(scrollerOf(list));
+    EXPECT_GT(offset, 0) << "the page scrolled";
+
+    const std::shared_ptr<PayrollRepository> payroll = shop.container->read(payrollRepositoryProvider);
+    payroll->payout(QStringLiteral("w1"), payroll->currentMonth());
+    ASSERT_TRUE(test::processEventsUntil([&] { return listed(13) != nullptr; }, 10000)) << "the new payout is listed";
+    test::drainEvents();
+    test::drainEvents();
+    EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr) << "nothing left to pay";
+    ui::AdaptiveListView* again = listed(13);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->currentIndex().isValid());
+    EXPECT_EQ(payroll::payoutHistoryModelOf(*again)->itemAt(again->currentIndex().row())->id, current)
+        << "the payout the keys were on";
+    EXPECT_EQ(again->currentIndex().row(), row + 1);
+    EXPECT_EQ(QApplication::focusWidget(), again) << "the list keeps the keys";
+    EXPECT_DOUBLE_EQ(scrolledBy(scrollerOf(again)), offset) << "the page stays";
+    // The keys go on from where they were.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(again->currentIndex().row(), row + 2);
 }
 
 } // namespace

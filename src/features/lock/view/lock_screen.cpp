@@ -271,6 +271,10 @@ void LockScreen::rebuild()
         break;
     }
     layout()->addWidget(m_body);
+    // Placed now, not at the layout's next pass: a body built while the screen is being shown
+    // (its first resize comes then) would otherwise keep its default size until the next turn
+    // of the loop, and a click that came before it would meet the bare screen.
+    layout()->activate();
     m_body->show();
     focus.restoreIn(*m_body);
     // With no name picked yet the keys start on the first name that can sign in, so a cashier

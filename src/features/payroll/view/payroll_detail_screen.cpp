@@ -13,7 +13,7 @@
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
 #include "features/payroll/view/payout_history_list.h"
-#include "features/payroll/view/payroll_breakdown.h"
+#include "features/payroll/view/payroll_detail_cards.h"
 #include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -28,18 +28,19 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/customer_chrome.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
 
 namespace tarlex::payroll {
 
@@ -47,40 +48,8 @@ namespace {
 
 constexpr char32_t kPayWageIcon = 0xE052; // banknote
 constexpr char32_t kRecordIcon = 0xE13D; // plus
-constexpr char32_t kSlipIcon = 0xE0CC; // file-text
 constexpr char32_t kLockIcon = 0xE10B; // lock
 constexpr char32_t kMissingIcon = 0xE1A3; // user-x
-
-ui::AppButton* detailButton(const QString& key, const QString& label, ui::AppButtonVariant variant,
-    std::optional<char32_t> icon, std::function<void()> onPressed, QWidget* parent)
-{
-    ui::AppButtonOptions options;
-    options.label = label;
-    options.variant = variant;
-    options.icon = icon;
-    options.onPressed = std::move(onPressed);
-    auto* button = new ui::AppButton(std::move(options), parent);
-    button->setObjectName(key);
-    return button;
-}
-
-QLabel* mutedLine(const QString& text, QWidget* parent)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
-    label->setWordWrap(true);
-    expenses::alignToReadingStart(label, parent);
-    return label;
-}
-
-QWidget* stack(QWidget* parent, int spacing)
-{
-    auto* body = new QWidget(parent);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return body;
-}
 
 } // namespace
 
@@ -96,12 +65,12 @@ PayrollDetailScreen::PayrollDetailScreen(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     subscriber->watch(shell::payrollAvailableProvider);
     subscriber->watch(payrollDetailProvider(m_employeeId));
     subscriber->watch(payrollTimezoneProvider);
     subscriber->watch(payrollCurrenciesProvider);
-    rebuild();
+    refresh();
 }
 
 std::optional<QString> PayrollDetailScreen::timeZone() const
@@ -110,17 +79,67 @@ std::optional<QString> PayrollDetailScreen::timeZone() const
     return zone.hasValue() ? std::optional<QString>(zone.value()) : std::nullopt;
 }
 
+QString PayrollDetailScreen::shape() const
+{
+    if (!m_container.read(shell::payrollAvailableProvider))
+        return QStringLiteral("owner-only");
+    const auto value = m_container.read(payrollDetailProvider(m_employeeId));
+    if (value.hasError())
+        return QStringLiteral("error/") + QString::fromUtf8(value.error()->what());
+    if (!value.hasValue())
+        return QStringLiteral("loading");
+    if (!value.value())
+        return QStringLiteral("missing");
+    const AppLocalizations t = ui::catalogueOf(this);
+    const PayrollDetail& detail = *value.value();
+    const EmployeeRow& employee = detail.line.employee;
+    const bool payable = employee.isActive && !detail.line.target.isSettled;
+    QStringList parts { t.localeName(), employee.name, payrollJobLabel(t, employee.jobTitle),
+        payrollSalaryLabel(t, employee.salaryTypeKey), employee.phone.value_or(QString()),
+        payable ? payrollMonthText(t, detail.line.target.month) : QString(),
+        employee.isActive ? QStringLiteral("active") : QStringLiteral("inactive"),
+        detail.payouts.empty() ? QStringLiteral("unpaid") : QStringLiteral("paid") };
+    return QStringLiteral("employee/") + parts.join(QChar(31));
+}
+
+void PayrollDetailScreen::refresh()
+{
+    const bool available = m_container.read(shell::payrollAvailableProvider);
+    const auto value = m_container.read(payrollDetailProvider(m_employeeId));
+    if (available && value.hasValue() && !value.hasError())
+        m_detail = value.value();
+    else
+        m_detail.reset();
+    if (!m_page || shape() != m_shape) {
+        rebuild();
+        return;
+    }
+    fillParts();
+}
+
 void PayrollDetailScreen::rebuild()
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
-    if (m_page) {
-        ui::retireFromLayout(*layout(), m_page);
+    m_keptPayout.reset();
+    m_keptKeys = false;
+    if (m_payouts) {
+        const PayoutHistoryModel* model = payoutHistoryModelOf(*m_payouts);
+        if (const PayoutHistoryItem* item = model ? model->itemAt(m_payouts->currentIndex().row()) : nullptr)
+            m_keptPayout = item->id;
+        QWidget* focus = QApplication::focusWidget();
+        m_keptKeys = focus && (focus == m_payouts || m_payouts->isAncestorOf(focus));
     }
+    if (m_page) {
+        ui::retireFromLayout(*layout(), m_page, ui::Retire::nameless);
+    }
+    m_shape = shape();
+    m_monthHost = nullptr;
+    m_entriesHost = nullptr;
+    m_payouts = nullptr;
     QPointer<PayrollDetailScreen> self(this);
     ui::KSliverPage::Options options;
     options.title = t.payrollTitle();
-    m_detail.reset();
     if (!m_container.read(shell::payrollAvailableProvider)) {
         auto* state = new ui::EmptyState({ .icon = kLockIcon, .title = t.payrollOwnerOnly() });
         state->setObjectName(QStringLiteral("payroll-owner-only"));
@@ -149,7 +168,6 @@ void PayrollDetailScreen::rebuild()
             missing->setObjectName(QStringLiteral("payroll-not-found"));
             options.slivers = ui::fillSlivers(missing);
         } else {
-            m_detail = value.value();
             const PayrollDetail& detail = *m_detail;
             const EmployeeRow& employee = detail.line.employee;
             options.title = employee.name;
@@ -165,8 +183,7 @@ void PayrollDetailScreen::rebuild()
                                   self->pay();
                           } };
             }
-            PayrollDetailValue held = m_detail;
-            options.slivers = [this, held](QWidget& parent, const ui::KPageLayout&) { return content(parent, *held); };
+            options.slivers = [this](QWidget& parent, const ui::KPageLayout&) { return content(parent); };
         }
     }
     options.onBack = [self] {
@@ -183,11 +200,17 @@ void PayrollDetailScreen::rebuild()
     m_page->setScrollOffset(offset);
 }
 
-std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const PayrollDetail& detail)
+std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent)
 {
+    m_monthHost = nullptr;
+    m_entriesHost = nullptr;
+    m_payouts = nullptr;
+    if (!m_detail)
+        return {};
+    const PayrollDetail& detail = *m_detail;
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<PayrollDetailScreen> self(this);
-    QWidget* body = stack(&parent, 12);
+    QWidget* body = detailColumn(&parent, 12);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
     if (detail.line.employee.isActive) {
         auto* line = new QHBoxLayout;
@@ -201,9 +224,14 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const Payrol
         line->addStretch(1);
         column->addLayout(line);
     }
-    column->addWidget(monthCard(detail, body));
-    column->addWidget(entriesCard(detail, body));
+    m_monthHost = detailColumn(body, 0);
+    m_monthHost->layout()->addWidget(payrollMonthCard(detail, slipOpener(), m_monthHost));
+    column->addWidget(m_monthHost);
+    m_entriesHost = detailColumn(body, 0);
+    m_entriesHost->layout()->addWidget(payrollEntriesCard(detail, timeZone(), m_entriesHost));
+    column->addWidget(m_entriesHost);
     column->addWidget(payoutsCard(detail, body));
+    takeKeptPayout();
     column->addSpacing(16);
     auto* actions = new QWidget(body);
     auto* wrap = new ui::WrapLayout(actions, 8, 8, Qt::AlignLeading);
@@ -225,128 +253,86 @@ std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const Payrol
     return { body };
 }
 
-QWidget* PayrollDetailScreen::monthCard(const PayrollDetail& detail, QWidget* parent)
+void PayrollDetailScreen::takeKeptPayout()
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    const PayrollLine& line = detail.line;
-    const PayoutTarget& target = line.target;
-    const QString current = payrollMonthText(t, detail.month);
-    const QString targetText = payrollMonthText(t, target.month);
-    const bool ahead = target.isOtherMonth;
-    const bool done = target.isSettled;
-    QWidget* body = stack(parent, 8);
-    auto* column = static_cast<QVBoxLayout*>(body->layout());
-    if (ahead) {
-        auto* badges = new QWidget(body);
-        auto* wrap = new ui::WrapLayout(badges, 8, 6, Qt::AlignLeading);
-        auto* paid = new ui::StatusBadge(ui::StatusTone::ok, t.payrollAlreadyPaid(current), std::nullopt, badges);
-        paid->setObjectName(QStringLiteral("month-already-paid"));
-        wrap->addWidget(paid);
-        if (!done) {
-            auto* next = new ui::StatusBadge(ui::StatusTone::info,
-                target.isNextMonth ? t.payrollNextMonthTag(targetText) : t.payrollLaterMonthTag(targetText),
-                std::nullopt, badges);
-            next->setObjectName(QStringLiteral("month-target"));
-            wrap->addWidget(next);
-        }
-        column->addWidget(badges);
-        if (!done) {
-            QLabel* hint = mutedLine(t.payrollTargetShiftHint(current, targetText), body);
-            hint->setObjectName(QStringLiteral("month-shift-hint"));
-            column->addWidget(hint);
-        }
-    }
-    if (line.openEntries.empty() && !done) {
-        QLabel* none = mutedLine(t.payrollNoEntries(), body);
-        none->setObjectName(QStringLiteral("month-no-entries"));
-        column->addWidget(none);
-    }
-    column->addWidget(new PayrollBreakdown(
-        line.result, ahead && !done ? std::optional<QString>(t.payrollPayableFor(targetText)) : std::nullopt, body));
-    ui::SectionCardOptions options;
-    options.title = done ? current : targetText;
-    if (line.currentPayoutId) {
-        QPointer<PayrollDetailScreen> self(this);
-        const QString payoutId = *line.currentPayoutId;
-        options.trailing = detailButton(
-            QStringLiteral("payroll-slip"), t.payrollSlipOf(current), ui::AppButtonVariant::tertiary, kSlipIcon,
-            [self, payoutId] {
-                if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
-            },
-            nullptr);
-    }
-    auto* card = new ui::SectionCard(std::move(options), body, parent);
-    card->setObjectName(QStringLiteral("payroll-month-card"));
-    return card;
+    const std::optional<QString> kept = std::exchange(m_keptPayout, std::nullopt);
+    const bool keys = std::exchange(m_keptKeys, false);
+    auto* model = m_payouts ? dynamic_cast<PayoutHistoryModel*>(m_payouts->model()) : nullptr;
+    const int row = model && kept ? model->rowOf(*kept) : -1;
+    if (row < 0)
+        return;
+    m_payouts->setCurrentIndex(model->index(row));
+    if (!keys)
+        return;
+    // The new page is being shown as it builds its content: the list takes the keys once it is.
+    QPointer<ui::AdaptiveListView> list = m_payouts;
+    QMetaObject::invokeMethod(
+        list,
+        [list] {
+            if (list && list->isVisible())
+                list->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
-QWidget* PayrollDetailScreen::entriesCard(const PayrollDetail& detail, QWidget* parent)
+std::function<void(const QString&)> PayrollDetailScreen::slipOpener() const
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    QWidget* body = stack(parent, 0);
-    auto* column = static_cast<QVBoxLayout*>(body->layout());
-    const std::optional<QString> zone = timeZone();
-    if (detail.line.openEntries.empty())
-        column->addWidget(mutedLine(t.payrollNoOpenEntries(), body));
-    for (const EmployeeAdvanceRow& entry : detail.line.openEntries) {
-        auto* row = new QWidget(body);
-        row->setObjectName(QStringLiteral("entry-") + entry.id);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 8, 0, 8);
-        auto* start = new QVBoxLayout;
-        start->setSpacing(2);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        const ui::StatusTone tone = entry.typeKey == QLatin1String("bonus") ? ui::StatusTone::ok
-            : entry.typeKey == QLatin1String("penalty")                     ? ui::StatusTone::danger
-                                                                            : ui::StatusTone::warn;
-        top->addWidget(new ui::StatusBadge(tone, payrollTypeLabel(t, entry.typeKey), std::nullopt, row));
-        QLabel* day = ui::plainTextLabel(formatDay(QVariant(entry.createdAt), ui::moneyLocaleTag(this), zone),
-            theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
-        day->setLayoutDirection(Qt::LeftToRight);
-        top->addWidget(day);
-        top->addStretch(1);
-        start->addLayout(top);
-        if (entry.reason && !entry.reason->isEmpty())
-            start->addWidget(mutedLine(*entry.reason, row));
-        line->addLayout(start, 1);
-        ui::MoneyTextOptions money;
-        money.minor = entry.amountMinor;
-        money.currency = entry.currencyCode;
-        money.tone = entry.typeKey == QLatin1String("bonus") ? ui::MoneyTone::positive
-            : entry.typeKey == QLatin1String("penalty")      ? ui::MoneyTone::negative
-                                                             : ui::MoneyTone::normal;
-        line->addWidget(new ui::MoneyText(std::move(money), row), 0, Qt::AlignVCenter);
-        column->addWidget(row);
+    QPointer<app_state::Router> router = m_router;
+    return [router](const QString& payoutId) {
+        if (router)
+            router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
+    };
+}
+
+void PayrollDetailScreen::fillParts()
+{
+    if (!m_detail)
+        return;
+    const PayrollDetail& detail = *m_detail;
+    if (m_monthHost)
+        replaceCard(*m_monthHost, payrollMonthCard(detail, slipOpener(), m_monthHost));
+    if (m_entriesHost)
+        replaceCard(*m_entriesHost, payrollEntriesCard(detail, timeZone(), m_entriesHost));
+    // The list stays with its current row and scroll; its rows change as the smallest change.
+    if (m_payouts) {
+        if (auto* model = dynamic_cast<PayoutHistoryModel*>(m_payouts->model()))
+            model->setRows(payoutItems(detail));
     }
-    ui::SectionCardOptions options;
-    options.title = t.payrollOpenEntries();
-    auto* card = new ui::SectionCard(std::move(options), body, parent);
-    card->setObjectName(QStringLiteral("payroll-entries-card"));
-    return card;
+}
+
+void PayrollDetailScreen::replaceCard(QWidget& host, QWidget* card)
+{
+    // Where the keys are, by the names from the host down to the control that has them.
+    QStringList focusPath;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && host.isAncestorOf(focus)) {
+        for (QWidget* up = focus; up && up != &host; up = up->parentWidget()) {
+            if (!up->objectName().isEmpty())
+                focusPath.prepend(up->objectName());
+        }
+    }
+    ui::clearLayout(*host.layout(), ui::Retire::nameless);
+    host.layout()->addWidget(card);
+    card->show();
+    QWidget* like = focusPath.isEmpty() ? nullptr : &host;
+    for (const QString& name : focusPath)
+        like = like ? like->findChild<QWidget*>(name) : nullptr;
+    if (like && like != &host)
+        like->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* parent)
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    QWidget* body = stack(parent, 0);
+    QWidget* body = detailColumn(parent, 0);
     auto* column = static_cast<QVBoxLayout*>(body->layout());
-    const std::optional<QString> zone = timeZone();
     if (detail.payouts.empty()) {
-        column->addWidget(mutedLine(t.payrollNoPayouts(), body));
+        column->addWidget(detailMutedLine(t.payrollNoPayouts(), body));
     } else {
         // The model goes before the view that shows it.
         PayoutHistoryModel* model = payoutHistoryModel().release();
         model->setParent(body);
-        std::vector<PayoutHistoryItem> items;
-        for (const SalaryPayoutRow& payout : detail.payouts) {
-            items.push_back({ payout.id, payrollMonthText(t, payout.monthYear),
-                formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
-                ui::defaultMoneyFormat(this, payout.netMinor, payout.currencyCode) });
-        }
-        model->setRows(std::move(items));
+        model->setRows(payoutItems(detail));
         QPointer<PayrollDetailScreen> self(this);
         ui::AdaptiveListView* list = payoutHistoryList(
             *model,
@@ -357,12 +343,27 @@ QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* 
             body);
         list->setAccessibleName(t.payrollHistory());
         column->addWidget(list);
+        m_payouts = list;
     }
     ui::SectionCardOptions options;
     options.title = t.payrollHistory();
     auto* card = new ui::SectionCard(std::move(options), body, parent);
     card->setObjectName(QStringLiteral("payroll-payouts-card"));
     return card;
+}
+
+std::vector<PayoutHistoryItem> PayrollDetailScreen::payoutItems(const PayrollDetail& detail) const
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const std::optional<QString> zone = timeZone();
+    std::vector<PayoutHistoryItem> items;
+    items.reserve(detail.payouts.size());
+    for (const SalaryPayoutRow& payout : detail.payouts) {
+        items.push_back({ payout.id, payrollMonthText(t, payout.monthYear),
+            formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
+            ui::defaultMoneyFormat(this, payout.netMinor, payout.currencyCode) });
+    }
+    return items;
 }
 
 void PayrollDetailScreen::addEntry()

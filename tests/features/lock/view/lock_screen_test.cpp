@@ -298,6 +298,39 @@ TEST(LockScreen, LayoutByWidth)
     }
 }
 
+// A screen is made before it is shown, as the router makes a page, and builds its body anew for
+// the width it is shown at: that body stands in place as the screen shows, before any event
+// runs, so a click that comes at once meets the control drawn there and not the bare screen.
+TEST(LockScreen, TheBodyBuiltAsTheScreenShowsStandsInPlaceAtOnce)
+{
+    for (const int width : { 800, 1200 }) {
+        SCOPED_TRACE(width);
+        LockWindow lock(staff);
+        lock.window.resize(width, 800);
+        tarlex::test::drainEvents();
+        auto* again = new LockScreen(lock.container, lock.actions(), lock.view, &lock.window);
+        lock.screen->hide();
+        lock.window.layout()->addWidget(again);
+        again->show();
+        EXPECT_TRUE(again->wide());
+        const QStringList names { QStringLiteral("lock-language"), QStringLiteral("lock-member-u-owner"),
+            QStringLiteral("lock-forgot") };
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            QWidget* control = nullptr;
+            for (QWidget* candidate : again->findChildren<QWidget*>(name)) {
+                if (candidate->isVisible())
+                    control = candidate;
+            }
+            ASSERT_NE(control, nullptr);
+            QWidget* under = lock.window.childAt(control->mapTo(&lock.window, control->rect().center()));
+            EXPECT_TRUE(under == control || control->isAncestorOf(under))
+                << "met " << (under ? under->metaObject()->className() : "nothing") << " "
+                << (under ? under->objectName().toStdString() : std::string());
+        }
+    }
+}
+
 // Before anyone is chosen the side panel asks to pick a name: its text keeps every line, in
 // both languages, below the lock disc.
 TEST(LockScreen, ThePickHintKeepsItsLines)
