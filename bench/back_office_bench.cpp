@@ -3,10 +3,11 @@
 // the device left it and once as a restore or a copy from another device brings it (no derived
 // data). For each:
 //   - the sales history's search: a short receipt number ("INV-19", past the receipt-number
-//     index's cap of candidates, so the count walks the history) and a longer one ("INV-1999",
-//     named by the index). Before: the page read on the interface thread (readOrderPage on this
-//     thread); after: the list's provider as the screen watches it, the longest hold of the
-//     event loop and the time to the page;
+//     index's cap of candidates, so the count walks the history), a longer one ("INV-1999",
+//     named by the index), and a range of more than a year without a search. Before: the
+//     page read on the interface thread (readOrderPage on this thread); after: the list's
+//     provider as the screen watches it, the longest hold of the event loop and the time to
+//     the page;
 //   - the unit keys that the product editor reads when it opens: the bare DISTINCT over the
 //     live products (before) beside the program's read (after), on this thread, or through its
 //     provider while the unit index is missing;
@@ -80,11 +81,14 @@ template <class T, class P> std::optional<T> watched(state::ProviderContainer& c
     return heard;
 }
 
-void orderSearch(state::ProviderContainer& container, AppDatabase& app, const QString& text)
+void orderSearch(state::ProviderContainer& container, AppDatabase& app, const QString& text, int days = 30)
 {
-    const orders::OrderListQuery query { QDateTime::currentDateTimeUtc().addDays(-30), QDateTime::currentDateTimeUtc(),
-        text, 1 };
-    std::printf("  the sales history searched for \"%s\"\n", qPrintable(text));
+    const QDateTime to = QDateTime::currentDateTimeUtc().addDays(1);
+    const orders::OrderListQuery query { to.addDays(-days), to, text, 1 };
+    if (text.isEmpty())
+        std::printf("  the sales history over %d days\n", days);
+    else
+        std::printf("  the sales history searched for \"%s\"\n", qPrintable(text));
     QElapsedTimer bare;
     bare.start();
     const orders::OrderPage expected = orders::readOrderPage(app, query);
@@ -140,6 +144,7 @@ void runKind(const QString& shop, const QString& folder, bool restored)
     AppDatabase& app = *container.read(appDatabaseProvider);
     orderSearch(container, app, QStringLiteral("INV-19"));
     orderSearch(container, app, QStringLiteral("INV-1999"));
+    orderSearch(container, app, {}, 400);
     unitKeys(container, app);
     unitCounts(container, app);
 }

@@ -153,6 +153,13 @@ protected:
                                     .bounds(store.now(), kBaghdad);
         return OrderListQuery { from, to, search, page };
     }
+    // The year up to 31 May 2025.
+    OrderListQuery year()
+    {
+        const auto [from, to] = OrderRange::custom(QStringLiteral("2024-06-01"), QStringLiteral("2025-05-31"))
+                                    .bounds(store.now(), kBaghdad);
+        return OrderListQuery { from, to, {}, 1 };
+    }
     // The page read with the receipt-number index and without it: the same answer either way.
     OrderPage readBothWays(const OrderListQuery& query)
     {
@@ -417,7 +424,8 @@ TEST_F(OrderListTest, RowsCarryTheirCustomerLinesMethodsAndAnOpenBillsTable)
 
 TEST_F(OrderListTest, TheListFollowsWritesOfOrdersWhileWatched)
 {
-    // A day is read on the program's connection, a search on a worker; both follow the writes.
+    // A day is read on the program's connection, a search and a long range on a worker; each
+    // follows the writes.
     state::ProviderContainer& container = store.container;
     addOrder(QStringLiteral("old"), QStringLiteral("INV-N0"),
         baghdad(QStringLiteral("2025-04-01"), QStringLiteral("10:00")));
@@ -430,6 +438,8 @@ TEST_F(OrderListTest, TheListFollowsWritesOfOrdersWhileWatched)
         { "a day", day(), 0 },
         // The old order and the first case's.
         { "a search", day(1, QStringLiteral("inv-n")), 2 },
+        // Every order before it.
+        { "a year", year(), 3 },
     };
     int round = 0;
     for (const Case& c : cases) {

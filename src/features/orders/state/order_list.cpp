@@ -82,6 +82,9 @@ SqlCondition orderListFilter(const OrderListQuery& query)
 
 const QString kOrderListFrom = QStringLiteral(" FROM \"orders\" o WHERE ");
 
+// Ranges of up to a month (the list's own "30 days" among them) are read where they are asked.
+constexpr qint64 kOrderRangeOnWorkerDays = 31;
+
 // Candidates past this many are not worth narrowing to: walking the history index is then as
 // fast as looking each candidate up.
 constexpr int64_t kOrderSearchCandidateCap = 5000;
@@ -265,11 +268,12 @@ OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
 Watch<OrderPage> watchOrderPage(AppDatabase& database, const OrderListQuery& query, WatchListener<OrderPage> listener)
 {
     const TableSet tables { QStringLiteral("orders"), QStringLiteral("customers") };
-    if (query.searching()) {
-        // A search counts every order whose number or customer matches: when the receipt-number
-        // index cannot narrow it (a short text, thousands of candidates, the index not built
-        // yet) that walks the whole history, about 100 ms at 200,000 orders. It is read on a
-        // worker; the list keeps its last page until the new one comes.
+    // A search counts every order whose number or customer matches: when the receipt-number
+    // index cannot narrow it (a short text, thousands of candidates, the index not built yet)
+    // that walks the whole history, about 160 ms at 200,000 orders. A range of more than a
+    // month counts its orders from the history index, about 25 ms for a year of 200,000. Both
+    // are read on a worker; the list keeps its last page until the new one comes.
+    if (query.searching() || query.from.daysTo(query.to) > kOrderRangeOnWorkerDays) {
         const SchemaTables& schema = database;
         return std::make_unique<WatchedQuery<OrderPage>>(
             database.db(), tables,
