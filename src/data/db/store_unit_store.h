@@ -1,8 +1,8 @@
 #pragma once
 
 // Read-only queries over a store's units and the unit keys its products use. A store id of
-// none reads every store. The watched forms deliver at once and again after every committed
-// change of the tables they read.
+// none reads every store. The watched forms deliver (at once, unless said otherwise) and again
+// after every committed change of the tables they read.
 
 #include "core/catalog/units.h"
 #include "data/db/app_database.h"
@@ -25,8 +25,11 @@ std::vector<StoreUnitRef> storeUnitRefs(AppDatabase& app, const std::optional<QS
 
 // A deleted product no longer uses its unit; an inactive one still does.
 QSet<QString> usedUnitKeys(AppDatabase& app, const std::optional<QString>& storeId);
+// On a worker (the results through the event loop) while the live products' unit index is not
+// built: the keys are then read by a scan of every product.
 Watch<QSet<QString>> watchUsedUnitKeys(AppDatabase& app, WatchListener<QSet<QString>> listener);
-// Unit key -> number of products that are not deleted, over every store.
+// Unit key -> number of products that are not deleted, over every store. Read on a worker: its
+// results, the first one too, arrive through the event loop.
 Watch<QHash<QString, int64_t>> watchUnitUsageCounts(AppDatabase& app, WatchListener<QHash<QString, int64_t>> listener);
 
 } // namespace tarlex

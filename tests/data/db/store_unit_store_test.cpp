@@ -1,5 +1,6 @@
 #include "../table_fixture.h"
 #include "data/db/store_unit_store.h"
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
 namespace store_unit_store_test {
@@ -66,21 +67,44 @@ TEST_F(StoreUnitStore, DeletedProductsNoLongerUseTheirUnitInactiveOnesDo)
     product("p2", "s1", "kg", false, false); // inactive
     product("p3", "s1", "liter", true); // deleted
     product("p4", "s2", "box");
-    EXPECT_EQ(usedUnitKeys(app(), QStringLiteral("s1")), (QSet<QString> { QStringLiteral("kg") }));
-    EXPECT_EQ(usedUnitKeys(app(), std::nullopt), (QSet<QString> { QStringLiteral("kg"), QStringLiteral("box") }));
+    product("p6", "s2", "piece");
+    // Read by one scan on a file without the live products' unit index, key by key through it
+    // once it is built: the same keys either way, a store's own and a store without products.
+    for (const bool indexed : { false, true }) {
+        SCOPED_TRACE(indexed ? "through the unit index" : "without the unit index");
+        if (indexed)
+            ensureRepositoryIndexes(db());
+        ASSERT_EQ(repositoryIndexPresent(db(), QStringLiteral("perf_products_unit_live")), indexed);
+        EXPECT_EQ(usedUnitKeys(app(), QStringLiteral("s1")), (QSet<QString> { QStringLiteral("kg") }));
+        EXPECT_EQ(usedUnitKeys(app(), QStringLiteral("s2")),
+            (QSet<QString> { QStringLiteral("box"), QStringLiteral("piece") }));
+        EXPECT_EQ(usedUnitKeys(app(), QStringLiteral("s9")), QSet<QString> {});
+        EXPECT_EQ(usedUnitKeys(app(), std::nullopt),
+            (QSet<QString> { QStringLiteral("kg"), QStringLiteral("box"), QStringLiteral("piece") }));
+        // Watched, on a worker while the index is missing.
+        QSet<QString> watched;
+        auto watch = watchUsedUnitKeys(app(), [&](const QSet<QString>& k) { watched = k; });
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !watched.isEmpty(); }));
+        EXPECT_EQ(watched, usedUnitKeys(app(), std::nullopt));
+    }
 
     QSet<QString> keys;
     QHash<QString, int64_t> counts;
     auto keyWatch = watchUsedUnitKeys(app(), [&](const QSet<QString>& k) { keys = k; });
+    EXPECT_EQ(keys.size(), 3);
+    // The counts are read on a worker: the first ones arrive through the event loop.
     auto countWatch = watchUnitUsageCounts(app(), [&](const QHash<QString, int64_t>& c) { counts = c; });
-    EXPECT_EQ(counts, (QHash<QString, int64_t> { { QStringLiteral("kg"), 2 }, { QStringLiteral("box"), 1 } }));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !counts.isEmpty(); }));
+    EXPECT_EQ(counts,
+        (QHash<QString, int64_t> {
+            { QStringLiteral("kg"), 2 }, { QStringLiteral("box"), 1 }, { QStringLiteral("piece"), 1 } }));
     ProductsCompanion restored;
     restored.deletedAt = std::optional<QDateTime>();
     update(db(), app().products(), restored, QStringLiteral("id = 'p3'"));
     product("p5", "s2", "box");
     tarlex::test::drainEvents();
     EXPECT_TRUE(keys.contains(QStringLiteral("liter")));
-    EXPECT_EQ(counts.value(QStringLiteral("box")), 2);
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return counts.value(QStringLiteral("box")) == 2; }));
     EXPECT_EQ(counts.value(QStringLiteral("liter")), 1);
 }
 

@@ -153,6 +153,13 @@ protected:
                                     .bounds(store.now(), kBaghdad);
         return OrderListQuery { from, to, search, page };
     }
+    // The year up to 31 May 2025.
+    OrderListQuery year()
+    {
+        const auto [from, to] = OrderRange::custom(QStringLiteral("2024-06-01"), QStringLiteral("2025-05-31"))
+                                    .bounds(store.now(), kBaghdad);
+        return OrderListQuery { from, to, {}, 1 };
+    }
     // The page read with the receipt-number index and without it: the same answer either way.
     OrderPage readBothWays(const OrderListQuery& query)
     {
@@ -417,22 +424,41 @@ TEST_F(OrderListTest, RowsCarryTheirCustomerLinesMethodsAndAnOpenBillsTable)
 
 TEST_F(OrderListTest, TheListFollowsWritesOfOrdersWhileWatched)
 {
+    // A day is read on the program's connection, a search and a long range on a worker; each
+    // follows the writes.
     state::ProviderContainer& container = store.container;
-    const OrderListQuery query = day();
-    std::vector<int64_t> totals;
-    auto subscription = container.listen(orderPageProvider(query),
-        [&totals](const state::AsyncValue<OrderPage>*, const state::AsyncValue<OrderPage>& next) {
-            if (next.hasValue())
-                totals.push_back(next.value().total);
-        },
-        { .fireImmediately = true });
-    drainEvents();
-    addOrder(
-        QStringLiteral("new"), QStringLiteral("INV-N"), baghdad(QStringLiteral("2025-05-10"), QStringLiteral("10:00")));
-    drainEvents();
-    ASSERT_FALSE(totals.empty());
-    EXPECT_EQ(totals.front(), 0);
-    EXPECT_EQ(totals.back(), 1);
+    addOrder(QStringLiteral("old"), QStringLiteral("INV-N0"),
+        baghdad(QStringLiteral("2025-04-01"), QStringLiteral("10:00")));
+    struct Case {
+        const char* name;
+        OrderListQuery query;
+        int64_t before;
+    };
+    const Case cases[] = {
+        { "a day", day(), 0 },
+        // The old order and the first case's.
+        { "a search", day(1, QStringLiteral("inv-n")), 2 },
+        // Every order before it.
+        { "a year", year(), 3 },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int64_t> totals;
+        auto subscription = container.listen(orderPageProvider(c.query),
+            [&totals](const state::AsyncValue<OrderPage>*, const state::AsyncValue<OrderPage>& next) {
+                if (next.hasValue())
+                    totals.push_back(next.value().total);
+            },
+            { .fireImmediately = true });
+        ASSERT_TRUE(test::processEventsUntil([&] { return !totals.empty(); }));
+        EXPECT_EQ(totals.front(), c.before);
+        const QString id = QStringLiteral("new-%1").arg(++round);
+        addOrder(id, QStringLiteral("INV-N%1").arg(round),
+            baghdad(QStringLiteral("2025-05-10"), QStringLiteral("10:0%1").arg(round)));
+        ASSERT_TRUE(test::processEventsUntil([&] { return totals.back() == c.before + 1; }));
+        EXPECT_EQ(container.read(orderPageProvider(c.query)).value(), readOrderPage(app(), c.query));
+    }
 }
 
 class OrderDetailTest : public ::testing::Test {

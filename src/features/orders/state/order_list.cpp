@@ -82,6 +82,9 @@ SqlCondition orderListFilter(const OrderListQuery& query)
 
 const QString kOrderListFrom = QStringLiteral(" FROM \"orders\" o WHERE ");
 
+// Ranges of up to a month (the list's own "30 days" among them) are read where they are asked.
+constexpr qint64 kOrderRangeOnWorkerDays = 31;
+
 // Candidates past this many are not worth narrowing to: walking the history index is then as
 // fast as looking each candidate up.
 constexpr int64_t kOrderSearchCandidateCap = 5000;
@@ -137,9 +140,8 @@ SqlCondition orderListSource(Database& db, const OrderListQuery& query, const Sq
 }
 
 std::vector<OrderListItem> itemsOfPage(
-    AppDatabase& database, std::vector<OrderRow> orders, const std::map<QString, std::optional<QString>>& names)
+    Database& db, std::vector<OrderRow> orders, const std::map<QString, std::optional<QString>>& names)
 {
-    Database& db = database.db();
     std::set<QString> tableIds;
     std::vector<QString> ids;
     for (const OrderRow& order : orders) {
@@ -199,11 +201,9 @@ std::vector<OrderListItem> itemsOfPage(
     return items;
 }
 
-} // namespace
-
-OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
+// The page read from `db`, the program's connection or a worker's; `tables` names the tables.
+OrderPage readOrderPageFrom(Database& db, const SchemaTables& tables, const OrderListQuery& query)
 {
-    Database& db = database.db();
     const SqlCondition where = orderListSource(db, query, orderListFilter(query));
     OrderPage page;
     const std::vector<ResultRow> counted = db.select(QStringLiteral("SELECT COUNT(*)") + where.sql, where.args);
@@ -246,7 +246,7 @@ OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
     const std::vector<SqlValue> idArgs(ids.begin(), ids.end());
     std::map<QString, OrderRow> byId;
     for (OrderRow& order :
-        selectRows(db, database.orders(), QStringLiteral("WHERE \"id\" IN ") + sqlPlaceholders(idArgs.size()), idArgs))
+        selectRows(db, tables.orders(), QStringLiteral("WHERE \"id\" IN ") + sqlPlaceholders(idArgs.size()), idArgs))
         byId.emplace(order.id, std::move(order));
     std::vector<OrderRow> rows;
     rows.reserve(ids.size());
@@ -254,15 +254,34 @@ OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
         if (auto found = byId.find(id); found != byId.end())
             rows.push_back(std::move(found->second));
     }
-    page.items = itemsOfPage(database, std::move(rows), names);
+    page.items = itemsOfPage(db, std::move(rows), names);
     return page;
+}
+
+} // namespace
+
+OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
+{
+    return readOrderPageFrom(database.db(), database, query);
 }
 
 Watch<OrderPage> watchOrderPage(AppDatabase& database, const OrderListQuery& query, WatchListener<OrderPage> listener)
 {
+    const TableSet tables { QStringLiteral("orders"), QStringLiteral("customers") };
+    // A search counts every order whose number or customer matches: when the receipt-number
+    // index cannot narrow it (a short text, thousands of candidates, the index not built yet)
+    // that walks the whole history, about 160 ms at 200,000 orders. A range of more than a
+    // month counts its orders from the history index, about 25 ms for a year of 200,000. Both
+    // are read on a worker; the list keeps its last page until the new one comes.
+    if (query.searching() || query.from.daysTo(query.to) > kOrderRangeOnWorkerDays) {
+        const SchemaTables& schema = database;
+        return std::make_unique<WatchedQuery<OrderPage>>(
+            database.db(), tables,
+            [&schema, query](Database& worker) { return readOrderPageFrom(worker, schema, query); },
+            std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
+    }
     return std::make_unique<WatchedQuery<OrderPage>>(
-        database.db(), TableSet { QStringLiteral("orders"), QStringLiteral("customers") },
-        [&database, query] { return readOrderPage(database, query); }, std::move(listener));
+        database.db(), tables, [&database, query] { return readOrderPage(database, query); }, std::move(listener));
 }
 
 const state::StreamProviderFamily<OrderPage, OrderListQuery> orderPageProvider(

@@ -77,6 +77,9 @@ QString notMergedVoid(const QString& alias);
 // descending, each row enriched with one grouped line count and one payments read per 500 ids.
 OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query);
 
+// A search or a range of more than a month is read on a worker (its results, the first one too,
+// arrive through the event loop); a shorter range, read through the history index, on the
+// program's connection.
 Watch<OrderPage> watchOrderPage(AppDatabase& database, const OrderListQuery& query, WatchListener<OrderPage> listener);
 
 // Released when no screen watches the query any more; each query value (page included) is a

@@ -7,6 +7,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_repository.h"
 #include "features/settings/state/tax/tax_providers.h"
+#include "support/event_loop.h"
 #include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ TEST(UsageCounts, CountLiveProductsThroughTheirIndexes)
     EXPECT_EQ(ownTaxRateCount(app), 2);
     QHash<QString, int64_t> units;
     auto watch = watchUnitUsageCounts(app, [&units](const QHash<QString, int64_t>& counts) { units = counts; });
+    // Counted on a worker: the counts arrive through the event loop.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&units] { return !units.isEmpty(); }));
     EXPECT_EQ(units.value(QStringLiteral("kg")), 2);
     EXPECT_EQ(units.value(QStringLiteral("piece")), 1);
     EXPECT_EQ(CurrencyRepository(app).currencyUsage(QStringLiteral("USD")).products, 3);
