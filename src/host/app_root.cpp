@@ -29,7 +29,7 @@
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/view/staff_screen.h"
 #include "features/stock/view/stock_routes.h"
-#include "features/styleguide/styleguide_screen.h"
+#include "features/styleguide/view/styleguide_screen.h"
 #include "host/bootstrap.h"
 #include "host/screen_table.h"
 #include "l10n/app_locale.h"

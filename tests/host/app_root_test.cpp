@@ -11,7 +11,7 @@
 #include "data/repositories/kv_repository.h"
 #include "features/onboarding/view/cloud/setup_cloud_screen.h"
 #include "features/onboarding/view/welcome/welcome_screen.h"
-#include "features/styleguide/styleguide_screen.h"
+#include "features/styleguide/view/styleguide_screen.h"
 #include "host/app_root.h"
 #include "host/bootstrap.h"
 #include "host/customer_display_process.h"

@@ -1,5 +1,5 @@
-#include "features/styleguide/styleguide_screen.h"
-#include "features/styleguide/styleguide_shell_demo.h"
+#include "features/styleguide/view/styleguide_screen.h"
+#include "features/styleguide/view/styleguide_shell_demo.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/choice_pill.h"

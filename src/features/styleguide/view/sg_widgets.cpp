@@ -1,4 +1,4 @@
-#include "features/styleguide/sg_widgets.h"
+#include "features/styleguide/view/sg_widgets.h"
 
 #include "ui/controls/ltr_text.h"
 #include "ui/theme_scope.h"

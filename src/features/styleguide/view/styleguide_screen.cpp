@@ -1,8 +1,8 @@
-#include "features/styleguide/styleguide_screen.h"
+#include "features/styleguide/view/styleguide_screen.h"
 
-#include "features/styleguide/sections/sections.h"
-#include "features/styleguide/sg_widgets.h"
-#include "features/styleguide/styleguide_shell_demo.h"
+#include "features/styleguide/view/sections/sections.h"
+#include "features/styleguide/view/sg_widgets.h"
+#include "features/styleguide/view/styleguide_shell_demo.h"
 #include "l10n/l10n.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

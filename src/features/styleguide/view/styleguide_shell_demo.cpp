@@ -1,6 +1,6 @@
-#include "features/styleguide/styleguide_shell_demo.h"
+#include "features/styleguide/view/styleguide_shell_demo.h"
 
-#include "features/styleguide/sections/sample_products.h"
+#include "features/styleguide/view/sections/sample_products.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_shell.h"

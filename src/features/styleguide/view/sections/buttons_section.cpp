@@ -1,5 +1,5 @@
-#include "features/styleguide/sections/sections.h"
-#include "features/styleguide/sg_widgets.h"
+#include "features/styleguide/view/sections/sections.h"
+#include "features/styleguide/view/sg_widgets.h"
 
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

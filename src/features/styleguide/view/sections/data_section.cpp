@@ -1,6 +1,6 @@
-#include "features/styleguide/sections/sample_products.h"
-#include "features/styleguide/sections/sections.h"
-#include "features/styleguide/sg_widgets.h"
+#include "features/styleguide/view/sections/sample_products.h"
+#include "features/styleguide/view/sections/sections.h"
+#include "features/styleguide/view/sg_widgets.h"
 
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

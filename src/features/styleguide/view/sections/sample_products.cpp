@@ -1,4 +1,4 @@
-#include "features/styleguide/sections/sample_products.h"
+#include "features/styleguide/view/sections/sample_products.h"
 
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
