@@ -85,6 +85,15 @@ protected:
         click(QStringLiteral("shell-user-menu"));
         return qobject_cast<QMenu*>(dialogOf("QMenu"));
     }
+    // The dark theme chosen from the user menu's theme sheet.
+    void chooseTheDarkTheme()
+    {
+        const QPointer<QMenu> menu = openUserMenu();
+        ASSERT_NE(menu, nullptr);
+        pickFromMenu(*menu, "menu-theme");
+        click(QStringLiteral("theme-2"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::themeOf(&window()).isDark(); }, 5000));
+    }
     void pickFromMenu(QMenu& menu, const char* key)
     {
         for (QAction* action : menu.actions()) {
@@ -156,14 +165,12 @@ TEST_F(LanguageSwitch, TheUserMenuReadsInTheDarkThemeToo)
     setUpLocalShop(QStringLiteral("ckb"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
     go(QStringLiteral("/products"));
     ASSERT_TRUE(reach(QStringLiteral("/products")));
-    QPointer<QMenu> menu = openUserMenu();
-    ASSERT_NE(menu, nullptr);
-    pickFromMenu(*menu, "menu-theme");
-    click(QStringLiteral("theme-2"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return ui::themeOf(&window()).isDark(); }, 5000));
+    chooseTheDarkTheme();
+    if (HasFatalFailure())
+        return;
     settleFor(200);
 
-    menu = openUserMenu();
+    const QPointer<QMenu> menu = openUserMenu();
     ASSERT_NE(menu, nullptr);
     const ui::TarlexPalette& p = ui::themeOf(&window()).palette();
     QAction* language = nullptr;
@@ -200,11 +207,9 @@ TEST_F(LanguageSwitch, ADropDownsListReadsInTheDarkTheme)
     setUpLocalShop(QStringLiteral("en"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
     go(QStringLiteral("/products"));
     ASSERT_TRUE(reach(QStringLiteral("/products")));
-    QPointer<QMenu> menu = openUserMenu();
-    ASSERT_NE(menu, nullptr);
-    pickFromMenu(*menu, "menu-theme");
-    click(QStringLiteral("theme-2"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return ui::themeOf(&window()).isDark(); }, 5000));
+    chooseTheDarkTheme();
+    if (HasFatalFailure())
+        return;
     go(QStringLiteral("/products/quick"));
     ASSERT_TRUE(reach(QStringLiteral("/products/quick")));
     auto* category = window().findChild<QComboBox*>(QStringLiteral("quick-category"));

@@ -30,6 +30,20 @@ protected:
         ASSERT_TRUE(tillSearchHasTheKeys()) << "the till starts with the keys in its search";
     }
 
+    // The demo's ibuprofen scanned into the till's search, a line of one in the cart.
+    void scanTheIbuprofen()
+    {
+        type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
+                return count && count->accessibleName() == QStringLiteral("1");
+            },
+            5000))
+            << "the scan added the product";
+    }
+
     bool tillSearchHasTheKeys()
     {
         return test::processEventsUntil(
@@ -121,15 +135,9 @@ TEST_F(TillWalk, ADiscountOverTheLimitIsApprovedWithTheKeysAlone)
     openTheTillAsTheCashier();
     if (HasFatalFailure())
         return;
-    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
-            return count && count->accessibleName() == QStringLiteral("1");
-        },
-        5000))
-        << "the scan added the product";
+    scanTheIbuprofen();
+    if (HasFatalFailure())
+        return;
 
     key(Qt::Key_F7);
     ASSERT_NE(find(QStringLiteral("pos-discount-body")), nullptr) << "F7 opened the discount";
@@ -165,15 +173,9 @@ TEST_F(TillWalk, ControlLLocksTheTill)
     openTheTillAsTheCashier();
     if (HasFatalFailure())
         return;
-    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
-            return count && count->accessibleName() == QStringLiteral("1");
-        },
-        5000))
-        << "the scan added the product";
+    scanTheIbuprofen();
+    if (HasFatalFailure())
+        return;
     key(Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/lock")); }, 5000))
         << "Ctrl+L at the till left it at " << location().toStdString();
@@ -225,15 +227,9 @@ TEST_F(TillWalk, ASaleParkedWithAClickLeavesTheKeysInTheSearch)
     openTheTillAsTheCashier();
     if (HasFatalFailure())
         return;
-    type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
-            return count && count->accessibleName() == QStringLiteral("1");
-        },
-        5000))
-        << "the scan added the product";
+    scanTheIbuprofen();
+    if (HasFatalFailure())
+        return;
     click(QStringLiteral("pos-park"));
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM held_carts")).toLongLong() == 1; }, 5000))
