@@ -24,6 +24,8 @@ namespace {
 
 // The end of the content nearer than this many viewports asks for the next page.
 constexpr double kFetchDistance = 1.5;
+// Widths whose measured rows are kept besides the view's own.
+constexpr size_t kWidthsKept = 4;
 
 } // namespace
 
@@ -73,21 +75,76 @@ int AdaptiveListView::itemCount() const
 
 void AdaptiveListView::relayout()
 {
+    if (itemDelegate() != m_watchedDelegate) {
+        // A new delegate measures its own way; one that says its sizes changed as well.
+        disconnect(m_sizeHint);
+        m_watchedDelegate = itemDelegate();
+        if (m_watchedDelegate)
+            m_sizeHint = connect(m_watchedDelegate, &QAbstractItemDelegate::sizeHintChanged, this,
+                [this](const QModelIndex&) { rowsStale(); });
+        rowsStale();
+    }
     const ListLayout next = m_rule.at(viewport()->width());
     const bool changed = next.form != m_layout.form || next.columns != m_layout.columns;
+    const int items = itemCount();
+    const bool current = m_measured == m_generation && next == m_layout
+        && m_rows.rowCount() == (items + next.columns - 1) / next.columns;
     m_layout = next;
-    m_rows.reset(m_layout.columns, m_layout.gap);
-    m_rows.setItemCount(itemCount());
-    measureRows(0, m_rows.rowCount() - 1);
+    if (!current) {
+        // Qt lays the items out again after every reset, show and new model: rows measured for
+        // these items at this layout (just now, or for a height asked at this width) serve.
+        if (const MeasuredRows* kept = measuredAt(m_layout)) {
+            m_rows = kept->rows;
+        } else {
+            m_rows.reset(m_layout.columns, m_layout.gap);
+            m_rows.setItemCount(items);
+            measureRows(0, m_rows.rowCount() - 1);
+        }
+        m_measured = model() && itemDelegate() ? m_generation : -1;
+    }
     updateGeometries();
     viewport()->update();
     if (changed)
         Q_EMIT listLayoutChanged();
 }
 
+void AdaptiveListView::rowsStale()
+{
+    ++m_generation;
+    m_atWidths.clear();
+}
+
+void AdaptiveListView::remeasureInPlace(int64_t firstRow, int64_t lastRow)
+{
+    const bool current = m_measured == m_generation;
+    rowsStale();
+    measureRows(firstRow, lastRow);
+    if (current && model() && itemDelegate())
+        m_measured = m_generation;
+}
+
+const AdaptiveListView::MeasuredRows* AdaptiveListView::measuredAt(const ListLayout& layout) const
+{
+    const int items = itemCount();
+    for (const MeasuredRows& kept : m_atWidths) {
+        if (kept.generation == m_generation && kept.items == items && kept.layout == layout)
+            return &kept;
+    }
+    return nullptr;
+}
+
+void AdaptiveListView::keepMeasured(const ListLayout& layout, const GridRows& rows) const
+{
+    if (!model() || !itemDelegate())
+        return;
+    if (m_atWidths.size() >= kWidthsKept)
+        m_atWidths.erase(m_atWidths.begin());
+    m_atWidths.push_back({ layout, itemCount(), m_generation, rows });
+}
+
 void AdaptiveListView::remeasure()
 {
-    measureRows(0, m_rows.rowCount() - 1);
+    remeasureInPlace(0, m_rows.rowCount() - 1);
     updateGeometries();
     viewport()->update();
 }
@@ -142,11 +199,18 @@ int AdaptiveListView::heightForWidth(int width) const
     if (inner == viewport()->width())
         return int(std::ceil(contentHeight())) + margins.top() + margins.bottom();
     const ListLayout layout = m_rule.at(inner);
-    GridRows rows;
-    rows.reset(layout.columns, layout.gap);
-    rows.setItemCount(itemCount());
-    measure(rows, layout, 0, rows.rowCount() - 1);
-    return int(std::ceil(m_leading + rows.extent() + m_trailing)) + margins.top() + margins.bottom();
+    double extent = 0;
+    if (const MeasuredRows* kept = measuredAt(layout)) {
+        extent = kept->rows.extent();
+    } else {
+        GridRows rows;
+        rows.reset(layout.columns, layout.gap);
+        rows.setItemCount(itemCount());
+        measure(rows, layout, 0, rows.rowCount() - 1);
+        extent = rows.extent();
+        keepMeasured(layout, rows);
+    }
+    return int(std::ceil(m_leading + extent + m_trailing)) + margins.top() + margins.bottom();
 }
 
 QSize AdaptiveListView::sizeHint() const
@@ -441,6 +505,23 @@ void AdaptiveListView::paintEvent(QPaintEvent* event)
         paintItem(painter, model()->index(int(row), 0, rootIndex()));
 }
 
+bool AdaptiveListView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::LocaleChange:
+    case QEvent::LanguageChange:
+        // What the items' heights are measured in may have changed with it.
+        rowsStale();
+        break;
+    default:
+        break;
+    }
+    return QListView::event(event);
+}
+
 void AdaptiveListView::resizeEvent(QResizeEvent* event)
 {
     QAbstractItemView::resizeEvent(event);
@@ -526,7 +607,7 @@ void AdaptiveListView::rowsInserted(const QModelIndex& parent, int start, int en
         return;
     }
     m_rows.setItemCount(itemCount());
-    measureRows(std::min<int64_t>(before, start / m_rows.columns()), m_rows.rowCount() - 1);
+    remeasureInPlace(std::min<int64_t>(before, start / m_rows.columns()), m_rows.rowCount() - 1);
     updateGeometries();
     viewport()->update();
 }
@@ -534,7 +615,7 @@ void AdaptiveListView::rowsInserted(const QModelIndex& parent, int start, int en
 void AdaptiveListView::itemsRemoved()
 {
     m_rows.setItemCount(itemCount());
-    measureRows(0, m_rows.rowCount() - 1);
+    remeasureInPlace(0, m_rows.rowCount() - 1);
     updateGeometries();
     viewport()->update();
 }
@@ -545,7 +626,7 @@ void AdaptiveListView::dataChanged(const QModelIndex& topLeft, const QModelIndex
     if (!topLeft.isValid() || topLeft.parent() != rootIndex())
         return;
     const int columns = m_rows.columns();
-    measureRows(topLeft.row() / columns, bottomRight.row() / columns);
+    remeasureInPlace(topLeft.row() / columns, bottomRight.row() / columns);
     updateGeometries();
     viewport()->update();
 }
@@ -587,6 +668,7 @@ void AdaptiveListView::reset()
     m_hover = QPersistentModelIndex();
     m_pressed = QPersistentModelIndex();
     verticalScrollBar()->setValue(0);
+    rowsStale();
     relayout();
 }
 
@@ -594,9 +676,16 @@ void AdaptiveListView::setModel(QAbstractItemModel* model)
 {
     if (m_removed)
         disconnect(m_removed);
+    for (const QMetaObject::Connection& order : m_reordered)
+        disconnect(order);
+    m_reordered.clear();
     QAbstractItemView::setModel(model);
-    if (model)
+    if (model) {
         m_removed = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { itemsRemoved(); });
+        // Rows that change places take their heights along: Qt lays the items out again after.
+        m_reordered.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, [this] { rowsStale(); }));
+        m_reordered.push_back(connect(model, &QAbstractItemModel::rowsMoved, this, [this] { rowsStale(); }));
+    }
     relayout();
 }
 

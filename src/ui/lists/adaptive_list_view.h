@@ -12,9 +12,11 @@
 
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QKeyEvent;
 
@@ -80,6 +82,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -102,7 +105,24 @@ protected:
     void paintItem(QPainter& painter, const QModelIndex& index) const;
 
 private:
+    // The rows measured at one layout, for one generation of the items.
+    struct MeasuredRows {
+        ListLayout layout {};
+        int items = 0;
+        int generation = -1;
+        GridRows rows {};
+    };
+
     void relayout();
+    // The items may measure differently now (they, the delegate or the font changed): rows
+    // measured before are not taken again.
+    void rowsStale();
+    // Heights that changed measured again in place, the rows' generation moved on; the rows
+    // stay current if they were.
+    void remeasureInPlace(int64_t firstRow, int64_t lastRow);
+    // Rows measured at `layout` for the present items, if a width asked about before had them.
+    const MeasuredRows* measuredAt(const ListLayout& layout) const;
+    void keepMeasured(const ListLayout& layout, const GridRows& rows) const;
     void measureRows(int64_t firstRow, int64_t lastRow);
     // The rows' heights of `rows` laid out as `layout`.
     void measure(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const;
@@ -128,6 +148,17 @@ private:
     bool m_pointing = false;
     int m_fittedHeight = -1;
     QMetaObject::Connection m_removed {};
+    // Moves on whenever the items may measure differently; m_rows hold every item measured at
+    // m_layout while m_measured equals it.
+    int m_generation = 0;
+    int m_measured = -1;
+    QPointer<QAbstractItemDelegate> m_watchedDelegate {};
+    QMetaObject::Connection m_sizeHint {};
+    std::vector<QMetaObject::Connection> m_reordered {};
+    // The rows at the last few other widths the page asked a height for: a layout asks the
+    // same widths again and again, and a list of many thousands of rows is not measured anew
+    // each time; the width it settles on is then laid out from them.
+    mutable std::vector<MeasuredRows> m_atWidths {};
 };
 
 // A column of rows that scrolls itself: the rows from edge to edge, no insets, gaps or room

@@ -159,8 +159,11 @@ protected:
     {
         const auto* model = static_cast<const CatalogueModel*>(index.model());
         const bool tall = model->itemAt(index.row())->tall;
-        return ListItemDelegate::itemHeight(form, index, width) * (tall ? 2 : 1);
+        return ListItemDelegate::itemHeight(form, index, width) * (tall ? 2 : 1) * factor;
     }
+
+public:
+    double factor = 1;
 };
 
 struct Fixture {
@@ -393,6 +396,43 @@ TEST(AdaptiveListView, AGridRowIsAsTallAsItsTallestCellAndFollowsChanges)
     EXPECT_EQ(f.view->visualRect(f.model.index(2)).height(), 2 * plain);
     EXPECT_EQ(f.view->visualRect(f.model.index(3)).height(), 2 * plain);
     EXPECT_EQ(f.view->visualRect(f.model.index(4)).top(), f.view->visualRect(f.model.index(2)).bottom() + 1 + 8);
+}
+
+// Heights kept for a width must not outlive the rows they were measured from: a change of
+// the rows and a delegate that says its sizes changed each measure again, at the view's own
+// width and at any other the page asks about.
+TEST(AdaptiveListView, KeptHeightsFollowTheRowsAndTheDelegate)
+{
+    Fixture f;
+    f.view->setFitsRows(true);
+    f.root.show();
+    test::drainEvents();
+    const int own = f.view->viewport()->width();
+    const int other = own - 40;
+    const int plain = f.view->visualRect(f.model.index(0)).height();
+    ASSERT_GT(plain, 0);
+    const int ownHeight = f.view->heightForWidth(f.view->width());
+    const int otherHeight = f.view->heightForWidth(other);
+    // Asked again, the same.
+    EXPECT_EQ(f.view->heightForWidth(other), otherHeight);
+
+    f.container.notifier(catalogueProvider).makeTall(3);
+    test::drainEvents();
+    EXPECT_EQ(f.view->visualRect(f.model.index(3)).height(), 2 * plain);
+    EXPECT_EQ(f.view->heightForWidth(f.view->width()), ownHeight + plain);
+    EXPECT_EQ(f.view->heightForWidth(other), otherHeight + plain);
+
+    // The delegate's own measure changes: every row taller once it says so.
+    auto* delegate = new TallDelegate(f.view);
+    f.view->setItemDelegate(delegate);
+    test::drainEvents();
+    const int afterTall = f.view->heightForWidth(other);
+    delegate->factor = 2;
+    Q_EMIT delegate->sizeHintChanged(QModelIndex());
+    test::drainEvents();
+    EXPECT_EQ(f.view->visualRect(f.model.index(0)).height(), 2 * plain);
+    EXPECT_GT(f.view->heightForWidth(other), afterTall);
+    EXPECT_GT(f.view->heightForWidth(f.view->width()), ownHeight + plain);
 }
 
 TEST(AdaptiveListView, PagesInAsItScrollsAndPaintsOnlyWhatIsInView)
