@@ -135,6 +135,43 @@ TEST_F(FirstShop, TheFirstScreensLanguagesAreChosenAndConfirmedWithTheKeys)
 // The demo reached and signed into with the keys alone: Return on a shop type goes on as
 // "Next" does, the contact form takes the typing at once and Return on its last field sends
 // it, and the lock screen starts the keys on the first name, which Return picks for the PIN.
+// The demo's contact form sent by Return with its email left empty: the check says so under
+// the email, and the keys stay there for the address typed next (they went nowhere, so the
+// address was lost and the form looked dead).
+TEST_F(FirstShop, TheDemosContactFormKeepsTheKeysOnTheFieldItFoundWrong)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-demo-link"));
+    click(QStringLiteral("type-tile-PHARMACY"));
+    key(Qt::Key_Return);
+    const auto keysIn = [&](const char* name) {
+        return test::processEventsUntil(
+            [&] {
+                QWidget* field = find(QString::fromLatin1(name), 0);
+                return field && focused() && field->isAncestorOf(focused());
+            },
+            5000);
+    };
+    ASSERT_TRUE(keysIn("demo-start-name"));
+    type(QStringLiteral("Lina"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("07701234567"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(keysIn("demo-start-email"));
+    key(Qt::Key_Return);
+    auto* email = qobject_cast<ui::KTextField*>(find(QStringLiteral("demo-start-email")));
+    ASSERT_NE(email, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !email->errorShown().isEmpty(); }, 3000))
+        << "the empty email is found wrong";
+    EXPECT_TRUE(keysIn("demo-start-email")) << "the keys stay on the email the check found wrong";
+    type(QStringLiteral("lina@example.com"));
+    EXPECT_EQ(email->text(), QStringLiteral("lina@example.com"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(reach(QStringLiteral("/lock"), 30000));
+}
+
 TEST_F(FirstShop, TheDemoIsStartedAndSignedIntoWithTheKeysAlone)
 {
     startTheDemoWithTheKeys();

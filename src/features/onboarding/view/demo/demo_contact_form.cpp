@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "features/onboarding/state/external_actions.h"
 #include "features/onboarding/state/signup_checks.h"
+#include "features/onboarding/view/cloud/form_keys.h"
 #include "features/onboarding/view/demo/demo_links.h"
 #include "platform/store_rules.h"
 #include "ui/body_swap.h"
@@ -367,7 +368,14 @@ void DemoContactForm::openPrivacy()
 
 bool DemoContactForm::validate()
 {
-    return ui::validateForm(*this);
+    const bool valid = ui::validateForm(*this);
+    // The screen took the keys off the form to check it: the next try is typed into the
+    // first field the check found wrong.
+    if (!valid) {
+        const QList<ui::KTextField*> fields = findChildren<ui::KTextField*>();
+        FormKeys().toFirstError(std::span<ui::KTextField* const>(fields.constData(), size_t(fields.size())));
+    }
+    return valid;
 }
 
 void DemoContactForm::setBusy(bool busy)
