@@ -98,16 +98,12 @@ TEST_F(BackOffice, AfterALineIsRemovedThroughItsSheetF10StillPays)
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
     ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
     test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
-    const auto cartCount = [&] {
-        QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
-        return count ? count->accessibleName() : QString();
-    };
     for (const QString& code : { QStringLiteral("1234567890128"), QStringLiteral("4006381333931") }) {
         type(code, journey::kScannerGapMs);
         key(Qt::Key_Return);
         test::drainEvents();
     }
-    ASSERT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("2"); }, 5000));
+    ASSERT_TRUE(cartShows(QStringLiteral("2")));
 
     auto* lines = find<pos::CartLineList>(QStringLiteral("pos-cart-lines"));
     ASSERT_NE(lines, nullptr);
@@ -116,7 +112,7 @@ TEST_F(BackOffice, AfterALineIsRemovedThroughItsSheetF10StillPays)
     ASSERT_TRUE(row);
     clickAt(*lines->viewport(), QPoint(row->left() + 24, row->center().y()));
     click(QStringLiteral("line-remove"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("1"); }, 5000));
+    ASSERT_TRUE(cartShows(QStringLiteral("1")));
     test::drainEvents();
     ASSERT_NE(focused(), nullptr) << "the keys reach something after the sheet";
 

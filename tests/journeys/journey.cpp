@@ -416,6 +416,17 @@ QWidget* Journey::focused() const
     return QApplication::focusWidget();
 }
 
+QString Journey::cartCount() const
+{
+    QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
+    return count ? count->accessibleName() : QString();
+}
+
+bool Journey::cartShows(const QString& count, int ms) const
+{
+    return test::processEventsUntil([&] { return cartCount() == count; }, ms);
+}
+
 void Journey::grab(const QString& name)
 {
     test::drainEvents();
@@ -556,13 +567,7 @@ void Journey::payAtTill(const QString& code, const QString& given)
     test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
     type(code, kScannerGapMs);
     key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
-            return count && count->accessibleName() == QStringLiteral("1");
-        },
-        5000))
-        << "the scan added the product";
+    ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the scan added the product";
     click(QStringLiteral("pos-pay"));
     // A shop that sells in shifts asks for the drawer's float first; it starts at 0.
     if (find(QStringLiteral("open-shift-sheet"), 1500))

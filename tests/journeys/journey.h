@@ -83,6 +83,10 @@ protected:
     void wheel(QWidget& widget, int notches, QPoint local = QPoint(-1, -1));
     // The widget that has the keyboard focus now.
     QWidget* focused() const;
+    // The number of lines the till's cart says it holds, as it reads; empty off the till.
+    QString cartCount() const;
+    // Waits until the till's cart says it holds `count` lines.
+    bool cartShows(const QString& count, int ms = 5000) const;
     // Saves a picture of the window under the test output folder.
     void grab(const QString& name);
 

@@ -84,11 +84,6 @@ protected:
         ui::AppButton* confirm = confirmButton();
         return confirm && confirm->busy();
     }
-    QString cartCount() const
-    {
-        QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
-        return count ? count->accessibleName() : QString();
-    }
 };
 
 // Confirmed with a click while the lock is held for 300 ms: the loop goes on meanwhile, the
@@ -151,8 +146,7 @@ TEST_F(SaleBehindLock, ALockThatIsNeverLetGoEndsInTheFailureNoticeWithTheCartKep
     writer.reset();
     click(QStringLiteral("pos-pay-close"));
     ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-payment-sheet"), 50); }, 3000));
-    EXPECT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("1"); }, 3000))
-        << "the cart is kept";
+    EXPECT_TRUE(cartShows(QStringLiteral("1"), 3000)) << "the cart is kept";
     EXPECT_EQ(orders(), 0);
 
     click(QStringLiteral("pos-pay"));

@@ -35,13 +35,7 @@ protected:
     {
         type(QStringLiteral("5901000000289"), journey::kScannerGapMs);
         key(Qt::Key_Return);
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] {
-                QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
-                return count && count->accessibleName() == QStringLiteral("1");
-            },
-            5000))
-            << "the scan added the product";
+        ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the scan added the product";
     }
 
     bool tillSearchHasTheKeys()
@@ -209,13 +203,7 @@ TEST_F(TillWalk, AFirstSaleWithAnEmptyCatalogGivesTheKeysBackAfterACustomAmount)
     // A person's Return comes a moment after the last letter; one at once is a scanner's.
     test::processEventsUntil([] { return false; }, 200);
     key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            QWidget* count = find(QStringLiteral("pos-cart-count"), 0);
-            return count && count->accessibleName() == QStringLiteral("1");
-        },
-        5000))
-        << "the custom amount is in the cart";
+    ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the custom amount is in the cart";
     EXPECT_TRUE(tillSearchHasTheKeys()) << "the keys went to "
                                         << (focused() ? focused()->objectName().toStdString() : "nothing");
 }
