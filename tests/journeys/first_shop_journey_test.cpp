@@ -284,6 +284,56 @@ TEST_F(FirstShop, TheWelcomesWaysInAreWalkedAndOpenedWithTheKeys)
         << "the next field " << focused()->parentWidget()->objectName().toStdString() << " is in sight";
 }
 
+// The shop's trade picked with the keys: Tab goes from the shop's name to the trades, the arrows
+// walk them by where they stand, and the one they are on shows the window's ring, as every
+// other control with the keys does (its own faint line in the focus tint could not be seen).
+TEST_F(FirstShop, TheTradesAreWalkedWithTheArrowsEachWithTheWindowsRing)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-offline-link"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store"), 5000));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* name = find(QStringLiteral("store-name"), 0);
+            return name && focused() && name->isAncestorOf(focused());
+        },
+        5000));
+    type(QStringLiteral("Nour"));
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("type-tile-"))) << focused()->objectName().toStdString();
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << focused()->objectName().toStdString();
+    // Right to left, the arrow towards the reading's end is Left. Each arrow goes where it
+    // points: along the row to the other trade in it, down and up its column.
+    const bool rtl = window().layoutDirection() == Qt::RightToLeft;
+    const Qt::Key onward = rtl ? Qt::Key_Left : Qt::Key_Right;
+    struct Step {
+        Qt::Key arrow;
+        int across; // -1 towards the row's start, 1 towards its end, 0 the same column
+        int down; // rows down
+    };
+    for (const Step step : { Step { onward, 1, 0 }, Step { Qt::Key_Down, 0, 1 }, Step { Qt::Key_Down, 0, 1 },
+             Step { Qt::Key_Up, 0, -1 } }) {
+        const QWidget* before = focused();
+        const QPoint from = before->mapTo(&window(), QPoint(0, 0));
+        key(step.arrow);
+        ASSERT_NE(focused(), nullptr);
+        ASSERT_NE(focused(), before) << "the arrow moved nothing from " << before->objectName().toStdString();
+        ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("type-tile-")));
+        const QPoint to = focused()->mapTo(&window(), QPoint(0, 0));
+        const int across = (to.x() - from.x()) * (rtl ? -1 : 1);
+        EXPECT_EQ(across > 0 ? 1 : across < 0 ? -1 : 0, step.across)
+            << before->objectName().toStdString() << " to " << focused()->objectName().toStdString();
+        EXPECT_EQ(to.y() > from.y() ? 1 : to.y() < from.y() ? -1 : 0, step.down)
+            << before->objectName().toStdString() << " to " << focused()->objectName().toStdString();
+        EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << focused()->objectName().toStdString();
+    }
+}
+
 // Tab down a long back-office page: the page follows the keys, so the control that has them is
 // always in sight, and the page itself is no stop that shows nothing.
 TEST_F(FirstShop, TabDownALongPageKeepsTheControlWithTheKeysInSight)

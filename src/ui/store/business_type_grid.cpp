@@ -8,6 +8,7 @@
 #include "ui/motion.h"
 #include "ui/store/business_type_icons.h"
 #include "ui/styled_label.h"
+#include "ui/focus_ring.h"
 #include "ui/theme_scope.h"
 
 #include <QGridLayout>
@@ -65,6 +66,9 @@ BusinessTypeTile::BusinessTypeTile(const QString& key, bool selected, bool curre
     setChecked(m_selected);
     setEnabled(!current);
     setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // The keys' place is the window's ring around the tile, which stands out of a picked
+    // tile's fill as well as of a plain one.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(12));
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const ui::TarlexPalette& p = theme.palette();
     const AppLocalizations l = ui::catalogueOf(parent);
@@ -204,12 +208,6 @@ void BusinessTypeTile::paintEvent(QPaintEvent*)
     painter.setFont(ui::iconFont(kIcon));
     const QRectF iconBox(rtl ? width() - kInset - kIcon : kInset, kInset + 2, kIcon, kIcon);
     painter.drawText(iconBox, Qt::AlignCenter, ui::iconText(businessTypeIcon(m_key)));
-    if (hasFocus()) {
-        // On the filled look of a picked tile the focus colour would vanish into the fill.
-        painter.setPen(QPen(t > 0.5 ? p.primaryForeground : theme.focusColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
-    }
 }
 
 BusinessTypeGrid::BusinessTypeGrid(BusinessTypeGridOptions options, QWidget* parent)
@@ -256,9 +254,62 @@ void BusinessTypeGrid::build()
                 m_options.onConfirm();
         });
         grid->addWidget(tile, index / 2, index % 2);
+        tile->installEventFilter(this);
         m_tiles.push_back(tile);
         ++index;
     }
+}
+
+bool BusinessTypeGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* tile = qobject_cast<BusinessTypeTile*>(watched);
+        if (tile && key->modifiers() == Qt::NoModifier && moveFocus(*tile, key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool BusinessTypeGrid::moveFocus(const BusinessTypeTile& from, int key)
+{
+    constexpr int kColumns = 2;
+    const auto at = std::find(m_tiles.begin(), m_tiles.end(), &from);
+    if (at == m_tiles.end())
+        return false;
+    const int index = int(at - m_tiles.begin());
+    // The grid mirrors its columns right to left, so the arrow towards the row's end turns.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int step = 0;
+    switch (key) {
+    case Qt::Key_Up:
+        step = -kColumns;
+        break;
+    case Qt::Key_Down:
+        step = kColumns;
+        break;
+    case Qt::Key_Left:
+        step = rtl ? 1 : -1;
+        break;
+    case Qt::Key_Right:
+        step = rtl ? -1 : 1;
+        break;
+    default:
+        return false;
+    }
+    const bool alongRow = step == 1 || step == -1;
+    for (int next = index + step; next >= 0 && next < int(m_tiles.size()); next += step) {
+        if (alongRow && next / kColumns != index / kColumns)
+            break;
+        BusinessTypeTile* tile = m_tiles[std::size_t(next)];
+        // The store's present type cannot be picked and takes no keys: the walk goes past it.
+        if (tile->isEnabled() && tile->focusPolicy() != Qt::NoFocus) {
+            tile->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    // At the grid's edge the keys stay where they are.
+    return true;
 }
 
 } // namespace tarlex::ui

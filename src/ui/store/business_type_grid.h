@@ -85,8 +85,13 @@ public:
     const std::vector<BusinessTypeTile*>& tiles() const { return m_tiles; }
     void setSelected(const QString& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
+    // The arrows walk the tiles by where they stand: up and down a column, along a row.
+    bool moveFocus(const BusinessTypeTile& from, int key);
 
     BusinessTypeGridOptions m_options;
     std::vector<BusinessTypeTile*> m_tiles;

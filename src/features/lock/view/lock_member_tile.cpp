@@ -7,6 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/styled_label.h"
+#include "ui/focus_ring.h"
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,7 @@ LockMemberTile::LockMemberTile(const MemberRow& member, SignIn signIn, bool sele
     setEnabled(signIn != SignIn::none);
     setMinimumHeight(76);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(12));
     m_fill = new ui::MotionValue(*this, std::chrono::milliseconds(200), QEasingCurve::Linear, selected ? 1 : 0);
 
     const ui::TarlexTheme& theme = ui::themeOf(parent);
@@ -141,11 +143,6 @@ void LockMemberTile::paintEvent(QPaintEvent*)
     if (m_selected) {
         painter.setPen(QPen(p.primary, 2));
         painter.drawPath(shape);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.focusColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
     }
 }
 

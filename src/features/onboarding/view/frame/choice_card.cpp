@@ -3,6 +3,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
+#include "ui/focus_ring.h"
 #include "ui/theme_scope.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ ChoiceCard::ChoiceCard(ChoiceCardOptions options, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(12));
     setAccessibleName(m_options.title);
     setAccessibleDescription(m_options.subtitle);
     const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -93,7 +95,7 @@ void ChoiceCard::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     shape.addRoundedRect(frame, 12, 12);
     painter.fillPath(shape, p.card);
-    painter.setPen(QPen(hasFocus() ? theme.focusColor() : p.border, hasFocus() ? 2 : 1));
+    painter.setPen(QPen(p.border, 1));
     painter.drawPath(shape);
     const QRectF box(
         rtl ? width() - kCardInset - kCardBox : kCardInset, (height() - kCardBox) / 2.0, kCardBox, kCardBox);

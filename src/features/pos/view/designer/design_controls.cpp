@@ -1,5 +1,6 @@
 #include "features/pos/view/designer/design_controls.h"
 
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/staff/staff_widgets.h"
@@ -41,6 +42,7 @@ public:
         setAccessibleName(item.label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        ui::setFocusRingShape(*this, ui::RingBase::rounded(kRadius - 2));
         setMinimumHeight(kSegmentHeight - 2 * kSegmentInset);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -68,11 +70,6 @@ protected:
             painter.setPen(QPen(p.border, 1));
             painter.setBrush(p.background);
             painter.drawRoundedRect(box, kRadius - 2, kRadius - 2);
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(theme.focusColor(), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadius - 3, kRadius - 3);
         }
         const QColor ink = isChecked() ? p.foreground : p.mutedForeground;
         painter.setPen(ink);
@@ -218,6 +215,7 @@ PresetCard::PresetCard(PosPreset preset, const QString& label, std::function<voi
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(10));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
@@ -269,11 +267,6 @@ void PresetCard::paintEvent(QPaintEvent*)
     painter.setPen(QPen(on ? p.primary : p.border, border));
     painter.setBrush(on ? p.tint(p.primary, 0.16) : p.card);
     painter.drawRoundedRect(box, 10, 10);
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.focusColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 8, 8);
-    }
     const QFont font = theme.text().labelMedium.font();
     const QFontMetrics metrics(font);
     painter.setFont(font);
@@ -349,6 +342,7 @@ StepButton::StepButton(char32_t icon, const QString& tooltip, QWidget* parent)
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(kRadius));
     setFixedSize(48, 48);
     setEnabled(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -396,11 +390,6 @@ void StepButton::paintEvent(QPaintEvent*)
         painter.setBrush(colors.overlay);
         painter.drawRoundedRect(box, style.radius, style.radius);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.focusColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), style.radius - 1, style.radius - 1);
-    }
     painter.setPen(colors.content);
     painter.setFont(ui::iconFont(style.iconSize));
     painter.drawText(rect(), Qt::AlignCenter, ui::iconText(m_icon));
@@ -415,6 +404,7 @@ SwitchRow::SwitchRow(const QString& title, std::function<void(bool)> onChange, Q
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(6));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
@@ -483,12 +473,7 @@ int SwitchRow::heightForWidth(int width) const
 
 void SwitchRow::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ui::themeOf(this).focusColor(), 2));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    // The row is all its children; the keys' place is the window's ring around it.
 }
 
 SizeDots::SizeDots(QWidget* parent)

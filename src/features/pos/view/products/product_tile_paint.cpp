@@ -527,7 +527,7 @@ void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, con
         paintSubstitutesPill(painter, cell, d, c, t);
     if (d.marked) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(c.theme->focusColor(), 3));
+        painter.setPen(QPen(c.theme->palette().ring, 2));
         painter.drawRoundedRect(cell.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
     }
     painter.restore();
