@@ -303,7 +303,8 @@ TEST_F(FirstShop, TheTradesAreWalkedWithTheArrowsEachWithTheWindowsRing)
     type(QStringLiteral("Nour"));
     key(Qt::Key_Tab);
     ASSERT_NE(focused(), nullptr);
-    ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("type-tile-"))) << focused()->objectName().toStdString();
+    ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("type-tile-")))
+        << focused()->objectName().toStdString();
     auto* ring = window().findChild<ui::FocusRingOverlay*>();
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << focused()->objectName().toStdString();
@@ -326,9 +327,15 @@ TEST_F(FirstShop, TheTradesAreWalkedWithTheArrowsEachWithTheWindowsRing)
         ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("type-tile-")));
         const QPoint to = focused()->mapTo(&window(), QPoint(0, 0));
         const int across = (to.x() - from.x()) * (rtl ? -1 : 1);
-        EXPECT_EQ(across > 0 ? 1 : across < 0 ? -1 : 0, step.across)
+        EXPECT_EQ(across > 0 ? 1
+                : across < 0 ? -1
+                             : 0,
+            step.across)
             << before->objectName().toStdString() << " to " << focused()->objectName().toStdString();
-        EXPECT_EQ(to.y() > from.y() ? 1 : to.y() < from.y() ? -1 : 0, step.down)
+        EXPECT_EQ(to.y() > from.y() ? 1
+                : to.y() < from.y() ? -1
+                                    : 0,
+            step.down)
             << before->objectName().toStdString() << " to " << focused()->objectName().toStdString();
         EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << focused()->objectName().toStdString();
     }

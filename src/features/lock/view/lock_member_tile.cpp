@@ -4,10 +4,10 @@
 #include "features/lock/view/pin_panel.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/styled_label.h"
-#include "ui/focus_ring.h"
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>

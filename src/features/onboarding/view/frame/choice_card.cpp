@@ -1,9 +1,9 @@
 #include "features/onboarding/view/frame/choice_card.h"
 
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
-#include "ui/focus_ring.h"
 #include "ui/theme_scope.h"
 
 #include <QLabel>
