@@ -46,7 +46,8 @@ protected:
         ASSERT_NE(find(QStringLiteral("demo-start-type")), nullptr);
         ASSERT_NE(find(QStringLiteral("type-tile-PHARMACY")), nullptr);
         click(QStringLiteral("type-tile-SUPERMARKET"));
-        key(Qt::Key_Tab);
+        // Arabic reads from the right: the next trade in the row is to the left.
+        key(Qt::Key_Left);
         ASSERT_NE(focused(), nullptr);
         ASSERT_EQ(focused()->objectName(), QStringLiteral("type-tile-PHARMACY"));
         key(Qt::Key_Return);
@@ -339,6 +340,15 @@ TEST_F(FirstShop, TheTradesAreWalkedWithTheArrowsEachWithTheWindowsRing)
             << before->objectName().toStdString() << " to " << focused()->objectName().toStdString();
         EXPECT_TRUE(ring->isVisible() && ring->target() == focused()) << focused()->objectName().toStdString();
     }
+    // The trades are one stop of Tab: it leaves them for what follows, and back comes to the
+    // trade the keys were on.
+    QWidget* last = focused();
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_FALSE(focused()->objectName().startsWith(QStringLiteral("type-tile-")))
+        << "Tab went on to " << focused()->objectName().toStdString();
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), last) << (focused() ? focused()->objectName().toStdString() : std::string("nothing"));
 }
 
 // Tab down a long back-office page: the page follows the keys, so the control that has them is

@@ -11,6 +11,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,6 +232,20 @@ void BusinessTypeGrid::setSelected(const QString& key)
     m_options.selected = key;
     for (BusinessTypeTile* tile : m_tiles)
         tile->setSelected(tile->key() == key);
+    // While the keys are in the grid the stop is where they are; otherwise it is the pick.
+    const QWidget* keys = QApplication::focusWidget();
+    if (!keys || !isAncestorOf(keys)) {
+        const auto picked = std::find_if(
+            m_tiles.begin(), m_tiles.end(), [](const BusinessTypeTile* tile) { return tile->selected(); });
+        if (picked != m_tiles.end())
+            setTabStop(*picked);
+    }
+}
+
+void BusinessTypeGrid::setTabStop(const BusinessTypeTile* stop)
+{
+    for (BusinessTypeTile* tile : m_tiles)
+        tile->setFocusPolicy(tile == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void BusinessTypeGrid::build()
@@ -258,11 +273,19 @@ void BusinessTypeGrid::build()
         m_tiles.push_back(tile);
         ++index;
     }
+    const auto stop = std::find_if(m_tiles.begin(), m_tiles.end(),
+        [](const BusinessTypeTile* tile) { return tile->selected() && tile->isEnabled(); });
+    const auto first
+        = std::find_if(m_tiles.begin(), m_tiles.end(), [](const BusinessTypeTile* tile) { return tile->isEnabled(); });
+    setTabStop(stop != m_tiles.end() ? *stop : first != m_tiles.end() ? *first : nullptr);
 }
 
 bool BusinessTypeGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* tile = qobject_cast<BusinessTypeTile*>(watched))
+            setTabStop(tile);
+    } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* tile = qobject_cast<BusinessTypeTile*>(watched);
         if (tile && key->modifiers() == Qt::NoModifier && moveFocus(*tile, key->key()))

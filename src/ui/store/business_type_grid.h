@@ -92,6 +92,9 @@ private:
     void build();
     // The arrows walk the tiles by where they stand: up and down a column, along a row.
     bool moveFocus(const BusinessTypeTile& from, int key);
+    // The grid is one stop of Tab, as a group of choices is: the tile the keys were last on,
+    // or the picked one, or the first; the arrows reach the others.
+    void setTabStop(const BusinessTypeTile* stop);
 
     BusinessTypeGridOptions m_options;
     std::vector<BusinessTypeTile*> m_tiles;
