@@ -99,6 +99,19 @@ QRegion roundedMask(const QSize& size, double radius)
 
 // The radius of a menu's panel and of its window's mask.
 constexpr double kMenuRadius = 12;
+// A drop-down is a field that opens a list: as tall as the text fields beside it, its text as
+// far in, and room for its chevron at the end.
+constexpr int kDropDownHeight = 48;
+constexpr int kDropDownInset = 14;
+constexpr int kDropDownArrow = 40;
+
+// A drop-down the style draws as a field: one that is not typed into (those keep their
+// line edit's own frame).
+const QStyleOptionComboBox* fieldLikeDropDown(const QStyleOption* option)
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    return box != nullptr && !box->editable ? box : nullptr;
+}
 
 } // namespace
 
@@ -271,6 +284,30 @@ void TarlexStyle::drawControl(
 void TarlexStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
+    if (control == CC_ComboBox) {
+        if (const QStyleOptionComboBox* box = fieldLikeDropDown(option)) {
+            const TarlexTheme& theme = themeOf(widget);
+            const bool enabled = (box->state & State_Enabled) != 0;
+            const bool focused = (box->state & State_HasFocus) != 0;
+            const bool error = widget != nullptr && widget->property("tarlexError").toBool();
+            const FieldOutline outline = theme.components().fieldOutline(enabled, focused, error);
+            const QRectF frame = QRectF(box->rect);
+            fillStyledRounded(*painter, frame, outline.radius, theme.components().fieldFill());
+            fillStyledRounded(*painter, frame, outline.radius, Qt::transparent, outline.side, outline.width);
+            const QRectF arrow = QRectF(subControlRect(CC_ComboBox, box, SC_ComboBoxArrow, widget));
+            const QPointF middle = arrow.center();
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(enabled ? theme.palette().mutedForeground : theme.disabledColor(), 1.75, Qt::SolidLine,
+                Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            const QPointF chevron[]
+                = { middle + QPointF(-5, -2.5), middle + QPointF(0, 2.5), middle + QPointF(5, -2.5) };
+            painter->drawPolyline(chevron, 3);
+            painter->restore();
+            return;
+        }
+    }
     if (control == CC_ScrollBar) {
         if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
             QStyleOptionSlider slider(*bar);
@@ -318,6 +355,24 @@ QRect TarlexStyle::subControlRect(
                     horizontal
                         ? QRect(slider.right() + 1, whole.top(), whole.right() - slider.right(), whole.height())
                         : QRect(whole.left(), slider.bottom() + 1, whole.width(), whole.bottom() - slider.bottom()));
+            default:
+                break;
+            }
+        }
+    }
+    if (control == CC_ComboBox) {
+        if (const QStyleOptionComboBox* box = fieldLikeDropDown(option)) {
+            const QRect whole = box->rect;
+            switch (subControl) {
+            case SC_ComboBoxFrame:
+                return whole;
+            case SC_ComboBoxArrow:
+                return visualRect(box->direction, whole,
+                    QRect(whole.right() + 1 - kDropDownArrow, whole.top(), kDropDownArrow, whole.height()));
+            case SC_ComboBoxEditField:
+                return visualRect(box->direction, whole,
+                    QRect(whole.left() + kDropDownInset, whole.top() + 2,
+                        std::max(0, whole.width() - kDropDownInset - kDropDownArrow), std::max(0, whole.height() - 4)));
             default:
                 break;
             }
@@ -376,6 +431,11 @@ QSize TarlexStyle::sizeFromContents(
         const ButtonStyle style = parts.button(buttonKindOf(widget));
         const QSize content(size.width() + 2 * style.horizontalPadding, size.height());
         return content.expandedTo(style.minimumSize);
+    }
+    if (type == CT_ComboBox && fieldLikeDropDown(option) != nullptr) {
+        // `size` is the widest entry's text (and icon): the field's inset, chevron and frame
+        // around it.
+        return { size.width() + kDropDownInset + kDropDownArrow, std::max(kDropDownHeight, size.height() + 20) };
     }
     if (type == CT_MenuItem) {
         QSize item = QProxyStyle::sizeFromContents(type, option, size, widget);

@@ -9,6 +9,7 @@
 #include "support/screen_grab.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QToolButton>
 
@@ -212,6 +214,38 @@ TEST(TarlexStyle, FieldsAndSelectionControlsUseTheThemeColours)
     styled.add(row, { 400, 80 });
     styled.window->show();
     tarlex::testing::saveScreenGrab(*row, QStringLiteral("style-controls-light"));
+}
+
+// A drop-down that is not typed into is one of the page's fields: as tall as a text field, its
+// text as far in from the start side and its chevron at the end, in both directions, and
+// drawn in the field's fill inside the field's outline (Qt's own was a short grey box with
+// its text against the edge, under the shop's name on the first start).
+TEST(TarlexStyle, ADropDownIsAFieldThatOpensAList)
+{
+    const TarlexTheme theme = TarlexTheme::light();
+    Styled styled(theme);
+    auto* box = styled.add(new QComboBox, { 300, 48 });
+    box->addItems({ QStringLiteral("Iraq"), QStringLiteral("Germany") });
+    EXPECT_GE(box->sizeHint().height(), 48) << "as tall as the text fields";
+    EXPECT_GE(box->sizeHint().width(), box->fontMetrics().horizontalAdvance(QStringLiteral("Germany")) + 54);
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        box->setLayoutDirection(direction);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = QRect(0, 0, 300, 48);
+        const QRect text = styled.style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QRect arrow = styled.style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        const bool rtl = direction == Qt::RightToLeft;
+        EXPECT_EQ(rtl ? 300 - 1 - text.right() : text.left(), 14) << "the text starts 14 in, rtl " << rtl;
+        EXPECT_EQ(rtl ? arrow.left() : 300 - 1 - arrow.right(), 0) << "the chevron at the end, rtl " << rtl;
+        EXPECT_FALSE(text.intersects(arrow));
+    }
+    box->setLayoutDirection(Qt::LeftToRight);
+    const QImage image = styled.render(*box);
+    EXPECT_TRUE(near(image.pixelColor(150, 24), theme.components().fieldFill()))
+        << image.pixelColor(150, 24).name().toStdString();
+    const FieldOutline idle = theme.components().fieldOutline(true, false, false);
+    EXPECT_TRUE(near(image.pixelColor(150, 0), idle.side, 40)) << image.pixelColor(150, 0).name().toStdString();
 }
 
 // A plain panel is drawn as the page's cards are: rounded, filled with the card colour inside
