@@ -100,8 +100,8 @@ int onBuilderStatement(unsigned type, void* context, void* statement, void* nano
 // look: what of a stretch was the database's.
 std::vector<std::pair<double, QByteArray>> g_slow;
 // Its writes that end with a synced commit: a COMMIT, or a write statement outside any
-// transaction. The sale's own, and those of what the booking sets off on the interface thread
-// (the till's saved cart emptied, the steps after the sale).
+// transaction (not a BEGIN IMMEDIATE, which a try at a held lock runs again and again). The sale's own, and those of
+// what the booking sets off on the interface thread (the till's saved cart emptied, the steps after the sale).
 std::vector<std::pair<double, QByteArray>> g_commits;
 
 int onInterfaceStatement(unsigned, void*, void* statement, void* nanoseconds)
@@ -110,7 +110,9 @@ int onInterfaceStatement(unsigned, void*, void* statement, void* nanoseconds)
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     const QByteArray text = QByteArray(sql ? sql : "").simplified();
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
-    if (text == "COMMIT" || (!sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(sqlite3_db_handle(stmt))))
+    const bool control = text.startsWith("BEGIN") || text.startsWith("ROLLBACK");
+    if (text == "COMMIT"
+        || (!control && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(sqlite3_db_handle(stmt))))
         g_commits.emplace_back(ms, text.left(40));
     if (ms >= 8)
         g_slow.emplace_back(ms, text.left(100));

@@ -137,7 +137,9 @@ int slowCommits()
 // before it goes, and the connection it announces on must outlive it.
 class SideBooker {
 public:
-    using Done = std::function<void(double bookedMs, bool ok)>;
+    // The booking's time on its thread, and the announcement's on the interface thread (the
+    // change listeners it runs at once; the watched reads re-run in later turns).
+    using Done = std::function<void(double bookedMs, double announcedMs, bool ok)>;
 
     SideBooker(const QString& path, Database& owner)
         : m_owner(owner)
@@ -219,9 +221,11 @@ private:
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [owner = &m_owner, tables = std::exchange(written, {}), done = std::move(job.done), ms, ok] {
+                    QElapsedTimer announcing;
+                    announcing.start();
                     if (!tables.empty())
                         owner->markWritten(tables);
-                    done(ms, ok);
+                    done(ms, double(announcing.nsecsElapsed()) / 1e6, ok);
                 },
                 Qt::QueuedConnection);
         }
@@ -474,6 +478,7 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
         struct Answers {
             std::vector<double> toAnswer;
             std::vector<double> booking;
+            std::vector<double> announced;
             int count = 0;
             int failed = 0;
         };
@@ -494,9 +499,10 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
             }
             auto posted = std::make_shared<QElapsedTimer>();
             posted->start();
-            side.post(draft, [answers, posted](double bookedMs, bool ok) {
+            side.post(draft, [answers, posted](double bookedMs, double announcedMs, bool ok) {
                 answers->toAnswer.push_back(double(posted->nsecsElapsed()) / 1e6);
                 answers->booking.push_back(bookedMs);
+                answers->announced.push_back(announcedMs);
                 answers->failed += ok ? 0 : 1;
                 ++answers->count;
             });
@@ -518,7 +524,7 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
             percentile(sideWork, 1.0), slowestSide,
             QStringLiteral("longest event p50 %1 ms, p95 %2 ms; the booking on its thread p50 %3 ms, max %4 ms; "
                            "posted to answered p50 %5 ms, max %6 ms; its COMMITs over 16 ms %7 times, longest %8 "
-                           "ms; %9 failed")
+                           "ms; %9 failed; the tables announced on the interface thread p50 %10 ms, max %11 ms")
                 .arg(percentile(sideHeld, 0.5), 0, 'f', 1)
                 .arg(percentile(sideHeld, 0.95), 0, 'f', 1)
                 .arg(percentile(answers->booking, 0.5), 0, 'f', 1)
@@ -527,7 +533,9 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
                 .arg(percentile(answers->toAnswer, 1.0), 0, 'f', 1)
                 .arg(side.slowCommits())
                 .arg(side.longestCommitMs(), 0, 'f', 1)
-                .arg(answers->failed) });
+                .arg(answers->failed)
+                .arg(percentile(answers->announced, 0.5), 0, 'f', 1)
+                .arg(percentile(answers->announced, 1.0), 0, 'f', 1) });
     }
 
     // The owner's products screen. The lock, the route and the menu's click are handed to the
