@@ -9,7 +9,9 @@
 // Reports, for each round, how long the index statement ran, the longest stretch the interface
 // thread was held from the confirmation to the sale's success view (every event the loop hands
 // out is timed; the limit is a frame, 16 ms), how long the sale took from the confirmation to
-// that view, and whether the payment showed that it was booking meanwhile.
+// that view, whether the payment showed that it was booking meanwhile, and the interface
+// connection's synced writes meanwhile (the sale's commit and those the booking sets off). The
+// cashier pauses longer than the cart's autosave waits before confirming, as a person does.
 //
 //     sale_during_index_bench [products=1000000] [orders=200000] [folder=/work/benchdata]
 //                             [index=perf_products_barcode] [rounds=5]
@@ -18,6 +20,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/product_search_build.h"
 #include "data/repositories/repo_indexes.h"
+#include "features/pos/state/cart_autosave.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/view/payment/payment_sheet.h"
 #include "host/app_root.h"
@@ -96,14 +99,23 @@ int onBuilderStatement(unsigned type, void* context, void* statement, void* nano
 // The statements of the interface thread's connection that took 8 ms or more, since the last
 // look: what of a stretch was the database's.
 std::vector<std::pair<double, QByteArray>> g_slow;
+// Its writes that end with a synced commit: a COMMIT, or a write statement outside any
+// transaction (not a BEGIN IMMEDIATE, which a try at a held lock runs again and again). The sale's own, and those of
+// what the booking sets off on the interface thread (the till's saved cart emptied, the steps after the sale).
+std::vector<std::pair<double, QByteArray>> g_commits;
 
 int onInterfaceStatement(unsigned, void*, void* statement, void* nanoseconds)
 {
     const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
-    if (ms >= 8) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        g_slow.emplace_back(ms, QByteArray(sql ? sql : "").simplified().left(100));
-    }
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    const QByteArray text = QByteArray(sql ? sql : "").simplified();
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const bool control = text.startsWith("BEGIN") || text.startsWith("ROLLBACK");
+    if (text == "COMMIT"
+        || (!control && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(sqlite3_db_handle(stmt))))
+        g_commits.emplace_back(ms, text.left(40));
+    if (ms >= 8)
+        g_slow.emplace_back(ms, text.left(100));
     return 0;
 }
 
@@ -192,7 +204,10 @@ int main(int argc, char** argv)
         if (!runUntil(
                 [&] { return shown(window, QStringLiteral("pos-payment-sheet")) != nullptr; }, "the payment sheet"))
             return 1;
-        runFor(300);
+        // The cashier's pause before the amount is confirmed: longer than the till's autosave
+        // waits after the last change (kCartAutosaveQuiet), so that the cart is saved, as a
+        // cart that a person pays is, and emptying it after the sale writes again.
+        runFor(int(pos::kCartAutosaveQuiet.count()) + 300);
 
         // The builder, as the program's worker runs it, making the index dropped from the file.
         dropIndex(path, indexName);
@@ -220,6 +235,7 @@ int main(int argc, char** argv)
         const bool endedBefore = index.ms > 0;
         g_app->takeLongest();
         g_slow.clear();
+        g_commits.clear();
         QElapsedTimer sale;
         sale.start();
         bool showedBooking = false;
@@ -234,6 +250,7 @@ int main(int argc, char** argv)
         const double saleMs = double(sale.nsecsElapsed()) / 1e6;
         const QString slowest = g_app->longestName();
         const double longest = g_app->takeLongest();
+        const std::vector<std::pair<double, QByteArray>> commits = g_commits;
         builder.join();
         stretches.push_back(longest);
         toBooked.push_back(saleMs);
@@ -245,6 +262,11 @@ int main(int argc, char** argv)
             longest / 16, showedBooking ? "yes" : "no");
         if (longest > 16)
             std::printf("         slowest: %s\n", qPrintable(slowest));
+        QStringList commitTimes;
+        for (const auto& [ms, sql] : commits)
+            commitTimes << QStringLiteral("%1 ms %2").arg(ms, 0, 'f', 1).arg(QString::fromUtf8(sql));
+        std::printf("         the interface thread's synced writes to the success view: %lld (%s)\n",
+            static_cast<long long>(commits.size()), qPrintable(commitTimes.join(QStringLiteral("; "))));
         for (const auto& [ms, sql] : g_slow)
             std::printf("         the interface thread's statement %7.1f ms: %s\n", ms, sql.constData());
 

@@ -9,9 +9,11 @@
 // the lock screen left alone, the cashier's unlock to the till's first results, typing in the
 // till's search (a key every 120 ms; the time from the last key to its results beside the page
 // query alone), product writes (a receipt into a new lot, a picture set) with the till open,
-// sales every 400 ms, the lock screen shown again after a lock, and the owner's products screen:
-// its first open, its menu's first open and a search typed into it; then the settings screen's
-// first open.
+// sales every 400 ms, then sales every 400 ms by turns in place and on a connection of their own
+// (how much of the interface thread a booking off it would still take, beside the booking in
+// place in the same phase of the build), the lock screen shown again after a lock, and the
+// owner's products screen: its first open, its menu's first open and a search typed into it;
+// then the settings screen's first open.
 //
 //     till_stretch_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
 #include "app_state/router/router.h"
@@ -47,9 +49,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace tarlex;
@@ -114,6 +121,126 @@ int onProfile(unsigned, void*, void* statement, void* nanoseconds)
     slow.longestMs = std::max(slow.longestMs, ms);
     return 0;
 }
+
+// The interface connection's COMMITs that took longer than a frame, so far.
+int slowCommits()
+{
+    const auto found = g_slow.find(QByteArray("COMMIT"));
+    return found == g_slow.end() ? 0 : found->second.count;
+}
+
+// Sales booked on a connection and a thread of their own, as the till's booking would run if
+// it left the interface thread: the whole transaction and its synced COMMIT on the side; once
+// a sale committed, its tables are announced on the interface thread's connection (its watched
+// reads and change listeners hear them as their own writes, as after a job of the program's
+// sync worker), then the answer is handed to the interface thread. Answers must all have come
+// before it goes, and the connection it announces on must outlive it.
+class SideBooker {
+public:
+    // The booking's time on its thread, and the announcement's on the interface thread (the
+    // change listeners it runs at once; the watched reads re-run in later turns).
+    using Done = std::function<void(double bookedMs, double announcedMs, bool ok)>;
+
+    SideBooker(const QString& path, Database& owner)
+        : m_owner(owner)
+    {
+        m_thread = std::thread([this, path] { loop(path); });
+    }
+    ~SideBooker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    SideBooker(const SideBooker&) = delete;
+    SideBooker& operator=(const SideBooker&) = delete;
+
+    void post(SaleDraft draft, Done done)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.push_back({ std::move(draft), std::move(done) });
+        }
+        m_wake.notify_one();
+    }
+    // The side connection's COMMITs that took longer than a frame: how many and the longest.
+    int slowCommits() const { return m_slowCommits; }
+    double longestCommitMs() const { return m_longestCommitMs; }
+
+private:
+    struct Job {
+        SaleDraft draft;
+        Done done;
+    };
+
+    static int onProfile(unsigned, void* self, void* statement, void* nanoseconds)
+    {
+        auto* booker = static_cast<SideBooker*>(self);
+        const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (ms < 16 || !sql || QByteArray(sql).trimmed() != "COMMIT")
+            return 0;
+        ++booker->m_slowCommits;
+        booker->m_longestCommitMs = std::max(booker->m_longestCommitMs.load(), ms);
+        return 0;
+    }
+
+    void loop(const QString& path)
+    {
+        std::unique_ptr<AppDatabase> db = AppDatabase::open(path);
+        SessionActor cashier;
+        cashier.set(QStringLiteral("cashier"));
+        OrderRepository orders(*db, nullptr, &cashier);
+        TableSet written;
+        Subscription heard = db->db().addChangeListener(
+            [&written](const TableSet& tables) { written.insert(tables.begin(), tables.end()); });
+        sqlite3_trace_v2(db->db().handle(), SQLITE_TRACE_PROFILE, &SideBooker::onProfile, this);
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    break;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            QElapsedTimer t;
+            t.start();
+            bool ok = true;
+            try {
+                orders.createSale(job.draft);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "side sale failed: %s\n", error.what());
+                ok = false;
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [owner = &m_owner, tables = std::exchange(written, {}), done = std::move(job.done), ms, ok] {
+                    QElapsedTimer announcing;
+                    announcing.start();
+                    if (!tables.empty())
+                        owner->markWritten(tables);
+                    done(ms, double(announcing.nsecsElapsed()) / 1e6, ok);
+                },
+                Qt::QueuedConnection);
+        }
+        heard.cancel();
+    }
+
+    Database& m_owner;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_queue;
+    bool m_stopping = false;
+    std::atomic<int> m_slowCommits = 0;
+    std::atomic<double> m_longestCommitMs = 0;
+    std::thread m_thread;
+};
 
 // The longest event since the last call, noted for the step.
 void note(const char* step, const QString& more = {})
@@ -322,6 +449,94 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
             .arg(percentile(sales, 1.0), 0, 'f', 1)
             .arg(percentile(between, 0.95), 0, 'f', 1)
             .arg(buildPhase(*app)) });
+
+    // Sales every 400 ms for 20 s again, by turns one in place (as above) and one booked on a
+    // connection of its own (SideBooker), so that both meet the same phase of the derived data's
+    // build. In place the interface thread is held for the booking itself and what its commit
+    // wakes; on the side only for the answer and what the announced tables wake. The stretch of
+    // each 400 ms is counted for the kind of sale that began it.
+    {
+        const QString phaseBefore = buildPhase(*app);
+        const int slowBefore = slowCommits();
+        SideBooker side(db.db().path(), db.db());
+        std::vector<double> inPlaceHeld;
+        std::vector<double> inPlaceWork;
+        std::vector<double> sideHeld;
+        std::vector<double> sideWork;
+        // What held the interface thread longest after a sale of each kind.
+        QString slowestInPlace;
+        QString slowestSide;
+        const auto held = [](std::vector<double>& all, QString& slowest, double booking) {
+            const QString eventName = g_app->longestName();
+            const double event = g_app->takeLongest();
+            const double ms = std::max(booking, event);
+            if (all.empty() || ms > *std::max_element(all.begin(), all.end()))
+                slowest = event >= booking ? eventName : QStringLiteral("the booking in place");
+            all.push_back(ms);
+        };
+        // Shared with the answers, which may come after this step if one is late.
+        struct Answers {
+            std::vector<double> toAnswer;
+            std::vector<double> booking;
+            std::vector<double> announced;
+            int count = 0;
+            int failed = 0;
+        };
+        const auto answers = std::make_shared<Answers>();
+        const int rounds = 50;
+        for (int i = 0; i < rounds; ++i) {
+            const SaleDraft draft = bench::shopSale(QStringLiteral("turns-sale"), i, products);
+            g_app->takeLongest();
+            if (i % 2 == 0) {
+                QElapsedTimer t;
+                t.start();
+                orders.createSale(draft);
+                const double booking = double(t.nsecsElapsed()) / 1e6;
+                runFor(400);
+                inPlaceWork.push_back(std::max(booking, g_app->longestWorkMs()));
+                held(inPlaceHeld, slowestInPlace, booking);
+                continue;
+            }
+            auto posted = std::make_shared<QElapsedTimer>();
+            posted->start();
+            side.post(draft, [answers, posted](double bookedMs, double announcedMs, bool ok) {
+                answers->toAnswer.push_back(double(posted->nsecsElapsed()) / 1e6);
+                answers->booking.push_back(bookedMs);
+                answers->announced.push_back(announcedMs);
+                answers->failed += ok ? 0 : 1;
+                ++answers->count;
+            });
+            runFor(400);
+            sideWork.push_back(g_app->longestWorkMs());
+            held(sideHeld, slowestSide, 0);
+        }
+        runUntil([&] { return answers->count == rounds / 2; }, "the side sales' answers");
+        const int slowInPlace = slowCommits() - slowBefore;
+        g_lines.push_back(
+            { "sales by turns: in place", percentile(inPlaceHeld, 1.0), percentile(inPlaceWork, 1.0), slowestInPlace,
+                QStringLiteral("held (the booking or the longest event after it) p50 %1 ms, p95 %2 ms; the interface "
+                               "connection's COMMITs over 16 ms %3 times; %4 to %5")
+                    .arg(percentile(inPlaceHeld, 0.5), 0, 'f', 1)
+                    .arg(percentile(inPlaceHeld, 0.95), 0, 'f', 1)
+                    .arg(slowInPlace)
+                    .arg(phaseBefore, buildPhase(*app)) });
+        g_lines.push_back({ "sales by turns: on their own connection", percentile(sideHeld, 1.0),
+            percentile(sideWork, 1.0), slowestSide,
+            QStringLiteral("longest event p50 %1 ms, p95 %2 ms; the booking on its thread p50 %3 ms, max %4 ms; "
+                           "posted to answered p50 %5 ms, max %6 ms; its COMMITs over 16 ms %7 times, longest %8 "
+                           "ms; %9 failed; the tables announced on the interface thread p50 %10 ms, max %11 ms")
+                .arg(percentile(sideHeld, 0.5), 0, 'f', 1)
+                .arg(percentile(sideHeld, 0.95), 0, 'f', 1)
+                .arg(percentile(answers->booking, 0.5), 0, 'f', 1)
+                .arg(percentile(answers->booking, 1.0), 0, 'f', 1)
+                .arg(percentile(answers->toAnswer, 0.5), 0, 'f', 1)
+                .arg(percentile(answers->toAnswer, 1.0), 0, 'f', 1)
+                .arg(side.slowCommits())
+                .arg(side.longestCommitMs(), 0, 'f', 1)
+                .arg(answers->failed)
+                .arg(percentile(answers->announced, 0.5), 0, 'f', 1)
+                .arg(percentile(answers->announced, 1.0), 0, 'f', 1) });
+    }
 
     // The owner's products screen. The lock, the route and the menu's click are handed to the
     // loop as events, so that the work they start (building the screen) is timed with the rest.
