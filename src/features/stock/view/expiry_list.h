@@ -17,8 +17,10 @@
 
 class QFontMetricsF;
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarlex::stock {
@@ -34,9 +36,15 @@ ExpiryRowFonts expiryRowFonts(const QWidget* context);
 // height follows by sums alone, so that many thousands of rows are measured at a new width
 // without laying out a text.
 struct ExpiryRowWidths {
+    static constexpr int kNever = INT_MAX;
     double name = 0; // the name on one line
     double amounts = 0; // the wider of the quantity and the value
     bool nameBreaks = false; // the name holds a line break of its own
+    // The list's widths between which the name takes two lines: from the narrowest that has
+    // room for it at all, up to (not including) the narrowest that holds it on one line;
+    // kNever where the row has no such width.
+    int twoLinesFrom = kNever;
+    int oneLineFrom = kNever;
     friend bool operator==(const ExpiryRowWidths&, const ExpiryRowWidths&) = default;
 };
 
@@ -95,6 +103,13 @@ public:
 
     ExpiryRowGeometry geometryOf(const ExpiryListItem& item, const QRect& rect, Qt::LayoutDirection direction) const;
     bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const override;
+    // Every row's height from its kind and the two widths its name's lines change at, with no
+    // look-up per row: a page asking for the list's height at a new width is answered at
+    // once, however many lots it holds.
+    bool heightsOf(ui::ListForm form, const QAbstractItemModel& model, int first, int count, double width,
+        double* heights) const override;
+    std::optional<double> heightsSum(
+        ui::ListForm form, const QAbstractItemModel& model, int count, double width) const override;
 
 Q_SIGNALS:
     void openRequested(int row);
@@ -114,14 +129,23 @@ private:
     struct Measure;
     // What every row shares: the theme's line heights and the write-off button's size.
     struct Shared;
+    // What each row's height follows from, in the rows' order, for one generation of them.
+    struct RowKinds;
+    // The row heights of each kind, with one line of name and with two.
+    struct KindHeights;
     // `withLines`: the name broken into the lines it is painted in, which only a paint needs.
     Measure measure(const ExpiryListItem& item, int width, bool withLines) const;
     Shared shared() const;
+    // The kinds of the rows the model holds now; none while the delegate has no view.
+    const RowKinds* rowKinds(const QAbstractItemModel& model) const;
+    KindHeights kindHeights() const;
 
     const ExpiryListModel& m_model;
     QPointer<QWidget> m_view;
     // Made at the first measure and again when the theme changes.
     mutable std::shared_ptr<const Shared> m_shared;
+    // Made at the first count of many rows and again when the rows change.
+    mutable std::shared_ptr<const RowKinds> m_kinds;
 };
 
 // The lines of the name in a row whose name has `room` across: none without a name, else one
