@@ -190,17 +190,23 @@ int kindOf(bool hasValue, bool writeOff)
     return (hasValue ? 1 : 0) | (writeOff ? 2 : 0);
 }
 constexpr int kKinds = 4;
+// Rows changed in place up to this many are read each rather than all rows' kinds made anew.
+constexpr int kRowsReadEach = 64;
 } // namespace
 
-struct ExpiryRowDelegate::RowKinds {
-    struct Row {
-        int twoLinesFrom = 0;
-        int oneLineFrom = 0;
-        int kind = 0;
-    };
-    int generation = -1;
-    std::vector<Row> rows;
-};
+ExpiryRowKind expiryRowKind(const ExpiryListItem& item)
+{
+    return { item.widths.twoLinesFrom, item.widths.oneLineFrom, kindOf(!item.value.isEmpty(), item.writeOff) };
+}
+
+std::shared_ptr<const ExpiryRowKinds> expiryRowKinds(const std::vector<ExpiryListItem>& items)
+{
+    auto kinds = std::make_shared<ExpiryRowKinds>();
+    kinds->reserve(items.size());
+    for (const ExpiryListItem& item : items)
+        kinds->push_back(expiryRowKind(item));
+    return kinds;
+}
 
 struct ExpiryRowDelegate::KindHeights {
     // By kind, then by lines of name (one, two): the row's height, gap under the card included.
@@ -274,20 +280,25 @@ ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item
     return m;
 }
 
-const ExpiryRowDelegate::RowKinds* ExpiryRowDelegate::rowKinds(const QAbstractItemModel& model) const
+void ExpiryRowDelegate::takeRowKinds(std::shared_ptr<const ExpiryRowKinds> kinds)
+{
+    if (!kinds || kinds->size() != m_model.rows().size())
+        return;
+    m_kinds = std::move(kinds);
+    m_kindsOf = m_model.generation();
+}
+
+const ExpiryRowKinds* ExpiryRowDelegate::rowKinds(const QAbstractItemModel& model) const
 {
     if (&model != &m_model || !m_view)
         return nullptr;
     const std::vector<ExpiryListItem>& items = m_model.rows();
-    if (m_kinds && m_kinds->generation == m_model.generation() && m_kinds->rows.size() == items.size())
-        return m_kinds.get();
-    auto made = std::make_shared<RowKinds>();
-    made->generation = m_model.generation();
-    made->rows.reserve(items.size());
-    for (const ExpiryListItem& item : items)
-        made->rows.push_back(
-            { item.widths.twoLinesFrom, item.widths.oneLineFrom, kindOf(!item.value.isEmpty(), item.writeOff) });
-    m_kinds = std::move(made);
+    if (!m_kinds || m_kindsOf != m_model.generation() || m_kinds->size() != items.size()) {
+        // Reading every row here costs a pass over all of them on the interface thread (some
+        // 10 ms at 200,000 lots): the screen hands the kinds made with the rows instead.
+        m_kinds = expiryRowKinds(items);
+        m_kindsOf = m_model.generation();
+    }
     return m_kinds.get();
 }
 
@@ -306,28 +317,36 @@ ExpiryRowDelegate::KindHeights ExpiryRowDelegate::kindHeights() const
 bool ExpiryRowDelegate::heightsOf(
     ui::ListForm, const QAbstractItemModel& model, int first, int count, double width, double* heights) const
 {
-    const RowKinds* kinds = rowKinds(model);
-    if (!kinds || first < 0 || count < 0 || size_t(first) + size_t(count) > kinds->rows.size())
+    if (&model != &m_model || !m_view || first < 0 || count < 0
+        || size_t(first) + size_t(count) > m_model.rows().size())
         return false;
     const KindHeights table = kindHeights();
     const int at = int(width);
-    for (int i = 0; i < count; ++i) {
-        const RowKinds::Row& row = kinds->rows[size_t(first + i)];
-        heights[i] = table.of[row.kind][at >= row.twoLinesFrom && at < row.oneLineFrom ? 1 : 0];
+    const auto heightOf = [&](const ExpiryRowKind& row) {
+        return table.of[row.kind][at >= row.twoLinesFrom && at < row.oneLineFrom ? 1 : 0];
+    };
+    if (count <= kRowsReadEach && (!m_kinds || m_kindsOf != m_model.generation())) {
+        // A few rows changed in place, before the kinds made with them are handed over.
+        for (int i = 0; i < count; ++i)
+            heights[i] = heightOf(expiryRowKind(m_model.rows()[size_t(first + i)]));
+        return true;
     }
+    const ExpiryRowKinds& kinds = *rowKinds(model);
+    for (int i = 0; i < count; ++i)
+        heights[i] = heightOf(kinds[size_t(first + i)]);
     return true;
 }
 
 std::optional<double> ExpiryRowDelegate::heightsSum(
     ui::ListForm, const QAbstractItemModel& model, int count, double width) const
 {
-    const RowKinds* kinds = rowKinds(model);
-    if (!kinds || count < 0 || size_t(count) != kinds->rows.size())
+    const ExpiryRowKinds* kinds = rowKinds(model);
+    if (!kinds || count < 0 || size_t(count) != kinds->size())
         return std::nullopt;
     const KindHeights table = kindHeights();
     const int at = int(width);
     double sum = 0;
-    for (const RowKinds::Row& row : kinds->rows)
+    for (const ExpiryRowKind& row : *kinds)
         sum += table.of[row.kind][at >= row.twoLinesFrom && at < row.oneLineFrom ? 1 : 0];
     return sum;
 }
@@ -543,13 +562,14 @@ bool ExpiryRowDelegate::editorEvent(
     return true;
 }
 
-ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int row)> openRequested,
-    std::function<void(int row)> writeOffRequested, QWidget* parent)
+ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const ExpiryRowKinds> kinds,
+    std::function<void(int row)> openRequested, std::function<void(int row)> writeOffRequested, QWidget* parent)
 {
     ui::AdaptiveListView* list = ui::fittedRowList(parent);
     list->setObjectName(QStringLiteral("expiry-list"));
     list->setLeadingSpace(kListTop);
     auto* delegate = new ExpiryRowDelegate(model, list);
+    delegate->takeRowKinds(std::move(kinds));
     list->setItemDelegate(delegate);
     list->setModel(&model);
     QObject::connect(delegate, &ExpiryRowDelegate::openRequested, list, openRequested);
@@ -571,6 +591,12 @@ ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int 
         return false;
     });
     return list;
+}
+
+void expiryListTakeKinds(ui::AdaptiveListView& list, std::shared_ptr<const ExpiryRowKinds> kinds)
+{
+    if (auto* delegate = qobject_cast<ExpiryRowDelegate*>(list.itemDelegate()))
+        delegate->takeRowKinds(std::move(kinds));
 }
 
 namespace {
