@@ -11,6 +11,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace tarlex::stock {
@@ -392,6 +394,43 @@ TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
     EXPECT_EQ(screen->listView()->height(), screen->listView()->heightForWidth(screen->listView()->width()));
     EXPECT_EQ(screen->model().data(screen->model().index(0), DayRole).toString(), u"01.01.2026");
     many.grab(QStringLiteral("expiry_screen_en_many"));
+}
+
+// Rows with nothing at the end side beside the name (no quantity, no value), as the screen does
+// not make them: there the widths the sums give land on whole pixels, where the row's own
+// measure asks for more room than none, and the widths its name changes lines at still match
+// its measure at every width.
+TEST(ExpiryScreen, ARowsLinesChangeAtTheWidthsItsOwnMeasureFinds)
+{
+    ScreenWindow w;
+    ASSERT_NE(w.list(), nullptr);
+    const ExpiryRowFonts fonts = expiryRowFonts(w.list());
+    const QFontMetricsF name(fonts.name);
+    const QFontMetricsF value(fonts.value);
+    std::vector<ExpiryListItem> items;
+    for (const QString& text : { QStringLiteral("A"), QStringLiteral("Paracetamol"), QStringLiteral("Two\nlines"),
+             QStringLiteral("Sirup für die Nacht, 200 ml, für Kinder ab zwei Jahren") }) {
+        for (const bool writeOff : { false, true }) {
+            ExpiryListItem item;
+            item.name = text;
+            item.writeOff = writeOff;
+            item.widths = expiryRowWidths(item, name, value);
+            items.push_back(item);
+        }
+    }
+    std::unique_ptr<ExpiryListModel> model = expiryListModel();
+    model->resetRows(items);
+    ui::AdaptiveListView* list = expiryList(*model, nullptr, {}, {}, &w.window);
+    const auto* delegate = qobject_cast<const ExpiryRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    std::vector<double> atOnce(items.size());
+    for (int width = 0; width <= 800; ++width) {
+        ASSERT_TRUE(delegate->heightsOf(ui::ListForm::rows, *model, 0, int(items.size()), width, atOnce.data()));
+        for (int row = 0; row < int(items.size()); ++row)
+            ASSERT_EQ(atOnce[size_t(row)], delegate->heightOf(ui::ListForm::rows, model->index(row), width))
+                << "row " << row << " at " << width;
+    }
+    delete list;
 }
 
 // Products whose names stand on one line, wrap at narrow widths or at most, break a line of
