@@ -158,6 +158,8 @@ void AdaptiveListView::measure(GridRows& rows, const ListLayout& layout, int64_t
 {
     if (!model() || !itemDelegate())
         return;
+    if (measureAtOnce(rows, layout, firstRow, lastRow))
+        return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = QRect(0, 0, int(layout.cellWidth), 0);
@@ -176,6 +178,49 @@ void AdaptiveListView::measure(GridRows& rows, const ListLayout& layout, int64_t
         }
         rows.setHeight(row, height);
     }
+}
+
+const ListItemDelegate* AdaptiveListView::delegateOfAll() const
+{
+    // A flat list drawn by the one delegate: rows of a delegate of their own are measured each.
+    if (!model() || rootIndex().isValid() || itemCount() == 0)
+        return nullptr;
+    const auto* themed = qobject_cast<const ListItemDelegate*>(itemDelegate());
+    return themed && itemDelegateForIndex(model()->index(0, 0)) == themed ? themed : nullptr;
+}
+
+bool AdaptiveListView::measureAtOnce(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const
+{
+    const ListItemDelegate* themed = delegateOfAll();
+    const int columns = rows.columns();
+    const int64_t from = std::max<int64_t>(0, firstRow);
+    const int64_t to = std::min(lastRow, rows.rowCount() - 1);
+    if (!themed || to < from)
+        return themed != nullptr;
+    const int first = int(from * columns);
+    const int end = int(std::min<int64_t>(itemCount(), (to + 1) * columns));
+    std::vector<double> heights(size_t(std::max(0, end - first)));
+    if (!themed->heightsOf(layout.form, *model(), first, end - first, layout.cellWidth, heights.data()))
+        return false;
+    for (int64_t row = from; row <= to; ++row) {
+        const auto cells = heights.begin() + (row * columns - first);
+        const auto cellsEnd = heights.begin() + std::min<int64_t>(end - first, (row + 1) * columns - first);
+        rows.setHeight(row, cells < cellsEnd ? *std::max_element(cells, cellsEnd) : 0);
+    }
+    return true;
+}
+
+std::optional<double> AdaptiveListView::summedExtent(const ListLayout& layout) const
+{
+    // A sum is the extent of a column of rows only; a grid row is as tall as its tallest cell.
+    const ListItemDelegate* themed = layout.columns == 1 ? delegateOfAll() : nullptr;
+    if (!themed)
+        return std::nullopt;
+    const int count = itemCount();
+    const std::optional<double> sum = themed->heightsSum(layout.form, *model(), count, layout.cellWidth);
+    if (!sum)
+        return std::nullopt;
+    return *sum + layout.gap * (count - 1);
 }
 
 void AdaptiveListView::setFitsRows(bool fits)
@@ -202,6 +247,8 @@ int AdaptiveListView::heightForWidth(int width) const
     double extent = 0;
     if (const MeasuredRows* kept = measuredAt(layout)) {
         extent = kept->rows.extent();
+    } else if (const std::optional<double> summed = summedExtent(layout)) {
+        extent = *summed;
     } else {
         GridRows rows;
         rows.reset(layout.columns, layout.gap);

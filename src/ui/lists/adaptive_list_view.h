@@ -15,12 +15,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QKeyEvent;
 
 namespace tarlex::ui {
+
+class ListItemDelegate;
 
 class AdaptiveListView : public QListView {
     Q_OBJECT
@@ -124,6 +127,14 @@ private:
     const MeasuredRows* measuredAt(const ListLayout& layout) const;
     void keepMeasured(const ListLayout& layout, const GridRows& rows) const;
     void measureRows(int64_t firstRow, int64_t lastRow);
+    // The delegate that draws every item, where it is one of ours; none without items.
+    const ListItemDelegate* delegateOfAll() const;
+    // The rows' heights measured by the delegate all at once, where it can; false where each
+    // item is to be measured on its own.
+    bool measureAtOnce(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const;
+    // The rows' extent at `layout` from the delegate's sum of the items' heights, where it
+    // tells one; none where the rows are to be measured.
+    std::optional<double> summedExtent(const ListLayout& layout) const;
     // The rows' heights of `rows` laid out as `layout`.
     void measure(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const;
     void itemsRemoved();

@@ -75,6 +75,16 @@ bool ListItemDelegate::pressableAt(const QStyleOptionViewItem&, const QModelInde
     return false;
 }
 
+bool ListItemDelegate::heightsOf(ListForm, const QAbstractItemModel&, int, int, double, double*) const
+{
+    return false;
+}
+
+std::optional<double> ListItemDelegate::heightsSum(ListForm, const QAbstractItemModel&, int, double) const
+{
+    return std::nullopt;
+}
+
 double ListItemDelegate::itemHeight(ListForm form, const QModelIndex&, double) const
 {
     return form == ListForm::cards ? 72 : kMinRowHeight;

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 class QPainter;
 
 namespace tarlex::ui {
@@ -55,6 +57,15 @@ public:
     {
         return itemHeight(form, index, width);
     }
+    // The heights of `count` top-level items of `model` from row `first` at `width`, into
+    // `heights`, for a view measuring many thousands at once; false where the delegate
+    // measures one item at a time only (by heightOf), as by default.
+    virtual bool heightsOf(
+        ListForm form, const QAbstractItemModel& model, int first, int count, double width, double* heights) const;
+    // The sum of the heights of the first `count` top-level items of `model` at `width`,
+    // where the delegate tells it without measuring each item; none by default.
+    virtual std::optional<double> heightsSum(
+        ListForm form, const QAbstractItemModel& model, int count, double width) const;
     // Whether `at` (in the viewport) lies on a part of the item that acts on a press of its
     // own, such as a painted button: the view shows the pointing hand there. None by default.
     virtual bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const;

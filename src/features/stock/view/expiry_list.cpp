@@ -46,6 +46,45 @@ QRect placed(const QRect& outer, const QRect& inner, Qt::LayoutDirection directi
     return QStyle::visualRect(direction, outer, inner);
 }
 
+// Across a card `width` wide: inside its padding, what the quantity and value take at the end
+// side, and the room that leaves the name.
+double innerOf(int width)
+{
+    return std::max(0, width - 2 * kPadX);
+}
+double amountsAt(double amounts, double inner)
+{
+    return std::min(inner * 0.45, amounts);
+}
+double nameRoom(double amounts, int width)
+{
+    const double inner = innerOf(width);
+    return inner - amountsAt(amounts, inner) - kInnerGap;
+}
+
+// No list is laid out this wide; a name that needs more never stands on one line.
+constexpr int kWidest = 1 << 24;
+
+// The narrowest width at which `holds` does, holding at every wider one as well (the name's
+// room only grows with the width): from `near`, the width the sums give before rounding.
+template <class Holds> int narrowestWhere(double near, const Holds& holds)
+{
+    int width = near >= kWidest ? kWidest : int(std::max(0.0, std::ceil(near)));
+    while (width > 0 && holds(width - 1))
+        --width;
+    while (width < kWidest && !holds(width))
+        ++width;
+    return holds(width) ? width : ExpiryRowWidths::kNever;
+}
+
+// The narrowest width whose room for the name is at least `room`: the inner width needs
+// `room` and the gap beside either 45% of itself or the whole amounts, whichever is less.
+double widthForRoom(double amounts, double room)
+{
+    const double need = room + kInnerGap;
+    return 2 * kPadX + std::min(need / 0.55, need + amounts);
+}
+
 } // namespace
 
 std::unique_ptr<ExpiryListModel> expiryListModel(QObject* parent)
@@ -103,6 +142,15 @@ ExpiryRowWidths expiryRowWidths(const ExpiryListItem& item, const QFontMetricsF&
     widths.amounts = std::max(advance(name, item.quantity), advance(value, item.value));
     static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]"));
     widths.nameBreaks = item.name.contains(breaks);
+    if (!item.name.isEmpty()) {
+        // Found with the very sums the row's measure makes, so that no width between falls
+        // to the other side by a rounding.
+        widths.twoLinesFrom = narrowestWhere(
+            widthForRoom(widths.amounts, 0), [&](int width) { return nameRoom(widths.amounts, width) > 0; });
+        if (!widths.nameBreaks)
+            widths.oneLineFrom = narrowestWhere(widthForRoom(widths.amounts, widths.name),
+                [&](int width) { return !(widths.name > nameRoom(widths.amounts, width)); });
+    }
     return widths;
 }
 
@@ -120,6 +168,49 @@ struct ExpiryRowDelegate::Shared {
     double valueLine = 0;
     int buttonHeight = 0;
     double buttonLabel = 0; // the write-off label's width
+
+    // The heights of a row's tap area and of its card, from its kind and its name's lines alone.
+    int tapHeight(int nameLines, bool hasValue) const
+    {
+        const double texts = std::max(1, nameLines) * nameLine + 4 + kBadgeHeight;
+        const double amounts = quantityLine + (hasValue ? 2 + valueLine : 0);
+        return int(std::ceil(std::max({ double(kTapMinHeight), texts, amounts })));
+    }
+    int cardHeight(int tap, bool writeOff) const
+    {
+        return kPadY + tap + (writeOff ? kInnerGap + buttonHeight : 0) + kPadY;
+    }
+};
+
+namespace {
+// A row's kind, by what its height depends on besides its name: a value under the quantity,
+// the write-off button under the content.
+int kindOf(bool hasValue, bool writeOff)
+{
+    return (hasValue ? 1 : 0) | (writeOff ? 2 : 0);
+}
+constexpr int kKinds = 4;
+// Rows changed in place up to this many are read each rather than all rows' kinds made anew.
+constexpr int kRowsReadEach = 64;
+} // namespace
+
+ExpiryRowKind expiryRowKind(const ExpiryListItem& item)
+{
+    return { item.widths.twoLinesFrom, item.widths.oneLineFrom, kindOf(!item.value.isEmpty(), item.writeOff) };
+}
+
+std::shared_ptr<const ExpiryRowKinds> expiryRowKinds(const std::vector<ExpiryListItem>& items)
+{
+    auto kinds = std::make_shared<ExpiryRowKinds>();
+    kinds->reserve(items.size());
+    for (const ExpiryListItem& item : items)
+        kinds->push_back(expiryRowKind(item));
+    return kinds;
+}
+
+struct ExpiryRowDelegate::KindHeights {
+    // By kind, then by lines of name (one, two): the row's height, gap under the card included.
+    double of[kKinds][2] = {};
 };
 
 // The measures of one card at one width, from which both its height and its painting follow.
@@ -169,26 +260,95 @@ ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item
 {
     const Shared shared = this->shared();
     Measure m;
-    const double inner = std::max(0, width - 2 * kPadX);
+    const double inner = innerOf(width);
     m.quantityLine = shared.quantityLine;
     m.valueLine = item.value.isEmpty() ? 0 : shared.valueLine;
-    m.amountsWidth = std::min(inner * 0.45, item.widths.amounts);
+    m.amountsWidth = amountsAt(item.widths.amounts, inner);
     m.nameLine = shared.nameLine;
     const double room = inner - m.amountsWidth - kInnerGap;
     m.nameLineCount = expiryNameLines(item, room);
     if (withLines && m.nameLineCount > 0)
         m.nameLines
             = ui::wrappedTextLines(item.name, ui::themeOf(m_view).text().titleSmall.font(), room, m.nameLineCount);
-    const double texts = std::max(1, m.nameLineCount) * m.nameLine + 4 + kBadgeHeight;
-    const double amounts = m.quantityLine + (item.value.isEmpty() ? 0 : 2 + m.valueLine);
-    m.tapHeight = int(std::ceil(std::max({ double(kTapMinHeight), texts, amounts })));
+    m.tapHeight = shared.tapHeight(m.nameLineCount, !item.value.isEmpty());
     if (item.writeOff) {
         m.buttonHeight = shared.buttonHeight;
         m.buttonWidth
             = std::min(int(inner), int(shared.buttonLabel) + 2 * ui::appButtonPadding(ui::AppButtonSize::normal));
     }
-    m.cardHeight = kPadY + m.tapHeight + (item.writeOff ? kInnerGap + m.buttonHeight : 0) + kPadY;
+    m.cardHeight = shared.cardHeight(m.tapHeight, item.writeOff);
     return m;
+}
+
+void ExpiryRowDelegate::takeRowKinds(std::shared_ptr<const ExpiryRowKinds> kinds)
+{
+    if (!kinds || kinds->size() != m_model.rows().size())
+        return;
+    m_kinds = std::move(kinds);
+    m_kindsOf = m_model.generation();
+}
+
+const ExpiryRowKinds* ExpiryRowDelegate::rowKinds(const QAbstractItemModel& model) const
+{
+    if (&model != &m_model || !m_view)
+        return nullptr;
+    const std::vector<ExpiryListItem>& items = m_model.rows();
+    if (!m_kinds || m_kindsOf != m_model.generation() || m_kinds->size() != items.size()) {
+        // Reading every row here costs a pass over all of them on the interface thread (some
+        // 10 ms at 200,000 lots): the screen hands the kinds made with the rows instead.
+        m_kinds = expiryRowKinds(items);
+        m_kindsOf = m_model.generation();
+    }
+    return m_kinds.get();
+}
+
+ExpiryRowDelegate::KindHeights ExpiryRowDelegate::kindHeights() const
+{
+    const Shared shared = this->shared();
+    KindHeights heights;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        for (const int lines : { 1, 2 })
+            heights.of[kind][lines - 1]
+                = shared.cardHeight(shared.tapHeight(lines, (kind & 1) != 0), (kind & 2) != 0) + kGap;
+    }
+    return heights;
+}
+
+bool ExpiryRowDelegate::heightsOf(
+    ui::ListForm, const QAbstractItemModel& model, int first, int count, double width, double* heights) const
+{
+    if (&model != &m_model || !m_view || first < 0 || count < 0
+        || size_t(first) + size_t(count) > m_model.rows().size())
+        return false;
+    const KindHeights table = kindHeights();
+    const int at = int(width);
+    const auto heightOf = [&](const ExpiryRowKind& row) {
+        return table.of[row.kind][at >= row.twoLinesFrom && at < row.oneLineFrom ? 1 : 0];
+    };
+    if (count <= kRowsReadEach && (!m_kinds || m_kindsOf != m_model.generation())) {
+        // A few rows changed in place, before the kinds made with them are handed over.
+        for (int i = 0; i < count; ++i)
+            heights[i] = heightOf(expiryRowKind(m_model.rows()[size_t(first + i)]));
+        return true;
+    }
+    const ExpiryRowKinds& kinds = *rowKinds(model);
+    for (int i = 0; i < count; ++i)
+        heights[i] = heightOf(kinds[size_t(first + i)]);
+    return true;
+}
+
+std::optional<double> ExpiryRowDelegate::heightsSum(
+    ui::ListForm, const QAbstractItemModel& model, int count, double width) const
+{
+    const ExpiryRowKinds* kinds = rowKinds(model);
+    if (!kinds || count < 0 || size_t(count) != kinds->size())
+        return std::nullopt;
+    const KindHeights table = kindHeights();
+    const int at = int(width);
+    double sum = 0;
+    for (const ExpiryRowKind& row : *kinds)
+        sum += table.of[row.kind][at >= row.twoLinesFrom && at < row.oneLineFrom ? 1 : 0];
+    return sum;
 }
 
 double ExpiryRowDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double width) const
@@ -402,13 +562,14 @@ bool ExpiryRowDelegate::editorEvent(
     return true;
 }
 
-ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int row)> openRequested,
-    std::function<void(int row)> writeOffRequested, QWidget* parent)
+ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const ExpiryRowKinds> kinds,
+    std::function<void(int row)> openRequested, std::function<void(int row)> writeOffRequested, QWidget* parent)
 {
     ui::AdaptiveListView* list = ui::fittedRowList(parent);
     list->setObjectName(QStringLiteral("expiry-list"));
     list->setLeadingSpace(kListTop);
     auto* delegate = new ExpiryRowDelegate(model, list);
+    delegate->takeRowKinds(std::move(kinds));
     list->setItemDelegate(delegate);
     list->setModel(&model);
     QObject::connect(delegate, &ExpiryRowDelegate::openRequested, list, openRequested);
@@ -430,6 +591,12 @@ ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::function<void(int 
         return false;
     });
     return list;
+}
+
+void expiryListTakeKinds(ui::AdaptiveListView& list, std::shared_ptr<const ExpiryRowKinds> kinds)
+{
+    if (auto* delegate = qobject_cast<ExpiryRowDelegate*>(list.itemDelegate()))
+        delegate->takeRowKinds(std::move(kinds));
 }
 
 namespace {

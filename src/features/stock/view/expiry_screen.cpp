@@ -243,6 +243,7 @@ void ExpiryScreen::refresh()
     m_madeFrom.reset();
     m_shown.reset();
     m_model->setRows({});
+    m_kinds.reset();
     settle();
 }
 
@@ -279,23 +280,28 @@ void ExpiryScreen::makeItems(const SharedExpiryData& data)
     m_madeFrom = std::move(from);
     const int run = ++m_run;
     if (data->rows.size() <= kRowsMadeHere) {
-        showItems(run, data, expiryListItems(input));
+        std::vector<ExpiryListItem> items = expiryListItems(input);
+        std::shared_ptr<const ExpiryRowKinds> kinds = expiryRowKinds(items);
+        showItems(run, data, std::move(items), std::move(kinds));
         return;
     }
-    // Made beside the window; the rows shown meanwhile stay, the keys on them too.
+    // Made beside the window, with what the rows' heights follow from; the rows shown
+    // meanwhile stay, the keys on them too.
     QThreadPool::globalInstance()->start([input = std::move(input), self = m_self, run] {
         auto items = std::make_shared<std::vector<ExpiryListItem>>(expiryListItems(input));
+        std::shared_ptr<const ExpiryRowKinds> kinds = expiryRowKinds(*items);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, run, data = input.data, items] {
+            [self, run, data = input.data, items, kinds] {
                 if (ExpiryScreen* screen = self->data())
-                    screen->showItems(run, data, std::move(*items));
+                    screen->showItems(run, data, std::move(*items), kinds);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ExpiryScreen::showItems(int run, SharedExpiryData data, std::vector<ExpiryListItem> items)
+void ExpiryScreen::showItems(
+    int run, SharedExpiryData data, std::vector<ExpiryListItem> items, std::shared_ptr<const ExpiryRowKinds> kinds)
 {
     if (run != m_run)
         return;
@@ -305,6 +311,9 @@ void ExpiryScreen::showItems(int run, SharedExpiryData data, std::vector<ExpiryL
         m_model->resetRows(std::move(items));
     else
         m_model->setRows(std::move(items));
+    m_kinds = std::move(kinds);
+    if (m_list)
+        expiryListTakeKinds(*m_list, m_kinds);
     m_shown = std::move(data);
     settle();
 }
@@ -408,7 +417,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
 
     QPointer<ExpiryScreen> self(this);
     ui::AdaptiveListView* list = expiryList(
-        *m_model,
+        *m_model, m_kinds,
         [self](int row) {
             if (self)
                 self->openRow(row);

@@ -69,7 +69,8 @@ private:
     // what it shows changed kind (loading, error, no lots, the list).
     void refresh();
     void makeItems(const SharedExpiryData& data);
-    void showItems(int run, SharedExpiryData data, std::vector<ExpiryListItem> items);
+    void showItems(
+        int run, SharedExpiryData data, std::vector<ExpiryListItem> items, std::shared_ptr<const ExpiryRowKinds> kinds);
     void settle();
     QString shape() const;
     void rebuild();
@@ -88,6 +89,8 @@ private:
     QString m_shape;
     // The data whose rows the model holds; none before the first rows.
     SharedExpiryData m_shown;
+    // What the heights of the rows the model holds follow from, made with them.
+    std::shared_ptr<const ExpiryRowKinds> m_kinds;
     std::optional<MadeFrom> m_madeFrom;
     // The last making of rows begun: a worker's rows of an earlier one are dropped.
     int m_run = 0;

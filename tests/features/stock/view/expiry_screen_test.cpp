@@ -11,6 +11,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace tarlex::stock {
 namespace expiry_screen_test {
@@ -390,6 +394,148 @@ TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
     EXPECT_EQ(screen->listView()->height(), screen->listView()->heightForWidth(screen->listView()->width()));
     EXPECT_EQ(screen->model().data(screen->model().index(0), DayRole).toString(), u"01.01.2026");
     many.grab(QStringLiteral("expiry_screen_en_many"));
+}
+
+// Rows with nothing at the end side beside the name (no quantity, no value), as the screen does
+// not make them: there the widths the sums give land on whole pixels, where the row's own
+// measure asks for more room than none, and the widths its name changes lines at still match
+// its measure at every width.
+TEST(ExpiryScreen, ARowsLinesChangeAtTheWidthsItsOwnMeasureFinds)
+{
+    ScreenWindow w;
+    ASSERT_NE(w.list(), nullptr);
+    const ExpiryRowFonts fonts = expiryRowFonts(w.list());
+    const QFontMetricsF name(fonts.name);
+    const QFontMetricsF value(fonts.value);
+    std::vector<ExpiryListItem> items;
+    for (const QString& text : { QStringLiteral("A"), QStringLiteral("Paracetamol"), QStringLiteral("Two\nlines"),
+             QStringLiteral("Sirup für die Nacht, 200 ml, für Kinder ab zwei Jahren") }) {
+        for (const bool writeOff : { false, true }) {
+            ExpiryListItem item;
+            item.name = text;
+            item.writeOff = writeOff;
+            item.widths = expiryRowWidths(item, name, value);
+            items.push_back(item);
+        }
+    }
+    std::unique_ptr<ExpiryListModel> model = expiryListModel();
+    model->resetRows(items);
+    ui::AdaptiveListView* list = expiryList(*model, nullptr, {}, {}, &w.window);
+    const auto* delegate = qobject_cast<const ExpiryRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    std::vector<double> atOnce(items.size());
+    for (int width = 0; width <= 800; ++width) {
+        ASSERT_TRUE(delegate->heightsOf(ui::ListForm::rows, *model, 0, int(items.size()), width, atOnce.data()));
+        for (int row = 0; row < int(items.size()); ++row)
+            ASSERT_EQ(atOnce[size_t(row)], delegate->heightOf(ui::ListForm::rows, model->index(row), width))
+                << "row " << row << " at " << width;
+    }
+    delete list;
+}
+
+// Products whose names stand on one line, wrap at narrow widths or at most, break a line of
+// their own or are empty, each with one dated lot: the expired ones with their write-off, the
+// costed ones with their value.
+void seedNamedLots(AppDatabase& app)
+{
+    stock_window::seedStock(app);
+    struct Named {
+        const char* id;
+        QString name;
+        const char* expiry;
+        int64_t costMinor;
+    };
+    const Named named[] = {
+        { "p-tea", QStringLiteral("Tea"), "2026-03-01", 0 },
+        { "p-para", QStringLiteral("Paracetamol 500 mg tablets"), "2026-03-02", 250 },
+        { "p-long",
+            QStringLiteral("Amoxicillin and clavulanic acid 875 mg / 125 mg film-coated tablets, box of twenty"),
+            "2026-04-01", 1200 },
+        { "p-break", QStringLiteral("Eye drops\nfor the night"), "2026-03-03", 0 },
+        { "p-none", QString(), "2026-05-01", 0 },
+        { "p-ar", QStringLiteral("شراب السعال للأطفال بنكهة الفراولة"), "2026-06-01", 900 },
+    };
+    app.db().transaction([&] {
+        for (const Named& product : named) {
+            const QString id = QString::fromLatin1(product.id);
+            ProductsCompanion row = ProductsCompanion::insert(
+                id, QStringLiteral("s1"), stock_window::seededAt(), stock_window::seededAt());
+            row.nameI18n
+                = product.name.isEmpty() ? LocalizedText {} : LocalizedText { { QStringLiteral("en"), product.name } };
+            row.nameSearch = id;
+            row.unitKey = QStringLiteral("piece");
+            row.stockQtyMilli = 120000;
+            row.stockTracked = true;
+            insert(app.db(), app.products(), row);
+            StockLotsCompanion lot
+                = StockLotsCompanion::insert(QStringLiteral("lot-") + id, id, stock_window::seededAt());
+            lot.expiryDate = std::optional<QString>(QString::fromLatin1(product.expiry));
+            lot.qtyRemainingMilli = 120000;
+            if (product.costMinor > 0)
+                lot.costMinor = std::optional<int64_t>(product.costMinor);
+            insert(app.db(), app.stockLots(), lot);
+        }
+    });
+}
+
+// The page asks for the list's height at widths it never lays the rows out at, which the
+// delegate answers from the rows' kinds and the widths their names change lines at: at every
+// width the same as each row measured on its own, and again once a row changes in place.
+TEST(ExpiryScreen, TheListsHeightAtAnyWidthIsThatOfItsRowsMeasuredEach)
+{
+    StockWindow w("OWNER", "en", seedNamedLots);
+    auto* screen = w.show(new ExpiryScreen(*w.container, nullptr, &w.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->model().rowCount() == 6; }, 5000));
+    w.settle();
+    ui::AdaptiveListView* list = screen->listView();
+    ASSERT_NE(list, nullptr);
+    const auto* delegate = qobject_cast<const ExpiryRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const ExpiryListModel& model = screen->model();
+    ASSERT_EQ(list->width(), list->viewport()->width()); // no frame or margins around the rows
+    const auto rowsAt = [&](int width) {
+        double sum = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            sum += delegate->heightOf(ui::ListForm::rows, model.index(row), width);
+        return sum;
+    };
+    const auto heightsHold = [&] {
+        const int rows = model.rowCount();
+        // The room above the first row and under the last.
+        const double around = list->contentHeight() - rowsAt(list->viewport()->width());
+        std::vector<double> atOnce(static_cast<size_t>(rows));
+        const double wide = rowsAt(1400);
+        int twoLines = 0;
+        for (int width = 0; width <= 1400; ++width) {
+            ASSERT_TRUE(delegate->heightsOf(ui::ListForm::rows, model, 0, rows, width, atOnce.data()));
+            for (int row = 0; row < rows; ++row) {
+                const double each = delegate->heightOf(ui::ListForm::rows, model.index(row), width);
+                ASSERT_EQ(atOnce[size_t(row)], each) << "row " << row << " at " << width;
+            }
+            const double sum = rowsAt(width);
+            ASSERT_EQ(delegate->heightsSum(ui::ListForm::rows, model, rows, width), sum) << width;
+            ASSERT_EQ(list->heightForWidth(width), int(std::ceil(around + sum))) << width;
+            twoLines += sum > wide ? 1 : 0;
+        }
+        // The names did wrap at some of the widths.
+        EXPECT_GT(twoLines, 100);
+    };
+    {
+        SCOPED_TRACE("as shown");
+        heightsHold();
+    }
+    // Most of a lot thrown away elsewhere: its quantity, narrower, leaves its name more room.
+    const int para = model.rowOf(QStringLiteral("lot-p-para"));
+    ASSERT_GE(para, 0);
+    const QString before = model.data(model.index(para), QuantityRole).toString();
+    StockFlow(stockPorts(*w.container)).writeOffLot(QStringLiteral("lot-p-para"), 119000);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return model.data(model.index(para), QuantityRole).toString() != before; }, 5000));
+    w.settle();
+    {
+        SCOPED_TRACE("after the write-off");
+        heightsHold();
+    }
 }
 
 } // namespace
