@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "core/support/released_off_thread.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/expense_repository_provider.h"
@@ -78,7 +79,9 @@ const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, Snapsho
     [](state::Ref& ref, const SnapshotQuery& query, state::StreamSink<std::shared_ptr<const ReportSnapshot>> sink) {
         std::shared_ptr<ReportRepository> reports = ref.watch(reportRepositoryProvider);
         const auto sum = [settings = query.settings](Database& db, int64_t fromMs, int64_t toMs) {
-            return std::make_shared<const ReportSnapshot>(readReportSnapshot(db, settings, fromMs, toMs));
+            // A month's figures hold a row for every product sold: the screen that lets the last
+            // of them go (a member switching, the screen closed) does not wait for their free.
+            return shareReleasedOffThread(readReportSnapshot(db, settings, fromMs, toMs));
         };
         keepWatch(ref,
             reports->watchSalesFold<std::shared_ptr<const ReportSnapshot>>(

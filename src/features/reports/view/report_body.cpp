@@ -13,6 +13,7 @@
 #include "ui/controls/state_views.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarlex::reports {
@@ -39,13 +40,24 @@ QWidget* pair(QWidget& parent, bool wide, QWidget* hours, QWidget* payments)
     return box;
 }
 
+// Runs the parts from `from` on, one a turn of the loop, while `body` is there: a body
+// retired before its last parts goes with them.
+void runPartsInTurns(QWidget* body, std::shared_ptr<std::vector<std::function<void()>>> parts, size_t from)
+{
+    if (from >= parts->size())
+        return;
+    QTimer::singleShot(0, body, [body, parts, from] {
+        (*parts)[from]();
+        runPartsInTurns(body, parts, from + 1);
+    });
+}
+
 } // namespace
 
 QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
 {
     const ReportSnapshot& s = *options.snapshot;
     const AppLocalizations t = ui::catalogueOf(&parent);
-    const QString locale = ui::moneyLocaleTag(&parent);
     auto* body = new QWidget(&parent);
     body->setObjectName(QStringLiteral("report-body"));
     auto* column = new QVBoxLayout(body);
@@ -98,34 +110,59 @@ QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
         note->setObjectName(QStringLiteral("report-other-currency"));
         column->addWidget(note);
     }
-    if (!s.range.isSingleDay()) {
-        auto* days
-            = new ui::DayRevenueCard({ .days = s.byDay, .currencyCode = s.currencyCode, .locale = locale }, body);
-        days->setObjectName(QStringLiteral("report-days"));
-        column->addWidget(days);
+
+    // The day chart, the hour and payment cards, the best sellers, then the coupons and the
+    // export: a part each. Added to a
+    // body on screen (a staged part), each shows at once, not at the layout's next turn.
+    const auto add = [body, column](QWidget* part) {
+        column->addWidget(part);
+        if (body->isVisible())
+            part->show();
+    };
+    const std::shared_ptr<const ReportSnapshot> shared = options.snapshot;
+    auto parts = std::make_shared<std::vector<std::function<void()>>>();
+    if (!options.snapshot->range.isSingleDay()) {
+        parts->push_back([body, add, shared] {
+            const ReportSnapshot& s = *shared;
+            auto* days = new ui::DayRevenueCard(
+                { .days = s.byDay, .currencyCode = s.currencyCode, .locale = ui::moneyLocaleTag(body) }, body);
+            days->setObjectName(QStringLiteral("report-days"));
+            add(days);
+        });
     }
-    auto* hours
-        = new ui::HourRevenueCard({ .hours = s.byHour, .currencyCode = s.currencyCode, .locale = locale }, body);
-    hours->setObjectName(QStringLiteral("report-hours"));
-    PaymentSplitCard* payments = nullptr;
-    if (!s.payments.empty())
-        payments = new PaymentSplitCard({ .payments = s.payments, .currencyCode = s.currencyCode }, body);
-    column->addWidget(pair(*body, options.wide, hours, payments));
-    const std::vector<TopRow> top = s.top();
-    auto* products = new TopProductsCard(
-        { .rows = top,
-            .currencyCode = s.currencyCode,
-            .locale = locale,
-            .totalCount = int(s.products.size()),
-            .onSeeAll = s.products.size() > top.size() ? options.onSeeAll : std::function<void()> {},
-            .compact = options.compact },
-        body);
-    column->addWidget(products);
-    if (!s.coupons.empty())
-        column->addWidget(new CouponUsageCard({ .rows = s.coupons, .currencyCode = s.currencyCode }, body));
-    if (options.exportButton) {
-        options.exportButton->setParent(body);
-        column->addWidget(options.exportButton);
+    parts->push_back([body, add, shared, wide = options.wide] {
+        const ReportSnapshot& s = *shared;
+        auto* hours = new ui::HourRevenueCard(
+            { .hours = s.byHour, .currencyCode = s.currencyCode, .locale = ui::moneyLocaleTag(body) }, body);
+        hours->setObjectName(QStringLiteral("report-hours"));
+        PaymentSplitCard* payments = nullptr;
+        if (!s.payments.empty())
+            payments = new PaymentSplitCard({ .payments = s.payments, .currencyCode = s.currencyCode }, body);
+        add(pair(*body, wide, hours, payments));
+    });
+    parts->push_back([body, add, shared, onSeeAll = options.onSeeAll, compact = options.compact] {
+        const ReportSnapshot& s = *shared;
+        const std::vector<TopRow> top = s.top();
+        add(new TopProductsCard({ .rows = top,
+                                    .currencyCode = s.currencyCode,
+                                    .locale = ui::moneyLocaleTag(body),
+                                    .totalCount = int(s.products.size()),
+                                    .onSeeAll = s.products.size() > top.size() ? onSeeAll : std::function<void()> {},
+                                    .compact = compact },
+            body));
+    });
+    parts->push_back([body, add, shared, makeExport = options.exportButton] {
+        const ReportSnapshot& s = *shared;
+        if (!s.coupons.empty())
+            add(new CouponUsageCard({ .rows = s.coupons, .currencyCode = s.currencyCode }, body));
+        if (makeExport)
+            add(makeExport(*body));
+    });
+    if (options.staged) {
+        runPartsInTurns(body, std::move(parts), 0);
+    } else {
+        for (const std::function<void()>& part : *parts)
+            part();
     }
     return body;
 }

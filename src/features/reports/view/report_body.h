@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -17,7 +18,7 @@ class ProviderContainer;
 namespace tarlex::reports {
 
 struct ReportBodyOptions {
-    const ReportSnapshot* snapshot = nullptr;
+    std::shared_ptr<const ReportSnapshot> snapshot {};
     ReportRequest request {};
     state::ProviderContainer* container = nullptr; // for the net profit; none leaves it out
     bool wide = false; // the hour and payment cards side by side
@@ -25,7 +26,12 @@ struct ReportBodyOptions {
     std::function<void(const ReportRequest&)> onRange {};
     std::function<void()> onSeeAll {}; // none without more products than the ten shown
     std::function<void()> onOpenTill {}; // none without the right to sell
-    QWidget* exportButton = nullptr; // the last element, on compact screens
+    // The last element, on compact screens: made in the body it stands in.
+    std::function<QWidget*(QWidget& body)> exportButton {};
+    // The parts below the key figures (charts, best sellers, coupons) come in the loop's next
+    // turns, one group a turn, so that no turn holds the window for the whole page: for a page
+    // shown from its top, where they stand below the first screenful.
+    bool staged = false;
 };
 
 QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options);

@@ -133,8 +133,12 @@ void ReportsScreen::rebuild()
             return nullptr;
         return exportButton(parent, false);
     };
-    options.slivers = [this, wasStale](QWidget& parent, const ui::KPageLayout& layout) {
-        std::vector<QWidget*> parts = content(parent, layout.compact(), layout.contentWidth() >= 840);
+    // A page shown from its top builds what stands below its first screenful in the next turns;
+    // one scrolled down, or with the keys on a part further down, is built whole, so that it
+    // keeps its place and the keys their control.
+    const bool staged = offset == 0 && (focusName.isEmpty() || focusName.startsWith(QStringLiteral("range-")));
+    options.slivers = [this, wasStale, staged](QWidget& parent, const ui::KPageLayout& layout) {
+        std::vector<QWidget*> parts = content(parent, layout.compact(), layout.contentWidth() >= 840, staged);
         if (m_last && !parts.empty())
             dim(*parts.front(), m_stale, wasStale);
         return parts;
@@ -152,7 +156,7 @@ void ReportsScreen::rebuild()
         again->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool wide)
+std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool wide, bool staged)
 {
     if (!m_last) {
         const auto value = m_container.read(reportProvider(m_request));
@@ -169,7 +173,7 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
     const app_state::AppSession session = m_container.read(app_state::sessionProvider);
     QPointer<app_state::Router> router = m_router;
     ReportBodyOptions body;
-    body.snapshot = m_last.get();
+    body.snapshot = m_last;
     body.request = m_request;
     body.container = &m_container;
     body.wide = wide;
@@ -199,7 +203,8 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
         };
     }
     if (compact && m_last->orderCount != 0)
-        body.exportButton = exportButton(parent, true);
+        body.exportButton = [this](QWidget& in) -> QWidget* { return exportButton(in, true); };
+    body.staged = staged;
     return { buildReportBody(parent, body) };
 }
 

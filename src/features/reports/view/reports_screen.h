@@ -56,7 +56,7 @@ private:
     void follow();
     void keepRecent();
     void rebuild();
-    std::vector<QWidget*> content(QWidget& parent, bool compact, bool wide);
+    std::vector<QWidget*> content(QWidget& parent, bool compact, bool wide, bool staged);
     ui::AppButton* exportButton(QWidget& parent, bool fullWidth);
 
     state::ProviderContainer& m_container;

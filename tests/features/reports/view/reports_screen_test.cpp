@@ -17,6 +17,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/widget_item_view.h"
@@ -594,6 +595,47 @@ TEST(RangeSelector, CompactSheetClosesBeforeThePicker)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked.back(),
         (ReportRequest { QStringLiteral("custom"), QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02") }));
+}
+
+// A page opened at its top builds the cards below its first screenful in the next turns of
+// the loop, so that no turn holds the window for the whole page; figures that change while
+// the owner reads further down build the page whole again, and it stays where it was.
+TEST(ReportsScreen, TheLowerCardsFollowAtOpenAndAPageScrolledDownKeepsItsPlaceForNewFigures)
+{
+    SeededShop shop;
+    shop.seed();
+    ShiftWindow w("en", QSize(1100, 700));
+    auto* column = new QVBoxLayout(&w.window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new ReportsScreen(shop.store.container, nullptr, &w.window);
+    column->addWidget(screen);
+    w.window.show();
+    settle(*screen);
+    for (const char* name : { "report-kpis", "report-days", "report-hours", "report-top-products", "report-coupons" })
+        EXPECT_NE(named(w.window, QString::fromLatin1(name)), nullptr) << name;
+
+    ASSERT_TRUE(wheelUntil(w.window, [&] { return named(w.window, QStringLiteral("report-coupon-SAVE10")); }));
+    auto* page = screen->findChild<ui::KSliverPage*>();
+    ASSERT_NE(page, nullptr);
+    const double offset = page->scrollOffset();
+    ASSERT_GT(offset, 0);
+    const int64_t receipts = screen->lastSnapshot()->orderCount;
+    shop.sell([](SaleDraft& d) {
+        d.lines = { SeededShop::line(QStringLiteral("late-1"), QStringLiteral("p1"), 1000, 2000, 0, 1000) };
+        d.subtotalMinor = 2000;
+        d.totalMinor = 2000;
+        d.payments = { ShiftStore::cash(2000, 0) };
+    });
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return screen->lastSnapshot() && !screen->stale() && screen->lastSnapshot()->orderCount == receipts + 1;
+    }));
+    test::drainEvents();
+    // The page of the new figures; the one before goes a little later.
+    for (ui::KSliverPage* found : screen->findChildren<ui::KSliverPage*>())
+        if (found->isVisible())
+            page = found;
+    EXPECT_EQ(page->scrollOffset(), offset) << "the page stays where the owner was reading";
+    EXPECT_NE(named(w.window, QStringLiteral("report-coupon-SAVE10")), nullptr) << "the coupons are still in sight";
 }
 
 } // namespace
