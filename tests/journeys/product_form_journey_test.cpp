@@ -3,6 +3,8 @@
 
 #include "journey.h"
 
+#include "features/products/editor/view/product_form.h"
+
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
@@ -22,6 +24,30 @@ AppLocalizations en()
 }
 
 class ProductFormJourney : public journey::Journey { };
+
+// Opened from the products list, the form builds its sections once, at the width it shows at
+// (wide: the picture beside the basics), and the keys are on the name field.
+TEST_F(ProductFormJourney, TheFormIsBuiltOnceAtTheWidthItShowsAt)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    auto* form = find<product_editor::ProductForm>(QStringLiteral("product-form"));
+    ASSERT_NE(form, nullptr);
+    test::drainEvents();
+    EXPECT_EQ(form->builds(), 1);
+    EXPECT_EQ(form->formFactor(), ui::formFactorOf(form->width()));
+    EXPECT_NE(find(QStringLiteral("image-row")), nullptr) << "the wide layout, the picture beside the basics";
+    QWidget* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(names->isAncestorOf(focused())) << "focus is on " << focused()->objectName().toStdString();
+    type(QStringLiteral("Tea"));
+    EXPECT_EQ(names->findChild<ui::KTextField*>()->text(), QStringLiteral("Tea"));
+}
 
 // "+ Expiry date" opens its field in place: the page does not jump to the top and the date
 // field, not the name, takes the keys.

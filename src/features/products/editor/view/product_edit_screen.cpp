@@ -21,6 +21,7 @@
 #include "ui/container_scope.h"
 #include "ui/controls/state_views.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 
 #include <QVBoxLayout>
 
@@ -72,6 +73,9 @@ ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_st
     , m_readOnlyView(std::move(readOnlyView))
 {
     setObjectName(QStringLiteral("product-edit-screen"));
+    // At the size it shows at from the start: the form, often built just below, lays out its
+    // sections by its width and would otherwise build them at a new widget's 100 pixels first.
+    ui::startAtParentSize(*this);
     ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -123,6 +123,9 @@ ProductForm::ProductForm(state::ProviderContainer& container, app_state::Router*
 {
     setObjectName(QStringLiteral("product-form"));
     m_unitText = UnitText(this->setup().units);
+    // The sections are built for the width the form shows at, once: the screen holding it has
+    // its size already.
+    ui::startAtParentSize(*this);
     m_formFactor = ui::formFactorOf(width() > 0 ? width() : 1024);
 
     auto* outer = new QVBoxLayout(this);
@@ -321,8 +324,10 @@ void ProductForm::rebuild()
     m_slotsByName.clear();
     m_content = sections(*m_scroll->widget());
     m_column->addWidget(m_content);
-    // At once, not on the layout's later turn: the focus moves into it below.
-    m_content->show();
+    // At once, not on the layout's later turn: the focus moves into it below. A form not shown
+    // yet shows its sections with itself, polished and laid out once at the size it shows at.
+    if (m_scroll->widget()->isVisible())
+        m_content->show();
     m_building = false;
     runLive();
     m_scroll->verticalScrollBar()->setValue(scrolled);
