@@ -1,7 +1,9 @@
 #include "core/json_text.h"
 #include "data/db/table_rules/held_cart_payload.h"
 #include "features/pos/state/cart_autosave.h"
+#include "features/pos/state/payment_booking.h"
 #include "pos_fixture.h"
+#include "support/sale_drafts.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,44 @@ TEST_F(CartAutosaveTest, FailedWriteStaysDirtyIsReportedOnceAndIsRetried)
     cart().add(tea());
     autosave().flush();
     EXPECT_EQ(reports.size(), 2u);
+}
+
+// The till's booking of the sale that pays its cart: the one commit that writes the sale
+// removes the saved cart, and the paid cart, still on the till (its emptying failed, or is yet
+// to come), is never written again: not after the quiet time of a change made before the
+// sale, not when the program ends. A new sale is saved again.
+TEST_F(CartAutosaveTest, PaidCartIsRemovedWithItsSaleAndNeverWrittenAgain)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    MembersCompanion member = MembersCompanion::insert(
+        QStringLiteral("c1"), QStringLiteral("s1"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), now);
+    member.isActive = true;
+    member.withoutPin = true;
+    insert(database().db(), database().members(), member);
+    autosave();
+    cart().add(tea());
+    timers->advance(kCartAutosaveQuiet);
+    ASSERT_TRUE(storedText().has_value());
+    cart().add(tea());
+    std::vector<TableSet> commits;
+    const Subscription listening
+        = database().db().addChangeListener([&](const TableSet& tables) { commits.push_back(tables); });
+
+    container->read(paymentBookingProvider)
+        .createSale(test::cashSaleOfAmount(QStringLiteral("o1"), QStringLiteral("c1")));
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_TRUE(commits[0].contains(QStringLiteral("orders")));
+    EXPECT_TRUE(commits[0].contains(QStringLiteral("kv")));
+    EXPECT_EQ(storedText(), std::nullopt);
+    timers->advance(kCartAutosaveQuiet);
+    autosave().onLifecycle(AppLifecycle::detached);
+    EXPECT_EQ(storedText(), std::nullopt);
+    cart().clear();
+    EXPECT_EQ(commits.size(), 1u) << "emptying the paid cart wrote again";
+
+    cart().add(tea());
+    timers->advance(kCartAutosaveQuiet);
+    EXPECT_TRUE(storedText().has_value());
 }
 
 } // namespace

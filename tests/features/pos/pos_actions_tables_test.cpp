@@ -1,7 +1,10 @@
 #include "data/db/table_rules/held_cart_payload.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/table_bill_repository.h"
+#include "features/pos/state/cart_autosave.h"
 #include "features/pos/state/payment_session.h"
 #include "features/pos/state/table_bill_drafts.h"
 #include "pos_actions_fixture.h"
@@ -128,11 +131,25 @@ TEST_F(PosTableActionsTest, ThePayActionsOwnPaymentSettlesTheTableBill)
     ASSERT_EQ(sent, true);
     ASSERT_TRUE(bill());
     const QString label = till().tables().tableLabel(QStringLiteral("t1"));
+    // The till's cart (its table) saved, as after the autosave's quiet time.
+    container->read(cartAutosaveProvider)->flush();
+    ASSERT_TRUE(container->read(kvRepositoryProvider)->read(kOpenCartKey).has_value());
+    std::vector<TableSet> commits;
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) { commits.push_back(tables); });
 
     till().payment().pay(true);
     EXPECT_EQ(bill(), std::nullopt) << "the bill is settled";
     EXPECT_EQ(notice(), texts().posTablesPaid(label));
     EXPECT_FALSE(till().payment().paying());
+    // The settlement's own commit removed the saved cart; emptying the till wrote nothing more.
+    EXPECT_FALSE(container->read(kvRepositoryProvider)->read(kOpenCartKey).has_value());
+    std::vector<TableSet> withCart;
+    for (const TableSet& tables : commits) {
+        if (tables.contains(QStringLiteral("kv")))
+            withCart.push_back(tables);
+    }
+    ASSERT_EQ(withCart.size(), 1u);
+    EXPECT_TRUE(withCart.front().contains(QStringLiteral("orders")));
 }
 
 TEST_F(PosTableActionsTest, TheRoundIdIsKeptOnlyForTheSameLines)

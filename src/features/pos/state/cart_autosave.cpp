@@ -108,6 +108,8 @@ void CartAutosave::failed(const QString& reason)
 
 void CartAutosave::cartChanged(const PosCartPtr& next)
 {
+    if (next != m_paid)
+        m_paid.reset();
     parkDisplaced();
     if (cartWorthSaving(*next)) {
         m_dirty = true;
@@ -150,6 +152,8 @@ bool CartAutosave::park(const PosCart& cart)
 void CartAutosave::writeOnce()
 {
     const PosCartPtr cart = m_container.read(posCartProvider);
+    if (m_paid && cart == m_paid)
+        return;
     const bool worth = cartWorthSaving(*cart);
     if (worth && m_stored && !m_dirty)
         return;
@@ -175,6 +179,23 @@ void CartAutosave::writeOnce()
             m_stored = true;
         failed(errorText(error));
     }
+}
+
+void CartAutosave::removeWithSale()
+{
+    if (!m_keepStoredCopy)
+        m_container.read(kvRepositoryProvider)->write(kOpenCartKey, std::nullopt);
+}
+
+void CartAutosave::saleBooked()
+{
+    m_paid = m_container.read(posCartProvider);
+    m_dirty = false;
+    if (!m_keepStoredCopy)
+        m_stored = false;
+    if (m_quietTimer)
+        m_quietTimer->stop();
+    succeeded();
 }
 
 void CartAutosave::flush()

@@ -54,6 +54,14 @@ public:
     // keeping); a failure leaves the cart to be written again and is reported once.
     void flush();
     void onLifecycle(AppLifecycle lifecycle);
+    // Inside the transaction of the sale that pays the till's cart: removes the stored copy
+    // with the sale, so that one commit writes both and no crash between two writes leaves the
+    // paid cart to come back at the next start. The copy of a displaced sale that is still to be
+    // parked stays.
+    void removeWithSale();
+    // Once that transaction is committed: the till's present cart is paid. It is never written
+    // again (a pending quiet time, a flush at the end), and emptying it writes nothing more.
+    void saleBooked();
     // Called once per run of failed writes, with the reason; a write that succeeds ends the run.
     void setFailureListener(std::function<void(const QString&)> listener);
 
@@ -84,6 +92,8 @@ private:
     bool m_failureReported = false;
     // A displaced sale that could not be parked keeps its stored copy until it can.
     bool m_keepStoredCopy = false;
+    // The till's cart whose sale is booked, while the till still holds it.
+    PosCartPtr m_paid;
 };
 
 // The one autosave of the state container; it stops following the application when the
