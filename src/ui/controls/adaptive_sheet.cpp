@@ -156,6 +156,27 @@ public:
     }
 };
 
+// What the scroll area holds: the content and its margins. The scroll area makes its widget at
+// least as tall as the widget's least size, and a layout's least height adds up the least
+// heights of its parts, each taken at its narrowest: for content that wraps (a receipt's cards
+// side by side) far more than it needs at the width it is given, which left a blank band under
+// it to scroll into. Content that wraps is as tall as its height at its width, no taller.
+class SheetContentHolder final : public QWidget {
+public:
+    explicit SheetContentHolder(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QWidget::minimumSizeHint();
+        if (hasHeightForWidth()) {
+            least.setHeight(0);
+        }
+        return least;
+    }
+};
+
 } // namespace
 
 AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done done)
@@ -258,7 +279,7 @@ void AdaptiveSheet::build()
     m_scroll->setObjectName(QStringLiteral("sheet-scroll"));
     // In the window from the start, so that the content reads the window's language, direction
     // and theme while it is built; the scroll area takes it over below.
-    auto* holder = new QWidget(m_scroll);
+    auto* holder = new SheetContentHolder(m_scroll);
     holder->setObjectName(QStringLiteral("sheet-content-holder"));
     auto* holderLayout = new QVBoxLayout(holder);
     const bool hasActions = !m_options.actions.empty();
