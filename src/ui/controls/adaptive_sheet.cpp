@@ -35,6 +35,8 @@ namespace tarlex::ui {
 namespace {
 
 constexpr int kSheetRadius = 12;
+// The content's margins at the start and end sides.
+constexpr int kContentSideMargin = 24;
 constexpr int kBottomSheetMaxWidth = 640;
 constexpr int kDialogThemeTop = 24;
 // How fast a downward flick closes the bottom sheet, in pixels a second.
@@ -196,6 +198,9 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     followLanguageSwitch(*this, [this] { place(); });
     window.installEventFilter(this);
     setGeometry(window.rect());
+    // At its width from the start: shown at another, its content would be laid out once for
+    // nothing.
+    m_panel->resize(panelWidth(), m_panel->height());
     show();
     raise();
     place();
@@ -283,7 +288,8 @@ void AdaptiveSheet::build()
     holder->setObjectName(QStringLiteral("sheet-content-holder"));
     auto* holderLayout = new QVBoxLayout(holder);
     const bool hasActions = !m_options.actions.empty();
-    holderLayout->setContentsMargins(24, hasTitle || m_compact ? 0 : 24, 24, hasActions ? 16 : 24);
+    holderLayout->setContentsMargins(
+        kContentSideMargin, hasTitle || m_compact ? 0 : 24, kContentSideMargin, hasActions ? 16 : 24);
     m_contentWidget = m_options.builder ? m_options.builder(*holder, *this) : nullptr;
     if (m_contentWidget != nullptr) {
         holderLayout->addWidget(m_contentWidget);
@@ -432,6 +438,24 @@ void AdaptiveSheet::release(double distance, double velocity)
 QRect AdaptiveSheet::panelGeometry() const
 {
     return m_panel->geometry();
+}
+
+int AdaptiveSheet::panelWidth() const
+{
+    const int windowWidth = m_window != nullptr ? m_window->width() : width();
+    if (m_compact) {
+        return std::min(windowWidth, kBottomSheetMaxWidth);
+    }
+    if (m_options.form == SheetForm::corner) {
+        return std::max(0, std::min(static_cast<int>(m_options.maxWidth), windowWidth - 2 * m_options.corner.end));
+    }
+    return static_cast<int>(std::min(m_options.maxWidth, windowWidth - 2 * kDialogSideInset));
+}
+
+int AdaptiveSheet::contentWidth() const
+{
+    // The content holder's margins, which the bare form has not.
+    return std::max(0, m_options.bare ? panelWidth() : panelWidth() - 2 * kContentSideMargin);
 }
 
 void AdaptiveSheet::close(std::optional<QVariant> value)
