@@ -198,9 +198,10 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     followLanguageSwitch(*this, [this] { place(); });
     window.installEventFilter(this);
     setGeometry(window.rect());
-    // At its width from the start: shown at another, its content would be laid out once for
-    // nothing.
-    m_panel->resize(panelWidth(), m_panel->height());
+    // At its width from the start, and as tall as the window until it is placed (a shorter
+    // panel would show a scroll bar beside the content): shown at another width, its content
+    // would be laid out once for nothing.
+    m_panel->resize(panelWidth(), window.height());
     show();
     raise();
     place();
