@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,13 +270,18 @@ void screens(const QString& path)
         [&] { return receiptShown(window); });
     closeReceipt(window);
     window.resize(1280, 800);
+    // A screen of its own: the one of before is gone once the home page showed.
+    const QPointer<QWidget> before = shownIn(window, QStringLiteral("orders-screen"));
     timedStep(
         "the list again after the home page", window,
         [&] {
             app.router().go(QStringLiteral("/home"));
             QTimer::singleShot(0, &window, [&] { app.router().go(QStringLiteral("/orders")); });
         },
-        [&] { return listShows(window, 1); });
+        [&] {
+            QWidget* screen = shownIn(window, QStringLiteral("orders-screen"));
+            return screen && screen != before.data() && listShows(window, 1);
+        });
 }
 
 void runKind(const QString& shop, const QString& folder, bool restored, const QStringList& parts)
