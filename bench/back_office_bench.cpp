@@ -12,25 +12,45 @@
 //     live products (before) beside the program's read (after), on this thread, or through its
 //     provider while the unit index is missing;
 //   - the units screen's count of products per unit: the count on this thread (before) beside
-//     its provider (after), the longest hold of the event loop and the time to the counts.
+//     its provider (after), the longest hold of the event loop and the time to the counts;
+//   - the sales history's screens in the program as main() builds it (host::Program), offscreen
+//     in its 1280 x 800 window, the owner signed in: the receipts list's first open, its next
+//     page, a receipt's sheet opened from a row (first and again), the list in the sheet's two
+//     and one column widths. Every event the loop hands out is timed: the longest, apart from
+//     paints, beside the limit of a frame (16 ms), and the time to the rows or the receipt.
+//     TARLEX_BENCH_STACKS=<ms> raises SIGUSR1 in an event held longer, for gdb to print its stack.
 // One frame is 16.7 ms.
 //
 //     back_office_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
+//                       [parts=reads,screens]
+#include "app_state/router/router.h"
+#include "app_state/session/unlock.h"
 #include "core/state/provider_container.h"
 #include "core/subscription.h"
 #include "data/db/app_database.h"
 #include "data/db/store_unit_store.h"
+#include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/repo_indexes.h"
 #include "features/orders/state/order_list.h"
+#include "host/app_root.h"
+#include "host/program.h"
 #include "loop_probe.h"
+#include "screen_bench.h"
 #include "shop_seed.h"
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/column_list.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -39,6 +59,8 @@
 using namespace tarlex;
 
 namespace {
+
+bench::LoopTimingApplication* g_loop = nullptr;
 
 double msSince(const QElapsedTimer& timer)
 {
@@ -130,7 +152,139 @@ void unitCounts(state::ProviderContainer& container, AppDatabase& app)
         std::printf("    units counted: %lld\n", static_cast<long long>(counts->size()));
 }
 
-void runKind(const QString& shop, const QString& folder, bool restored)
+// The visible widget of that name in the window, of type W.
+template <class W = QWidget> W* shownIn(QWidget& window, const QString& name)
+{
+    for (W* found : window.findChildren<W*>(name)) {
+        if (found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+void runFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A step handed to the loop as an event (so that the work it starts is timed with the rest),
+// then the loop run until `done` and `settleMs` longer: the longest event, apart from paints,
+// beside a frame and the time to `done`.
+void timedStep(const char* step, QObject& context, const std::function<void()>& act, const std::function<bool()>& done,
+    int settleMs = 500)
+{
+    runFor(300);
+    g_loop->takeLongest();
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(0, &context, act);
+    if (!until(done)) {
+        std::printf("  %s: it did not come\n", step);
+        return;
+    }
+    const double toDone = msSince(timer);
+    runFor(settleMs);
+    const double work = g_loop->longestWorkMs();
+    const QString slowest = g_loop->longestName();
+    const double longest = g_loop->takeLongest();
+    std::printf("  %-44s longest %6.1f ms, apart from paints %6.1f ms (limit 16, ratio %4.1f), shown after %6.1f ms\n",
+        step, longest, work, work / 16, toDone);
+    if (longest > 16)
+        std::printf("  %-44s slowest: %s\n", "", qPrintable(slowest));
+}
+
+// The rows of the receipts list are in view, with `page` shown by the pager when there is one.
+bool listShows(QWidget& window, int page)
+{
+    auto* list = shownIn<ui::ColumnList>(window, QStringLiteral("orders-list"));
+    if (!list || list->view()->model()->rowCount() == 0)
+        return false;
+    auto* position = shownIn<QWidget>(window, QStringLiteral("pager-position"));
+    return page == 1 || (position && shownIn<QPushButton>(window, QStringLiteral("pager-previous"))->isEnabled());
+}
+
+void clickRow(QWidget& window, int row)
+{
+    auto* list = shownIn<ui::ColumnList>(window, QStringLiteral("orders-list"));
+    if (!list)
+        return;
+    QAbstractItemView* view = list->view();
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+}
+
+bool receiptShown(QWidget& window)
+{
+    QWidget* card = shownIn(window, QStringLiteral("order-info-card"));
+    return card && card->isVisible();
+}
+
+void closeReceipt(QWidget& window)
+{
+    if (QWidget* close = shownIn(window, QStringLiteral("order-close")))
+        QTest::mouseClick(close, Qt::LeftButton);
+    until([&] { return !shownIn(window, QStringLiteral("order-detail")); });
+}
+
+void screens(const QString& path)
+{
+    std::printf("  the sales history's screens in the program, 1280 x 800\n");
+    host::ProgramOptions options;
+    options.screen = [] { return std::optional<QRect>(QRect(0, 0, 1440, 900)); };
+    options.overrides.push_back(databasePathProvider.overrideWithValue(path));
+    host::Program program(std::move(options));
+    QWidget& window = program.window();
+    window.show();
+    host::TarlexApp& app = program.app();
+    until([&] { return app.router().currentLocation().path() == QLatin1String("/lock"); });
+    AppDatabase& db = *app.container().read(appDatabaseProvider);
+    app_state::unlockMember(app.container(),
+        selectRows(db.db(), db.members(), QStringLiteral("WHERE \"user_id\" = ?"), { QStringLiteral("owner") }).at(0));
+    until([&] { return app.router().currentLocation().path() != QLatin1String("/lock"); });
+    runFor(2000);
+
+    timedStep(
+        "the receipts list's first open", window, [&] { app.router().go(QStringLiteral("/orders")); },
+        [&] { return listShows(window, 1); });
+    timedStep(
+        "its next page", window,
+        [&] {
+            if (auto* next = shownIn<QPushButton>(window, QStringLiteral("pager-next")))
+                next->click();
+        },
+        [&] { return listShows(window, 2); });
+    timedStep(
+        "a receipt opened from a row", window, [&] { clickRow(window, 0); }, [&] { return receiptShown(window); });
+    closeReceipt(window);
+    timedStep(
+        "another receipt opened", window, [&] { clickRow(window, 1); }, [&] { return receiptShown(window); });
+    closeReceipt(window);
+    window.resize(900, 800);
+    runFor(500);
+    timedStep(
+        "a receipt opened in a 900 wide window", window, [&] { clickRow(window, 2); },
+        [&] { return receiptShown(window); });
+    closeReceipt(window);
+    window.resize(1280, 800);
+    // A screen of its own: the one of before is gone once the home page showed.
+    const QPointer<QWidget> before = shownIn(window, QStringLiteral("orders-screen"));
+    timedStep(
+        "the list again after the home page", window,
+        [&] {
+            app.router().go(QStringLiteral("/home"));
+            QTimer::singleShot(0, &window, [&] { app.router().go(QStringLiteral("/orders")); });
+        },
+        [&] {
+            QWidget* screen = shownIn(window, QStringLiteral("orders-screen"));
+            return screen && screen != before.data() && listShows(window, 1);
+        });
+}
+
+void runKind(const QString& shop, const QString& folder, bool restored, const QStringList& parts)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("back-office-run.sqlite"));
     bench::copyShop(shop, path);
@@ -140,13 +294,19 @@ void runKind(const QString& shop, const QString& folder, bool restored)
         copy->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     std::printf("== %s file\n", restored ? "restored or copied" : "kept");
-    state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
-    AppDatabase& app = *container.read(appDatabaseProvider);
-    orderSearch(container, app, QStringLiteral("INV-19"));
-    orderSearch(container, app, QStringLiteral("INV-1999"));
-    orderSearch(container, app, {}, 400);
-    unitKeys(container, app);
-    unitCounts(container, app);
+    if (parts.contains(QStringLiteral("reads"))) {
+        state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
+        AppDatabase& app = *container.read(appDatabaseProvider);
+        orderSearch(container, app, QStringLiteral("INV-19"));
+        orderSearch(container, app, QStringLiteral("INV-1999"));
+        orderSearch(container, app, {}, 400);
+        unitKeys(container, app);
+        unitCounts(container, app);
+    }
+    if (parts.contains(QStringLiteral("screens")))
+        screens(path);
+    QApplication::processEvents();
+    bench::removeDatabaseFiles(path);
 }
 
 } // namespace
@@ -155,7 +315,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication application(argc, argv);
+    // The program keeps its settings under the home folder: a folder of the benchmark's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    bench::LoopTimingApplication application(argc, argv, true);
+    g_loop = &application;
+    host::prepareApplication(application);
     const auto number
         = [&](int i, int64_t fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback; };
     const int64_t products = number(1, 1'000'000);
@@ -163,10 +331,12 @@ int main(int argc, char** argv)
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
     const QStringList kinds
         = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("kept,restored")).split(QLatin1Char(','));
+    const QStringList parts
+        = (argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("reads,screens")).split(QLatin1Char(','));
     const QString shop = bench::keptShop(folder, products, orders);
     // The copies go to a temporary folder of the benchmark's own.
     QTemporaryDir runs;
     for (const QString& kind : kinds)
-        runKind(shop, runs.path(), kind == QStringLiteral("restored"));
+        runKind(shop, runs.path(), kind == QStringLiteral("restored"), parts);
     return 0;
 }

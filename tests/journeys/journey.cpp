@@ -433,10 +433,12 @@ void Journey::grab(const QString& name)
     tarlex::testing::saveScreenGrab(window(), QStringLiteral("journey_") + name);
 }
 
-void Journey::startTheDemoPharmacy()
+void Journey::startTheDemoPharmacy(const QString& language)
 {
     start();
     ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    if (!language.isEmpty())
+        click(QStringLiteral("welcome-language-") + language);
     click(QStringLiteral("welcome-next"));
     click(QStringLiteral("welcome-demo-link"));
     click(QStringLiteral("type-tile-PHARMACY"));

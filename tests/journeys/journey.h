@@ -94,9 +94,10 @@ protected:
     // shop's name (its type and country as offered), the owner's name and PIN, the start guide
     // skipped; ends on the home page.
     void setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin);
-    // The demo pharmacy started from the welcome screens, its contact form typed into with Return
-    // between the fields; ends on the lock screen with the keys on the first name.
-    void startTheDemoPharmacy();
+    // The demo pharmacy started from the welcome screens (in `language` when one is named, else in
+    // the one the welcome offers first), its contact form typed into with Return between the
+    // fields; ends on the lock screen with the keys on the first name.
+    void startTheDemoPharmacy(const QString& language = {});
     // On the lock screen: the name `tabs` Tab stops after the first one (the demo's owner is the
     // first, its manager the second) picked with Return and signed into with `pin`; an owner's
     // start guide skipped.

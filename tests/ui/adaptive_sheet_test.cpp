@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -551,6 +552,68 @@ TEST(AdaptiveSheet, TheCornerCardStandsAtTheEndCornerOverAClearBarrier)
             endOfTurn();
             EXPECT_TRUE(closed);
         }
+    }
+}
+
+// Content that notes every width it is given.
+class WidthLog final : public QLabel {
+public:
+    WidthLog(std::vector<int>& widths, QWidget* parent)
+        : QLabel(QStringLiteral("Content"), parent)
+        , m_widths(widths)
+    {
+        setFixedHeight(120);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        m_widths.push_back(event->size().width());
+        QLabel::resizeEvent(event);
+    }
+
+private:
+    std::vector<int>& m_widths;
+};
+
+// Content that builds itself by its width learns that width while it is built, and is never
+// laid out at another one on the way: the dialog, the bottom sheet and the bare corner card.
+TEST(AdaptiveSheet, TheContentIsLaidOutOnlyAtTheWidthItIsToldWhileBuilt)
+{
+    struct Case {
+        const char* name;
+        QSize window;
+        SheetForm form;
+        bool bare;
+        int expected;
+    };
+    const Case cases[] {
+        { "dialog", { 1280, 800 }, SheetForm::adaptive, false, 1040 - 48 },
+        { "narrow dialog", { 820, 640 }, SheetForm::adaptive, false, 820 - 32 - 48 },
+        { "bottom sheet", { 480, 800 }, SheetForm::adaptive, false, 480 - 48 },
+        { "corner card", { 1000, 700 }, SheetForm::corner, true, 360 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow(c.window);
+        std::vector<int> widths;
+        int told = -1;
+        AdaptiveSheetOptions options;
+        options.form = c.form;
+        options.bare = c.bare;
+        options.maxWidth = c.form == SheetForm::corner ? 360 : 1040;
+        options.builder = [&](QWidget& parent, AdaptiveSheet& sheet) {
+            told = sheet.contentWidth();
+            return new WidthLog(widths, &parent);
+        };
+        QPointer<AdaptiveSheet> sheet = showAdaptiveSheet(window.get(), options);
+        endOfTurn();
+        EXPECT_EQ(told, c.expected);
+        ASSERT_FALSE(widths.empty());
+        for (const int width : widths)
+            EXPECT_EQ(width, told) << "laid out at another width on the way";
+        sheet->close();
+        endOfTurn();
     }
 }
 

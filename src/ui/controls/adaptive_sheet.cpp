@@ -35,6 +35,8 @@ namespace tarlex::ui {
 namespace {
 
 constexpr int kSheetRadius = 12;
+// The content's margins at the start and end sides.
+constexpr int kContentSideMargin = 24;
 constexpr int kBottomSheetMaxWidth = 640;
 constexpr int kDialogThemeTop = 24;
 // How fast a downward flick closes the bottom sheet, in pixels a second.
@@ -156,6 +158,27 @@ public:
     }
 };
 
+// What the scroll area holds: the content and its margins. The scroll area makes its widget at
+// least as tall as the widget's least size, and a layout's least height adds up the least
+// heights of its parts, each taken at its narrowest: for content that wraps (a receipt's cards
+// side by side) far more than it needs at the width it is given, which left a blank band under
+// it to scroll into. Content that wraps is as tall as its height at its width, no taller.
+class SheetContentHolder final : public QWidget {
+public:
+    explicit SheetContentHolder(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QWidget::minimumSizeHint();
+        if (hasHeightForWidth()) {
+            least.setHeight(0);
+        }
+        return least;
+    }
+};
+
 } // namespace
 
 AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done done)
@@ -175,6 +198,10 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     followLanguageSwitch(*this, [this] { place(); });
     window.installEventFilter(this);
     setGeometry(window.rect());
+    // At its width from the start, and as tall as the window until it is placed (a shorter
+    // panel would show a scroll bar beside the content): shown at another width, its content
+    // would be laid out once for nothing.
+    m_panel->resize(panelWidth(), window.height());
     show();
     raise();
     place();
@@ -258,11 +285,12 @@ void AdaptiveSheet::build()
     m_scroll->setObjectName(QStringLiteral("sheet-scroll"));
     // In the window from the start, so that the content reads the window's language, direction
     // and theme while it is built; the scroll area takes it over below.
-    auto* holder = new QWidget(m_scroll);
+    auto* holder = new SheetContentHolder(m_scroll);
     holder->setObjectName(QStringLiteral("sheet-content-holder"));
     auto* holderLayout = new QVBoxLayout(holder);
     const bool hasActions = !m_options.actions.empty();
-    holderLayout->setContentsMargins(24, hasTitle || m_compact ? 0 : 24, 24, hasActions ? 16 : 24);
+    holderLayout->setContentsMargins(
+        kContentSideMargin, hasTitle || m_compact ? 0 : 24, kContentSideMargin, hasActions ? 16 : 24);
     m_contentWidget = m_options.builder ? m_options.builder(*holder, *this) : nullptr;
     if (m_contentWidget != nullptr) {
         holderLayout->addWidget(m_contentWidget);
@@ -411,6 +439,24 @@ void AdaptiveSheet::release(double distance, double velocity)
 QRect AdaptiveSheet::panelGeometry() const
 {
     return m_panel->geometry();
+}
+
+int AdaptiveSheet::panelWidth() const
+{
+    const int windowWidth = m_window != nullptr ? m_window->width() : width();
+    if (m_compact) {
+        return std::min(windowWidth, kBottomSheetMaxWidth);
+    }
+    if (m_options.form == SheetForm::corner) {
+        return std::max(0, std::min(static_cast<int>(m_options.maxWidth), windowWidth - 2 * m_options.corner.end));
+    }
+    return static_cast<int>(std::min(m_options.maxWidth, windowWidth - 2 * kDialogSideInset));
+}
+
+int AdaptiveSheet::contentWidth() const
+{
+    // The content holder's margins, which the bare form has not.
+    return std::max(0, m_options.bare ? panelWidth() : panelWidth() - 2 * kContentSideMargin);
 }
 
 void AdaptiveSheet::close(std::optional<QVariant> value)

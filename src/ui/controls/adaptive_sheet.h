@@ -84,6 +84,9 @@ public:
     QWidget* content() const { return m_contentWidget; }
     // Where the panel stands in the window.
     QRect panelGeometry() const;
+    // The width the content is laid out at in the panel, known from the start: content that
+    // builds itself by its width (one column or two) is built once, at that width.
+    int contentWidth() const;
 
     // Closes the sheet once (later calls do nothing) and hands `value` to the caller.
     void close(std::optional<QVariant> value = std::nullopt);
@@ -110,6 +113,7 @@ private:
     void dragTo(double distance);
     void release(double distance, double velocity);
     int contentHeight(int width) const;
+    int panelWidth() const;
 
     QPointer<QWidget> m_window;
     AdaptiveSheetOptions m_options;

@@ -171,8 +171,17 @@ TarlexTextStyle MoneyText::secondStyle() const
 
 QSizeF MoneyText::natural(const QString& text, const TarlexTextStyle& style) const
 {
-    const QFontMetricsF metrics(fontOf(style));
-    return { std::ceil(metrics.horizontalAdvance(text)) + 1, std::ceil(style.lineHeight()) };
+    const QFont font = fontOf(style);
+    for (const std::optional<Measured>& measured : m_measured) {
+        if (measured && measured->text == text && measured->font == font) {
+            return measured->size;
+        }
+    }
+    const QFontMetricsF metrics(font);
+    const QSizeF size { std::ceil(metrics.horizontalAdvance(text)) + 1, std::ceil(style.lineHeight()) };
+    // The first and the second text each keep a slot of their own.
+    m_measured[text == m_first ? 0 : 1] = Measured { text, font, size };
+    return size;
 }
 
 MoneyText::Arrangement MoneyText::arrange(double width) const

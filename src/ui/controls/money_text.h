@@ -2,6 +2,8 @@
 
 #include "ui/typography.h"
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -121,6 +123,15 @@ private:
     QSizeF natural(const QString& text, const TarlexTextStyle& style) const;
 
     QColor toneColor(MoneyTone tone) const;
+
+    // The natural sizes last measured, by text and font: a layout asks for the height at a
+    // width many times over while it settles, and measuring shapes the text each time.
+    struct Measured {
+        QString text;
+        QFont font;
+        QSizeF size;
+    };
+    mutable std::optional<Measured> m_measured[2];
 
     MoneyTextOptions m_options;
     QString m_first;

@@ -12,6 +12,7 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/order_search_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_repository.h"
 #include "features/orders/flow/order_void.h"
 #include "features/orders/state/order_detail_data.h"
@@ -458,6 +459,33 @@ TEST_F(OrderListTest, TheListFollowsWritesOfOrdersWhileWatched)
             baghdad(QStringLiteral("2025-05-10"), QStringLiteral("10:0%1").arg(round)));
         ASSERT_TRUE(test::processEventsUntil([&] { return totals.back() == c.before + 1; }));
         EXPECT_EQ(container.read(orderPageProvider(c.query)).value(), readOrderPage(app(), c.query));
+    }
+}
+
+// A day is read where it is asked through the history index; without the index (a restored
+// file, until the program builds it again) walking the history would hold the interface, so
+// the day comes from a worker through the event loop, the same page.
+TEST_F(OrderListTest, ADayIsReadOnAWorkerWhileTheHistoryIndexIsMissing)
+{
+    state::ProviderContainer& container = store.container;
+    ensureRepositoryIndexes(app());
+    ASSERT_TRUE(repositoryIndexPresent(app().db(), QStringLiteral("perf_orders_history")));
+    for (const bool indexed : { true, false }) {
+        SCOPED_TRACE(indexed);
+        if (!indexed)
+            app().db().execute(QStringLiteral("DROP INDEX \"perf_orders_history\""));
+        // A page of its own each time, so that the second is a read of its own.
+        const OrderListQuery query = day(indexed ? 1 : 2);
+        std::optional<OrderPage> heard;
+        auto subscription = container.listen(orderPageProvider(query),
+            [&heard](const state::AsyncValue<OrderPage>*, const state::AsyncValue<OrderPage>& next) {
+                if (next.hasValue())
+                    heard = next.value();
+            },
+            { .fireImmediately = true });
+        EXPECT_EQ(heard.has_value(), indexed) << "read where it was asked";
+        ASSERT_TRUE(test::processEventsUntil([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, readOrderPage(app(), query));
     }
 }
 

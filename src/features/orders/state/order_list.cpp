@@ -7,6 +7,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/order_search_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/repo_support.h"
 
 #include <algorithm>
@@ -81,6 +82,9 @@ SqlCondition orderListFilter(const OrderListQuery& query)
 }
 
 const QString kOrderListFrom = QStringLiteral(" FROM \"orders\" o WHERE ");
+
+// The index a range of the list is read through.
+const QString kOrderHistoryIndex = QStringLiteral("perf_orders_history");
 
 // Ranges of up to a month (the list's own "30 days" among them) are read where they are asked.
 constexpr qint64 kOrderRangeOnWorkerDays = 31;
@@ -272,8 +276,11 @@ Watch<OrderPage> watchOrderPage(AppDatabase& database, const OrderListQuery& que
     // index cannot narrow it (a short text, thousands of candidates, the index not built yet)
     // that walks the whole history, about 160 ms at 200,000 orders. A range of more than a
     // month counts its orders from the history index, about 25 ms for a year of 200,000. Both
-    // are read on a worker; the list keeps its last page until the new one comes.
-    if (query.searching() || query.from.daysTo(query.to) > kOrderRangeOnWorkerDays) {
+    // are read on a worker; the list keeps its last page until the new one comes. So is any
+    // range while the history index is missing (a restored file, until the program has built
+    // it again): a day's orders are then found by walking the whole history, 70-90 ms.
+    if (query.searching() || query.from.daysTo(query.to) > kOrderRangeOnWorkerDays
+        || !repositoryIndexPresent(database.db(), kOrderHistoryIndex)) {
         const SchemaTables& schema = database;
         return std::make_unique<WatchedQuery<OrderPage>>(
             database.db(), tables,

@@ -36,7 +36,9 @@ void showOrderDetail(QWidget* context, state::ProviderContainer& container, app_
         // Any navigation from it (the customer, the shift, the till) leaves the orders page, and
         // the popup goes with the page.
         return new OrderDetailView(container, watched.data(),
-            OrderDetailView::Options { .id = orderId, .onClose = close, .fitContent = true }, &parent);
+            OrderDetailView::Options {
+                .id = orderId, .onClose = close, .fitContent = true, .width = sheet.contentWidth() },
+            &parent);
     };
     ui::showAdaptiveSheet(context, std::move(options), [closed](std::optional<QVariant>) {
         if (closed)

@@ -170,6 +170,8 @@ OrderDetailView::OrderDetailView(
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(app_state::sessionProvider);
+    if (m_options.width > 0)
+        resize(m_options.width, height());
     rebuild();
 }
 

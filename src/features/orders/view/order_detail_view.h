@@ -44,6 +44,9 @@ public:
         // Sized to its content, without a scroll area of its own (the popup scrolls it); its
         // loading, error and not-found states are then 360 high.
         bool fitContent = false;
+        // The width it will be laid out at, when its holder knows it before placing it (a
+        // sheet's content): it is built at once for that width, not built first for another.
+        int width = 0;
     };
 
     OrderDetailView(
