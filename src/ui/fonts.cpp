@@ -124,6 +124,17 @@ QFont iconFont(int pixelSize)
     return font;
 }
 
+QFont withIconGlyphs(QFont font)
+{
+    QStringList families = font.families();
+    const QString icons = qtFamilyName(kFamilyIcons);
+    if (families.contains(icons))
+        return font;
+    families.insert(families.isEmpty() ? 0 : 1, icons);
+    font.setFamilies(families);
+    return font;
+}
+
 QString iconText(char32_t codePoint)
 {
     return QString::fromUcs4(&codePoint, 1);

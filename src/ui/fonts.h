@@ -40,6 +40,11 @@ bool holdsArabicScript(QStringView text);
 // The icon font at `pixelSize`, and the text that draws one icon glyph.
 QFont iconFont(int pixelSize);
 QString iconText(char32_t codePoint);
+// A text font that also draws icon glyphs set in its text (a chevron beside a button's
+// label): the icon family stands right after the leading family, so that such a glyph is found
+// there, instead of in the system fonts that Qt would ask the font configuration for one by
+// one, some ten milliseconds the first time a font meets a glyph it lacks.
+QFont withIconGlyphs(QFont font);
 // One glyph of the icon font as a 20-pixel icon drawn at twice the pixels (menus, buttons
 // and field actions), the glyph `glyphSize` pixels high.
 QIcon glyphIcon(char32_t codePoint, const QColor& color, int glyphSize = 20);

@@ -2,7 +2,9 @@
 
 #include "ui/motion.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QVariantAnimation>
@@ -130,6 +132,25 @@ void startAtParentSize(QWidget& widget)
 {
     if (const QWidget* parent = widget.parentWidget())
         widget.resize(parent->contentsRect().size());
+}
+
+void layOutBeforeShowing(QWidget& widget)
+{
+    // As a first show does it, but before any content is made inside: styles first (they
+    // change sizes), then each widget's resize and its layout, parents before children.
+    widget.ensurePolished();
+    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(widget.size(), QSize());
+        QCoreApplication::sendEvent(&widget, &resized);
+    }
+    if (QLayout* layout = widget.layout())
+        layout->activate();
+    for (QObject* child : widget.children()) {
+        auto* part = qobject_cast<QWidget*>(child);
+        if (part && !part->isWindow())
+            layOutBeforeShowing(*part);
+    }
 }
 
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom)

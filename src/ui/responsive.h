@@ -73,6 +73,12 @@ private:
 // at, instead of first at a new widget's default 100 pixels and again at its first layout.
 void startAtParentSize(QWidget& widget);
 
+// Gives a widget just made and not yet shown the events its first show would bring, now and
+// top down: its pending resize (a widget that builds by its width builds then), its layout's
+// placing of its children, and the same for each child. What is made inside it afterwards
+// (a screen in a frame's content area) can then start at the size it will show at.
+void layOutBeforeShowing(QWidget& widget);
+
 // Margins given by the start and end sides: Qt layouts take left and right as they stand,
 // also in right-to-left layouts.
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom);

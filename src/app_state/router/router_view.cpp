@@ -123,6 +123,11 @@ void RouterView::sync()
         if (!m_shell) {
             m_shell = m_screens.shellFrame()(m_router, m_container, *this);
             m_layout->addWidget(m_shell);
+            // Laid out at this view's size before the page is made in it: its content area
+            // would be a new widget's 100 pixels until the frame first shows, and a page that
+            // builds by its width would be built at that width and again at the real one.
+            ui::startAtParentSize(*m_shell);
+            ui::layOutBeforeShowing(*m_shell);
         }
         QWidget& area = m_shell->contentArea();
         QStackedLayout& stack = stackOf(area);

@@ -20,7 +20,7 @@ QPushButton* pagerButton(QWidget& parent, const QString& label, char32_t chevron
     const QString icon = iconText(chevron);
     button->setText(iconFirst ? icon + QStringLiteral(" ") + label : label + QStringLiteral(" ") + icon);
     button->setMinimumSize(44, 44);
-    button->setFont(theme.text().labelLarge.font());
+    button->setFont(withIconGlyphs(theme.text().labelLarge.font()));
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                          " border-radius: 6px; padding: 0 12px; } QPushButton:disabled { color: %3; }")
                               .arg(theme.palette().foreground.name(), theme.palette().input.name(),

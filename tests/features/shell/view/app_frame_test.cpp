@@ -27,13 +27,17 @@
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
 #include "ui/catalogue.h"
+#include "ui/controls/adaptive_shell.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/motion.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -43,6 +47,7 @@
 #include <algorithm>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace app_frame_test {
 
@@ -180,6 +185,56 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     ASSERT_TRUE(list) << "the products tab opens the product list";
     EXPECT_TRUE(frame()->contentArea().isAncestorOf(list));
     EXPECT_EQ(frame()->shell()->selectedIndex(), int(products - entries.begin()));
+}
+
+// The widths every shell and list page of the window is given, as they are given.
+class PageWidths final : public QObject {
+public:
+    PageWidths() { qApp->installEventFilter(this); }
+    ~PageWidths() override { qApp->removeEventFilter(this); }
+    std::vector<int> shells;
+    std::vector<int> pages;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QResizeEvent*>(event)->size().width();
+            if (qobject_cast<ui::AdaptiveShell*>(watched))
+                shells.push_back(width);
+            else if (qobject_cast<ui::KSliverPage*>(watched))
+                pages.push_back(width);
+        }
+        return false;
+    }
+};
+
+// The products list opened from the till, where no shell frame stands: the frame is made with
+// the page, and the frame's navigation and the list page, each built by the width it gets,
+// are built for the width they show at and never for a new widget's 100 pixels first.
+TEST_F(AppFrameTest, AShellFrameMadeWithItsPageIsLaidOutOnceAtTheWindowsWidth)
+{
+    unlockWithKeys(QStringLiteral("owner"), QStringLiteral("1234"));
+    app->router().go(QStringLiteral("/pos"));
+    test::drainEvents();
+    ASSERT_EQ(location(), QStringLiteral("/pos"));
+    ASSERT_EQ(app->view().shellFrame(), nullptr) << "the till stands without the shell";
+
+    PageWidths widths;
+    app->router().go(QStringLiteral("/products"));
+    auto* list = qobject_cast<product_list::ProductsScreen*>(app->view().currentScreen());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->body() && list->body()->isVisible(); }));
+    test::drainEvents();
+    auto* shell = frame()->findChild<ui::AdaptiveShell*>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->formFactor(), ui::FormFactor::expanded);
+    EXPECT_EQ(shell->width(), window.width());
+    EXPECT_EQ(list->sliverPage()->width(), frame()->contentArea().width());
+    EXPECT_EQ(widths.shells, std::vector<int> { window.width() });
+    ASSERT_FALSE(widths.pages.empty());
+    for (const int width : widths.pages)
+        EXPECT_EQ(width, frame()->contentArea().width());
 }
 
 TEST_F(AppFrameTest, ACashierLandsOnTheTillOutsideTheShell)
