@@ -598,7 +598,8 @@ TEST(DatabaseFile, AFactFoundTrueStandsUntilTheSchemaChanges)
 TEST(DatabaseMemory, AStatementDoesNotWaitForAnotherThreadsAllocations)
 {
     QTemporaryDir dir;
-    state::ProviderContainer container({ databasePathProvider.overrideWithValue(dir.filePath("shop.sqlite")) });
+    state::ProviderContainer container(
+        { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("shop.sqlite"))) });
     Database& db = container.read(appDatabaseProvider)->db();
 
     std::promise<void> held;
