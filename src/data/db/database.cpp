@@ -9,9 +9,28 @@
 
 #include <QScopeGuard>
 
+#include <mutex>
 #include <thread>
 
 namespace tarlex {
+
+namespace {
+
+// SQLite's memory statistics are switched off before its first connection. With them on,
+// every allocation and release of every connection in the process takes one process-wide
+// mutex, held across the system allocator's own call; the SQLite we link is built without
+// lookaside memory, so that is every statement prepared, every row and every value read.
+// The interface thread's statements then queued behind the allocations of the workers' reads
+// and of the builder of derived data (a read by key beside a worker's scan of a restored file
+// took up to 2.3 ms instead of 0.1 ms). Nothing of ours reads those statistics.
+void configureSqlite()
+{
+    static std::once_flag once;
+    // Refused (and the statistics kept) only when SQLite was started before; nothing fails then.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
@@ -25,6 +44,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 
 std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
 {
+    configureSqlite();
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);

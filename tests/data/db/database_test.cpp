@@ -1,15 +1,20 @@
 #include "data/db/database.h"
 
+#include "core/state/provider_container.h"
 #include "data/db/db_errors.h"
 #include "data/db/watched_query.h"
 #include "data/db/yielding_write.h"
+#include "data/providers/data_providers.h"
 #include "support/event_loop.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -584,6 +589,41 @@ TEST(DatabaseFile, AFactFoundTrueStandsUntilTheSchemaChanges)
     other->execute(QStringLiteral("DROP TABLE u"));
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked, 8) << "so is another connection's DROP";
+}
+
+// SQLite can keep statistics of its memory under one mutex of the whole process, taken around
+// every allocation of every connection; a worker that allocates (a read of a whole table, the
+// builder of derived data) then holds up the interface thread's statements. The program's
+// connections run without it: a statement goes on while another thread holds that mutex.
+TEST(DatabaseMemory, AStatementDoesNotWaitForAnotherThreadsAllocations)
+{
+    QTemporaryDir dir;
+    state::ProviderContainer container(
+        { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("shop.sqlite"))) });
+    Database& db = container.read(appDatabaseProvider)->db();
+
+    std::promise<void> held;
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread holder([&] {
+        sqlite3_mutex* allocations = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_MEM);
+        sqlite3_mutex_enter(allocations);
+        held.set_value();
+        // Let go after 3 s at the latest, so that a statement that waits for it ends too.
+        finished.wait_for(std::chrono::seconds(3));
+        sqlite3_mutex_leave(allocations);
+    });
+    held.get_future().wait();
+    QElapsedTimer took;
+    took.start();
+    const std::vector<ResultRow> rows = db.select(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name LIKE ? ORDER BY name"),
+        { QStringLiteral("p%") });
+    const qint64 ms = took.elapsed();
+    done.set_value();
+    holder.join();
+    EXPECT_FALSE(rows.empty());
+    EXPECT_LT(ms, 1000);
 }
 
 } // namespace
