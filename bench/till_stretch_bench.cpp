@@ -34,6 +34,7 @@
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/view/products/product_results.h"
 #include "host/app_root.h"
+#include "host/program.h"
 #include "screen_bench.h"
 #include "shop_seed.h"
 #include "ui/controls/text_field.h"
@@ -743,8 +744,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::LoopTimingApplication app(argc, argv, true);
     g_app = &app;
-    ui::registerTarlexFonts();
-    ui::installTarlexStyle(app);
+    // As main() prepares the program's application: its fonts and style, the TLS backend loaded
+    // on a worker, the wheel and the keys' rings.
+    host::prepareApplication(app);
     const auto arg
         = [&](int i, int64_t fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback; };
     const int64_t products = arg(1, 1'000'000);
