@@ -162,13 +162,7 @@ template <class W = QWidget> W* shownIn(QWidget& window, const QString& name)
     return nullptr;
 }
 
-void runFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using bench::runFor;
 
 // A step handed to the loop as an event (so that the work it starts is timed with the rest),
 // then the loop run until `done` and `settleMs` longer: the longest event, apart from paints,

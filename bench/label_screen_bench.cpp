@@ -50,13 +50,7 @@ using namespace tarlex::labels;
 
 namespace {
 
-void runFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using bench::runFor;
 
 double bestOf(int runs, const std::function<double()>& run)
 {

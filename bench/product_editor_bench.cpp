@@ -48,24 +48,8 @@ bench::LoopTimingApplication* g_app = nullptr;
 std::vector<double> g_first;
 std::vector<double> g_again;
 
-double runUntil(const std::function<bool()>& done, const char* what, int limitMs = 120'000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!done())
-        std::fprintf(stderr, "gave up waiting for %s\n", what);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void runFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using bench::runFor;
+using bench::runUntil;
 
 QString at(host::TarlexApp& app)
 {

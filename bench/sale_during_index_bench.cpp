@@ -66,13 +66,7 @@ bool runUntil(const std::function<bool()>& done, const char* what, int limitMs =
     return true;
 }
 
-void runFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using bench::runFor;
 
 // The builder's index statement: when it began and how long it ran, from its own connection's
 // trace (the statement's start, and its end as SQLite profiles it).

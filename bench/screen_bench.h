@@ -18,7 +18,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -134,6 +136,28 @@ inline void dressBenchWindow(QWidget& window, const QString& localeTag, QSize si
     ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
     ui::setReduceMotion(window, true);
     window.resize(size);
+}
+
+// Runs the event loop for `ms` milliseconds, handing out every event it gets.
+inline void runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop until `done` holds or `limitMs` passed (then says what it gave up waiting
+// for); the milliseconds it took.
+inline double runUntil(const std::function<bool()>& done, const char* what, int limitMs = 120'000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!done())
+        std::fprintf(stderr, "gave up waiting for %s\n", what);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 } // namespace tarlex::bench

@@ -69,25 +69,8 @@ namespace {
 
 bench::LoopTimingApplication* g_app = nullptr;
 
-// Runs the loop until `done` holds or `limitMs` passed; the milliseconds it took.
-double runUntil(const std::function<bool()>& done, const char* what, int limitMs = 120'000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!done())
-        std::fprintf(stderr, "gave up waiting for %s\n", what);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void runFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using bench::runFor;
+using bench::runUntil;
 
 double percentile(std::vector<double> values, double p)
 {
