@@ -98,6 +98,9 @@ Program::~Program()
     // The root goes before the window it fills.
     m_app.reset();
     m_window.reset();
+    // The font engines the window loaded stay cached after it; a window built later in this
+    // process starts with a cache of its own.
+    ui::dropCachedFontEngines();
 }
 
 } // namespace tarlex::host

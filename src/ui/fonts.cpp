@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace tarlex::ui {
 
@@ -35,11 +36,21 @@ constexpr std::array kFontFiles {
 
 const QString kLastArabicResort = QStringLiteral("IBM Plex Sans Arabic");
 
+// The font database's ids of the fonts registered now.
+std::vector<int>& registeredIds()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
 bool loadAll()
 {
     bool all = true;
     for (const char* file : kFontFiles) {
-        all = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && all;
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id >= 0)
+            registeredIds().push_back(id);
+        all = id >= 0 && all;
     }
     return all;
 }
@@ -50,6 +61,19 @@ bool registerTarlexFonts()
 {
     static const bool loaded = loadAll();
     return loaded;
+}
+
+void dropCachedFontEngines()
+{
+    registerTarlexFonts();
+    if (registeredIds().empty())
+        return;
+    // Qt offers no call that empties its font cache; changing the registered fonts does, and
+    // registering the same files again leaves every family as it was.
+    for (const int id : registeredIds())
+        QFontDatabase::removeApplicationFont(id);
+    registeredIds().clear();
+    loadAll();
 }
 
 QString qtFamilyName(const QString& designFamily)

@@ -20,6 +20,13 @@ inline const QString kFamilyIcons = QStringLiteral("Lucide");
 // later calls do nothing. Returns whether every font file loaded.
 bool registerTarlexFonts();
 
+// Empties the process's font cache, leaving the program's fonts registered. Qt keeps every
+// font engine a window loaded after the window is gone, and the cache, once it holds a few
+// hundred, evicts and reloads engines at each new font it meets: a window built after that
+// pays a font-database match for almost every text it lays out. Called when the program's
+// window has ended.
+void dropCachedFontEngines();
+
 // The one place that turns the design's family names into the names Qt knows the
 // committed fonts by ("IBMPlexSans" is "IBM Plex Sans"). Unknown names pass unchanged.
 // IBM Plex Sans Arabic is added at the end as the last resort for Arabic-script letters,
