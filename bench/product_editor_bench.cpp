@@ -20,6 +20,8 @@
 #include "data/providers/data_providers.h"
 #include "features/products/editor/view/product_form.h"
 #include "host/app_root.h"
+#include "host/program.h"
+#include "program_bench.h"
 #include "screen_bench.h"
 #include "shop_seed.h"
 #include "ui/controls/text_field.h"
@@ -51,16 +53,9 @@ std::vector<double> g_again;
 using bench::runFor;
 using bench::runUntil;
 
-QString at(host::TarlexApp& app)
-{
-    return app.router().currentLocation().path();
-}
+using bench::at;
 
-MemberRow memberOf(host::TarlexApp& app, const QString& id)
-{
-    AppDatabase& db = *app.container().read(appDatabaseProvider);
-    return selectRows(db.db(), db.members(), QStringLiteral("WHERE \"user_id\" = ?"), { id }).at(0);
-}
+using bench::memberOf;
 
 // The form shown with the keys on its first field (the name), or anywhere in it when the
 // product is edited.
@@ -132,8 +127,8 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::LoopTimingApplication loop(argc, argv, true);
     g_app = &loop;
-    ui::registerTarlexFonts();
-    ui::installTarlexStyle(loop);
+    // As main() prepares the program's application.
+    host::prepareApplication(loop);
     const int64_t products = bench::numberArg(argc, argv, 1, 1'000'000);
     const int64_t orders = bench::numberArg(argc, argv, 2, 200'000);
     const QString shops = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");

@@ -35,6 +35,7 @@
 #include "features/pos/view/products/product_results.h"
 #include "host/app_root.h"
 #include "host/program.h"
+#include "program_bench.h"
 #include "screen_bench.h"
 #include "shop_seed.h"
 #include "ui/controls/text_field.h"
@@ -72,13 +73,7 @@ bench::LoopTimingApplication* g_app = nullptr;
 using bench::runFor;
 using bench::runUntil;
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
+using bench::percentile;
 
 struct Line {
     const char* step;
@@ -255,16 +250,9 @@ QString buildPhase(host::TarlexApp& app)
     return {};
 }
 
-MemberRow memberOf(host::TarlexApp& app, const QString& id)
-{
-    AppDatabase& db = *app.container().read(appDatabaseProvider);
-    return selectRows(db.db(), db.members(), QStringLiteral("WHERE \"user_id\" = ?"), { id }).at(0);
-}
+using bench::memberOf;
 
-QString at(host::TarlexApp& app)
-{
-    return app.router().currentLocation().path();
-}
+using bench::at;
 
 // The till's results show the rows of `text`.
 bool tillShows(host::TarlexApp& app, QWidget& window, const QString& text)
