@@ -8,7 +8,11 @@
 
 #include <QIcon>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -55,6 +59,25 @@ bool loadAll()
     return all;
 }
 
+// The interface thread's shared fonts by their description, emptied with the font cache; never
+// destroyed with the process's statics, which run after the application and its font cache
+// are gone.
+QHash<QString, QFont>& sharedFonts()
+{
+    static auto* fonts = new QHash<QString, QFont>;
+    return *fonts;
+}
+
+// More shared fonts than an interface ever draws in means sizes that were not stepped: begun
+// afresh rather than grown without end.
+constexpr qsizetype kMostSharedFonts = 600;
+
+bool onInterfaceThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
 } // namespace
 
 bool registerTarlexFonts()
@@ -70,6 +93,7 @@ void dropCachedFontEngines()
         return;
     // Qt offers no call that empties its font cache; changing the registered fonts does, and
     // registering the same files again leaves every family as it was.
+    sharedFonts().clear();
     for (const int id : registeredIds())
         QFontDatabase::removeApplicationFont(id);
     registeredIds().clear();
@@ -116,6 +140,69 @@ QFont scaledFont(QFont font, double factor)
     return font;
 }
 
+QFont sharedFont(const QFont& font)
+{
+    if (!onInterfaceThread())
+        return font;
+    QHash<QString, QFont>& fonts = sharedFonts();
+    // toString() names the first family only; the whole list decides which faces draw.
+    const QString key = font.families().join(u',') + u'|' + font.toString() + u'|'
+        + QString::number(static_cast<qulonglong>(font.resolveMask()));
+    if (const auto found = fonts.constFind(key); found != fonts.constEnd())
+        return *found;
+    if (fonts.size() >= kMostSharedFonts)
+        fonts.clear();
+    // Measured once so that the shared object holds its engines from now on.
+    QFontMetricsF(font).height();
+    fonts.insert(key, font);
+    return font;
+}
+
+int fittedPixelSize(int natural, double scale, int least)
+{
+    least = std::max(1, least);
+    natural = std::max(natural, least);
+    const double wanted = natural * scale;
+    if (wanted >= natural)
+        return natural;
+    if (wanted <= least)
+        return least;
+    int step = static_cast<int>(std::floor(wanted + 1e-9));
+    if (step > 24) {
+        static constexpr std::array kLarge { 28, 32, 40, 48, 56, 64, 72, 80, 96, 112, 128, 160, 192 };
+        int below = 24;
+        for (const int size : kLarge)
+            below = size <= step ? size : below;
+        step = below;
+    } else if (step >= 8) {
+        step -= step % 2;
+    }
+    return std::max(least, step);
+}
+
+QFont fittedFont(const QFont& font, double scale, int least)
+{
+    const int natural = font.pixelSize();
+    if (natural <= 0)
+        return sharedFont(scaledFont(font, std::min(1.0, scale)));
+    QFont fitted = font;
+    fitted.setPixelSize(fittedPixelSize(natural, scale, least));
+    return sharedFont(fitted);
+}
+
+QList<int> fittingPixelSizes(int natural, double least)
+{
+    natural = std::max(1, natural);
+    const int smallest = std::clamp(static_cast<int>(std::lround(natural * least)), 1, natural);
+    QList<int> sizes { natural };
+    for (int size = fittedPixelSize(natural, (natural - 0.5) / natural, smallest); size > smallest;
+         size = fittedPixelSize(natural, (size - 0.5) / natural, smallest))
+        sizes.append(size);
+    if (sizes.back() != smallest)
+        sizes.append(smallest);
+    return sizes;
+}
+
 bool holdsArabicScript(QStringView text)
 {
     for (const QChar c : text) {
@@ -135,7 +222,7 @@ QFont fontForText(const QFont& font, QStringView text)
     families.prepend(arabic);
     QFont shaped = font;
     shaped.setFamilies(families);
-    return shaped;
+    return sharedFont(shaped);
 }
 
 QFont iconFont(int pixelSize)
@@ -145,7 +232,7 @@ QFont iconFont(int pixelSize)
     font.setFamilies({ qtFamilyName(kFamilyIcons) });
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
+    return sharedFont(font);
 }
 
 QFont withIconGlyphs(QFont font)
@@ -154,9 +241,11 @@ QFont withIconGlyphs(QFont font)
     const QString icons = qtFamilyName(kFamilyIcons);
     if (families.contains(icons))
         return font;
-    families.insert(families.isEmpty() ? 0 : 1, icons);
+    // Last: the icon face has letters of its own, and a Latin word in an Arabic-led font
+    // (Kurdish in Latin letters) would be drawn in them.
+    families.append(icons);
     font.setFamilies(families);
-    return font;
+    return sharedFont(font);
 }
 
 QString iconText(char32_t codePoint)

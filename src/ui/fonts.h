@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -37,6 +38,27 @@ QStringList qtFamilyNames(const QStringList& designFamilies);
 // The font at `factor` times its size, in the unit it is set in: the theme's fonts are set in
 // pixels, and their point size then reads -1. Never below one pixel or point.
 QFont scaledFont(QFont font, double factor);
+
+// The one font object of the interface thread for `font`'s description (families, size, weight,
+// spacing): copies of it share the font engines Qt loaded for it. Qt keeps engines in one cache
+// that, past a few hundred entries, drops the engines no live font holds; fonts made afresh in
+// each paint hold theirs only while they paint, and are matched and loaded again at the next
+// paint. Elsewhere than on the interface thread the font is returned as it is.
+QFont sharedFont(const QFont& font);
+
+// The pixel size of a text set at `natural` pixels that must be drawn `scale` times as large to
+// fit its room: the largest of a few steps at or below natural x scale (whole pixels below 8,
+// even ones to 24, then 28, 32, 40, 48 ...), never below `least`; the natural size while the
+// text fits. A size worked out from the room alone could take any pixel size in between, each
+// a font engine of its own.
+int fittedPixelSize(int natural, double scale, int least = 1);
+// `font`, set in pixels, at fittedPixelSize(its size, scale, least), shared (sharedFont).
+QFont fittedFont(const QFont& font, double scale, int least = 1);
+// The pixel sizes a text set at `natural` pixels is tried at, largest first, when it may
+// shrink to `least` times its size to fit: the natural size, the steps between, and the least
+// size itself.
+QList<int> fittingPixelSizes(int natural, double least);
+
 // `font` for drawing `text`: the Arabic family first when the text holds Arabic-script
 // letters and the font leads with another family, so that an Arabic name inside a Latin
 // screen is shaped by the Arabic face and not by whatever a Latin face falls back to.
@@ -48,9 +70,10 @@ bool holdsArabicScript(QStringView text);
 QFont iconFont(int pixelSize);
 QString iconText(char32_t codePoint);
 // A text font that also draws icon glyphs set in its text (a chevron beside a button's
-// label): the icon family stands right after the leading family, so that such a glyph is found
-// there, instead of in the system fonts that Qt would ask the font configuration for one by
-// one, some ten milliseconds the first time a font meets a glyph it lacks.
+// label): the icon family stands after the text families, so that such a glyph is found there,
+// instead of in the system fonts that Qt would ask the font configuration for one by one, some
+// ten milliseconds the first time a font meets a glyph it lacks; the text's letters still come
+// from the text families (the icon face has letters of its own).
 QFont withIconGlyphs(QFont font);
 // One glyph of the icon font as a 20-pixel icon drawn at twice the pixels (menus, buttons
 // and field actions), the glyph `glyphSize` pixels high.

@@ -110,12 +110,21 @@ void followFaces(QWidget& root, const QString& from, const QString& to)
         return;
     QList<QWidget*> widgets = root.findChildren<QWidget*>();
     widgets.prepend(&root);
+    const QString icons = qtFamilyName(kFamilyIcons);
     for (QWidget* widget : widgets) {
-        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().families() != before)
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            continue;
+        // A text font that also draws icon glyphs (withIconGlyphs) follows as well, and keeps
+        // its icon face.
+        QStringList families = widget->font().families();
+        const bool glyphs = families.size() > 1 && families.back() == icons;
+        if (glyphs)
+            families.removeLast();
+        if (families != before)
             continue;
         QFont font = widget->font();
         font.setFamilies(after);
-        widget->setFont(font);
+        widget->setFont(glyphs ? withIconGlyphs(font) : font);
     }
 }
 

@@ -17,7 +17,7 @@ QFont TarlexTextStyle::font() const
     result.setWeight(static_cast<QFont::Weight>(weight));
     result.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     result.setWordSpacing(wordSpacing);
-    return result;
+    return sharedFont(result);
 }
 
 TarlexTextStyle TarlexTextStyle::withColor(const QColor& newColor) const

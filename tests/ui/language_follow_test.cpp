@@ -1,9 +1,13 @@
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
+#include "ui/fonts.h"
 #include "ui/language_follow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,33 @@ TEST(LanguageFollow, WhatTheUserTypedStaysWhereItReadsAsAMessage)
     EXPECT_EQ(message->text(), ckb.commonCustomer());
     EXPECT_EQ(typed->text(), QStringLiteral("Kunde"));
     EXPECT_EQ(typed->accessibleName(), QStringLiteral("Kunde"));
+}
+
+// A kept button whose text font also draws icon glyphs (a pager's chevron beside its label)
+// takes the new direction's text faces on a switch, as a plain label does, and keeps its icon
+// face last.
+TEST(LanguageFollow, AFontWithIconGlyphsFollowsTheFacesOfTheNewLanguage)
+{
+    using namespace tarlex;
+    ui::registerTarlexFonts();
+    const QStringList latin = ui::qtFamilyNames({ ui::kFamilySans, ui::kFamilyArabic });
+    const QStringList arabic = ui::qtFamilyNames({ ui::kFamilyArabic, ui::kFamilySans });
+    QWidget sheet;
+    auto* scope = new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("de"))), &sheet);
+    ui::followLanguageSwitch(sheet);
+    QFont text;
+    text.setFamilies(latin);
+    text.setPixelSize(16);
+    auto* label = new QLabel(QStringLiteral("Weiter"), &sheet);
+    label->setFont(text);
+    auto* button = new QPushButton(QStringLiteral("Weiter"), &sheet);
+    button->setFont(ui::withIconGlyphs(text));
+    scope->setCatalogue(lookupAppLocalizations(AppLocale(QStringLiteral("ckb"))));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&sheet, &change);
+    EXPECT_EQ(label->font().families(), arabic);
+    EXPECT_EQ(button->font().families(), arabic + QStringList { ui::qtFamilyName(ui::kFamilyIcons) });
+    EXPECT_EQ(button->font().pixelSize(), 16);
 }
 
 } // namespace

@@ -15,14 +15,26 @@ namespace {
 
 constexpr qreal kLeast = 0.8;
 
-QFont scaled(const QFont& font, qreal scale)
+// The fonts a text may take to fit, largest first, down to `least` of the font's size: in
+// pixels the few steps fittingPixelSizes gives (each size a font engine of its own), in points
+// by twentieths.
+QList<QFont> candidates(const QFont& font, qreal least)
 {
-    QFont smaller = font;
-    if (font.pixelSize() > 0)
-        smaller.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
-    else
+    QList<QFont> fonts;
+    if (font.pixelSize() > 0) {
+        for (const int size : fittingPixelSizes(font.pixelSize(), least)) {
+            QFont smaller = font;
+            smaller.setPixelSize(size);
+            fonts.append(sharedFont(smaller));
+        }
+        return fonts;
+    }
+    for (qreal scale = 1.0; scale >= least - 0.001; scale -= 0.05) {
+        QFont smaller = font;
         smaller.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
-    return smaller;
+        fonts.append(smaller);
+    }
+    return fonts;
 }
 
 // The lines the text takes at `width`, broken at word boundaries only; none when a word alone
@@ -49,12 +61,12 @@ int wrappedLines(const QString& text, const QFont& font, int width)
 
 QFont fontToFit(const QFont& font, const QString& text, int width, qreal least)
 {
-    for (qreal scale = 1.0; scale >= least - 0.001; scale -= 0.05) {
-        const QFont candidate = scaled(font, scale);
+    const QList<QFont> fonts = candidates(font, least);
+    for (const QFont& candidate : fonts) {
         if (QFontMetricsF(candidate).horizontalAdvance(text) <= width)
             return candidate;
     }
-    return scaled(font, least);
+    return fonts.back();
 }
 
 FittedName::FittedName(const QString& name, const QFont& font, int lines, QWidget* parent)
@@ -98,8 +110,9 @@ void FittedName::fit()
     m_fitting = true;
     QFont chosen;
     int lines = 0;
-    for (qreal scale = 1.0; scale >= kLeast - 0.001 && lines == 0; scale -= 0.05) {
-        chosen = scaled(m_font, scale);
+    const QList<QFont> fonts = candidates(m_font, kLeast);
+    for (qsizetype i = 0; i < fonts.size() && lines == 0; ++i) {
+        chosen = fonts[i];
         const int taken = wrappedLines(m_name, fontForText(chosen, m_name), width);
         if (taken > 0 && taken <= m_lines)
             lines = taken;

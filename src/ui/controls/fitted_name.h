@@ -7,11 +7,12 @@ class QResizeEvent;
 namespace tarlex::ui {
 
 // The font a one-line text is drawn in to fit `width`: the given one while the text fits, else
-// smaller in steps down to `least` of its size; at the least size the text may still be wider.
+// smaller in steps (ui::fittingPixelSizes) down to `least` of its size; at the least size the
+// text may still be wider.
 QFont fontToFit(const QFont& font, const QString& text, int width, qreal least = 0.8);
 
 // A name kept whole as long as its room allows: on one line, else wrapped at word breaks onto
-// at most `lines` lines, else in a smaller size (down to four fifths of its own), and only then
+// at most `lines` lines, else in a smaller size (in steps down to four fifths of its own), and only then
 // cut with an ellipsis, the whole name in its tooltip.
 class FittedName final : public QLabel {
     Q_OBJECT

@@ -281,7 +281,7 @@ void KCalendar::rebuild()
         button->setAutoRaise(true);
         button->setText(
             label + QStringLiteral("  ") + iconText(open ? icons::chevronUp.codePoint : icons::chevronDown.codePoint));
-        button->setFont(theme.text().titleMedium.withWeight(600).font());
+        button->setFont(withIconGlyphs(theme.text().titleMedium.withWeight(600).font()));
         button->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; border-radius: 6px; padding: 0 8px;"
                            " background: %2 }")

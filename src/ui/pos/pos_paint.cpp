@@ -139,10 +139,7 @@ void drawFitted(QPainter& painter, const QRectF& box, const QString& text, const
     const double scale = natural > box.width() ? box.width() / natural : 1.0;
     painter.save();
     painter.setPen(color);
-    QFont shown = font;
-    if (scale < 1)
-        shown.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * scale))));
-    painter.setFont(shown);
+    painter.setFont(scale < 1 ? ui::fittedFont(font, scale) : font);
     painter.drawText(box, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
     painter.restore();
 }

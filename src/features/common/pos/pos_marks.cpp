@@ -5,6 +5,7 @@
 #include "features/pos/state/pos_product.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
+#include "ui/fonts.h"
 #include "ui/pos/pos_icons.h"
 #include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
@@ -383,7 +384,8 @@ void ExpiryTag::paintEvent(QPaintEvent*)
     drawIcon(painter, iconBox, icon, iconSize, colors.foreground);
     if (showsLabel()) {
         QFont font = posFont(this, 11, 700);
-        font.setPixelSize(std::max(1, static_cast<int>(std::floor(11 * scale))));
+        font.setPixelSize(ui::fittedPixelSize(11, scale));
+        font = ui::sharedFont(font);
         const double gap = 3 * scale;
         const QRectF textBox = rtl
             ? QRectF(pill.left() + pad, pill.top(), iconBox.left() - gap - pill.left() - pad, pill.height())

@@ -146,7 +146,7 @@ void drawMoney(QPainter& painter, const QRect& box, QFont font, const QColor& co
 {
     const double wide = QFontMetricsF(font).horizontalAdvance(text) + 1;
     if (wide > box.width() && box.width() > 0)
-        font = ui::scaledFont(font, box.width() / wide);
+        font = ui::fittedFont(font, box.width() / wide);
     painter.setFont(font);
     painter.setPen(color);
     painter.setLayoutDirection(ui::moneyTextDirection(text));

@@ -376,6 +376,7 @@ QWidget* StartGuideScreen::doneCard()
     const auto tile = [&](const QString& id, char32_t glyph, const QString& label, const QString& target) {
         auto* button = new QPushButton(ui::iconText(glyph) + QStringLiteral("  ") + label, card);
         button->setObjectName(QStringLiteral("start-guide-tile-") + id);
+        button->setFont(ui::withIconGlyphs(theme.defaultFont()));
         button->setMinimumHeight(48);
         connect(button, &QPushButton::clicked, this, [this, target] { m_go(target); });
         column->addWidget(button);
@@ -390,6 +391,7 @@ QWidget* StartGuideScreen::doneCard()
         auto* account = new QPushButton(
             ui::iconText(icons::userPlus.codePoint) + QStringLiteral("  ") + l.startGuideDemoAccount(), card);
         account->setObjectName(QStringLiteral("start-guide-tile-account"));
+        account->setFont(ui::withIconGlyphs(theme.defaultFont()));
         account->setMinimumHeight(48);
         connect(account, &QPushButton::clicked, this, [this] { createAccountFromDemo(); });
         column->addWidget(account);

@@ -174,7 +174,8 @@ void QuietChip::paintEvent(QPaintEvent*)
     } else {
         const double scale = natural > room ? room / natural : 1.0;
         QFont shown = font;
-        shown.setPixelSize(std::max(1, static_cast<int>(std::floor(14 * scale))));
+        shown.setPixelSize(ui::fittedPixelSize(14, scale));
+        shown = ui::sharedFont(shown);
         const auto put = [&](const QString& part, Qt::LayoutDirection direction) {
             const double w = textWidth(shown, part) + 1;
             drawLine(painter, take(w), part, shown, ink, direction);

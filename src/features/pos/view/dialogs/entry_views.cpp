@@ -2,6 +2,7 @@
 
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -63,7 +64,7 @@ void FitFigure::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = m_font;
     if (const double factor = scale(); factor < 1.0) {
-        font.setPixelSize(std::max(1, static_cast<int>(std::floor(m_font.pixelSize() * factor))));
+        font = ui::fittedFont(m_font, factor);
     }
     painter.setFont(font);
     painter.setPen(m_color);

@@ -4,6 +4,7 @@
 #include "features/pos/state/pos_design.h"
 #include "features/pos/view/products/quick_strip.h"
 #include "ui/catalogue.h"
+#include "ui/fonts.h"
 #include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -167,7 +168,8 @@ QFont CategoryChip::labelFont(int labelWidth) const
         widest = std::max(widest, metrics.horizontalAdvance(word));
     if (widest > labelWidth) {
         const double scale = std::max(kLeastLabelScale, labelWidth / widest);
-        font.setPixelSize(std::max(1, int(std::floor(QFontInfo(font).pixelSize() * scale))));
+        font.setPixelSize(ui::fittedPixelSize(QFontInfo(font).pixelSize(), scale));
+        font = ui::sharedFont(font);
     }
     return font;
 }

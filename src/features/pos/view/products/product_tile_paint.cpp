@@ -183,7 +183,7 @@ void paintStock(
     // legible size is the text cut.
     const double room = box.width() - iconSide;
     if (natural > room && natural > 0)
-        font.setPixelSize(std::max(7, int(std::floor(13 * std::max(0.0, room) / natural))));
+        font = ui::fittedFont(font, std::max(0.0, room) / natural, 7);
     const double textWidth = std::min(box.width() - iconSide, QFontMetricsF(font).horizontalAdvance(s.text) + 1);
     const double total = textWidth + iconSide;
     const bool rtl = c.direction == Qt::RightToLeft;

@@ -455,6 +455,7 @@ QWidget* KitchenForm::assignSection(QWidget& parent)
             auto* button = new QPushButton(
                 ui::iconText(icons::plus.codePoint) + QLatin1Char(' ') + pickI18n(hit.nameI18n, l.localeName()), host);
             button->setObjectName(QStringLiteral("kitchen-hit-") + hit.id);
+            button->setFont(ui::withIconGlyphs(ui::themeOf(host).defaultFont()));
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
             const ProductRow picked = hit;

@@ -37,6 +37,7 @@ void showSampleSheet(QWidget* context)
             { icons::bookOpen.codePoint, t.commonPaymentDebt() } };
         for (const auto& [icon, label] : rows) {
             auto* row = new QPushButton(iconText(icon) + QStringLiteral("   ") + label, list);
+            row->setFont(withIconGlyphs(themeOf(&parent).defaultFont()));
             row->setFlat(true);
             row->setMinimumHeight(48);
             QObject::connect(row, &QPushButton::clicked, list, [&sheet] { sheet.close(); });

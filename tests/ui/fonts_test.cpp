@@ -1,0 +1,127 @@
+#include "ui/controls/fitted_name.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/typography.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fonts_test {
+
+namespace {
+
+using namespace tarlex;
+
+// The family of the face that draws the character at `index` of `text` set in `font`.
+QString faceDrawing(const QFont& font, const QString& text, int index)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns(index, 1);
+    return runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
+}
+
+// An icon glyph beside a label in a text font (a chevron on a button, the till's cart before "Try the
+// till") is drawn by the icon face itself, in either script's leading face and at any weight,
+// and the label by the text face; Qt does not look through the system's faces for it.
+TEST(IconGlyphs, AGlyphInATextFontIsDrawnByTheIconFace)
+{
+    ui::registerTarlexFonts();
+    const ui::TarlexTextTheme latin = ui::tarlexTextTheme(Qt::black, false);
+    const ui::TarlexTextTheme arabic = ui::tarlexTextTheme(Qt::black, true);
+    const struct {
+        const char* what;
+        QFont font;
+        QString label;
+    } cases[] = {
+        { "Latin body", latin.bodyMedium.font(), QStringLiteral("Try the till") },
+        { "Latin title, semi-bold", latin.titleMedium.withWeight(600).font(), QStringLiteral("Dezember") },
+        { "Arabic body", arabic.bodyMedium.font(), QStringLiteral("جرّب نقطة البيع") },
+        { "Arabic label, semi-bold", arabic.labelLarge.font(), QStringLiteral("Hêvîk") },
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        const QFont font = ui::withIconGlyphs(one.font);
+        const QString text = ui::iconText(ui::icons::chevronRight.codePoint) + QStringLiteral("  ") + one.label;
+        EXPECT_EQ(faceDrawing(font, text, 0), ui::qtFamilyName(ui::kFamilyIcons));
+        EXPECT_EQ(faceDrawing(font, text, int(text.size()) - 1), faceDrawing(one.font, one.label, 0));
+    }
+}
+
+// A fitted text takes one of a few sizes: never larger than its room asks (unless at its least
+// size), one of the steps, and no more than a handful of sizes over every room a tile's stock
+// line or a fitted figure meets.
+TEST(FittedSizes, ComputedSizesFallOnAFewSteps)
+{
+    const QSet<int> steps { 8, 10, 12, 14, 16, 18, 20, 22, 24, 28, 32, 40, 48, 56, 64, 72, 80, 96 };
+    for (const int natural : { 11, 13, 14, 16, 18, 24, 32, 40 }) {
+        for (const int least : { 1, 7 }) {
+            QSet<int> taken;
+            for (double scale = 0.1; scale <= 1.0001; scale += 0.01) {
+                const int size = ui::fittedPixelSize(natural, scale, least);
+                taken.insert(size);
+                EXPECT_LE(size, std::max<double>(least, std::floor(natural * scale + 1e-9)))
+                    << natural << " px at " << scale;
+                EXPECT_TRUE(size == natural || size == least || size < 8 || steps.contains(size))
+                    << natural << " px at " << scale << " took " << size;
+            }
+            EXPECT_EQ(ui::fittedPixelSize(natural, 1.0, least), natural);
+            if (least == 7) {
+                EXPECT_LE(taken.size(), natural <= 14 ? 5 : 14) << natural << " px";
+            }
+        }
+    }
+    // The stock line of a tile: 13 px at most, 7 px at least.
+    EXPECT_EQ(ui::fittedPixelSize(13, 12.6 / 13, 7), 12);
+    EXPECT_EQ(ui::fittedPixelSize(13, 11.9 / 13, 7), 10);
+    EXPECT_EQ(ui::fittedPixelSize(13, 8.9 / 13, 7), 8);
+    EXPECT_EQ(ui::fittedPixelSize(13, 0.2, 7), 7);
+    EXPECT_EQ(ui::fittingPixelSizes(16, 0.8), (QList<int> { 16, 14, 13 }));
+    EXPECT_EQ(ui::fittingPixelSizes(18, 0.8), (QList<int> { 18, 16, 14 }));
+}
+
+// A name too wide for its room shrinks onto one of its steps, not onto any size between.
+TEST(FittedSizes, AFittedNameTakesOneOfItsSteps)
+{
+    ui::registerTarlexFonts();
+    const QFont font = ui::tarlexTextTheme(Qt::black, false).titleSmall.font();
+    const QString name = QStringLiteral("Haushaltsreiniger");
+    const QList<int> sizes = ui::fittingPixelSizes(font.pixelSize(), 0.8);
+    const double natural = QFontMetricsF(font).horizontalAdvance(name);
+    for (const double room : { 1.2, 0.97, 0.9, 0.85, 0.8, 0.5 }) {
+        ui::FittedName label(name, font, 1);
+        label.resize(int(natural * room), 40);
+        EXPECT_TRUE(sizes.contains(label.font().pixelSize())) << room << " took " << label.font().pixelSize();
+        const QFont fitted = ui::fontToFit(font, name, int(natural * room));
+        EXPECT_TRUE(sizes.contains(fitted.pixelSize())) << room;
+    }
+}
+
+// The same font asked for twice is one font object, whose engines its copies share; after the
+// font cache was emptied a new one is made.
+TEST(SharedFonts, TheSameFontIsOneObject)
+{
+    ui::registerTarlexFonts();
+    const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, false);
+    const QFont first = text.bodyMedium.font();
+    EXPECT_TRUE(first.isCopyOf(text.bodyMedium.font()));
+    EXPECT_TRUE(ui::iconFont(20).isCopyOf(ui::iconFont(20)));
+    EXPECT_FALSE(first.isCopyOf(text.bodySmall.font()));
+    EXPECT_FALSE(ui::withIconGlyphs(first).isCopyOf(first));
+    EXPECT_EQ(ui::withIconGlyphs(first), ui::withIconGlyphs(first));
+    ui::dropCachedFontEngines();
+    EXPECT_FALSE(first.isCopyOf(text.bodyMedium.font()));
+    EXPECT_EQ(first, text.bodyMedium.font());
+}
+
+} // namespace
+
+} // namespace fonts_test
