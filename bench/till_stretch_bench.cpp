@@ -11,7 +11,9 @@
 // query alone), product writes (a receipt into a new lot, a picture set) with the till open,
 // sales every 400 ms, then sales every 400 ms by turns in place and on a connection of their own
 // (how much of the interface thread a booking off it would still take, beside the booking in
-// place in the same phase of the build), the lock screen shown again after a lock, and the
+// place in the same phase of the build), sales every 400 ms booked as the till books a confirmed
+// payment (the program's payment booking, on its own writer where it has one), the lock screen
+// shown again after a lock, and the
 // owner's products screen: its first open, its menu's first open and a search typed into it;
 // then the settings screen's first open; last the reports screen's first open, a switch of
 // member from its menu to the cashier and back to the owner, and the reports screen's open in
@@ -31,6 +33,7 @@
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/sync/session_actor.h"
+#include "features/pos/state/payment_booking.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/view/products/product_results.h"
 #include "host/app_root.h"
@@ -223,6 +226,35 @@ private:
     std::atomic<double> m_longestCommitMs = 0;
     std::thread m_thread;
 };
+
+// A sale booked as the till books a confirmed payment: on the booking's writer when it has one
+// (the answer in a later turn), else in place (the answer at once).
+void bookAsTheTill(const pos::PaymentBooking& booking, const SaleDraft& draft, std::function<void(bool ok)> done)
+{
+    if (booking.aside) {
+        auto booked = std::make_shared<bool>(false);
+        booking.aside(
+            [draft, booked](const pos::PaymentBooking& side) {
+                try {
+                    side.createSale(draft);
+                    *booked = true;
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "till sale failed: %s\n", error.what());
+                }
+                return *booked;
+            },
+            [booked, done](bool) { done(*booked); });
+        return;
+    }
+    bool ok = true;
+    try {
+        booking.createSale(draft);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "till sale failed: %s\n", error.what());
+        ok = false;
+    }
+    done(ok);
+}
 
 // The longest event since the last call, noted for the step.
 void note(const char* step, const QString& more = {})
@@ -619,6 +651,64 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
                     .arg(answers->failed)
                     .arg(percentile(answers->announced, 0.5), 0, 'f', 1)
                     .arg(percentile(answers->announced, 1.0), 0, 'f', 1) });
+        }
+
+        // Sales every 400 ms for 20 s booked as the till books a confirmed payment: through the
+        // program's payment booking (paymentBookingProvider), on its writer of its own where it has
+        // one, else in place on the interface thread. The stretch of each 400 ms counts the call
+        // itself (in place: the whole booking) and every event after it, the answer among them.
+        {
+            const QString phaseBefore = buildPhase(*app);
+            const int slowBefore = slowCommits();
+            const pos::PaymentBooking booking = app->container().read(pos::paymentBookingProvider);
+            struct Answers {
+                std::vector<double> toAnswer;
+                int count = 0;
+                int failed = 0;
+            };
+            const auto answers = std::make_shared<Answers>();
+            std::vector<double> held;
+            std::vector<double> works;
+            std::vector<double> calls;
+            QString slowest;
+            const int rounds = 50;
+            for (int i = 0; i < rounds; ++i) {
+                const SaleDraft draft = bench::shopSale(QStringLiteral("till-sale"), i, products);
+                g_app->takeLongest();
+                QElapsedTimer t;
+                t.start();
+                bookAsTheTill(booking, draft, [answers, t](bool ok) {
+                    answers->toAnswer.push_back(double(t.nsecsElapsed()) / 1e6);
+                    answers->failed += ok ? 0 : 1;
+                    ++answers->count;
+                });
+                const double call = double(t.nsecsElapsed()) / 1e6;
+                calls.push_back(call);
+                runFor(400);
+                works.push_back(std::max(call, g_app->longestWorkMs()));
+                const QString eventName = g_app->longestName();
+                const double event = g_app->takeLongest();
+                const double ms = std::max(call, event);
+                if (held.empty() || ms > *std::max_element(held.begin(), held.end()))
+                    slowest = event >= call ? eventName : QStringLiteral("the booking's call");
+                held.push_back(ms);
+            }
+            runUntil([&] { return answers->count == rounds; }, "the till's sales' answers");
+            g_lines.push_back(
+                { "sales every 400 ms as the till books them", percentile(held, 1.0), percentile(works, 1.0), slowest,
+                    QStringLiteral("%1; held p50 %2 ms, p95 %3 ms; the call on the interface thread p50 %4 ms, max %5 "
+                                   "ms; confirmation to answer p50 %6 ms, max %7 ms; %8 failed; the interface "
+                                   "connection's COMMITs over 16 ms %9 times; %10 to %11")
+                        .arg(booking.aside ? QStringLiteral("on the booking's own writer") : QStringLiteral("in place"))
+                        .arg(percentile(held, 0.5), 0, 'f', 1)
+                        .arg(percentile(held, 0.95), 0, 'f', 1)
+                        .arg(percentile(calls, 0.5), 0, 'f', 1)
+                        .arg(percentile(calls, 1.0), 0, 'f', 1)
+                        .arg(percentile(answers->toAnswer, 0.5), 0, 'f', 1)
+                        .arg(percentile(answers->toAnswer, 1.0), 0, 'f', 1)
+                        .arg(answers->failed)
+                        .arg(slowCommits() - slowBefore)
+                        .arg(phaseBefore, buildPhase(*app)) });
         }
 
         // The owner's products screen. The lock, the route and the menu's click are handed to the

@@ -265,6 +265,16 @@ void TarlexApp::watchCustomerDisplay()
 
 TarlexApp::~TarlexApp()
 {
+    // A sale being booked off the interface thread is a local write: its end is waited for, and
+    // its answer (the till emptied, the kitchen, the receipt) is handed over while everything
+    // it reaches is still there, so that a quit during a booking neither loses nor repeats it.
+    if (m_container->exists(sideWriterProvider)) {
+        try {
+            m_container->read(sideWriterProvider)->finish();
+        } catch (const std::exception& error) {
+            qWarning("bookings at the end: %s", error.what());
+        }
+    }
     delete m_damageNotice;
     m_damageNotice = nullptr;
     m_autoLock.reset();

@@ -2,10 +2,13 @@
 // program's write, or a step of derived data that no batch can split): the window goes on
 // turning and the payment shows that it is booking; the sale is booked once as soon as the lock
 // is let go, and a lock that is never let go ends as a booking that fails, with nothing booked
-// and the cart kept.
+// and the cart kept. A quit or a lock while the sale waits neither loses nor doubles it.
 
 #include "journey.h"
 
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "features/pos/state/cart_autosave.h"
 #include "support/event_loop.h"
 #include "ui/controls/app_button.h"
 
@@ -14,6 +17,9 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 namespace sale_behind_lock_journey_test {
 
@@ -78,6 +84,26 @@ protected:
     }
 
     int64_t orders() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(); }
+    bool cartSaved() const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM kv WHERE key = 'pos.openCart'")).toLongLong() == 1;
+    }
+    // At the till with the cash typed, after the cashier's pause that lets the till save its
+    // cart; then, another connection's write holding the lock (`writer`), confirmed with Return,
+    // the payment showing the booking.
+    void confirmBehind(std::unique_ptr<ForeignWriter>& writer)
+    {
+        payAtTill(kCode, QStringLiteral("2000"));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::processEventsUntil([&] { return cartSaved(); }, int(pos::kCartAutosaveQuiet.count()) + 5000))
+            << "the till saved its cart";
+        writer = std::make_unique<ForeignWriter>(databasePath());
+        ASSERT_TRUE(writer->holding());
+        QTest::qWait(2 * journey::kTypingGapMs);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return showsBooking(); }, 250)) << "the payment shows the booking";
+        ASSERT_EQ(orders(), 0);
+    }
     ui::AppButton* confirmButton() const { return find<ui::AppButton>(QStringLiteral("pos-confirm"), 100); }
     bool showsBooking() const
     {
@@ -156,6 +182,59 @@ TEST_F(SaleBehindLock, ALockThatIsNeverLetGoEndsInTheFailureNoticeWithTheCartKep
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
     EXPECT_EQ(orders(), 1);
+}
+
+// The window closed while the sale waits for the lock: the program's end waits for the booking,
+// which goes in once the lock is let go; the next start has the sale once and no saved cart of it.
+TEST_F(SaleBehindLock, AQuitWhileTheSaleIsBookedBooksItOnceAndLeavesNoPaidCart)
+{
+    std::unique_ptr<ForeignWriter> writer;
+    confirmBehind(writer);
+    ASSERT_FALSE(HasFatalFailure());
+    // Let go from another thread: this one is in the program's end meanwhile.
+    std::thread letGo([&writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer->release();
+    });
+    restart();
+    letGo.join();
+
+    EXPECT_EQ(orders(), 1) << "the sale under way at the quit";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM order_items")).toLongLong(), 1);
+    EXPECT_FALSE(cartSaved()) << "the paid cart would come back";
+    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_NE(cartCount(), QStringLiteral("1")) << "the paid cart is on the till again";
+    EXPECT_EQ(orders(), 1);
+}
+
+// The session locked while the sale waits for the lock (the payment sheet holds the keys, so
+// this is the idle lock's call, made here as its timer makes it once the idle stretch is over):
+// the lock screen shows at once, the sale is booked once when the lock is let go, and the till
+// the cashier comes back to is empty, with no saved cart of the paid sale.
+TEST_F(SaleBehindLock, AnIdleLockWhileTheSaleIsBookedBooksItOnceAndEmptiesTheTill)
+{
+    std::unique_ptr<ForeignWriter> writer;
+    confirmBehind(writer);
+    ASSERT_FALSE(HasFatalFailure());
+    QTimer::singleShot(0, &window(), [this] { container().notifier(app_state::sessionProvider).lock(); });
+    ASSERT_TRUE(reach(QStringLiteral("/lock"), 3000)) << "the till locked while its sale waits";
+    EXPECT_EQ(orders(), 0);
+    writer->release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return orders() == 1; }, 15000)) << "the sale is booked";
+    EXPECT_TRUE(test::processEventsUntil([&] { return !cartSaved(); }, 1000));
+
+    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    test::processEventsUntil([] { return false; }, int(pos::kCartAutosaveQuiet.count()) + 300);
+    EXPECT_NE(cartCount(), QStringLiteral("1")) << "the paid cart is still on the till";
+    EXPECT_FALSE(cartSaved());
+    restart();
+    EXPECT_EQ(orders(), 1) << "booked once";
+    EXPECT_FALSE(cartSaved());
 }
 
 } // namespace

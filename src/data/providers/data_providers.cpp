@@ -30,6 +30,15 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
     },
     { .name = "appDatabaseProvider" });
 
+const state::Provider<std::shared_ptr<SideWriter>> sideWriterProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        // The writer announces on the connection: its deleter keeps it until the writer is gone.
+        SideWriter* writer = new SideWriter(*db);
+        return std::shared_ptr<SideWriter>(writer, [db](SideWriter* p) { delete p; });
+    },
+    { .name = "sideWriterProvider" });
+
 const state::Provider<std::shared_ptr<AppClock>> appClockProvider(
     [](state::Ref&) { return std::make_shared<AppClock>(); }, { .name = "appClockProvider" });
 

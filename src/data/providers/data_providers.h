@@ -12,6 +12,7 @@
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
+#include "data/db/side_writer.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 #include "data/sync/sync_store.h"
@@ -24,6 +25,10 @@ namespace tarlex {
 extern const state::Provider<QString> databasePathProvider;
 // The one database; closed when the container is disposed (once the last user lets go).
 extern const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider;
+// The writes kept off the interface thread (the till's sales), on a connection of their own to
+// the one database; their answers come back on the interface thread after their tables were
+// announced on its connection. Its end waits for the writes under way and hands their answers.
+extern const state::Provider<std::shared_ptr<SideWriter>> sideWriterProvider;
 // The one corrected clock: the system clock and a stopwatch started at creation, no offset.
 extern const state::Provider<std::shared_ptr<AppClock>> appClockProvider;
 // How often the store's day has turned while the program ran: bumped by the one day tick

@@ -262,8 +262,11 @@ protected:
         QTest::keyClick(target, k, modifiers);
         drainAll();
     }
+    // The events due now, a booking under way first: its answer comes from the booking's writer.
     void drainAll()
     {
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !payment || !payment->busy(); }, 10000))
+            << "the booking did not end";
         tarlex::test::drainEvents();
         tarlex::test::drainEvents();
         tarlex::test::drainEvents();
@@ -313,8 +316,11 @@ protected:
             printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
             paymentBookingProvider.overrideWith([this](state::Ref& ref) {
                 PaymentBooking booking = repositoryBooking(ref);
-                if (tamper)
+                if (tamper) {
                     tamper(booking);
+                    // The pieces changed here are the interface thread's: the booking runs in place.
+                    booking.aside = {};
+                }
                 return booking;
             }),
             paymentCustomerPickerProvider.overrideWithValue(PaymentCustomerPicker(

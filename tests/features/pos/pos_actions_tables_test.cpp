@@ -10,6 +10,7 @@
 #include "pos_actions_fixture.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
+#include "support/event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ TEST_F(PosTableActionsTest, ThePayActionsOwnPaymentSettlesTheTableBill)
 {
     dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
         flow->payExact();
+        // The sheet shows the booking under way until its answer comes.
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !flow->busy(); }));
         EXPECT_TRUE(flow->result()) << "the flow settled the bill";
         flow->close(flow->result());
         done(std::nullopt);

@@ -7,6 +7,7 @@
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/sale_draft_builder.h"
 #include "pos_actions_fixture.h"
+#include "support/event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,8 @@ TEST_F(PosActionsTest, ThePayActionsOwnPaymentBooksTheSaleWithoutASheet)
         handed = flow;
         busyWhileBooking = till().payment().paying();
         flow->payExact();
+        // The sheet shows the booking under way until its answer comes.
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !flow->busy(); }));
         flow->close(flow->result());
         done(flow->result());
     };

@@ -1,6 +1,7 @@
 #include "features/pos/flow/payment_flow.h"
 
 #include "app_state/timer/app_timer.h"
+#include "core/errors.h"
 #include "core/time/app_clock.h"
 #include "data/repositories/table_models.h"
 #include "features/pos/state/after_sale_error.h"
@@ -313,8 +314,72 @@ BookingTry PaymentFlow::lockTries() const
     }
 }
 
+// A booking handed to the writer: what it booked, or the error it raised. Until the booking
+// ran, the error of one that never ran.
+struct PaymentFlow::AsideOutcome {
+    std::optional<SaleResult> result;
+    std::exception_ptr error = std::make_exception_ptr(StateError(QStringLiteral("Buchung nicht gelaufen")));
+};
+
+bool PaymentFlow::bookAside()
+{
+    std::function<SaleResult(const PaymentBooking&)> book;
+    PaymentBooking booking;
+    try {
+        booking = m_services.booking();
+        if (!booking.aside) {
+            return false;
+        }
+        book = bookingOfNow();
+    } catch (const std::exception&) {
+        // The booking in place meets the same failure and reports it.
+        return false;
+    }
+    auto outcome = std::make_shared<AsideOutcome>();
+    // The answer reaches the payment also when the sheet and the till that started it are gone
+    // (a lock, a closed sheet): the steps after the sale run once all the same.
+    const std::shared_ptr<PaymentFlow> keep = weak_from_this().lock();
+    const std::weak_ptr<bool> alive = m_alive;
+    m_waitingForLock = true;
+    notifyChanged();
+    booking.aside(
+        [book = std::move(book), outcome](const PaymentBooking& side) {
+            try {
+                outcome->result = book(side);
+                outcome->error = nullptr;
+                return true;
+            } catch (...) {
+                outcome->error = std::current_exception();
+                return false;
+            }
+        },
+        [this, keep, alive, outcome](bool) {
+            if (!alive.expired()) {
+                bookedAside(*outcome);
+            }
+        });
+    return true;
+}
+
+void PaymentFlow::bookedAside(const AsideOutcome& outcome)
+{
+    m_waitingForLock = false;
+    const std::optional<SaleResult> result = outcomeOf([&]() -> std::optional<SaleResult> {
+        if (outcome.error) {
+            std::rethrow_exception(outcome.error);
+        }
+        return outcome.result;
+    });
+    if (result) {
+        booked(*result);
+    }
+}
+
 void PaymentFlow::tryBooking()
 {
+    if (!m_lockTry && bookAside()) {
+        return;
+    }
     bool lockHeld = false;
     const std::optional<SaleResult> result = book(lockHeld);
     if (lockHeld) {
@@ -340,34 +405,43 @@ void PaymentFlow::tryBooking()
     }
 }
 
-SaleResult PaymentFlow::bookOrSettle(const PaymentBooking& booking)
+std::function<SaleResult(const PaymentBooking&)> PaymentFlow::bookingOfNow() const
 {
     const PosSetup& setup = m_request.setup;
     if (!m_request.table) {
         const SaleDraft draft = buildSaleDraft(*m_cart, m_request.user.userId, m_s, m_request.shiftId, setup.tax(),
             setup.terminalId, m_request.channel, setup.deviceId);
-        return booking.createSale(draft);
+        return [draft](const PaymentBooking& booking) { return booking.createSale(draft); };
     }
     const TablePayment& table = *m_request.table;
     const TableSettlementDraft draft = buildTableSettlement(
         *m_cart, table.tax, m_request.user.userId, m_roundIds, m_s, m_request.shiftId, table.tableId, setup.terminalId);
-    const SettleResult settled = booking.settle(draft);
-    return SaleResult { settled.orderId, settled.invoiceNumber, settled.replayed };
+    return [draft](const PaymentBooking& booking) {
+        const SettleResult settled = booking.settle(draft);
+        return SaleResult { settled.orderId, settled.invoiceNumber, settled.replayed };
+    };
 }
 
 std::optional<SaleResult> PaymentFlow::book(bool& lockHeld)
 {
-    try {
+    return outcomeOf([&]() -> std::optional<SaleResult> {
         const PaymentBooking booking = m_services.booking();
         if (!m_lockTry) {
-            return bookOrSettle(booking);
+            return bookingOfNow()(booking);
         }
         std::optional<SaleResult> result;
-        if (!m_lockTry([&] { result = bookOrSettle(booking); })) {
+        if (!m_lockTry([&] { result = bookingOfNow()(booking); })) {
             lockHeld = true;
             return std::nullopt;
         }
         return result;
+    });
+}
+
+std::optional<SaleResult> PaymentFlow::outcomeOf(const std::function<std::optional<SaleResult>()>& attempt)
+{
+    try {
+        return attempt();
     } catch (const TableBillChangedException&) {
         reloadTableBill();
     } catch (const TableBillWithoutRoundsException&) {
@@ -614,7 +688,8 @@ void PaymentFlow::close(std::optional<SaleResult> result)
         return;
     }
     m_closed = true;
-    // A booking still waiting for the lock ends here, nothing of it written.
+    // A booking still waiting for the lock in place ends here, nothing of it written; one handed
+    // to the writer goes on, and its answer still reaches this payment.
     if (m_lockTimer) {
         m_lockTimer->stop();
     }

@@ -60,7 +60,7 @@ class PaymentFlow;
 // that shows it attaches itself.
 std::shared_ptr<PaymentFlow> startTillPayment(PaymentFlowServices services, PaymentRequest request);
 
-class PaymentFlow final {
+class PaymentFlow final : public std::enable_shared_from_this<PaymentFlow> {
 public:
     // `finish` is called once, when the payment closes: with the booked sale's result, or
     // none without one.
@@ -145,10 +145,18 @@ private:
     // One try: the sale booked, or the failure's outcome set, or (the lock held by another
     // connection, nothing written) the next try a moment later.
     void tryBooking();
+    // Whether the booking went to a writer of its own, off the interface thread; its end comes
+    // back to bookedAside, also once the sheet or the payment's owner is gone.
+    bool bookAside();
+    struct AsideOutcome;
+    void bookedAside(const AsideOutcome& outcome);
     // The booked sale; none when it failed, with the failure's outcome set, or when another
     // connection held the write lock (`lockHeld` set; nothing was written).
     std::optional<SaleResult> book(bool& lockHeld);
-    SaleResult bookOrSettle(const PaymentBooking& booking);
+    // What `attempt` booked; none when it failed (or booked nothing), the failure's outcome set.
+    std::optional<SaleResult> outcomeOf(const std::function<std::optional<SaleResult>()>& attempt);
+    // The sale or the table's settlement as confirmed now, to be booked with a booking.
+    std::function<SaleResult(const PaymentBooking&)> bookingOfNow() const;
     std::optional<SaleResult> storedAfterFailure();
     void markUnknown(const std::vector<QString>& productIds);
     void reloadTableBill();

@@ -151,6 +151,10 @@ bool CartAutosave::park(const PosCart& cart)
 
 void CartAutosave::writeOnce()
 {
+    if (m_bookingUnderWay) {
+        m_heldForBooking = true;
+        return;
+    }
     const PosCartPtr cart = m_container.read(posCartProvider);
     if (m_paid && cart == m_paid)
         return;
@@ -196,6 +200,33 @@ void CartAutosave::saleBooked()
     if (m_quietTimer)
         m_quietTimer->stop();
     succeeded();
+}
+
+bool CartAutosave::bookingStarted()
+{
+    m_booking = m_container.read(posCartProvider);
+    m_bookingUnderWay = true;
+    m_heldForBooking = false;
+    return !m_keepStoredCopy;
+}
+
+void CartAutosave::bookingEnded(bool booked)
+{
+    const PosCartPtr paid = std::exchange(m_booking, nullptr);
+    m_bookingUnderWay = false;
+    if (booked) {
+        m_paid = paid;
+        if (!m_keepStoredCopy)
+            m_stored = false;
+        if (m_container.read(posCartProvider) == paid) {
+            m_dirty = false;
+            if (m_quietTimer)
+                m_quietTimer->stop();
+        }
+        succeeded();
+    }
+    if (std::exchange(m_heldForBooking, false))
+        writeOnce();
 }
 
 void CartAutosave::flush()

@@ -62,6 +62,14 @@ public:
     // Once that transaction is committed: the till's present cart is paid. It is never written
     // again (a pending quiet time, a flush at the end), and emptying it writes nothing more.
     void saleBooked();
+    // A sale of the till's present cart is being booked on another connection, whose
+    // transaction removes the stored copy when this answers true (not the copy of a displaced
+    // sale still to be parked). Until bookingEnded nothing is written, so that no write of
+    // this one comes between; a flush meanwhile (the program's end) leaves the copy to the sale.
+    bool bookingStarted();
+    // That booking ended: booked, the cart it paid is never written again (as after
+    // saleBooked); not booked, the copy stays as it was. What changed meanwhile is written now.
+    void bookingEnded(bool booked);
     // Called once per run of failed writes, with the reason; a write that succeeds ends the run.
     void setFailureListener(std::function<void(const QString&)> listener);
 
@@ -94,6 +102,10 @@ private:
     bool m_keepStoredCopy = false;
     // The till's cart whose sale is booked, while the till still holds it.
     PosCartPtr m_paid;
+    // The cart whose sale is being booked elsewhere, and whether a write waited for its end.
+    PosCartPtr m_booking;
+    bool m_bookingUnderWay = false;
+    bool m_heldForBooking = false;
 };
 
 // The one autosave of the state container; it stops following the application when the

@@ -1,14 +1,18 @@
 #include "features/pos/state/payment_booking.h"
 
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "core/time/monotonic_clock.h"
 #include "data/db/app_database.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/table_bill_repository.h"
+#include "data/sync/session_actor.h"
 #include "features/pos/state/cart_autosave.h"
 
 #include <chrono>
@@ -34,6 +38,57 @@ template <class Book> auto bookWithSavedCart(Database& db, state::ProviderContai
     if (saved)
         saved->saleBooked();
     return result;
+}
+
+// The interface thread's time as it read when the booking was handed to the writer: every
+// stamp of the booking is one moment, as in place.
+class PostedClock final : public Clock {
+public:
+    explicit PostedClock(int64_t now)
+        : m_now(now)
+    {
+    }
+    int64_t nowMillis() const override { return m_now; }
+
+private:
+    int64_t m_now;
+};
+
+// What the booking on the writer's thread is handed from the interface thread.
+struct AsidePosted {
+    int64_t nowMillis = 0;
+    std::optional<QString> actor;
+    // The till's saved cart goes with the sale (not kept for a displaced sale still to park).
+    bool removeSavedCart = false;
+};
+
+// On the writer's thread: the booking over its connection, the repositories made for this
+// booking alone and acting for the member signed in when it was posted.
+bool bookAside(AppDatabase& app, const AsidePosted& posted, const AsideBooking& book)
+{
+    const PostedClock wall(posted.nowMillis);
+    const Stopwatch elapsed;
+    AppClock clock(wall, elapsed);
+    SessionActor actor;
+    if (posted.actor)
+        actor.set(*posted.actor);
+    OrderRepository orders(app, &clock, &actor);
+    TableBillRepository tables(app, &clock, &actor);
+    KvRepository kv(app, &clock);
+    const auto withSavedCart = [&](const auto& write) {
+        return app.db().transaction([&] {
+            auto booked = write();
+            if (posted.removeSavedCart)
+                kv.write(kOpenCartKey, std::nullopt);
+            return booked;
+        });
+    };
+    PaymentBooking side;
+    side.createSale = [&](const SaleDraft& draft) { return withSavedCart([&] { return orders.createSale(draft); }); };
+    side.settle
+        = [&](const TableSettlementDraft& draft) { return withSavedCart([&] { return tables.settle(draft); }); };
+    side.bill = [&](const QString& tableId) { return tables.bill(tableId); };
+    return book(side);
 }
 
 } // namespace
@@ -62,10 +117,35 @@ PaymentBooking repositoryBooking(state::Ref& ref)
         return SaleResult { detail->order.id, detail->order.invoiceNumber, false };
     };
     booking.balanceOf = [customers](const QString& customerId) { return customers->balanceOf(customerId); };
-    booking.lockTries = [database]() -> BookingTry {
-        const auto since = std::chrono::steady_clock::now();
-        return [database, since](
-                   const std::function<void()>& book) { return database->db().writeIfLockFree(since, book); };
+    const std::shared_ptr<SideWriter> writer = ref.watch(sideWriterProvider);
+    if (!writer->offThread()) {
+        // One connection only: the booking waits for a lock held elsewhere across the loop's turns.
+        booking.lockTries = [database]() -> BookingTry {
+            const auto since = std::chrono::steady_clock::now();
+            return [database, since](
+                       const std::function<void()>& book) { return database->db().writeIfLockFree(since, book); };
+        };
+        return booking;
+    }
+    const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+    const std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
+    booking.aside = [writer, clock, actor, container](AsideBooking book, std::function<void(bool)> done) {
+        const std::shared_ptr<CartAutosave> saved
+            = container->exists(cartAutosaveProvider) ? container->read(cartAutosaveProvider) : nullptr;
+        AsidePosted posted;
+        posted.nowMillis = clock->nowMillis();
+        posted.actor = actor->userId();
+        posted.removeSavedCart = saved && saved->bookingStarted();
+        // Written by the writer's thread before the answer is handed over, read after.
+        auto booked = std::make_shared<bool>(false);
+        writer->post(
+            [posted, book = std::move(book), booked](AppDatabase& app) { *booked = bookAside(app, posted, book); },
+            [saved, booked, done = std::move(done)] {
+                if (saved)
+                    saved->bookingEnded(*booked);
+                if (done)
+                    done(*booked);
+            });
     };
     return booking;
 }

@@ -26,7 +26,15 @@ namespace tarlex::pos {
 // the lock's longest wait a try fails with the lock's error, as a booking that waits in place.
 using BookingTry = std::function<bool(const std::function<void()>& booking)>;
 
+struct PaymentBooking;
+
+// A booking's work off the interface thread, over the booking of the writer's own connection;
+// it must touch nothing of the interface thread's. True when it booked the sale (or found it
+// booked already).
+using AsideBooking = std::function<bool(const PaymentBooking& side)>;
+
 struct PaymentBooking {
+    // Each books in one transaction with the removal of the till's saved cart it pays.
     std::function<SaleResult(const SaleDraft&)> createSale;
     std::function<SettleResult(const TableSettlementDraft&)> settle;
     std::function<std::optional<TableBill>(const QString& tableId)> bill;
@@ -36,6 +44,13 @@ struct PaymentBooking {
     // The tries of one booking, its wait counted from now; without it a booking waits for the
     // lock in place.
     std::function<BookingTry()> lockTries;
+    // Runs `book` on a writer of its own with the booking of that writer's connection (its sync
+    // at the commit and its waits for the lock off the interface thread), and `done` here once
+    // it ended, after the tables it wrote were announced to this thread's readers. The till's
+    // saved cart is not written meanwhile, nor, once the sale is booked, ever again. `done` runs
+    // also when the payment is gone, and at the program's end the writer waits for the booking.
+    // None where no second connection sees the file (an in-memory one): a booking runs in place.
+    std::function<void(AsideBooking book, std::function<void(bool booked)> done)> aside;
 };
 
 // Over the order, table bill and customer repositories of the container.

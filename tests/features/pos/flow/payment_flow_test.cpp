@@ -22,6 +22,7 @@
 #include "services/print_service/print_service_providers.h"
 
 #include "features/pos/pos_test_carts.h"
+#include "support/event_loop.h"
 #include "support/seeded_store.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,8 @@ protected:
             s.booking = [real, tamper] {
                 PaymentBooking booking = real();
                 tamper(booking);
+                // The pieces changed here are the interface thread's: the booking runs in place.
+                booking.aside = {};
                 return booking;
             };
         }
@@ -166,6 +169,12 @@ protected:
                 ++answers;
                 answer = std::move(result);
             });
+    }
+
+    // Until the confirmed booking ended, as the flow reports it.
+    static void waitForBooking(const PaymentFlow& flow)
+    {
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !flow.busy(); }, 10000)) << "the booking did not end";
     }
 
     int64_t orderCount()
@@ -285,6 +294,7 @@ TEST_F(PaymentFlowTest, ASaleWhoseReplyWasLostIsFoundBookedUnderTheSessionsId)
         }));
         const QString sessionId = flow->session().id();
         flow->confirm();
+        waitForBooking(*flow);
         EXPECT_EQ(lookups, 1);
         EXPECT_FALSE(flow->busy());
         ASSERT_EQ(flow->result().has_value(), c.booked);
@@ -306,6 +316,7 @@ TEST_F(PaymentFlowTest, ASaleWhoseReplyWasLostIsFoundBookedUnderTheSessionsId)
         // The cashier confirms again: the same session books at most one order, and the
         // after-sale action runs once, also when the order was there already.
         flow->confirm();
+        waitForBooking(*flow);
         ASSERT_TRUE(flow->result().has_value());
         EXPECT_EQ(flow->result()->orderId, sessionId);
         EXPECT_EQ(flow->result()->replayed, c.written);
@@ -330,6 +341,7 @@ TEST_F(PaymentFlowTest, ATableSettlementIsNotLookedUpAfterAFailure)
     }),
         [&](PaymentRequest& r) { r.table = table; });
     flow->payExact();
+    waitForBooking(*flow);
     EXPECT_EQ(flow->failure(), PaymentFailure::failed);
     EXPECT_EQ(lookups, 0);
     EXPECT_EQ(settled, 0);
@@ -377,6 +389,7 @@ TEST_F(PaymentFlowTest, EachFailureOfTheBookingHasItsOwnOutcomeAndLeavesThePayme
         auto flow = open(cart, services(c.tamper), [&](PaymentRequest& r) { r.table = table; });
         const PaymentSession before = flow->session();
         flow->confirm();
+        waitForBooking(*flow);
         EXPECT_EQ(flow->failure(), c.failure);
         EXPECT_FALSE(flow->busy());
         EXPECT_FALSE(flow->result().has_value());
@@ -406,6 +419,7 @@ TEST_F(PaymentFlowTest, LinesOfProductsTheShopDoesNotHaveAreNamedInCartOrder)
     // Bread is known: only the other three are named.
     auto flow = open(cart, services());
     flow->payExact();
+    waitForBooking(*flow);
     EXPECT_EQ(flow->failure(), PaymentFailure::unknownProducts);
     std::vector<QString> names;
     for (const LocalizedText& name : flow->unknownProducts())
@@ -417,6 +431,7 @@ TEST_F(PaymentFlowTest, LinesOfProductsTheShopDoesNotHaveAreNamedInCartOrder)
 
     // A confirmation that starts again forgets the names of the last one.
     flow->confirm();
+    waitForBooking(*flow);
     EXPECT_EQ(flow->failure(), PaymentFailure::unknownProducts);
     EXPECT_EQ(flow->unknownProducts().size(), 3u);
     flow->chooseMode(PayMode::cash);
@@ -434,6 +449,7 @@ TEST_F(PaymentFlowTest, ATableBillThatChangedIsReadAgainAndOneThatWentClosesTheP
     flow->chooseMode(PayMode::electronic);
     const QString firstSession = flow->session().id();
     flow->confirm();
+    waitForBooking(*flow);
     EXPECT_FALSE(flow->failed());
     EXPECT_FALSE(flow->busy());
     EXPECT_FALSE(flow->result().has_value());
@@ -445,6 +461,8 @@ TEST_F(PaymentFlowTest, ATableBillThatChangedIsReadAgainAndOneThatWentClosesTheP
     EXPECT_EQ(settled, 0);
 
     flow->confirm();
+
+    waitForBooking(*flow);
     ASSERT_TRUE(flow->result().has_value());
     EXPECT_EQ(settled, 1);
     EXPECT_FALSE(container->read(tableBillRepositoryProvider)->bill(tableId).has_value());
@@ -461,6 +479,7 @@ TEST_F(PaymentFlowTest, ATableBillThatChangedIsReadAgainAndOneThatWentClosesTheP
         [&](PaymentRequest& r) { r.table = table; });
     answers = 0;
     second->confirm();
+    waitForBooking(*second);
     EXPECT_EQ(billGone, 1);
     EXPECT_TRUE(second->closed());
     EXPECT_EQ(answers, 1);
@@ -496,6 +515,7 @@ TEST_F(PaymentFlowTest, AStepThatFailsAfterTheBookingIsNamedAndTheSaleStands)
         with.nudgeSync = [] { throw std::runtime_error("offline"); };
         auto flow = open(threeItems(), std::move(with));
         flow->payExact();
+        waitForBooking(*flow);
         ASSERT_TRUE(flow->result().has_value());
         EXPECT_FALSE(flow->failed());
         EXPECT_EQ(flow->afterSaleFailures(), c.named);
@@ -523,6 +543,7 @@ TEST_F(PaymentFlowTest, ThePrintAfterTheSaleReportsTheReceiptOrElseTheDrawer)
         autoPrinted.clear();
         auto flow = open(threeItems(), services());
         flow->payExact();
+        waitForBooking(*flow);
         ASSERT_TRUE(flow->result().has_value());
         ASSERT_TRUE(receiptPrinter->pending);
         EXPECT_EQ(receiptPrinter->orders.back(), flow->result()->orderId);
@@ -560,6 +581,7 @@ TEST_F(PaymentFlowTest, APrinterThatCannotBeReachedFailsThePrintNotTheSale)
         with.receiptPrinter = c.printer;
         auto flow = open(threeItems(), std::move(with));
         flow->payExact();
+        waitForBooking(*flow);
         ASSERT_TRUE(flow->result().has_value());
         EXPECT_FALSE(flow->failed());
         EXPECT_FALSE(flow->autoPrinting());
@@ -574,6 +596,7 @@ TEST_F(PaymentFlowTest, APrintAnsweredAfterThePaymentClosedOrWentChangesNothing)
 {
     auto flow = open(threeItems(), services());
     flow->payExact();
+    waitForBooking(*flow);
     ASSERT_TRUE(receiptPrinter->pending);
     flow->close(flow->result());
     const int before = changes;
@@ -584,6 +607,7 @@ TEST_F(PaymentFlowTest, APrintAnsweredAfterThePaymentClosedOrWentChangesNothing)
 
     auto gone = open(threeItems(), services());
     gone->payExact();
+    waitForBooking(*gone);
     ASSERT_TRUE(receiptPrinter->pending);
     gone.reset();
     std::exchange(receiptPrinter->pending, {})({ PrintResult::of(PrintOutcome::printed), std::nullopt });
@@ -596,6 +620,7 @@ TEST_F(PaymentFlowTest, TheReceiptIsPrintedAgainOnlyForABookedSaleAndOneAtATime)
     flow->print();
     EXPECT_TRUE(printService->receipts.empty()) << "nothing is booked yet";
     flow->payExact();
+    waitForBooking(*flow);
     std::exchange(receiptPrinter->pending, {})({ PrintResult::of(PrintOutcome::printed), std::nullopt });
 
     flow->print();
@@ -612,6 +637,7 @@ TEST_F(PaymentFlowTest, TheReceiptIsPrintedAgainOnlyForABookedSaleAndOneAtATime)
     with.printService = [] { return std::shared_ptr<PrintService>(); };
     auto alone = open(threeItems(), std::move(with));
     alone->payExact();
+    waitForBooking(*alone);
     alone->print();
     EXPECT_EQ(alone->receiptState(), ReceiptState::done);
     EXPECT_EQ(alone->printOutcome()->outcome, PrintOutcome::failed);
@@ -626,6 +652,7 @@ TEST_F(PaymentFlowTest, AReceiptThatDidNotPrintLeadsToTheDialogOrThePrinterSetUp
     auto flow = open(threeItems(), services(),
         [&](PaymentRequest& request) { request.openPrinterSettings = [&] { ++openedSetUp; }; });
     flow->payExact();
+    waitForBooking(*flow);
     std::exchange(receiptPrinter->pending, {})({ PrintResult::of(PrintOutcome::printed), std::nullopt });
     const QString orderId = flow->result()->orderId;
     for (const PrintOutcome outcome : { PrintOutcome::cancelled, PrintOutcome::noPrinter, PrintOutcome::failed }) {
@@ -653,6 +680,7 @@ TEST_F(PaymentFlowTest, AScanOnTheSuccessViewClosesWithTheSaleBeforeTheTillGetsT
 {
     auto flow = open(threeItems(), services());
     flow->payExact();
+    waitForBooking(*flow);
     ASSERT_TRUE(flow->result().has_value());
     flow->closeForScan(QStringLiteral("6291"));
     flow->closeForScan(QStringLiteral("7000"));
