@@ -566,6 +566,15 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
         router.pop();
         drainEvents();
         EXPECT_EQ(view->currentScreen(), screen) << "back on the same list";
+
+        // A receipt tapped and the list left before its data came (it is read on a worker):
+        // no sheet comes up over the page shown instead.
+        screen->openOrder(ids[1]);
+        router.push(app_state::Location::parse(QStringLiteral("/customers/c1")));
+        test::processEventsUntil([] { return false; }, 300);
+        EXPECT_EQ(openSheet(w.window), nullptr);
+        router.pop();
+        drainEvents();
         delete view;
     }
 }

@@ -87,6 +87,12 @@ void OrderDetailOpener::arrived()
 {
     if (!m_waiting || !m_context)
         return;
+    // The list was left while the receipt was read (another page shows in its place): the
+    // receipt is no longer asked for, and a sheet now would stand over that other page.
+    if (!m_context->isVisible()) {
+        stopWaiting();
+        return;
+    }
     const auto value = m_container.read(orderDetailProvider(OrderDetailKey { *m_waiting, m_language }));
     if (!value.hasValue() && !value.hasError()) {
         if (!m_busyCursor) {

@@ -37,7 +37,7 @@ ui::AdaptiveSheet* showOrderDetail(QWidget* context, state::ProviderContainer& c
 // whole, never as an empty receipt or a waiting box that then grows; meanwhile the pointer
 // shows that the program is busy. A tap on the same receipt again while it is read, or on
 // another one, opens one popup, of the receipt tapped last; while the popup is open nothing
-// else opens.
+// else opens, and once the list has been left before the data came, nothing opens.
 class OrderDetailOpener final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OrderDetailOpener)
