@@ -18,6 +18,10 @@
 //     page, a receipt's sheet opened from a row (first and again), the list in the sheet's two
 //     and one column widths. Every event the loop hands out is timed: the longest, apart from
 //     paints, beside the limit of a frame (16 ms), and the time to the rows or the receipt.
+//     Beside them, what the sheet reads of another receipt read on this thread (the sheet's
+//     read before it moved to a worker), and what a reprint reads there once the sheet is open;
+//     once more, both with the file's pages dropped from the system's page cache, as on a file
+//     just copied from elsewhere (posix_fadvise on the benchmark's own copy).
 //     TARLEX_BENCH_STACKS=<ms> raises SIGUSR1 in an event held longer, for gdb to print its stack.
 // One frame is 16.7 ms.
 //
@@ -30,7 +34,11 @@
 #include "data/db/app_database.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
+#include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/repo_indexes.h"
 #include "features/orders/state/order_list.h"
@@ -38,14 +46,17 @@
 #include "host/program.h"
 #include "loop_probe.h"
 #include "screen_bench.h"
+#include "services/print_service/print_data_loader.h"
 #include "shop_seed.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/lists/column_list.h"
+#include "ui/lists/column_rows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,6 +66,9 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tarlex;
 
@@ -224,6 +238,64 @@ void closeReceipt(QWidget& window)
     until([&] { return !shownIn(window, QStringLiteral("order-detail")); });
 }
 
+// Drops the pages of the database file and its journal from the system's page cache (what
+// was written goes to the disk first): the next reads of them come from the disk, as on a file
+// copied from elsewhere. The file itself is left as it is.
+void evictFromPageCache(const QString& path)
+{
+    for (const QString& file : { path, path + QStringLiteral("-wal") }) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// What the receipt's sheet reads of the file, read on this thread for the receipt of `row` (one
+// the sheets below do not open): the order, its lines and payments and the products' units and
+// prices, as the sheet read them on the interface thread before they were read on a worker.
+void receiptRead(state::ProviderContainer& container, QWidget& window, int row, const char* how = "")
+{
+    auto* list = shownIn<ui::ColumnList>(window, QStringLiteral("orders-list"));
+    if (!list || list->view()->model()->rowCount() <= row)
+        return;
+    const QString id = list->view()->model()->index(row, 0).data(ui::ColumnRowKeyRole).toString();
+    AppDatabase& db = *container.read(appDatabaseProvider);
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<OrderDetail> detail = container.read(orderRepositoryProvider)->orderDetail(id);
+    std::vector<std::optional<QString>> products;
+    if (detail) {
+        for (const OrderItemRow& item : detail->items)
+            products.push_back(item.productId);
+        foreignPriceCurrencies(db, products, detail->order.currencyCode);
+        receiptUnits(db, products);
+    }
+    std::printf("  %-44s %.1f ms on this thread (the sheet's read before), %zu lines\n",
+        qPrintable(QStringLiteral("a receipt's data read %1").arg(QString::fromLatin1(how))), msSince(timer),
+        detail ? detail->items.size() : size_t { 0 });
+}
+
+// What a reprint of the receipt of `row` reads on this thread, as the print service reads it,
+// once its sheet has read the receipt on a worker.
+void reprintRead(state::ProviderContainer& container, QWidget& window, int row)
+{
+    auto* list = shownIn<ui::ColumnList>(window, QStringLiteral("orders-list"));
+    if (!list || list->view()->model()->rowCount() <= row)
+        return;
+    const QString id = list->view()->model()->index(row, 0).data(ui::ColumnRowKeyRole).toString();
+    const PrintDataLoader loader(container.read(appDatabaseProvider), container.read(storeRepositoryProvider),
+        container.read(currencyRepositoryProvider), container.read(orderRepositoryProvider),
+        container.read(customerRepositoryProvider), nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<ReceiptSource> source = loader.receipt(id, QStringLiteral("en"), 80);
+    std::printf("  %-44s %.1f ms on this thread, %s\n", "its reprint's reads after the sheet", msSince(timer),
+        source ? "read" : "NOT FOUND");
+}
+
 void screens(const QString& path)
 {
     std::printf("  the sales history's screens in the program, 1280 x 800\n");
@@ -251,11 +323,22 @@ void screens(const QString& path)
                 next->click();
         },
         [&] { return listShows(window, 2); });
+    receiptRead(app.container(), window, 4);
     timedStep(
         "a receipt opened from a row", window, [&] { clickRow(window, 0); }, [&] { return receiptShown(window); });
+    reprintRead(app.container(), window, 0);
     closeReceipt(window);
     timedStep(
         "another receipt opened", window, [&] { clickRow(window, 1); }, [&] { return receiptShown(window); });
+    closeReceipt(window);
+    // As on a file just copied whose pages the system has not kept: each of the two reads
+    // below finds the file's pages on the disk.
+    evictFromPageCache(path);
+    receiptRead(app.container(), window, 6, "from the disk");
+    evictFromPageCache(path);
+    timedStep(
+        "a receipt opened, the file's pages on disk", window, [&] { clickRow(window, 5); },
+        [&] { return receiptShown(window); });
     closeReceipt(window);
     window.resize(900, 800);
     runFor(500);

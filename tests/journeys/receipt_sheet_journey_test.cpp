@@ -1,20 +1,31 @@
 // A receipt opened from the receipts list, as the demo pharmacy's owner reads it: the wheel over
 // the receipt's sheet moves it no further than its last card, in both directions of writing
-// and at the widths where the sheet shows one column or two.
+// and at the widths where the sheet shows one column or two; two quick clicks open one sheet,
+// whose data is not read on the interface thread.
 
 #include "journey.h"
 
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/lists/column_list.h"
+#include "ui/lists/column_rows.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace receipt_sheet_journey_test {
 
@@ -115,6 +126,106 @@ TEST_F(ReceiptSheet, TheWheelStopsAtTheLastCard)
             ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("order-detail"), 0); }, 5000));
         }
     }
+}
+
+// The statements that read a receipt's lines, payments or their products on a connection while
+// this lives; the receipts list's own reads (a count of lines, the methods paid with) are left
+// out.
+class ReceiptReadsSeen {
+public:
+    explicit ReceiptReadsSeen(sqlite3* db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &ReceiptReadsSeen::onStatement, this);
+    }
+    ~ReceiptReadsSeen() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    ReceiptReadsSeen(const ReceiptReadsSeen&) = delete;
+    ReceiptReadsSeen& operator=(const ReceiptReadsSeen&) = delete;
+
+    const std::vector<std::string>& statements() const { return m_statements; }
+
+private:
+    static int onStatement(unsigned, void* context, void* statement, void*)
+    {
+        const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!text)
+            return 0;
+        const std::string sql(text);
+        const bool lines = sql.find("order_items") != std::string::npos && sql.find("COUNT(") == std::string::npos;
+        const bool payments = sql.find("order_payments") != std::string::npos
+            && sql.find("\"currency_code\", \"method_key\" FROM") == std::string::npos;
+        const bool products
+            = sql.find("product_prices") != std::string::npos || sql.find("FROM products") != std::string::npos;
+        if (lines || payments || products)
+            static_cast<ReceiptReadsSeen*>(context)->m_statements.push_back(sql);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    std::vector<std::string> m_statements;
+};
+
+// Two clicks on a receipt, the second while the receipt is still being read, open one sheet
+// with the receipt's lines; the interface thread's connection reads none of them.
+// The sheet used to read the receipt on the interface thread, up to 686 ms on a file just
+// copied.
+TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
+{
+    startTheDemoPharmacy(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    window().resize(1280, 800);
+    go(QStringLiteral("/orders"));
+    ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
+    ASSERT_NE(list, nullptr);
+    QAbstractItemView* view = list->view();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    test::processEventsUntil([] { return false; }, 300);
+    const QModelIndex first = view->model()->index(0, 0);
+    const QString orderId = first.data(ui::ColumnRowKeyRole).toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    const int lines
+        = scalar(QStringLiteral("SELECT COUNT(*) FROM order_items WHERE order_id = ?"), { orderId }).toInt();
+    ASSERT_GT(lines, 0);
+    const QString number
+        = scalar(QStringLiteral("SELECT invoice_number FROM orders WHERE id = ?"), { orderId }).toString();
+
+    const QPoint point = view->visualRect(first).center();
+    std::vector<std::string> onTheInterfaceThread;
+    {
+        const ReceiptReadsSeen seen(container().read(appDatabaseProvider)->db().handle());
+        // Two clicks, the second before the program's next turn: while the receipt is read.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        ASSERT_NE(find(QStringLiteral("order-items-card")), nullptr) << "the receipt's sheet opened";
+        test::processEventsUntil([] { return false; }, 500);
+        onTheInterfaceThread = seen.statements();
+    }
+    EXPECT_TRUE(onTheInterfaceThread.empty()) << "read on the interface thread: " << onTheInterfaceThread.front()
+                                              << " and " << onTheInterfaceThread.size() - 1 << " more";
+
+    int sheets = 0;
+    for (const ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
+        sheets += sheet->isVisible() ? 1 : 0;
+    EXPECT_EQ(sheets, 1);
+    int details = 0;
+    int items = 0;
+    for (const QWidget* part : window().findChildren<QWidget*>()) {
+        if (!part->isVisible())
+            continue;
+        details += part->objectName() == QLatin1String("order-detail") ? 1 : 0;
+        items += part->objectName() == QLatin1String("order-item") ? 1 : 0;
+    }
+    EXPECT_EQ(details, 1);
+    EXPECT_EQ(items, lines) << "the receipt's lines";
+    auto* shownNumber = find<QLabel>(QStringLiteral("order-number"));
+    ASSERT_NE(shownNumber, nullptr);
+    EXPECT_EQ(shownNumber->text(), number);
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("order-detail"), 0); }, 5000));
 }
 
 } // namespace receipt_sheet_journey_test

@@ -9,10 +9,30 @@ namespace tarlex {
 
 std::vector<OrderDetail> loadOrderDetails(AppDatabase& database, const QString& tail, const std::vector<SqlValue>& args)
 {
-    return attachOrderDetails(database, selectRows(database.db(), database.orders(), tail, args));
+    return loadOrderDetails(database.db(), database, tail, args);
+}
+
+std::vector<OrderDetail> loadOrderDetails(
+    Database& db, const SchemaTables& tables, const QString& tail, const std::vector<SqlValue>& args)
+{
+    return attachOrderDetails(db, tables, selectRows(db, tables.orders(), tail, args));
 }
 
 std::vector<OrderDetail> attachOrderDetails(AppDatabase& database, std::vector<OrderRow> orders)
+{
+    return attachOrderDetails(database.db(), database, std::move(orders));
+}
+
+std::optional<OrderDetail> loadOrderDetail(Database& db, const SchemaTables& tables, const QString& orderId)
+{
+    std::vector<OrderDetail> details
+        = loadOrderDetails(db, tables, QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
+    if (details.empty())
+        return std::nullopt;
+    return std::move(details.front());
+}
+
+std::vector<OrderDetail> attachOrderDetails(Database& db, const SchemaTables& tables, std::vector<OrderRow> orders)
 {
     std::vector<OrderDetail> details;
     if (orders.empty())
@@ -26,12 +46,12 @@ std::vector<OrderDetail> attachOrderDetails(AppDatabase& database, std::vector<O
     QHash<QString, std::vector<OrderPaymentRow>> paymentsByOrder;
     for (const std::vector<SqlValue>& slice : chunked(ids)) {
         const QString in = sqlPlaceholders(slice.size());
-        for (OrderItemRow& item : selectRows(database.db(), database.orderItems(),
+        for (OrderItemRow& item : selectRows(db, tables.orderItems(),
                  QStringLiteral("WHERE \"order_id\" IN ") + in
                      + QStringLiteral(" ORDER BY \"sort_order\" ASC, rowid ASC"),
                  slice))
             itemsByOrder[item.orderId].push_back(std::move(item));
-        for (OrderPaymentRow& payment : selectRows(database.db(), database.orderPayments(),
+        for (OrderPaymentRow& payment : selectRows(db, tables.orderPayments(),
                  QStringLiteral("WHERE \"order_id\" IN ") + in + QStringLiteral(" ORDER BY rowid ASC"), slice))
             paymentsByOrder[payment.orderId].push_back(std::move(payment));
     }

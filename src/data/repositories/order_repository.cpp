@@ -403,11 +403,7 @@ void OrderRepository::checkVoidApproval(const QString& actingUserId, const std::
 
 std::optional<OrderDetail> OrderRepository::orderDetail(const QString& orderId)
 {
-    std::vector<OrderDetail> details
-        = loadOrderDetails(m_context.app(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
-    if (details.empty())
-        return std::nullopt;
-    return std::move(details.front());
+    return loadOrderDetail(m_context.db(), m_context.app(), orderId);
 }
 
 Watch<std::optional<OrderDetail>> OrderRepository::watchOrderDetail(

@@ -66,7 +66,11 @@ ReceiptDoc ReceiptSource::build(bool copy) const
 std::map<QString, ReceiptUnit> receiptUnits(
     AppDatabase& database, const std::vector<std::optional<QString>>& productIds)
 {
-    Database& db = database.db();
+    return receiptUnits(database.db(), productIds);
+}
+
+std::map<QString, ReceiptUnit> receiptUnits(Database& db, const std::vector<std::optional<QString>>& productIds)
+{
     std::vector<std::pair<QString, QString>> productUnits;
     std::vector<SqlValue> unitIds;
     std::set<QString> seenUnits;
@@ -102,13 +106,19 @@ std::map<QString, ReceiptUnit> receiptUnits(
 std::map<QString, QString> foreignPriceCurrencies(
     AppDatabase& database, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency)
 {
+    return foreignPriceCurrencies(database.db(), productIds, orderCurrency);
+}
+
+std::map<QString, QString> foreignPriceCurrencies(
+    Database& db, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency)
+{
     std::map<QString, QString> currencies;
     for (std::vector<SqlValue> slice : chunked(distinctIds(productIds))) {
         const QString sql = QStringLiteral("SELECT product_id, currency_code FROM product_prices "
                                            "WHERE currency_code <> ? AND sell_minor > 0 AND product_id IN ")
             + sqlPlaceholders(slice.size()) + QStringLiteral(" ORDER BY currency_code ASC");
         slice.insert(slice.begin(), SqlValue(orderCurrency));
-        for (const ResultRow& row : database.db().select(sql, slice)) {
+        for (const ResultRow& row : db.select(sql, slice)) {
             const QString productId = textOf(row.values().at(0)).value_or(QString());
             currencies.try_emplace(productId, textOf(row.values().at(1)).value_or(QString()));
         }

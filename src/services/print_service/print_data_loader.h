@@ -22,6 +22,7 @@
 namespace tarlex {
 
 class AppDatabase;
+class Database;
 class CurrencyRepository;
 class CustomerRepository;
 class EmployeeRepository;
@@ -62,12 +63,16 @@ struct ReceiptUnit {
 // The two receipt look-ups over product ids from the order's lines (empty ids are skipped,
 // duplicates count once). Every id is a bound parameter: ids of synced orders come from
 // other devices.
+// Both read `db`, the program's connection or a worker's.
 std::map<QString, ReceiptUnit> receiptUnits(
     AppDatabase& database, const std::vector<std::optional<QString>>& productIds);
+std::map<QString, ReceiptUnit> receiptUnits(Database& db, const std::vector<std::optional<QString>>& productIds);
 // A product priced above 0 in a currency other than the order's: the first such currency
 // by code.
 std::map<QString, QString> foreignPriceCurrencies(
     AppDatabase& database, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency);
+std::map<QString, QString> foreignPriceCurrencies(
+    Database& db, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency);
 
 struct OrderDetail;
 

@@ -502,7 +502,10 @@ protected:
     {
         auto subscription = store.container.listen(
             orderDetailProvider(OrderDetailKey { id, locale }), [](const auto*, const auto&) {}, {});
-        drainEvents();
+        // Read on a worker.
+        test::processEventsUntil([&] {
+            return store.container.read(orderDetailProvider(OrderDetailKey { id, locale })).hasValue();
+        });
         const auto value = store.container.read(orderDetailProvider(OrderDetailKey { id, locale }));
         EXPECT_TRUE(value.hasValue());
         return value.hasValue() ? value.value() : std::nullopt;
@@ -560,10 +563,10 @@ TEST_F(OrderDetailTest, AVoidMadeElsewhereRecomputesTheDetail)
                 voided.push_back(next.value()->isVoided());
         },
         { .fireImmediately = true });
-    drainEvents();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !voided.empty(); }));
     store.signIn(QStringLiteral("owner"));
     store.voidOrder(sale);
-    drainEvents();
+    ASSERT_TRUE(test::processEventsUntil([&] { return voided.back(); }));
     ASSERT_FALSE(voided.empty());
     EXPECT_FALSE(voided.front());
     EXPECT_TRUE(voided.back());

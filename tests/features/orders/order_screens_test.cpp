@@ -128,6 +128,26 @@ ui::AdaptiveSheet* openSheet(QWidget& window)
     return nullptr;
 }
 
+// The receipt's data is read on a worker: true once the detail shows it, or says that it is
+// missing or could not be read.
+bool receiptRead(QWidget& root)
+{
+    return test::processEventsUntil(
+        [&] {
+            return shown(root, QStringLiteral("order-header")) || shown(root, QStringLiteral("order-not-found"))
+                || shown(root, QStringLiteral("order-detail-error"));
+        },
+        5000);
+}
+
+// The popup over the list, which opens once its receipt's data is there.
+ui::AdaptiveSheet* awaitSheet(QWidget& window)
+{
+    ui::AdaptiveSheet* sheet = nullptr;
+    test::processEventsUntil([&] { return (sheet = openSheet(window)) != nullptr; }, 5000);
+    return sheet;
+}
+
 void typePin(VoidSheet& sheet, const QString& pin)
 {
     ui::PinPad* pad = sheet.pinPad();
@@ -199,7 +219,7 @@ void managerVoidFlow(const char* tag)
     auto* screen = new OrderDetailScreen(store.container, nullptr, sale, &w.window);
     layout->addWidget(screen);
     w.window.show();
-    drainEvents();
+    ASSERT_TRUE(receiptRead(w.window));
     drainEvents();
     ASSERT_NE(shown(w.window, QStringLiteral("order-items-card")), nullptr);
     EXPECT_EQ(shown(w.window, QStringLiteral("order-voided-banner")), nullptr);
@@ -315,7 +335,7 @@ TEST(OrderVoid, AManagerWithoutAnOwnerWhoHasAPinIsToldWhy)
         auto* screen = new OrderDetailScreen(store.container, nullptr, sale, &w.window);
         layout->addWidget(screen);
         w.window.show();
-        drainEvents();
+        ASSERT_TRUE(receiptRead(w.window));
         click(shown(w.window, QStringLiteral("order-void")));
         ui::AdaptiveSheet* sheet = openSheet(w.window);
         ASSERT_NE(sheet, nullptr);
@@ -361,7 +381,7 @@ TEST(OrderVoid, AnOwnerWithoutAPinApprovesAManagersVoidWithOneTap)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new OrderDetailScreen(store.container, nullptr, sale, &w.window));
         w.window.show();
-        drainEvents();
+        ASSERT_TRUE(receiptRead(w.window));
         click(shown(w.window, QStringLiteral("order-void")));
         ui::AdaptiveSheet* sheet = openSheet(w.window);
         ASSERT_NE(sheet, nullptr);
@@ -415,7 +435,7 @@ TEST(OrderVoid, AnOwnerVoidsDirectlyAndAnOpenBillIsSentToTheTill)
     auto* screen = new OrderDetailScreen(store.container, &router, QStringLiteral("bill"), &w.window);
     layout->addWidget(screen);
     w.window.show();
-    drainEvents();
+    ASSERT_TRUE(receiptRead(w.window));
     EXPECT_EQ(shown(w.window, QStringLiteral("order-void")), nullptr);
     ASSERT_NE(shown(w.window, QStringLiteral("order-open-bill")), nullptr);
     click(shown(w.window, QStringLiteral("order-open-in-till")));
@@ -424,7 +444,7 @@ TEST(OrderVoid, AnOwnerVoidsDirectlyAndAnOpenBillIsSentToTheTill)
 
     screen = new OrderDetailScreen(store.container, &router, sale, &w.window);
     layout->addWidget(screen);
-    drainEvents();
+    ASSERT_TRUE(receiptRead(w.window));
     click(shown(w.window, QStringLiteral("order-void")));
     ui::AdaptiveSheet* sheet = openSheet(w.window);
     ASSERT_NE(sheet, nullptr);
@@ -445,7 +465,7 @@ TEST(OrderVoid, AnOwnerVoidsDirectlyAndAnOpenBillIsSentToTheTill)
     router.push(app_state::Location::parse(QStringLiteral("/orders/missing")));
     screen = new OrderDetailScreen(store.container, &router, QStringLiteral("missing"), &w.window);
     layout->addWidget(screen);
-    drainEvents();
+    ASSERT_TRUE(receiptRead(w.window));
     auto* missing = shown<ui::EmptyState>(w.window, QStringLiteral("order-not-found"));
     ASSERT_NE(missing, nullptr);
     click(missing->actionButton());
@@ -534,7 +554,7 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
 
         // A tap opens the receipt as a dialog; going elsewhere takes it away.
         screen->openOrder(ids[0]);
-        ui::AdaptiveSheet* popup = openSheet(w.window);
+        ui::AdaptiveSheet* popup = awaitSheet(w.window);
         ASSERT_NE(popup, nullptr);
         EXPECT_FALSE(popup->compact());
         EXPECT_LE(popup->panelGeometry().width(), 1040);
@@ -546,6 +566,15 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
         router.pop();
         drainEvents();
         EXPECT_EQ(view->currentScreen(), screen) << "back on the same list";
+
+        // A receipt tapped and the list left before its data came (it is read on a worker):
+        // no sheet comes up over the page shown instead.
+        screen->openOrder(ids[1]);
+        router.push(app_state::Location::parse(QStringLiteral("/customers/c1")));
+        test::processEventsUntil([] { return false; }, 300);
+        EXPECT_EQ(openSheet(w.window), nullptr);
+        router.pop();
+        drainEvents();
         delete view;
     }
 }
@@ -583,7 +612,7 @@ TEST(OrdersScreen, EmptyPeriodsOfferTheirWayOutAndCompactWindowsUseASheet)
     screen->setRange(OrderRange());
     ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage()->total == 1; }, 5000));
     screen->openOrder(sale);
-    ui::AdaptiveSheet* popup = openSheet(w.window);
+    ui::AdaptiveSheet* popup = awaitSheet(w.window);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->compact());
     tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-sheet-en"));
@@ -674,7 +703,7 @@ TEST(OrdersScreen, KeysOpenTheCurrentReceiptWhichASaleBookedMeanwhileLeavesInPla
             QStringLiteral("orders-list-keys-") + QString::fromLatin1(c.tag)
                 + (c.cards ? QStringLiteral("-cards") : QStringLiteral("-table")));
         QTest::keyClick(list->view(), Qt::Key_Return);
-        ui::AdaptiveSheet* popup = openSheet(w.window);
+        ui::AdaptiveSheet* popup = awaitSheet(w.window);
         ASSERT_NE(popup, nullptr);
         auto* detail = popup->findChild<OrderDetailView*>();
         ASSERT_NE(detail, nullptr);

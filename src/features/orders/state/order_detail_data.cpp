@@ -4,26 +4,13 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/order_repository_provider.h"
 #include "data/providers/watch_stream.h"
-#include "data/repositories/order_repository.h"
+#include "data/repositories/order_loader.h"
 #include "services/print_service/print_data_loader.h"
 
 namespace tarlex::orders {
 
 namespace {
-
-// The order with its lines and payments, as the repository reads it after each change of
-// the order row; none when no order has the id.
-const state::StreamProviderFamily<std::optional<OrderDetail>, QString> orderStreamProvider(
-    [](state::Ref& ref, const QString& id, state::StreamSink<std::optional<OrderDetail>> sink) {
-        std::shared_ptr<OrderRepository> orders = ref.watch(orderRepositoryProvider);
-        followWatch(
-            ref, orders, sink, [&id](OrderRepository& repository, WatchListener<std::optional<OrderDetail>> listener) {
-                return repository.watchOrderDetail(id, std::move(listener));
-            });
-    },
-    { .name = "orderStreamProvider", .autoDispose = true });
 
 template <class Row, class Table>
 std::optional<Row> rowById(Database& db, const Table& table, const std::optional<QString>& id)
@@ -46,24 +33,69 @@ bool demoMode(Database& db)
     return text && *text == QStringLiteral("demo");
 }
 
-OrderDetailData computeDetail(
-    AppDatabase& database, const shifts::SalesEnv& env, const OrderDetail& detail, const QString& locale)
+// All that the detail reads of the file for one order, read together on one connection.
+struct OrderDetailReads {
+    OrderDetail detail;
+    std::optional<CustomerRow> customer;
+    std::optional<ShiftRow> shift;
+    std::optional<QString> tableName;
+    std::map<QString, QString> foreignPriceCurrencies;
+    std::map<QString, ReceiptUnit> units;
+    bool demo = false;
+
+    friend bool operator==(const OrderDetailReads&, const OrderDetailReads&) = default;
+};
+
+std::optional<OrderDetailReads> readOrderDetailReads(Database& db, const SchemaTables& tables, const QString& id)
 {
-    Database& db = database.db();
-    const OrderRow& order = detail.order;
+    std::optional<OrderDetail> detail = loadOrderDetail(db, tables, id);
+    if (!detail)
+        return std::nullopt;
+    const OrderRow& order = detail->order;
+    OrderDetailReads reads;
+    reads.customer = rowById<CustomerRow>(db, tables.customers(), order.customerId);
+    reads.shift = rowById<ShiftRow>(db, tables.cashierShifts(), order.shiftId);
+    if (const auto table = rowById<RestaurantTableRow>(db, tables.restaurantTables(), order.tableId))
+        reads.tableName = table->name;
+    std::vector<std::optional<QString>> productIds;
+    for (const OrderItemRow& item : detail->items)
+        productIds.push_back(item.productId);
+    reads.foreignPriceCurrencies = foreignPriceCurrencies(db, productIds, order.currencyCode);
+    reads.units = receiptUnits(db, productIds);
+    reads.demo = demoMode(db);
+    reads.detail = std::move(*detail);
+    return reads;
+}
+
+// The reads of one order, on a worker's connection: on a file just copied or restored the
+// order's lines and their products lie in pages not read yet, several hundred ms of disk on a
+// large file, which the interface thread must not wait for. Read again after each change of
+// the order row (a void made here or pulled); none when no order has the id. One per detail's
+// key, so that a detail made anew (another language) reads its customer, units and demo flag
+// anew.
+const state::StreamProviderFamily<std::optional<OrderDetailReads>, OrderDetailKey> orderReadsProvider(
+    [](state::Ref& ref, const OrderDetailKey& key, state::StreamSink<std::optional<OrderDetailReads>> sink) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        const SchemaTables& tables = *database;
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<std::optional<OrderDetailReads>>>(
+                database->db(), TableSet { QStringLiteral("orders") },
+                [&tables, id = key.id](Database& db) { return readOrderDetailReads(db, tables, id); },
+                streamListener(sink), WatchOptions { .weight = ReadWeight::heavy }),
+            database);
+    },
+    { .name = "orderReadsProvider", .autoDispose = true });
+
+OrderDetailData detailOf(const shifts::SalesEnv& env, const OrderDetailReads& reads, const QString& locale)
+{
     OrderDetailData data;
     data.env = env;
-    data.detail = detail;
-    data.customer = rowById<CustomerRow>(db, database.customers(), order.customerId);
-    data.shift = rowById<ShiftRow>(db, database.cashierShifts(), order.shiftId);
-    if (const auto table = rowById<RestaurantTableRow>(db, database.restaurantTables(), order.tableId))
-        data.tableName = table->name;
-    std::vector<std::optional<QString>> productIds;
-    for (const OrderItemRow& item : detail.items)
-        productIds.push_back(item.productId);
-    const std::map<QString, QString> foreign = foreignPriceCurrencies(database, productIds, order.currencyCode);
-    const std::map<QString, ReceiptUnit> units = receiptUnits(database, productIds);
-    data.receipt = receiptOf(detail, env, data.customer, demoMode(db), foreign, locale, units);
+    data.detail = reads.detail;
+    data.customer = reads.customer;
+    data.shift = reads.shift;
+    data.tableName = reads.tableName;
+    data.receipt
+        = receiptOf(reads.detail, env, reads.customer, reads.demo, reads.foreignPriceCurrencies, locale, reads.units);
     return data;
 }
 
@@ -107,25 +139,24 @@ size_t qHash(const OrderDetailKey& key, size_t seed) noexcept
 
 const state::StreamProviderFamily<std::optional<OrderDetailData>, OrderDetailKey> orderDetailProvider(
     [](state::Ref& ref, const OrderDetailKey& key, state::StreamSink<std::optional<OrderDetailData>> sink) {
-        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         const state::AsyncValue<std::optional<shifts::SalesEnv>> env = ref.watch(shifts::salesEnvProvider);
-        const state::AsyncValue<std::optional<OrderDetail>> detail = ref.watch(orderStreamProvider(key.id));
+        const state::AsyncValue<std::optional<OrderDetailReads>> reads = ref.watch(orderReadsProvider(key));
         if (env.hasError() && !env.hasValue()) {
             sink.addError(std::make_exception_ptr(*env.error()));
             return;
         }
-        if (detail.hasError() && !detail.hasValue()) {
-            sink.addError(std::make_exception_ptr(*detail.error()));
+        if (reads.hasError() && !reads.hasValue()) {
+            sink.addError(std::make_exception_ptr(*reads.error()));
             return;
         }
-        if (!env.hasValue() || !detail.hasValue())
+        if (!env.hasValue() || !reads.hasValue())
             return; // rebuilt when they arrive
-        if (!env.value() || !detail.value()) {
+        if (!env.value() || !reads.value()) {
             sink.add(std::nullopt);
             return;
         }
         try {
-            sink.add(computeDetail(*database, *env.value(), *detail.value(), key.locale));
+            sink.add(detailOf(*env.value(), *reads.value(), key.locale));
         } catch (...) {
             sink.addError(std::current_exception());
         }

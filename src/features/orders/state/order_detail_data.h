@@ -59,8 +59,10 @@ struct OrderDetailKey {
 size_t qHash(const OrderDetailKey& key, size_t seed = 0) noexcept;
 
 // None when the order or the store does not exist. Recomputed when the order row changes
-// (a void made here or pulled) or the sales environment does; the customer, shift, table,
-// units and demo flag are read once per computation. Released when no screen watches it.
+// (a void made here or pulled) or the sales environment does; the order, its lines and
+// payments, customer, shift, table, units and demo flag are read together on a worker's
+// connection, so the first value arrives through the event loop. Released when no screen
+// watches it.
 extern const state::StreamProviderFamily<std::optional<OrderDetailData>, OrderDetailKey> orderDetailProvider;
 
 } // namespace tarlex::orders

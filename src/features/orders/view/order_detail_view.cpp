@@ -59,11 +59,6 @@ constexpr char32_t kDetailMapIcon = 0xE111; // map-pin
 constexpr char32_t kDetailTillIcon = 0xE3E4; // store
 constexpr char32_t kDetailNotFoundIcon = 0xE3D3; // receipt
 
-QString languageOf(const QWidget* context)
-{
-    return ui::moneyLocaleTag(context).section(QLatin1Char('-'), 0, 0);
-}
-
 QWidget* infoRow(QWidget* parent, char32_t icon, const QString& label, const QString& value, bool strong = false,
     std::function<void()> onTap = {})
 {
@@ -92,6 +87,11 @@ QWidget* infoRow(QWidget* parent, char32_t icon, const QString& label, const QSt
 }
 
 } // namespace
+
+QString orderDetailLanguage(const QWidget* context)
+{
+    return ui::moneyLocaleTag(context).section(QLatin1Char('-'), 0, 0);
+}
 
 QWidget* orderInfoCard(
     QWidget* parent, const OrderDetailData& data, std::function<void()> onCustomer, std::function<void()> onShift)
@@ -177,7 +177,7 @@ OrderDetailView::OrderDetailView(
 
 OrderDetailKey OrderDetailView::key() const
 {
-    return OrderDetailKey { m_options.id, languageOf(this) };
+    return OrderDetailKey { m_options.id, orderDetailLanguage(this) };
 }
 
 void OrderDetailView::follow()

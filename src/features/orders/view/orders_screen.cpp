@@ -349,7 +349,9 @@ void OrdersScreen::goTo(int page)
 
 void OrdersScreen::openOrder(const QString& orderId)
 {
-    showOrderDetail(this, m_container, m_router.data(), orderId);
+    if (!m_opener)
+        m_opener = new OrderDetailOpener(m_container, m_router.data(), this, this);
+    m_opener->open(orderId);
 }
 
 void OrdersScreen::pickDates()

@@ -35,6 +35,8 @@ class SearchField;
 
 namespace tarlex::orders {
 
+class OrderDetailOpener;
+
 // How long typing rests before the list is asked again.
 inline constexpr std::chrono::milliseconds kOrderSearchDebounce { 250 };
 
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<app_state::AppTimer> m_debounce;
     ui::KSliverPage* m_sliverPage = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;
+    OrderDetailOpener* m_opener = nullptr;
     // Follows the query; a query of none (no range yet) watches nothing.
     ui::FollowedWatch<std::optional<OrderListQuery>> m_pageWatch { m_container, [this] { refresh(); }, this };
     QPointer<QLabel> m_subtitle;
