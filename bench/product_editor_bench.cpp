@@ -57,29 +57,27 @@ using bench::at;
 
 using bench::memberOf;
 
-// The form shown with the keys on its first field (the name), or anywhere in it when the
-// product is edited.
-bool formOpen(QWidget& window, bool isNew)
+// The form shown with the keys on its first field (the name); an edited product's form comes
+// once its read on a worker is back.
+bool formOpen(QWidget& window)
 {
     auto* form = window.findChild<product_editor::ProductForm*>(QStringLiteral("product-form"));
     if (!form || !form->isVisible() || form->width() < 200)
         return false;
     QWidget* focus = QApplication::focusWidget();
-    if (!isNew)
-        return true;
     QWidget* names = window.findChild<QWidget*>(QStringLiteral("names"));
     return focus && names && names->isAncestorOf(focus);
 }
 
 // Pushes `location` as the loop's own event, so that the editor's build is timed with the rest.
-void openOnce(host::TarlexApp& app, QWidget& window, const QString& location, bool isNew, const char* label)
+void openOnce(host::TarlexApp& app, QWidget& window, const QString& location, const char* label)
 {
     runFor(300);
     g_app->takeLongest();
     QTimer::singleShot(0, &window, [&app, location] { app.router().push(app_state::Location::parse(location)); });
     QElapsedTimer opening;
     opening.start();
-    const double shownMs = runUntil([&] { return formOpen(window, isNew); }, "the form");
+    const double shownMs = runUntil([&] { return formOpen(window); }, "the form");
     runFor(300);
     auto* form = window.findChild<product_editor::ProductForm*>(QStringLiteral("product-form"));
     const QString slowest = g_app->longestName();
@@ -105,12 +103,12 @@ void runLanguage(host::TarlexApp& app, QWidget& window, const QString& language,
     std::printf("== %s\n", qPrintable(language));
     app.container().read(app_state::preferencesProvider)->setLocale(language);
     runFor(1000);
-    openOnce(app, window, QStringLiteral("/products/new"), true, "new product, first open");
-    openOnce(app, window, editOf(123), false, "edit, first open");
+    openOnce(app, window, QStringLiteral("/products/new"), "new product, first open");
+    openOnce(app, window, editOf(123), "edit, first open");
     for (int i = 0; i < 4; ++i)
-        openOnce(app, window, QStringLiteral("/products/new"), true, "new product, again");
+        openOnce(app, window, QStringLiteral("/products/new"), "new product, again");
     for (const int64_t product : { int64_t(321), products / 3, products / 2, products - 1 })
-        openOnce(app, window, editOf(product), false, "edit, again");
+        openOnce(app, window, editOf(product), "edit, again");
     std::printf("  %s: first opens longest %.1f ms; later opens median %.1f ms, longest %.1f ms (limit 16)\n",
         qPrintable(language), bench::percentile(g_first, 1.0), bench::percentile(g_again, 0.5),
         bench::percentile(g_again, 1.0));

@@ -226,8 +226,12 @@ QWidget& TarlexApp::scopeHost() const
 
 void TarlexApp::warmUpFontsSoon()
 {
+    if (m_warmingFonts)
+        return;
+    m_warmingFonts = true;
     // Parts of about 4 ms: a frame's room beside the events of the splash and the lock screen.
     QTimer::singleShot(0, this, [this] {
+        m_warmingFonts = false;
         if (ui::warmUpFonts(ui::themeOf(&scopeHost()).text(), std::chrono::milliseconds(4)))
             warmUpFontsSoon();
     });
@@ -362,10 +366,14 @@ void TarlexApp::applyPreferences()
     // Qt's own windows (a drop-down's list, a menu, a file dialog) take the application's
     // palette rather than the window's: they follow the theme through it.
     QApplication::setPalette(theme.qtPalette());
-    if (first)
+    if (first) {
         ui::applyTheme(scopeHost(), theme);
-    else
-        ui::applyThemeAnimated(scopeHost(), theme);
+        return;
+    }
+    ui::applyThemeAnimated(scopeHost(), theme);
+    // Another language has text fonts of other families (Latin or Arabic first): they are set
+    // up as at the start, so that the screens opened after the switch do not match them first.
+    warmUpFontsSoon();
 }
 
 } // namespace tarlex::host

@@ -49,7 +49,8 @@ private:
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
     void watchCustomerDisplay();
-    // The rest of the screens' fonts, set up in short parts in the loop's next turns.
+    // The rest of the screens' fonts, set up in short parts in the loop's next turns; once at a
+    // time.
     void warmUpFontsSoon();
     // The window that shows the root: the language and theme scopes live on it.
     QWidget& scopeHost() const;
@@ -69,6 +70,7 @@ private:
     // Qt's own texts (its dialogs' buttons and labels) in the app's language.
     std::shared_ptr<QTranslator> m_qtTexts;
     int m_appliedScheme = -1;
+    bool m_warmingFonts = false;
 };
 
 // Registers the frame's screens (splash, not-found page, style guide, shell frame) and the

@@ -5,6 +5,9 @@
 
 #include "features/products/editor/view/product_form.h"
 
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
@@ -13,6 +16,12 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace product_form_journey_test {
 
@@ -47,6 +56,54 @@ TEST_F(ProductFormJourney, TheFormIsBuiltOnceAtTheWidthItShowsAt)
     EXPECT_TRUE(names->isAncestorOf(focused())) << "focus is on " << focused()->objectName().toStdString();
     type(QStringLiteral("Tea"));
     EXPECT_EQ(names->findChild<ui::KTextField*>()->text(), QStringLiteral("Tea"));
+}
+
+// An existing product opened for editing is read on a worker's connection, never on the
+// interface thread's own; its form comes with the product's values in the fields and the keys
+// typed at once land at the end of its name.
+TEST_F(ProductFormJourney, AnEditedProductIsReadAsideAndTheKeysLandInItsName)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1500"), QStringLiteral("4006381333931"), journey::kScannerGapMs);
+    const QString id = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    test::drainEvents();
+
+    // Every read the interface thread's connection makes from here on.
+    struct Seen {
+        std::vector<std::string> sql;
+    } seen;
+    Database& db = container().read(appDatabaseProvider)->db();
+    sqlite3* own = db.handle();
+    sqlite3_trace_v2(
+        own, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            if (const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+                static_cast<Seen*>(context)->sql.emplace_back(text);
+            return 0;
+        },
+        &seen);
+    db.select(QStringLiteral("SELECT 1 AS \"seen\""));
+    ASSERT_EQ(seen.sql.size(), 1u) << "the interface thread's reads are seen";
+    go(QStringLiteral("/products/%1/edit").arg(id));
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    type(QStringLiteral("s"));
+    auto* sell = find<ui::KTextField>(QStringLiteral("sell"));
+    sqlite3_trace_v2(own, 0, nullptr, nullptr);
+
+    EXPECT_EQ(names->findChild<ui::KTextField*>()->text(), QStringLiteral("Teas"))
+        << "focus is on " << (focused() ? focused()->objectName().toStdString() : std::string("nothing"));
+    ASSERT_NE(sell, nullptr);
+    EXPECT_EQ(sell->text(), QStringLiteral("1500"));
+    for (const std::string& sql : seen.sql) {
+        const bool detail = sql.find("\"product_prices\"") != std::string::npos
+            && sql.find("\"product_id\" = ?") != std::string::npos;
+        EXPECT_FALSE(detail) << "the product's prices read on the interface thread: " << sql;
+    }
 }
 
 // "+ Expiry date" opens its field in place: the page does not jump to the top and the date

@@ -183,6 +183,15 @@ const state::StreamProviderFamily<std::optional<ProductDetail>, QString> catalog
     },
     { .name = "catalogProductProvider", .autoDispose = true });
 
+const state::StreamProviderFamily<std::optional<ProductDetail>, QString> catalogProductOnWorkerProvider(
+    [](state::Ref& ref, const QString& productId, state::StreamSink<std::optional<ProductDetail>> sink) {
+        followWatch(
+            ref, ref.watch(catalogQueryRepositoryProvider), sink, [productId](CatalogQueryRepository& catalog, auto l) {
+                return catalog.watchProduct(productId, std::move(l), ReadWeight::heavy);
+            });
+    },
+    { .name = "catalogProductOnWorkerProvider", .autoDispose = true });
+
 const state::StreamProvider<CatalogUsage> catalogUsageProvider(
     [](state::Ref& ref, state::StreamSink<CatalogUsage> sink) {
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);

@@ -57,6 +57,9 @@ extern const state::StreamProvider<std::vector<BrandRow>> catalogBrandsProvider;
 extern const state::StreamProvider<bool> catalogIsTerminalProvider;
 extern const state::Provider<state::AsyncValue<CatalogContext>> catalogContextProvider;
 extern const state::StreamProviderFamily<std::optional<ProductDetail>, QString> catalogProductProvider;
+// The same product read on a worker's connection (of a file database): its first value comes
+// through the event loop, and every later one too.
+extern const state::StreamProviderFamily<std::optional<ProductDetail>, QString> catalogProductOnWorkerProvider;
 extern const state::StreamProvider<CatalogUsage> catalogUsageProvider;
 extern const state::StreamProvider<int64_t> catalogProductTotalProvider;
 

@@ -220,11 +220,12 @@ Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProducts(
 }
 
 Watch<std::optional<ProductDetail>> CatalogQueryRepository::watchProduct(
-    const QString& productId, WatchListener<std::optional<ProductDetail>> listener)
+    const QString& productId, WatchListener<std::optional<ProductDetail>> listener, ReadWeight weight)
 {
     return std::make_unique<WatchedQuery<std::optional<ProductDetail>>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
-        [this, productId] { return productDetailById(m_context.app(), productId); }, std::move(listener));
+        [productId](Database& db) { return productDetailByIdOn(db, productId); }, std::move(listener),
+        WatchOptions { .weight = weight });
 }
 
 Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProductsByIds(

@@ -32,9 +32,11 @@ public:
     // search index is not complete.
     Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
         WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
-    // One product, soft-deleted or not, with its detail; none when there is no such row.
-    Watch<std::optional<ProductDetail>> watchProduct(
-        const QString& productId, WatchListener<std::optional<ProductDetail>> listener);
+    // One product, soft-deleted or not, with its detail; none when there is no such row. A
+    // heavy one is read on a worker: a product far down a large file can cost a cold disk's
+    // seeks, which a screen opening over it must not wait for.
+    Watch<std::optional<ProductDetail>> watchProduct(const QString& productId,
+        WatchListener<std::optional<ProductDetail>> listener, ReadWeight weight = ReadWeight::light);
     // The live active products of the ids, in their order (an id given twice comes twice).
     Watch<std::vector<ProductListItem>> watchProductsByIds(
         std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener);

@@ -213,7 +213,11 @@ bool CatalogRepository::anyProductHasImage(Database& db)
 
 ProductDetail productDetail(AppDatabase& app, const ProductRow& row)
 {
-    Database& db = app.db();
+    return productDetailOn(app.db(), row);
+}
+
+ProductDetail productDetailOn(Database& db, const ProductRow& row)
+{
     static const QString pricesSql = table_access::selectAllSql(ProductPricesTable())
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC");
     static const QString barcodesSql = table_access::selectAllSql(ProductBarcodesTable())
@@ -231,14 +235,14 @@ ProductDetail productDetail(AppDatabase& app, const ProductRow& row)
         s.bind(1, row.id);
         static const std::vector<QString> names = columnNamesOf(ProductPricesTable());
         while (s.step())
-            out.prices.push_back(app.productPrices().map(rowWithNames(s, names)));
+            out.prices.push_back(ProductPricesTable().map(rowWithNames(s, names)));
     }
     {
         Statement s = db.prepare(barcodesSql);
         s.bind(1, row.id);
         static const std::vector<QString> names = columnNamesOf(ProductBarcodesTable());
         while (s.step())
-            out.barcodes.push_back(app.productBarcodes().map(rowWithNames(s, names)));
+            out.barcodes.push_back(ProductBarcodesTable().map(rowWithNames(s, names)));
     }
     {
         Statement s = db.prepare(productStockSumsPresent(db) ? summedStockSql : stockSql);
@@ -251,11 +255,16 @@ ProductDetail productDetail(AppDatabase& app, const ProductRow& row)
 
 std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId)
 {
+    return productDetailByIdOn(app.db(), productId);
+}
+
+std::optional<ProductDetail> productDetailByIdOn(Database& db, const QString& productId)
+{
     std::vector<ProductRow> rows
-        = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
+        = selectRows(db, ProductsTable(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
     if (rows.empty())
         return std::nullopt;
-    return productDetail(app, rows.front());
+    return productDetailOn(db, rows.front());
 }
 
 void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)

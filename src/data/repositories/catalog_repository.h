@@ -101,7 +101,10 @@ private:
 // The row with its prices (by currency code), extra barcodes (by barcode) and stock, as the
 // lookups and the product watch give it; the reads are not wrapped in a transaction.
 ProductDetail productDetail(AppDatabase& app, const ProductRow& row);
+// The same on any connection to the file (a worker's read connection too).
+ProductDetail productDetailOn(Database& db, const ProductRow& row);
 // The same for the product of that id, soft-deleted or not; none when there is no such row.
 std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId);
+std::optional<ProductDetail> productDetailByIdOn(Database& db, const QString& productId);
 
 } // namespace tarlex

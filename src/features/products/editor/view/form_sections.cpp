@@ -143,7 +143,9 @@ QWidget* basicsCard(ProductForm& form, QWidget& parent, bool pictureBesideNames)
     ui::NamesEditorOptions names;
     names.fields = controllers;
     names.helperText = t.catalogFormNameHint();
-    names.autofocus = setup.isNew();
+    // An edited product's form comes once its read is back, over a page that held no field:
+    // the keys go to its first field as it first shows, unless the route asked for another place.
+    names.autofocus = setup.isNew() || (!setup.focusKey && form.builds() == 1);
     names.onChanged = [&form, controllers] {
         for (const auto& [code, c] : controllers) {
             const auto it = form.state().names.find(code);

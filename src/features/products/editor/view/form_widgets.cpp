@@ -8,6 +8,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/kit_icons.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -124,7 +125,10 @@ QWidget* cameraButton(const QString& tooltip, const QString& elementKey, std::fu
 {
     auto* button = new QToolButton();
     button->setObjectName(elementKey);
-    button->setText(QString(QChar(0x2317)));
+    // The icon font's own glyph: a symbol that the text fonts lack sends Qt through the
+    // system's fonts for it, milliseconds the first time each field's font meets it.
+    button->setText(ui::iconText(ui::icons::scanBarcode.codePoint));
+    button->setFont(ui::iconFont(20));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);

@@ -89,7 +89,10 @@ ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_st
     // counts would not have arrived yet.
     m_subscriber->keep(catalogUsageProvider);
     if (m_request.productId) {
-        m_subscriber->watch(catalogProductProvider(*m_request.productId));
+        // Read on a worker: a product far down a large file costs a cold disk's seeks. The
+        // loading page stands until it comes, and the form is built with the product's values
+        // in its fields: no empty field is ever shown for the user to type into and lose.
+        m_subscriber->watch(catalogProductOnWorkerProvider(*m_request.productId));
     } else {
         m_subscriber->watch(storeUnitsProvider);
         m_subscriber->watch(usedUnitKeysProvider);
@@ -107,7 +110,7 @@ void ProductEditScreen::refresh()
     in.contextFailed = context.hasError();
     in.contextLoading = !context.hasValue();
     if (!isNew) {
-        const auto product = m_container.read(catalogProductProvider(*m_request.productId));
+        const auto product = m_container.read(catalogProductOnWorkerProvider(*m_request.productId));
         in.productFailed = product.hasError();
         in.productLoading = !product.hasValue() && !product.hasError();
         in.productFound = product.hasValue() && product.value() && !product.value()->product.deletedAt;
@@ -153,7 +156,7 @@ ProductFormSetup ProductEditScreen::formSetup()
     ProductFormSetup setup;
     setup.ctx = m_container.read(catalogContextProvider).value();
     if (m_request.productId)
-        setup.detail = *m_container.read(catalogProductProvider(*m_request.productId)).value();
+        setup.detail = *m_container.read(catalogProductOnWorkerProvider(*m_request.productId)).value();
     setup.focusKey = m_request.focusKey;
     setup.prefillBarcode = m_request.prefillBarcode;
     setup.prefillName = m_request.prefillName;
@@ -191,7 +194,7 @@ QWidget* ProductEditScreen::frame(EditRoutePage page)
             [this] {
                 m_container.invalidate(catalogStoreProvider);
                 if (m_request.productId)
-                    m_container.invalidate(catalogProductProvider(*m_request.productId));
+                    m_container.invalidate(catalogProductOnWorkerProvider(*m_request.productId));
             },
             box);
         content->setObjectName(QStringLiteral("edit-error"));
