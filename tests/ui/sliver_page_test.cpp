@@ -592,6 +592,71 @@ TEST(PageHeader, TrailingLimitAndSubtitleGap)
     EXPECT_EQ(withSubtitle->subtitleLabel()->y() - withSubtitle->titleLabel()->geometry().bottom() - 1, 4);
 }
 
+// A page's subtitle changes as its data comes (a count, a selection): the header takes the
+// new text in place, as tall as its lines in a narrow window, and what stands under it moves
+// only when the header's height changed; the rows are never made again.
+TEST(SliverPage, TheHeaderFollowsANewSubtitleAndMovesTheRowsOnlyWhenItsHeightChanges)
+{
+    Harness harness(longPage(), QSize(360, 700));
+    auto* header = qobject_cast<PageHeader*>(harness.page->header());
+    ASSERT_NE(header, nullptr);
+    const QPointer<QWidget> rows = harness.page->findChild<QWidget*>(QStringLiteral("rows"));
+    ASSERT_NE(rows, nullptr);
+    const auto rowsTop = [&] { return rows->mapTo(harness.page, QPoint(0, 0)).y(); };
+    const QFontMetrics sub(TarlexTheme::light().text().bodySmall.font());
+    const int oneLine = header->height();
+    const int firstTop = rowsTop();
+    // A line of subtitle, and the gap above it, under the title.
+    const int subLine = header->subtitleLabel()->height();
+    const int withoutSubtitle = header->titleLabel()->height();
+    const QString wraps = QStringLiteral("Everything the shop sells, and what came in from the supplier today");
+    ASSERT_GT(sub.horizontalAdvance(wraps), header->width());
+    struct Case {
+        QString subtitle;
+        int lines; // 0: no subtitle
+    };
+    const Case cases[] = {
+        { QStringLiteral("Everything sold here"), 1 },
+        { wraps, 2 },
+        { QString(), 0 },
+        { QStringLiteral("12 products"), 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitle.toStdString());
+        harness.page->setSubtitle(c.subtitle);
+        endOfTurn();
+        ASSERT_EQ(header, harness.page->header());
+        ASSERT_TRUE(rows) << "the rows were made again";
+        // What stands under the header moves by as much as the header's height changed.
+        EXPECT_EQ(rowsTop(), firstTop + header->height() - oneLine);
+        ASSERT_EQ(header->subtitleLabel() != nullptr, c.lines > 0);
+        if (c.lines == 0) {
+            EXPECT_EQ(header->height(), withoutSubtitle);
+            continue;
+        }
+        QLabel* label = header->subtitleLabel();
+        EXPECT_EQ(label->text(), c.subtitle);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->geometry().bottom(), header->height() - 1);
+        if (c.lines == 1) {
+            EXPECT_EQ(label->height(), subLine);
+            EXPECT_EQ(header->height(), oneLine);
+        } else {
+            EXPECT_GE(label->height(), subLine + sub.lineSpacing() - 2);
+            EXPECT_EQ(header->height(), oneLine + label->height() - subLine);
+        }
+    }
+    // Built again at another width, the page's header shows the subtitle it was given last.
+    harness.page->setSubtitle(wraps);
+    harness.page->resize(1000, 700);
+    endOfTurn();
+    auto* wide = qobject_cast<PageHeader*>(harness.page->header());
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(wide->subtitleLabel(), nullptr);
+    EXPECT_EQ(wide->subtitleLabel()->text(), wraps);
+    tarlex::testing::saveScreenGrab(*harness.window, QStringLiteral("page-subtitle-wide"));
+}
+
 TEST(SliverPage, RendersInEveryThemeAndDirection)
 {
     for (const bool dark : { false, true }) {

@@ -329,15 +329,45 @@ PageHeader::PageHeader(Options options, QWidget* parent)
     m_title->setWordWrap(true);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     if (!m_options.subtitle.isEmpty()) {
-        m_subtitle
-            = oneLineLabel(m_options.subtitle, theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
-        m_subtitle->setObjectName(QStringLiteral("page-header-subtitle"));
-        m_subtitle->setWordWrap(true);
+        makeSubtitle();
     }
     if (m_options.trailing != nullptr) {
         m_options.trailing->setParent(this);
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void PageHeader::makeSubtitle()
+{
+    const TarlexTheme& theme = themeOf(this);
+    m_subtitle
+        = oneLineLabel(m_options.subtitle, theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
+    m_subtitle->setObjectName(QStringLiteral("page-header-subtitle"));
+    m_subtitle->setWordWrap(true);
+}
+
+void PageHeader::setSubtitle(const QString& subtitle)
+{
+    if (subtitle == m_options.subtitle) {
+        return;
+    }
+    const int before = height();
+    m_options.subtitle = subtitle;
+    if (subtitle.isEmpty()) {
+        delete m_subtitle;
+        m_subtitle = nullptr;
+    } else if (m_subtitle == nullptr) {
+        makeSubtitle();
+        m_subtitle->show();
+    } else {
+        m_subtitle->setText(subtitle);
+    }
+    // Its lines are those of the new text: a subtitle that wraps otherwise than the one before
+    // would be cut to the old one's lines, or leave an empty line under it.
+    const int after = place(width(), true);
+    if (after != before) {
+        updateGeometry();
+    }
 }
 
 bool PageHeader::compactAt(int width) const

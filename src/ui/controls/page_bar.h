@@ -111,6 +111,9 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
+    // Shows another subtitle (none when empty): the header is placed again at once in the
+    // new text's lines, and asks its page for another height only when its own changed.
+    void setSubtitle(const QString& subtitle);
     QWidget* trailing() const { return m_options.trailing; }
     bool compactAt(int width) const;
     // The most width the trailing controls get at `width`.
@@ -125,6 +128,7 @@ protected:
 
 private:
     int place(int width, bool apply);
+    void makeSubtitle();
 
     Options m_options;
     QLabel* m_title;

@@ -1,6 +1,7 @@
 #include "ui/controls/page_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -15,6 +16,11 @@ double pageGutter(FormFactor formFactor)
         return 32;
     }
     return 32;
+}
+
+int KPageLayout::segmentWidth() const
+{
+    return std::max(0, int(std::lround(width)) - 2 * int(std::lround(padding)));
 }
 
 KPageLayout pageLayoutFor(double width, double maxWidth)

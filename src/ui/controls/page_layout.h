@@ -12,6 +12,10 @@ struct KPageLayout {
     FormFactor formFactor() const { return formFactorOf(width); }
     bool compact() const { return formFactor() == FormFactor::compact; }
     double contentWidth() const { return width - 2 * padding; }
+    // The whole pixels a content segment is laid out across: the page's width less the side
+    // padding on each side, rounded as the page's column rounds it. A segment made at this
+    // width before it is put in place is laid out once.
+    int segmentWidth() const;
     FormFactor contentFormFactor() const { return formFactorOf(contentWidth()); }
 
     bool operator==(const KPageLayout&) const = default;

@@ -534,6 +534,14 @@ void KSliverPage::restoreOffset()
     }
 }
 
+void KSliverPage::setSubtitle(const QString& subtitle)
+{
+    m_options.subtitle = subtitle;
+    if (auto* header = qobject_cast<PageHeader*>(m_header)) {
+        header->setSubtitle(subtitle);
+    }
+}
+
 double KSliverPage::pinOffset() const
 {
     if (m_pinnedPlaceholder == nullptr || m_bar == nullptr) {

@@ -122,6 +122,9 @@ public:
     QWidget* pinnedRow() const { return m_pinnedRow; }
     bool pinnedBorderShown() const { return m_pinnedBorder; }
     QWidget* header() const { return m_header; }
+    // Another subtitle for the page's own header, kept for the header it builds again at
+    // another width; the rest of the page stays as it is.
+    void setSubtitle(const QString& subtitle);
     QPushButton* floatingButton() const { return m_fab; }
     // The offset at which the pinned row reaches the bar.
     double pinOffset() const;

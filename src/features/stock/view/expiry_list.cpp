@@ -6,6 +6,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
@@ -563,7 +564,8 @@ bool ExpiryRowDelegate::editorEvent(
 }
 
 ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const ExpiryRowKinds> kinds,
-    std::function<void(int row)> openRequested, std::function<void(int row)> writeOffRequested, QWidget* parent)
+    std::optional<int> width, std::function<void(int row)> openRequested,
+    std::function<void(int row)> writeOffRequested, QWidget* parent)
 {
     ui::AdaptiveListView* list = ui::fittedRowList(parent);
     list->setObjectName(QStringLiteral("expiry-list"));
@@ -571,6 +573,12 @@ ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const E
     auto* delegate = new ExpiryRowDelegate(model, list);
     delegate->takeRowKinds(std::move(kinds));
     list->setItemDelegate(delegate);
+    if (width) {
+        // Laid out at its width before its rows come: they are measured there as the model
+        // comes, and never first at a new widget's 100 pixels.
+        list->resize(*width, list->height());
+        ui::layOutBeforeShowing(*list);
+    }
     list->setModel(&model);
     QObject::connect(delegate, &ExpiryRowDelegate::openRequested, list, openRequested);
     QObject::connect(delegate, &ExpiryRowDelegate::writeOffRequested, list, writeOffRequested);

@@ -172,9 +172,12 @@ int expiryNameLines(const ExpiryListItem& item, double room);
 // The list, as tall as its rows, so that the page around it scrolls. A press on a row's card
 // or Enter on the current row asks to open its product, a press on its write-off button or
 // Delete asks to write it off, where the row offers it.
-// `kinds`: those of the rows the model holds, where they were made beside them.
+// `kinds`: those of the rows the model holds, where they were made beside them. `width`: the
+// width the list shows at, where its page tells it; its rows are then measured at that width
+// from the start, never at a new widget's default width.
 ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const ExpiryRowKinds> kinds,
-    std::function<void(int row)> openRequested, std::function<void(int row)> writeOffRequested, QWidget* parent);
+    std::optional<int> width, std::function<void(int row)> openRequested,
+    std::function<void(int row)> writeOffRequested, QWidget* parent);
 // Hands the list the kinds of the rows its model now holds.
 void expiryListTakeKinds(ui::AdaptiveListView& list, std::shared_ptr<const ExpiryRowKinds> kinds);
 // Where the write-off button and the tap area of `row` stand in the list's viewport; empty

@@ -347,15 +347,14 @@ void ExpiryScreen::rebuild()
     options.title = t.expiryTitle();
     options.subtitle = t.expirySubtitle();
     options.maxWidth = 1280;
-    options.slivers
-        = [this](QWidget& parent, const ui::KPageLayout& layout) { return content(parent, layout.contentWidth()); };
+    options.slivers = [this](QWidget& parent, const ui::KPageLayout& layout) { return content(parent, layout); };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
     m_page->show();
     m_page->setScrollOffset(offset);
 }
 
-std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
+std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, const ui::KPageLayout& layout)
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -399,7 +398,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
     auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const bool hints = width >= kTilesHintWidth;
+    const bool hints = layout.contentWidth() >= kTilesHintWidth;
     const ui::StatusColors danger = ui::statusColors(theme.palette(), ui::StatusTone::danger);
     const ui::StatusColors warn = ui::statusColors(theme.palette(), ui::StatusTone::warn);
     const QColor weekFill = theme.palette().tint(QColor(0xEA, 0x58, 0x0C), 0.14);
@@ -417,7 +416,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
 
     QPointer<ExpiryScreen> self(this);
     ui::AdaptiveListView* list = expiryList(
-        *m_model, m_kinds,
+        *m_model, m_kinds, layout.segmentWidth(),
         [self](int row) {
             if (self)
                 self->openRow(row);

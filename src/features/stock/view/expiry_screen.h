@@ -27,6 +27,7 @@ class Router;
 namespace tarlex::ui {
 class AdaptiveListView;
 class KSliverPage;
+struct KPageLayout;
 }
 
 namespace tarlex::state {
@@ -74,7 +75,7 @@ private:
     void settle();
     QString shape() const;
     void rebuild();
-    std::vector<QWidget*> content(QWidget& parent, double width);
+    std::vector<QWidget*> content(QWidget& parent, const ui::KPageLayout& layout);
     void fillTiles();
     void openRow(int row);
     void writeOffRow(int row);

@@ -3,6 +3,7 @@
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/timer/store_day_tick.h"
+#include "data/providers/catalog_providers.h"
 #include "data/repositories/product_page_index.h"
 #include "features/catalog/view/product_overview_screen.h"
 #include "features/common/catalog/category_sheets.h"
@@ -20,12 +21,15 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/page_bar.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -577,6 +581,83 @@ TEST(ProductsScreen, OnALargeCatalogueTheFirstRowsComeBeforeTheirCounts)
     EXPECT_EQ(pages.back().total, 5);
     EXPECT_EQ(pages.back().items, pages.front().items);
     EXPECT_EQ(subtitleOf(w), QStringLiteral("5 products"));
+}
+
+// The list bodies the products page shows, each with the subtitle it first showed under.
+class ShownBodies final : public QObject {
+public:
+    explicit ShownBodies(ProductsWindow& w)
+        : m_w(w)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShownBodies() override { qApp->removeEventFilter(this); }
+    std::vector<std::pair<const QObject*, QString>> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<ProductListBody*>(watched))
+            shown.emplace_back(watched, subtitleOf(m_w));
+        return false;
+    }
+
+private:
+    ProductsWindow& m_w;
+};
+
+// On a large catalogue the first rows come before their counts, and the catalogue's total
+// apart from both: the subtitle appears and changes as they come, in the header alone. The
+// page and its rows, built once for the first rows, stay; the header is as tall as its
+// present subtitle, also after the page is built again at another width.
+TEST(ProductsScreen, TheCountsComingAfterTheRowsChangeTheSubtitleWithoutBuildingThePageAgain)
+{
+    auto total = std::make_shared<std::optional<state::StreamSink<int64_t>>>();
+    ProductsWindow w("en", "OWNER",
+        [](AppDatabase& app) {
+            products_window::seedProducts(app);
+            ensureProductPageIndexes(app.db());
+        },
+        { catalogProductTotalProvider.overrideWith(
+            [total](state::Ref&, state::StreamSink<int64_t> sink) { *total = sink; }) });
+    // Read before the screen opens, as the till's preload does: the first rows are there at
+    // once, their counts not yet.
+    ASSERT_TRUE(w.container->read(catalogProductPageProvider(QStringLiteral("en"))).hasValue());
+    ShownBodies bodies(w);
+    w.show(w.routed.makeView(*w.container, w.window));
+    auto* screen = w.routed.top<ProductsScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->body() != nullptr; }));
+    ASSERT_FALSE(bodies.shown.empty());
+    EXPECT_EQ(bodies.shown.front().second, QString()) << "the counts came with the first rows";
+    const QPointer<ProductListBody> body = screen->body();
+    const QPointer<ui::KSliverPage> page = screen->sliverPage();
+    const auto header = [&] { return qobject_cast<ui::PageHeader*>(screen->sliverPage()->header()); };
+    // As tall as its title and present subtitle, the rows right under it.
+    const auto fitsItsSubtitle = [&] {
+        ui::PageHeader* shown = header();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->height(), shown->heightForWidth(shown->width()));
+        if (QLabel* sub = shown->subtitleLabel())
+            EXPECT_EQ(sub->geometry().bottom(), shown->height() - 1);
+    };
+
+    ASSERT_TRUE(w.waitFor([&] { return subtitleOf(w) == u"5 products"; }));
+    fitsItsSubtitle();
+    ASSERT_TRUE(total->has_value());
+    (*total)->add(7);
+    ASSERT_TRUE(w.waitFor([&] { return subtitleOf(w) == u"5 of 7"; }));
+    fitsItsSubtitle();
+    EXPECT_EQ(screen->body(), body.data());
+    EXPECT_EQ(screen->sliverPage(), page.data());
+    EXPECT_EQ(bodies.shown.size(), 1u) << "the rows were built again";
+
+    // Built again for a narrow window, the header shows the subtitle of now.
+    w.window.resize(420, 900);
+    w.settle();
+    ASSERT_TRUE(screen->sliverPage()->layout().compact());
+    EXPECT_EQ(subtitleOf(w), u"5 of 7");
+    fitsItsSubtitle();
 }
 
 } // namespace

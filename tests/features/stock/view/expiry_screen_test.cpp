@@ -1,3 +1,4 @@
+#include "../../routed_screens.h"
 #include "../stock_window.h"
 
 #include "app_state/router/router.h"
@@ -6,11 +7,13 @@
 #include "features/stock/state/stock_ports.h"
 #include "features/stock/view/expiry_list.h"
 #include "features/stock/view/expiry_screen.h"
+#include "ui/controls/page_layout.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
@@ -396,6 +399,45 @@ TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
     many.grab(QStringLiteral("expiry_screen_en_many"));
 }
 
+// The widths the expiry list is laid out at while it holds rows, as it hears of anything.
+class ListWidths final : public QObject {
+public:
+    ListWidths() { qApp->installEventFilter(this); }
+    ~ListWidths() override { qApp->removeEventFilter(this); }
+    std::vector<double> widths;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        auto* list = qobject_cast<ui::AdaptiveListView*>(watched);
+        if (list && list->objectName() == u"expiry-list" && list->model() && list->model()->rowCount() > 0)
+            widths.push_back(list->listLayout().cellWidth);
+        return false;
+    }
+};
+
+// Opened through the router, the page comes with its loading state and is made again when the
+// lots come: the list is made at the width it shows at, and its rows, thousands of them in a
+// pharmacy, are laid out there from the first, never at a new widget's 100 pixels first.
+TEST(ExpiryScreen, TheRoutedListIsLaidOutAtTheWidthItShowsAtFromItsFirstRows)
+{
+    StockWindow w;
+    seedLots(w);
+    test::RoutedScreens routed(QStringLiteral("/expiry"));
+    ListWidths seen;
+    w.show(routed.makeView(*w.container, w.window));
+    auto* screen = routed.top<ExpiryScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->listView() && screen->model().rowCount() == 3; }));
+    w.settle();
+    ui::AdaptiveListView* list = screen->listView();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_FALSE(seen.widths.empty());
+    for (const double width : seen.widths)
+        EXPECT_EQ(width, list->viewport()->width());
+    EXPECT_EQ(list->width(), ui::pageLayoutFor(screen->width()).segmentWidth());
+}
+
 // Rows with nothing at the end side beside the name (no quantity, no value), as the screen does
 // not make them: there the widths the sums give land on whole pixels, where the row's own
 // measure asks for more room than none, and the widths its name changes lines at still match
@@ -420,7 +462,7 @@ TEST(ExpiryScreen, ARowsLinesChangeAtTheWidthsItsOwnMeasureFinds)
     }
     std::unique_ptr<ExpiryListModel> model = expiryListModel();
     model->resetRows(items);
-    ui::AdaptiveListView* list = expiryList(*model, nullptr, {}, {}, &w.window);
+    ui::AdaptiveListView* list = expiryList(*model, nullptr, std::nullopt, {}, {}, &w.window);
     const auto* delegate = qobject_cast<const ExpiryRowDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     std::vector<double> atOnce(items.size());

@@ -28,7 +28,6 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/keyboard_list.h"
-#include "ui/controls/page_bar.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
@@ -159,7 +158,6 @@ void ProductsScreen::refresh()
     chrome.canPromote = m_container.read(app_state::canProvider(QStringLiteral("promotion.write")));
     chrome.canImport = m_container.read(app_state::canProvider(QStringLiteral("store.settings.write")));
     chrome.showCreate = m_view.showCreate;
-    chrome.hasSubtitle = !subtitle().isEmpty();
     chrome.narrowed = in.filter.categoryId.has_value() || in.filter.status != ProductStatusFilter::all;
     chrome.selectedCount = m_selection.size();
     if (chrome != m_chrome) {
@@ -167,15 +165,10 @@ void ProductsScreen::refresh()
         buildPage();
         return;
     }
-    if (m_sliver) {
-        if (auto* header = qobject_cast<ui::PageHeader*>(m_sliver->header()); header && header->subtitleLabel()) {
-            const QString text = subtitle();
-            if (header->subtitleLabel()->text() != text) {
-                header->subtitleLabel()->setText(text);
-                header->updateGeometry();
-            }
-        }
-    }
+    // The count comes after the first rows and changes with the filter: the header takes it in
+    // place, and the rows below move only when its height changes.
+    if (m_sliver)
+        m_sliver->setSubtitle(subtitle());
     refreshChips();
     refreshBody();
 }

@@ -34,7 +34,6 @@ class BarcodeWedgeListener;
 
 namespace tarlex::ui {
 class KSliverPage;
-class PageHeader;
 class ProviderSubscriber;
 } // namespace tarlex::ui
 
@@ -91,7 +90,6 @@ private:
         bool canPromote = false;
         bool canImport = false;
         bool showCreate = false;
-        bool hasSubtitle = false;
         bool narrowed = false;
         int selectedCount = 0;
         bool operator==(const Chrome&) const = default;
