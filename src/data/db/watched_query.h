@@ -14,6 +14,10 @@ namespace tarlex {
 // What a watched read does beside handing results to its listener.
 struct WatchOptions {
     ReadWeight weight = ReadWeight::light;
+    // A heavy read whose first run is on the owner's thread when the watch is made, so that a
+    // screen has its first rows at once; the re-runs that writes wake go to a worker, so that a
+    // commit (a sale at the till) never holds the thread for the read again.
+    bool firstRunInPlace = false;
     // Changes arrived and a re-run is due; the listener's last result is out of date until
     // the next one (heavy reads only: a light read re-runs at once).
     std::function<void()> onPending = {};
@@ -58,7 +62,8 @@ template <class T> struct WatchListener {
 // a failure of that first run goes to onError when there is one (the watch goes on, so that
 // a later good run replaces it), else it is thrown to the maker. A heavy one takes the connection it is to read from
 // (`T(Database&)`): it runs on a worker's connection, and its first result arrives through
-// the event loop, too. It stops when destroyed, also while a run is under way (that result
+// the event loop, too, unless it asks for its first run in place (then only its re-runs are
+// a worker's). It stops when destroyed, also while a run is under way (that result
 // is dropped) and after the connection is gone.
 template <class T> class WatchedQuery {
 public:
@@ -71,12 +76,12 @@ public:
         : m_entry(std::make_shared<Entry>(std::move(tables), bindQuery(std::move(query), options),
             std::move(listener.onResult), withListener(std::move(options), listener)))
     {
-        const bool light = m_entry->weight() == ReadWeight::light;
-        if (light)
+        const bool here = m_entry->weight() == ReadWeight::light || m_entry->firstRunInPlace();
+        if (here)
             m_entry->runFirst(db);
         m_hub = &db.watches();
         m_hubLifetime = m_hub->lifetime();
-        m_subscription = m_hub->watch(m_entry, !light);
+        m_subscription = m_hub->watch(m_entry, !here);
     }
     ~WatchedQuery() = default;
     WatchedQuery(const WatchedQuery&) = delete;
@@ -165,6 +170,7 @@ private:
             if (weight() == ReadWeight::heavy && m_options.onPending)
                 m_options.onPending();
         }
+        bool firstRunInPlace() const { return m_options.firstRunInPlace; }
         void runFirst(Database& db)
         {
             std::optional<T> result;

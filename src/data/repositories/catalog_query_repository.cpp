@@ -198,10 +198,56 @@ bool productRowsReach(Database& db, int64_t rows)
     return s.step() && !s.isNull(0) && s.integer(0) >= rows;
 }
 
+// The live active products of the ids, in their order (an id given twice comes twice).
+std::vector<ProductListItem> productsByIdsOn(Database& db, const std::vector<QString>& ids)
+{
+    std::vector<ProductListItem> out;
+    if (ids.empty())
+        return out;
+    const std::vector<SqlValue> args(ids.begin(), ids.end());
+    const std::vector<ProductListItem> found = catalogListItems(db,
+        selectWithStock(QStringLiteral("p")) + QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"id\" IN ")
+            + sqlPlaceholders(ids.size())
+            + QStringLiteral(" AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1"),
+        args, storedStock);
+    std::unordered_map<QString, const ProductListItem*> byId;
+    for (const ProductListItem& item : found)
+        byId.emplace(item.product.id, &item);
+    for (const QString& id : ids) {
+        if (auto hit = byId.find(id); hit != byId.end())
+            out.push_back(*hit->second);
+    }
+    return out;
+}
+
+// The store's products sold since `startMs`: the orders of the period are found by their sale
+// time (the store and void conditions are tested on each of them, so that the planner never
+// walks every order of the store instead).
+std::vector<SoldStat> soldStatsOn(Database& db, int64_t startMs, const QString& storeId)
+{
+    Statement s = db.prepare(
+        QStringLiteral("SELECT \"i\".\"product_id\", COUNT(DISTINCT \"i\".\"order_id\"), "
+                       "MAX(COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\")) FROM \"orders\" AS \"o\" "
+                       "CROSS JOIN \"order_items\" AS \"i\" ON \"i\".\"order_id\" = \"o\".\"id\" "
+                       "CROSS JOIN \"products\" AS \"p\" ON \"p\".\"id\" = \"i\".\"product_id\" "
+                       "WHERE +\"o\".\"store_id\" = ? AND +\"o\".\"voided_at\" IS NULL "
+                       "AND \"o\".\"payment_status_key\" IS NOT 'open' "
+                       "AND COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\") >= ? "
+                       "AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1 GROUP BY \"i\".\"product_id\""));
+    s.bind(1, storeId).bind(2, startMs);
+    std::vector<SoldStat> stats;
+    while (s.step()) {
+        if (s.isNull(0))
+            continue;
+        stats.push_back({ s.text(0), s.isNull(1) ? 0 : s.integer(1), s.isNull(2) ? 0 : s.integer(2) });
+    }
+    return stats;
+}
+
 } // namespace
 
 Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProducts(
-    ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight)
+    ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, WatchOptions options)
 {
     TableSet tables(std::begin(kStockTables), std::end(kStockTables));
     const bool searching = query.query && !searchTokens(*query.query).empty();
@@ -212,11 +258,13 @@ Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProducts(
     // the till's search field never waits for it. The searches after it is complete, and those
     // of a small catalogue, read as the caller asks.
     if (searching && !productSearchIndexPresent(m_context.db())
-        && productRowsReach(m_context.db(), kSearchOnWorkerFrom))
-        weight = ReadWeight::heavy;
+        && productRowsReach(m_context.db(), kSearchOnWorkerFrom)) {
+        options.weight = ReadWeight::heavy;
+        options.firstRunInPlace = false;
+    }
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
         m_context.db(), std::move(tables), [query = std::move(query)](Database& db) { return productsOn(db, query); },
-        std::move(listener), WatchOptions { .weight = weight });
+        std::move(listener), std::move(options));
 }
 
 Watch<std::optional<ProductDetail>> CatalogQueryRepository::watchProduct(
@@ -233,27 +281,7 @@ Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProductsByIds(
 {
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
-        [this, ids = std::move(productIds)] {
-            std::vector<ProductListItem> out;
-            if (ids.empty())
-                return out;
-            AppDatabase& app = m_context.app();
-            const std::vector<SqlValue> args(ids.begin(), ids.end());
-            const std::vector<ProductListItem> found = catalogListItems(app,
-                selectWithStock(app.products()) + QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"id\" IN ")
-                    + sqlPlaceholders(ids.size())
-                    + QStringLiteral(" AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1"),
-                args, storedStock);
-            std::unordered_map<QString, const ProductListItem*> byId;
-            for (const ProductListItem& item : found)
-                byId.emplace(item.product.id, &item);
-            for (const QString& id : ids) {
-                if (auto hit = byId.find(id); hit != byId.end())
-                    out.push_back(*hit->second);
-            }
-            return out;
-        },
-        std::move(listener));
+        [ids = std::move(productIds)](Database& db) { return productsByIdsOn(db, ids); }, std::move(listener));
 }
 
 Watch<LowStockSummary> CatalogQueryRepository::watchLowStockSummary(WatchListener<LowStockSummary> listener)
@@ -303,30 +331,25 @@ Watch<std::vector<SoldStat>> CatalogQueryRepository::watchSoldStats(
     AppDatabase& app = m_context.app();
     const TableSet tables { app.orderItems().tableName(), app.orders().tableName(), app.products().tableName() };
     // A month of a busy shop's sales is tens of thousands of lines, read again after every sale:
-    // on a worker, so that the till's thread never waits for them. The orders of the month are
-    // found by their sale time (the store and void conditions are tested on each of them, so
-    // that the planner never walks every order of the store instead).
+    // on a worker, so that the till's thread never waits for them.
     return std::make_unique<WatchedQuery<std::vector<SoldStat>>>(
         app.db(), tables,
-        [startMs = AppDatabase::msOf(start), storeId](Database& db) {
-            Statement s = db.prepare(QStringLiteral(
-                "SELECT \"i\".\"product_id\", COUNT(DISTINCT \"i\".\"order_id\"), "
-                "MAX(COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\")) FROM \"orders\" AS \"o\" "
-                "CROSS JOIN \"order_items\" AS \"i\" ON \"i\".\"order_id\" = \"o\".\"id\" "
-                "CROSS JOIN \"products\" AS \"p\" ON \"p\".\"id\" = \"i\".\"product_id\" "
-                "WHERE +\"o\".\"store_id\" = ? AND +\"o\".\"voided_at\" IS NULL "
-                "AND \"o\".\"payment_status_key\" IS NOT 'open' "
-                "AND COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\") >= ? "
-                "AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1 GROUP BY \"i\".\"product_id\""));
-            s.bind(1, storeId).bind(2, startMs);
-            std::vector<SoldStat> stats;
-            while (s.step()) {
-                if (s.isNull(0))
-                    continue;
-                stats.push_back({ s.text(0), s.isNull(1) ? 0 : s.integer(1), s.isNull(2) ? 0 : s.integer(2) });
-            }
-            return stats;
-        },
+        [startMs = AppDatabase::msOf(start), storeId](Database& db) { return soldStatsOn(db, startMs, storeId); },
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
+}
+
+Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchSoldPicks(
+    const QDateTime& start, const QString& storeId, SoldPick pick, WatchListener<std::vector<ProductListItem>> listener)
+{
+    AppDatabase& app = m_context.app();
+    const TableSet tables { app.orderItems().tableName(), app.orders().tableName(), app.products().tableName(),
+        app.stockMovements().tableName() };
+    // The statistics, the pick and the picked products in one run on a worker: after a sale the
+    // caller's thread takes a handful of products, never the month's lines.
+    return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
+        app.db(), tables,
+        [startMs = AppDatabase::msOf(start), storeId, pick = std::move(pick)](
+            Database& db) { return productsByIdsOn(db, pick(soldStatsOn(db, startMs, storeId))); },
         std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 

@@ -9,6 +9,7 @@
 #include "data/repositories/catalog_query_models.h"
 #include "data/repositories/repo_support.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,10 +29,11 @@ public:
     static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
     // That list now and again after every change of the products or their stock movements
     // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
-    // down a long list, whose offset SQLite walks row by row), and so is every search while the
-    // search index is not complete.
-    Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
-        WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
+    // down a long list, whose offset SQLite walks row by row, or the re-runs alone of one that
+    // asks for its first run in place), and so is every search while the search index is not
+    // complete (its first run too).
+    Watch<std::vector<ProductListItem>> watchProducts(
+        ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, WatchOptions options = {});
     // One product, soft-deleted or not, with its detail; none when there is no such row. A
     // heavy one is read on a worker: a product far down a large file can cost a cold disk's
     // seeks, which a screen opening over it must not wait for.
@@ -48,6 +50,13 @@ public:
     // particular order.
     Watch<std::vector<SoldStat>> watchSoldStats(
         const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener);
+    // The live active products of the ids that `pick` takes from those statistics, in its
+    // order, again after every sale and every change of the products or their stock. The
+    // statistics are read, picked from and let go on a worker (`pick` runs there: it must
+    // touch nothing but its argument), so that only the few products reach the caller.
+    using SoldPick = std::function<std::vector<QString>(const std::vector<SoldStat>&)>;
+    Watch<std::vector<ProductListItem>> watchSoldPicks(const QDateTime& start, const QString& storeId, SoldPick pick,
+        WatchListener<std::vector<ProductListItem>> listener);
 
 private:
     RepoContext m_context;

@@ -167,6 +167,36 @@ TEST_F(WatchedReads, AHeavyReadRunsOnItsOwnConnectionAndSeesCommittedDataOnly)
     EXPECT_TRUE(onOwnThread);
 }
 
+// A heavy read that asks for its first run in place has its first result when it is made,
+// read on the owner's connection; the re-runs that writes wake read on a worker's, and their
+// results come through the event loop.
+TEST_F(WatchedReads, AHeavyReadWithItsFirstRunInPlaceReadsAgainOnAWorker)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    const Qt::HANDLE owner = QThread::currentThreadId();
+    std::atomic<int> ownerRuns { 0 };
+    std::atomic<int> workerRuns { 0 };
+    std::vector<int64_t> counts;
+    WatchedQuery<int64_t> watch(
+        *m_db, { QStringLiteral("a") },
+        [&](Database& db) {
+            const bool here = QThread::currentThreadId() == owner;
+            EXPECT_EQ(here, &db == m_db.get());
+            ++(here ? ownerRuns : workerRuns);
+            return countRows(db, "a");
+        },
+        [&](const int64_t& n) { counts.push_back(n); }, { .weight = ReadWeight::heavy, .firstRunInPlace = true });
+    EXPECT_EQ(counts, (std::vector<int64_t> { 0 })) << "the first result is there at once";
+    EXPECT_EQ(ownerRuns, 1);
+
+    write("a");
+    drainEvents();
+    ASSERT_TRUE(processEventsUntil([&] { return counts.size() == 2; }));
+    EXPECT_EQ(counts.back(), 1);
+    EXPECT_EQ(ownerRuns, 1) << "the re-run was a worker's";
+    EXPECT_EQ(workerRuns, 1);
+}
+
 // While a slow run is under way, newer changes wait for it and then cause exactly one more
 // run; results arrive in the order of the runs, so the last one shown is the newest.
 TEST_F(WatchedReads, AHeavyReadNeverRunsBesideItselfAndEndsWithTheNewestResult)

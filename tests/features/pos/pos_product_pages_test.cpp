@@ -128,6 +128,11 @@ TEST_F(PosProductPagesTest, LoadedPagesAreShared)
     ProductsCompanion stock;
     stock.stockQtyMilli = int64_t(7000);
     update(db(), app().products(), stock, QStringLiteral("id = ?"), { QStringLiteral("a130") });
+    // A write's re-reads run on a worker: their rows come through the event loop.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        const PosProduct* found = pages().find(QStringLiteral("a130"));
+        return found && found->stockMilli == 7000;
+    }));
     tarlex::test::drainEvents();
     const PosProductPages changed = pages();
     ASSERT_EQ(changed.pages.size(), 2u);

@@ -485,30 +485,72 @@ TEST_F(ProductPanelTest, WithProductsHiddenTheCountFollowsTheLoadedPages)
 
 // The lots reach the tiles as the one value every reader shares: a lot received for a shown
 // product puts its expiry on the tile at once, and writing the lot off takes it away again.
+// Collects what a widget paints: the union of its paint events' regions.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion taken() { return std::exchange(m_region, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
+
 TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
 {
     addProducts(3);
+    addProduct({ .id = QStringLiteral("off"), .name = QStringLiteral("Off the list"), .active = false });
     tarlex::pos::testing::TillWindow till("en", true, QSize(1024, 700));
     ProductResults* results = resultsIn(till.root);
-    const auto expiryOf = [&](const QString& id) -> std::optional<TileExpiry> {
+    const auto indexOf = [&](const QString& id) -> int64_t {
         for (int64_t i = 0; i < results->resultCount(); ++i) {
             if (results->productAt(i) && results->productAt(i)->id == id)
-                return results->cellFor(i).expiry;
+                return i;
         }
         ADD_FAILURE() << "no tile of " << id.toStdString();
-        return std::nullopt;
+        return -1;
+    };
+    const auto expiryOf = [&](const QString& id) -> std::optional<TileExpiry> {
+        const int64_t index = indexOf(id);
+        return index >= 0 ? results->cellFor(index).expiry : std::nullopt;
     };
     // The lots are read on a worker: they come a moment after the first rows.
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return container->read(productLotsProvider).hasValue(); }));
     EXPECT_EQ(expiryOf(QStringLiteral("p0001")), std::nullopt);
+    tarlex::test::drainEvents();
+    PaintedRegion painted(*results->viewport());
 
     StockRepository& stock = *container->read(stockRepositoryProvider);
     stock.receiveStock(2000, QStringLiteral("2024-03-04"), QStringLiteral("L-1"), std::nullopt, QStringLiteral("p0001"),
         std::nullopt, Actor::system());
+    QRegion sincePaint;
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        sincePaint += painted.taken();
         const std::optional<TileExpiry> expiry = expiryOf(QStringLiteral("p0001"));
-        return expiry && expiry->badge;
-    })) << "the received lot's expiry shows on the tile";
+        return expiry && expiry->badge
+            && sincePaint.contains(results->cellRect(indexOf(QStringLiteral("p0001"))).toRect());
+    })) << "the received lot's expiry shows on the tile, painted again";
+
+    // Lots read again without a change for the tiles shown (as after a sale of other products)
+    // paint no tile.
+    const SharedLotsByProduct before = container->read(productLotsProvider).value();
+    tarlex::test::drainEvents();
+    painted.taken();
+    stock.receiveStock(1000, QStringLiteral("2024-03-09"), QStringLiteral("L-2"), std::nullopt, QStringLiteral("off"),
+        std::nullopt, Actor::system());
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return container->read(productLotsProvider).value() != before; }));
+    tarlex::test::drainEvents();
+    const QRegion afterOff = painted.taken();
+    for (int64_t i = 0; i < results->resultCount(); ++i)
+        EXPECT_FALSE(afterOff.intersects(results->cellRect(i).toRect())) << "tile " << i << " painted again";
     EXPECT_EQ(expiryOf(QStringLiteral("p0001"))->badge->kind, ExpiryBadgeKind::week);
     EXPECT_EQ(expiryOf(QStringLiteral("p0001"))->badge->days, 3);
     EXPECT_EQ(expiryOf(QStringLiteral("p0002")), std::nullopt) << "the other tiles stay as they were";

@@ -90,9 +90,11 @@ protected:
     {
         if (!m_kept)
             m_kept = container->listen(posQuickProvider, [](const auto*, const auto&) {});
-        // The month's sales are read on a worker: their first result comes through the event loop.
+        // The month's sales are read on a worker: their first result, and each after a write,
+        // comes through the event loop (the write's notice first, which marks the read due).
+        tarlex::test::drainEvents();
         EXPECT_TRUE(tarlex::test::processEventsUntil([&] {
-            const auto stats = container->read(posSoldStatsProvider);
+            const auto stats = container->read(posQuickItemsProvider);
             return stats.hasValue() && !stats.isLoading();
         }));
         tarlex::test::drainEvents();

@@ -92,6 +92,21 @@ size_t qHash(const TileExpiry& expiry, size_t seed) noexcept
     return qHashMulti(seed, kind, days, static_cast<qint64>(expiry.sellableMilli));
 }
 
+QSet<QString> tileExpiryChanges(
+    const QList<QString>& productIds, const LotsByProduct& before, const LotsByProduct& after, const QString& day)
+{
+    const auto entry = [](const LotsByProduct& lots, const QString& id) -> const ProductLots* {
+        const auto found = lots.find(id);
+        return found == lots.end() ? nullptr : &found->second;
+    };
+    QSet<QString> changed;
+    for (const QString& id : productIds) {
+        if (TileExpiry::of(entry(before, id), day) != TileExpiry::of(entry(after, id), day))
+            changed.insert(id);
+    }
+    return changed;
+}
+
 const state::Provider<QString> posStoreDayProvider(
     [](state::Ref& ref) {
         const auto store = ref.watch(app_state::currentStoreProvider);

@@ -49,6 +49,10 @@ struct TileExpiry {
     static std::optional<TileExpiry> of(const ProductLots* lots, const QString& day);
 };
 size_t qHash(const TileExpiry& expiry, size_t seed = 0) noexcept;
+// Of `productIds`, those whose tile shows other lots with `after` than with `before` on `day`:
+// after a sale the lots of every product are read again, and only a few tiles change.
+QSet<QString> tileExpiryChanges(
+    const QList<QString>& productIds, const LotsByProduct& before, const LotsByProduct& after, const QString& day);
 
 // The store's day key now, in the current store's zone (the fallback zone without a store);
 // made again when the store row or the clock provider changes.

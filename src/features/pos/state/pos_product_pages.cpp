@@ -102,11 +102,17 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posR
         query.categoryId = key.categoryId;
         query.limit = kPosProductPageSize;
         query.offset = key.page * kPosProductPageSize;
-        const ReadWeight weight = key.page >= kPosWorkerPageFrom ? ReadWeight::heavy : ReadWeight::light;
-        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
-            [query, weight](CatalogQueryRepository& catalog, auto listener) {
-                return catalog.watchProducts(query, std::move(listener), weight);
-            });
+        // The first pages read at once when asked for; every page reads again on a worker after
+        // a write (each sale moves stock), and keeps its rows meanwhile: a re-read under way is
+        // not a list loading, and the page's products are made again only when its rows come.
+        const bool far = key.page >= kPosWorkerPageFrom;
+        std::shared_ptr<CatalogQueryRepository> catalog = ref.watch(catalogQueryRepositoryProvider);
+        keepWatch(ref,
+            catalog->watchProducts(query,
+                WatchListener<std::vector<ProductListItem>>([sink](const auto& rows) { sink.add(rows); }, {},
+                    [sink](std::exception_ptr error) { sink.addError(std::move(error)); }),
+                WatchOptions { .weight = ReadWeight::heavy, .firstRunInPlace = !far }),
+            catalog);
     },
     { .name = "posRawPageProvider", .autoDispose = true });
 

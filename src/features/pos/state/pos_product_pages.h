@@ -69,9 +69,10 @@ extern const state::NotifierProvider<PosPageWindowController> posPageWindowProvi
 // Whether page `page` of `pageCount` asked for is held while the list shows `shownPage`.
 bool posPageHeld(int64_t page, int64_t pageCount, int64_t shownPage);
 
-// From this page on a page is read on a worker: SQLite walks its offset row by row, which
-// far down a long list takes longer than a frame (the pages before it read at once, so the
-// first screens of a list never wait for a worker).
+// From this page on a page is read on a worker from the start: SQLite walks its offset row by
+// row, which far down a long list takes longer than a frame (the pages before it read at once
+// when first asked for, so the first screens of a list never wait for a worker). Every page
+// reads again on a worker after a write.
 inline constexpr int64_t kPosWorkerPageFrom = 16;
 
 // One page of at most 120 catalog products: active, not deleted, matching the text by

@@ -46,21 +46,6 @@ const state::Provider<std::optional<QString>> quickStoreIdProvider(
     },
     { .name = "quickStoreIdProvider", .autoDispose = true });
 
-// The live active products of the ids joined with "|", in the order of the ids.
-const state::StreamProviderFamily<std::vector<ProductListItem>, QString> quickItemsProvider(
-    [](state::Ref& ref, const QString& key, state::StreamSink<std::vector<ProductListItem>> sink) {
-        std::vector<QString> ids;
-        if (!key.isEmpty()) {
-            for (const QString& id : key.split(u'|'))
-                ids.push_back(id);
-        }
-        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
-            [ids = std::move(ids)](CatalogQueryRepository& catalog, auto listener) {
-                return catalog.watchProductsByIds(ids, std::move(listener));
-            });
-    },
-    { .name = "quickItemsProvider", .autoDispose = true });
-
 } // namespace
 
 std::vector<QString> rankTopSold(const std::vector<SoldStat>& stats)
@@ -119,8 +104,8 @@ std::vector<QString> quickIds(const std::vector<SoldStat>& stats)
     return mergeQuick(rankRecentSold(stats), rankTopSold(stats));
 }
 
-const state::StreamProvider<std::vector<SoldStat>> posSoldStatsProvider(
-    [](state::Ref& ref, state::StreamSink<std::vector<SoldStat>> sink) {
+const state::StreamProvider<std::vector<ProductListItem>> posQuickItemsProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<ProductListItem>> sink) {
         const std::optional<QString> storeId = ref.watch(quickStoreIdProvider);
         if (!storeId) {
             sink.add({});
@@ -131,25 +116,16 @@ const state::StreamProvider<std::vector<SoldStat>> posSoldStatsProvider(
                   .addSecs(-kQuickWindowSeconds);
         followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
             [start, storeId](CatalogQueryRepository& catalog, auto listener) {
-                return catalog.watchSoldStats(start, *storeId, std::move(listener));
+                return catalog.watchSoldPicks(start, *storeId, &quickIds, std::move(listener));
             });
     },
-    { .name = "posSoldStatsProvider", .autoDispose = true });
+    { .name = "posQuickItemsProvider", .autoDispose = true });
 
 const state::Provider<std::vector<PosProduct>> posQuickProvider(
     [](state::Ref& ref) -> std::vector<PosProduct> {
-        const auto stats = ref.watch(posSoldStatsProvider);
+        const auto items = ref.watch(posQuickItemsProvider);
         const auto setup = ref.watch(posSetupProvider);
-        if (!stats.hasValue() || !setup.hasValue() || stats.value().empty() || !setup.value())
-            return {};
-        const std::vector<QString> ids = quickIds(stats.value());
-        if (ids.empty())
-            return {};
-        QStringList key;
-        for (const QString& id : ids)
-            key.push_back(id);
-        const auto items = ref.watch(quickItemsProvider(key.join(u'|')));
-        if (!items.hasValue())
+        if (!items.hasValue() || !setup.hasValue() || items.value().empty() || !setup.value())
             return {};
 
         const auto rules = ref.watch(promotionRulesProvider);

@@ -34,9 +34,10 @@ std::vector<QString> rankRecentSold(const std::vector<SoldStat>& stats);
 std::vector<QString> mergeQuick(const std::vector<QString>& recent, const std::vector<QString>& top);
 std::vector<QString> quickIds(const std::vector<SoldStat>& stats);
 
-// The store's sold products since the window start, fixed when the provider is built; one
-// empty list without a store.
-extern const state::StreamProvider<std::vector<SoldStat>> posSoldStatsProvider;
+// The quick products as the catalog lists them (live and active ones only, in quick order),
+// picked from the store's sales since the window start, which is fixed when the provider is
+// built; one empty list without a store. The month's sales are read and ranked on a worker.
+extern const state::StreamProvider<std::vector<ProductListItem>> posQuickItemsProvider;
 // The quick products in quick order; empty while anything they need is loading.
 extern const state::Provider<std::vector<PosProduct>> posQuickProvider;
 

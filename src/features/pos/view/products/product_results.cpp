@@ -194,18 +194,31 @@ void ProductResults::refresh()
     const state::AsyncValue<PosProductPages> pages = m_container.read(posProductPagesProvider);
     takePages(pages, language);
     const auto images = m_container.read(posStoreHasImagesProvider);
-    m_storeHasImages = images.hasValue() && images.value();
-    m_colors = m_inputs.design && m_inputs.design->tint ? m_container.read(posCategoryColorsProvider)
-                                                        : QHash<QString, QColor>();
+    const bool storeHasImages = images.hasValue() && images.value();
+    QHash<QString, QColor> colors = m_inputs.design && m_inputs.design->tint
+        ? m_container.read(posCategoryColorsProvider)
+        : QHash<QString, QColor>();
+    // Shared, not copied: a large catalogue's lots are far more than a frame's worth of copying.
+    const auto lots = m_container.read(productLotsProvider);
+    SharedLotsByProduct nextLots = lots.hasValue() ? lots.value() : nullptr;
+    QString day = m_container.read(posStoreDayProvider);
+    // What every tile draws beside its product: a change of it paints every tile again. New
+    // lots (read again after every sale) paint only the tiles whose expiry they change; a new
+    // page of rows, the cart and the quick list announce their own changes.
+    const bool everyTile
+        = storeHasImages != m_storeHasImages || colors != m_colors || day != m_day || !nextLots != !m_lots;
+    const QSet<QString> expiryChanged = !everyTile && nextLots != m_lots
+        ? tileExpiryChanges(m_model->productIds(), *m_lots, *nextLots, day)
+        : QSet<QString>();
+    m_storeHasImages = storeHasImages;
+    m_colors = std::move(colors);
+    m_lots = std::move(nextLots);
+    m_day = std::move(day);
     std::vector<PosProduct> quick
         = m_inputs.filterEmpty ? m_container.read(posQuickProvider) : std::vector<PosProduct>();
     const bool quickChanged = quick != m_quickProducts;
     m_quickProducts = std::move(quick);
     takeCart();
-    // Shared, not copied: a large catalogue's lots are far more than a frame's worth of copying.
-    const auto lots = m_container.read(productLotsProvider);
-    m_lots = lots.hasValue() ? lots.value() : nullptr;
-    m_day = m_container.read(posStoreDayProvider);
 
     if (pages.hasError() && !m_pages) {
         // The cashier gets a plain sentence; what went wrong is for the log.
@@ -238,6 +251,10 @@ void ProductResults::refresh()
         }
     }
     showState(View::grid);
+    if (everyTile)
+        viewport()->update();
+    else
+        m_model->productsChanged(expiryChanged);
     relayout();
     reveal(m_inputs.markedIndex);
 }
@@ -246,11 +263,14 @@ void ProductResults::showState(View view)
 {
     // The loading view keeps its delay running; the other views follow the latest inputs.
     const bool same = view == m_view && view == View::loading && m_stateView;
+    const bool shown = view != m_view || m_stateView;
     m_view = view;
     if (view == View::grid) {
         delete m_stateView;
         m_stateView = nullptr;
-        viewport()->update();
+        // The grid shown again; while it stays, each change paints only what it changes.
+        if (shown)
+            viewport()->update();
         return;
     }
     delete m_quick;

@@ -47,6 +47,8 @@ public:
     int64_t pageOfRow(int row) const;
     // The row of a product, or -1.
     int rowOf(const QString& productId) const { return m_rowOf.value(productId, -1); }
+    // The products of the rows, in no particular order.
+    QList<QString> productIds() const { return m_rowOf.keys(); }
     // The products whose look changed without a change of their own (cart, expiry, colour).
     void productsChanged(const QSet<QString>& productIds);
     void allChanged();

@@ -1,0 +1,168 @@
+// After each sale at the till the tiles and the quick list follow it: the sold product's tile
+// shows its stock less what was sold, and the quick list names the latest seller before the one
+// sold before it. The product page is read again for it on a worker, never on the interface
+// thread: in a large catalogue that read alone takes longer than a frame.
+
+#include "journey.h"
+
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
+#include "features/pos/view/products/product_results.h"
+#include "features/pos/view/products/quick_strip.h"
+#include "support/event_loop.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <optional>
+
+namespace till_after_sale_journey_test {
+
+using namespace tarlex;
+
+namespace {
+
+// Counts the statements of the product page query (its page of row keys first) that run on a
+// connection while it is watched.
+class PageReads {
+public:
+    explicit PageReads(sqlite3* handle)
+        : m_handle(handle)
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &PageReads::onStatement, this);
+    }
+    ~PageReads() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    PageReads(const PageReads&) = delete;
+    PageReads& operator=(const PageReads&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static int onStatement(unsigned, void* self, void* statement, void*)
+    {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::string_view(sql).find("\"page_rowid\"") != std::string_view::npos)
+            ++static_cast<PageReads*>(self)->m_count;
+        return 0;
+    }
+
+    sqlite3* m_handle;
+    std::atomic<int> m_count = 0;
+};
+
+class TillAfterSale : public journey::Journey {
+protected:
+    pos::ProductResults* grid() const { return find<pos::ProductResults>(QStringLiteral("pos-grid")); }
+
+    // The ids of the quick list's chips, in their order.
+    std::vector<QString> quickList() const
+    {
+        std::vector<QString> ids;
+        pos::QuickStrip* strip = grid() ? grid()->quickStrip() : nullptr;
+        if (!strip)
+            return ids;
+        const QString prefix = QStringLiteral("pos-quick-");
+        for (QWidget* chip : strip->findChildren<QWidget*>()) {
+            const QString name = chip->objectName();
+            if (name.startsWith(prefix) && name != QStringLiteral("pos-quick-strip")
+                && name != QStringLiteral("pos-quick-title"))
+                ids.push_back(name.mid(prefix.size()));
+        }
+        // In the order they stand in, whichever way the language reads.
+        std::sort(ids.begin(), ids.end(), [&](const QString& a, const QString& b) {
+            const QWidget* left = strip->findChild<QWidget*>(prefix + a);
+            const QWidget* right = strip->findChild<QWidget*>(prefix + b);
+            return strip->isRightToLeft() ? left->x() > right->x() : left->x() < right->x();
+        });
+        return ids;
+    }
+
+    // The result index of the product on the grid; none when it is not shown.
+    std::optional<int64_t> shownAt(const QString& id) const
+    {
+        pos::ProductResults* results = grid();
+        for (int64_t i = 0; results && i < results->resultCount(); ++i) {
+            if (const pos::PosProduct* product = results->productAt(i); product && product->id == id)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    // What the product's tile counts in stock now, in thousandths; none when it is not shown.
+    std::optional<int64_t> tileStock(const QString& id) const
+    {
+        const std::optional<int64_t> index = shownAt(id);
+        return index ? std::optional(grid()->cellFor(*index).product->stockMilli) : std::nullopt;
+    }
+
+    // Two products in stock, tracked, on the grid's first screen and out of the quick list.
+    std::vector<QString> twoToSell() const
+    {
+        std::vector<QString> ids;
+        const std::vector<QString> quick = quickList();
+        pos::ProductResults* results = grid();
+        const auto [first, count] = results->cellsInView();
+        for (int64_t i = first; i < first + count && ids.size() < 2; ++i) {
+            const pos::PosProduct* product = results->productAt(i);
+            if (product && product->stockTracked && product->stockMilli >= 2000
+                && std::find(quick.begin(), quick.end(), product->id) == quick.end())
+                ids.push_back(product->id);
+        }
+        return ids;
+    }
+
+    // The product's tile tapped, the cart paid in cash, the success view left for a new sale.
+    void sell(const QString& id)
+    {
+        const std::optional<int64_t> index = shownAt(id);
+        ASSERT_TRUE(index.has_value());
+        clickAt(*grid()->viewport(), grid()->cellRect(*index).center().toPoint());
+        ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the tap added the product";
+        click(QStringLiteral("pos-pay"));
+        ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
+        type(QStringLiteral("1000000"));
+        click(QStringLiteral("pos-confirm"));
+        ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+        click(QStringLiteral("pos-success-new-sale"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-success"), 0); }));
+    }
+};
+
+TEST_F(TillAfterSale, TheTilesStockAndTheQuickListFollowEachSaleReadOnAWorker)
+{
+    startTheDemoPharmacy();
+    ASSERT_FALSE(HasFatalFailure());
+    // The demo's members in their order: the owner, the manager, then the cashier.
+    signInWithTheKeys(2, QStringLiteral("3872"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_NE(grid(), nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return grid()->view() == pos::ProductResults::View::grid && grid()->cellsInView().second > 0; }));
+    const std::vector<QString> sold = twoToSell();
+    ASSERT_EQ(sold.size(), 2u) << "two products in stock on the first screen, out of the quick list";
+
+    const PageReads pageReads(container().read(appDatabaseProvider)->db().handle());
+    for (size_t i = 0; i < sold.size(); ++i) {
+        SCOPED_TRACE(sold[i].toStdString());
+        const int64_t before = *tileStock(sold[i]);
+        sell(sold[i]);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(test::processEventsUntil([&] { return tileStock(sold[i]) == before - 1000; }))
+            << "the tile shows the stock less the one sold";
+        EXPECT_TRUE(test::processEventsUntil([&] {
+            const std::vector<QString> quick = quickList();
+            const auto latest = std::find(quick.begin(), quick.end(), sold[i]);
+            return latest != quick.end() && (i == 0 || std::find(latest, quick.end(), sold[i - 1]) != quick.end());
+        })) << "the quick list names the latest seller, before the one sold before it";
+    }
+    EXPECT_EQ(pageReads.count(), 0) << "the interface thread read the product page again";
+}
+
+} // namespace
+
+} // namespace till_after_sale_journey_test
