@@ -1,8 +1,10 @@
 #include "ui/focus_return.h"
 
+#include "ui/controls/shell_chrome.h"
 #include "ui/page_overlays.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <memory>
@@ -29,6 +31,76 @@ QWidget* firstControlIn(QWidget& area)
         }
     }
     return nullptr;
+}
+
+QWidget* firstPageControlIn(QWidget& page)
+{
+    for (QWidget* w = page.nextInFocusChain(); w != nullptr && w != &page; w = w->nextInFocusChain()) {
+        if (page.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && takesFocusNow(w) && !isShellAction(*w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Waits for the first control of a page that holds the keys itself: every widget that shows
+// inside the page is a chance, until the keys leave the page or the page hides.
+class KeysForFirstControl final : public QObject {
+public:
+    explicit KeysForFirstControl(QWidget& page)
+        : QObject(&page)
+        , m_page(&page)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == m_page) {
+            finish();
+        } else if (event->type() == QEvent::Show && watched->isWidgetType()
+            && m_page->isAncestorOf(static_cast<QWidget*>(watched))) {
+            handOn();
+        }
+        return false;
+    }
+
+private:
+    void handOn()
+    {
+        if (QApplication::focusWidget() != m_page) {
+            // The user or the page put the keys somewhere: they stay there.
+            finish();
+            return;
+        }
+        if (QWidget* control = firstPageControlIn(*m_page)) {
+            control->setFocus(Qt::OtherFocusReason);
+            finish();
+        }
+    }
+
+    void finish()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* m_page;
+};
+
+} // namespace
+
+void givePageTheKeys(QWidget& page)
+{
+    if (QWidget* control = firstPageControlIn(page)) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    page.setFocus(Qt::OtherFocusReason);
+    new KeysForFirstControl(page);
 }
 
 FocusReturn::FocusReturn(QWidget& overlay)

@@ -11,6 +11,15 @@ namespace tarlex::ui {
 // none when there is none.
 QWidget* firstControlIn(QWidget& area);
 
+// The first control of `page`'s own that the user could tab to now, in the focus chain's order,
+// past the shell's actions that its page bar carries; none when there is none.
+QWidget* firstPageControlIn(QWidget& page);
+
+// Gives the keys to the page's first control of its own. A page that has none yet (its content
+// still loading) takes them itself, and hands them to its first control as soon as one shows,
+// unless the keys have gone elsewhere meanwhile.
+void givePageTheKeys(QWidget& page);
+
 // Where the keyboard focus was when an overlay (a sheet, a confirmation) opened, so that it
 // goes back there when the overlay closes and the keys work on the page as before. The page
 // may have rebuilt that control meanwhile (a removed cart line, a refreshed list): the focus

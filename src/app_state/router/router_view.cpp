@@ -2,9 +2,12 @@
 
 #include "l10n/l10n.h"
 #include "ui/body_swap.h"
+#include "ui/controls/shell_chrome.h"
+#include "ui/focus_return.h"
 #include "ui/page_overlays.h"
 #include "ui/responsive.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QStackedLayout>
 
@@ -81,6 +84,23 @@ QWidget* RouterView::screenFor(const RouterPage& page, QWidget& parent)
     return screen;
 }
 
+void RouterView::giveKeysTo(QWidget& screen)
+{
+    // Qt hands the keys of a page that is hidden to the next control of the focus chain in the
+    // page shown instead; when that is the shell frame that comes with the page, the first
+    // control of the chain is the sidebar's, which is no place the user chose.
+    // The shell's actions that a page bar carries (the member menu) are the frame's too.
+    const QWidget* now = QApplication::focusWidget();
+    if (now && now->isVisible() && (now == &screen || screen.isAncestorOf(now)) && !ui::isShellAction(*now))
+        return;
+    QWidget* own = screen.focusWidget();
+    if (own && own != &screen && own->isVisible() && own->isEnabled() && screen.isAncestorOf(own)
+        && !ui::isShellAction(*own))
+        own->setFocus(Qt::OtherFocusReason);
+    else
+        ui::givePageTheKeys(screen);
+}
+
 void RouterView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -118,6 +138,11 @@ void RouterView::sync()
 {
     const RouterPage& top = m_router.currentPage();
     const bool inShell = top.match && top.match->inShell();
+    // The keys on the page that goes (the lock screen's PIN, a field of the till) go on with
+    // the user to the page that comes.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keysOnLeavingPage
+        = m_current && focus && m_currentKey != top.key && (focus == m_current || m_current->isAncestorOf(focus));
     QWidget* screen = nullptr;
     if (inShell) {
         if (!m_shell) {
@@ -149,6 +174,8 @@ void RouterView::sync()
         ui::leavePage(*m_current, *screen);
     m_current = screen;
     m_currentKey = top.key;
+    if (keysOnLeavingPage)
+        giveKeysTo(*screen);
 
     // Screens of pages that left the stack go; the shell frame goes when no shell page is left.
     std::set<uint64_t> live;

@@ -47,6 +47,9 @@ private:
     void sync();
     void rebuildForLanguage();
     QWidget* screenFor(const RouterPage& page, QWidget& parent);
+    // The page shown in place of the one that had the keys takes them: the control it chose,
+    // else its first control.
+    void giveKeysTo(QWidget& screen);
 
     Router& m_router;
     const ScreenRegistry& m_screens;

@@ -92,6 +92,9 @@ const state::NotifierProvider<SessionController> sessionProvider(state::Provider
 const state::Provider<std::optional<SessionUser>> currentUserProvider(
     [](state::Ref& ref) { return ref.watch(sessionProvider).user; }, { .name = "currentUserProvider" });
 
+const state::Provider<bool> signedInProvider(
+    [](state::Ref& ref) { return ref.watch(currentUserProvider).has_value(); }, { .name = "signedInProvider" });
+
 const state::ProviderFamily<bool, QString> canProvider(
     [](state::Ref& ref, const QString& permission) { return ref.watch(sessionProvider).can(permission); },
     { .name = "canProvider" });

@@ -62,6 +62,8 @@ const std::optional<QString>& actingUserId();
 
 extern const state::NotifierProvider<SessionController> sessionProvider;
 extern const state::Provider<std::optional<SessionUser>> currentUserProvider;
+// Whether a member is signed in; changes only at an unlock and a lock, not with a rename.
+extern const state::Provider<bool> signedInProvider;
 // AppSession::can of the key on the current session.
 extern const state::ProviderFamily<bool, QString> canProvider;
 

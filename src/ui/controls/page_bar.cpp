@@ -222,13 +222,18 @@ void KPageBar::rebuildActions()
         delete m_row->takeAt(m_row->count() - 1);
     }
     std::vector<std::function<QWidget*(QWidget&)>> all = m_options.actions;
+    const size_t own = all.size();
     if (m_chrome != nullptr) {
         all.insert(all.end(), m_chrome->actions().begin(), m_chrome->actions().end());
     }
-    for (const auto& make : all) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& make = all[i];
         QWidget* action = make ? make(*this) : nullptr;
         if (action == nullptr) {
             continue;
+        }
+        if (i >= own) {
+            markShellAction(*action);
         }
         m_row->addSpacing(4);
         m_row->addWidget(action, 0, Qt::AlignVCenter);

@@ -2,8 +2,30 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QVariant>
 
 namespace tarlex::ui {
+
+namespace {
+
+constexpr char kShellAction[] = "tarlexShellAction";
+
+} // namespace
+
+void markShellAction(QWidget& action)
+{
+    action.setProperty(kShellAction, true);
+}
+
+bool isShellAction(const QWidget& widget)
+{
+    for (const QWidget* up = &widget; up != nullptr && !up->isWindow(); up = up->parentWidget()) {
+        if (up->property(kShellAction).toBool()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ShellChromeClaims::ShellChromeClaims(QObject* parent)
     : QObject(parent)

@@ -15,6 +15,11 @@ namespace tarlex::ui {
 // takes over from it each build their own copy.
 using ChromeAction = std::function<QWidget*(QWidget& parent)>;
 
+// A shell action a page bar builds is the frame's, not the page's: marked, it is passed over
+// where the keys go to a page's own first control.
+void markShellAction(QWidget& action);
+bool isShellAction(const QWidget& widget);
+
 // How many pages hold the shell's chrome. While at least one does, the shell hides its top
 // bar and the page bar shows the title and actions instead. Listeners hear of the first
 // claim and of the last release; once disposed, claims and releases change nothing.

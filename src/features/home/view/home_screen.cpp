@@ -24,6 +24,7 @@
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_return.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
@@ -31,6 +32,7 @@
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -334,9 +336,31 @@ QWidget* HomeScreen::weekChart(QWidget& parent)
 
 void HomeScreen::rebuild()
 {
+    // The page is built anew at every change of its figures: the keys the user has on it stay on
+    // it, on the control of that name in the new page, else on its first control, and are held
+    // by the screen meanwhile (hiding the old page would hand them on to the sidebar).
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadKeys = m_page && focus && (focus == m_page || m_page->isAncestorOf(focus));
+    const QString focusName = hadKeys ? focus->objectName() : QString();
+    if (hadKeys) {
+        setFocus(Qt::OtherFocusReason);
+    }
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::nameless);
     }
+    buildPage();
+    if (hadKeys) {
+        QWidget* again = focusName.isEmpty() ? nullptr : m_page->findChild<QWidget*>(focusName);
+        if (again && again->isVisible() && again->isEnabled() && (again->focusPolicy() & Qt::TabFocus) != 0) {
+            again->setFocus(Qt::OtherFocusReason);
+        } else {
+            ui::givePageTheKeys(*m_page);
+        }
+    }
+}
+
+void HomeScreen::buildPage()
+{
     const AppLocalizations texts = ui::catalogueOf(this);
     const state::AsyncValue<std::optional<reports::ReportEnv>> env = m_container.read(reports::reportEnvProvider);
     if (!env.hasValue() || !env.value()) {

@@ -46,6 +46,7 @@ public:
 
 private:
     void rebuild();
+    void buildPage();
     QWidget* figures(QWidget& parent);
     QWidget* shiftCard(QWidget& parent);
     QWidget* debtsCard(QWidget& parent);

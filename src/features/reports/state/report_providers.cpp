@@ -93,6 +93,12 @@ const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, Snapsho
 
 const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, ReportRequest> reportProvider(
     [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::shared_ptr<const ReportSnapshot>> sink) {
+        // A lock sums nothing for the signed-out session and drops the last member's figures:
+        // the next member's are summed at their unlock, with their own rights.
+        if (!ref.watch(app_state::signedInProvider)) {
+            sink.add(nullptr);
+            return;
+        }
         const QDateTime now = ref.watch(appClockProvider)->now();
         const bool mayReadProfit = ref.watch(app_state::canProvider(QStringLiteral("report.profit.read")));
         const auto env = ref.watch(reportEnvProvider);

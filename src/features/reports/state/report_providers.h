@@ -60,10 +60,11 @@ size_t qHash(const SnapshotQuery& query, size_t seed = 0) noexcept;
 // result, and while a re-run is due (with the last result kept). Dropped when nothing listens.
 extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, SnapshotQuery> reportSnapshotProvider;
 
-// The snapshot of a request, resolved at the moment it computes; none without a store. It
-// computes again when the orders of its range, the environment or the profit permission
-// change (the change of day at midnight alone does not). A year of figures is large: a
-// request that nothing watches is released; the reports screen keeps its few recent ones.
+// The snapshot of a request, resolved at the moment it computes; none without a store or
+// while no one is signed in (nothing is summed behind the lock). It computes again when the
+// orders of its range, the environment, the profit permission or the signed-in member's
+// presence change (the change of day at midnight alone does not). A year of figures is large:
+// a request that nothing watches is released; the reports screen keeps its few recent ones.
 // The snapshot is shared with the snapshot's own provider: a screen that reads it at every
 // rebuild holds no copy of a range's rows of every product sold (null without a store).
 extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, ReportRequest> reportProvider;

@@ -1,3 +1,4 @@
+#include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "data/db/table_access.h"
 #include "data/providers/customer_repository_provider.h"
@@ -156,6 +157,9 @@ struct HomeWindow {
         applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
         window.setLayoutDirection(QString::fromLatin1(tag) == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         ui::setReduceMotion(window, true);
+        // The home page is shown to a signed-in member: the figures are summed for them.
+        seeded.container.notifier(app_state::sessionProvider)
+            .unlock({ QStringLiteral("m1"), QStringLiteral("  Sara Ahmed"), QString::fromLatin1(role) });
         screen = new HomeScreen(seeded.container,
             { .session = seeded.session(role),
                 .go = [this](const QString& to) { went << to; },

@@ -212,6 +212,36 @@ TEST_F(ReportProvidersTest, TodayOnASeededDatabase)
     }));
 }
 
+// A lock sums nothing for the signed-out session, and keeps none of the last member's figures;
+// the next member's come at their unlock.
+TEST_F(ReportProvidersTest, NothingIsSummedWhileNoOneIsSignedIn)
+{
+    seedStore();
+    sale({ .id = "o1", .createdAt = at(-3600'000), .total = 10000, .lineCost = 3000, .cash = { { "IQD", 10000 } } });
+    const ReportRequest today { QStringLiteral("today") };
+    const auto owners = settled(reportProvider(today));
+    ASSERT_TRUE(owners.hasValue() && owners.value() && owners.value()->profit);
+
+    container->notifier(app_state::sessionProvider).lock();
+    // Settled means a value that is not loading: a sum started for the lock would be awaited.
+    ASSERT_TRUE(test::processEventsUntil([&] { return !container->read(reportProvider(today)).isLoading(); }));
+    test::drainEvents();
+    const auto locked = container->read(reportProvider(today));
+    ASSERT_TRUE(locked.hasValue());
+    EXPECT_EQ(locked.value(), nullptr) << "no figures while no one is signed in";
+
+    container->notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("m2"), QStringLiteral("Ali"), QStringLiteral("CASHIER") });
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const auto next = container->read(reportProvider(today));
+        return !next.isLoading() && next.hasValue() && next.value();
+    }));
+    const auto cashiers = container->read(reportProvider(today));
+    EXPECT_EQ(cashiers.value()->orderCount, 1);
+    EXPECT_EQ(cashiers.value()->profitNote, ProfitNote::ownerOnly);
+    EXPECT_FALSE(cashiers.value()->profit);
+}
+
 // The net profit subtracts the expenses of the range's days and the salaries paid inside
 // its instants; a switch that is off leaves its side out.
 TEST_F(ReportProvidersTest, NetProfitOfARange)

@@ -3,6 +3,7 @@
 #include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
 #include "core/security/pin_hash.h"
+#include "data/cloud/server_url.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -24,6 +25,7 @@
 #include "services/sync/sync_status.h"
 #include "services/update/update_state.h"
 #include "support/event_loop.h"
+#include "support/http_peer.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
 #include "ui/catalogue.h"
@@ -84,8 +86,11 @@ protected:
         seeded->container.reset();
         ui::setReduceMotion(window, true);
         window.resize(1280, 800);
-        app = std::make_unique<host::TarlexApp>(
-            window, std::vector<state::Override> { databasePathProvider.overrideWithValue(path()) });
+        // The update check and every cloud client ask this machine, where nothing is to be had.
+        cloud.answer(test::PeerAnswer::json(404, "{}"));
+        app = std::make_unique<host::TarlexApp>(window,
+            std::vector<state::Override> {
+                databasePathProvider.overrideWithValue(path()), serverBaseUrlProvider.overrideWithValue(cloud.url()) });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(test::processEventsUntil([&] { return location() == QStringLiteral("/lock"); }));
@@ -127,9 +132,17 @@ protected:
     shell::AppShellFrame* frame() const { return dynamic_cast<shell::AppShellFrame*>(app->view().shellFrame()); }
 
     std::unique_ptr<tarlex::testing::SeededStore> seeded;
+    test::HttpPeer cloud;
     QWidget window;
     std::unique_ptr<host::TarlexApp> app;
 };
+
+// The program's update check at start asks the server it is given, never the real one.
+TEST_F(AppFrameTest, TheUpdateCheckAsksTheServerItIsGiven)
+{
+    EXPECT_TRUE(test::processEventsUntil([&] { return !cloud.requestsTo("/v1/version.json").empty(); }))
+        << "the version check reached the server of the test";
+}
 
 TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
 {
