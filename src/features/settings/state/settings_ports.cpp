@@ -81,16 +81,12 @@ void addStorePorts(SettingsPorts& ports, state::ProviderContainer* c)
         return c->read(categoryRepositoryProvider)->assignPrintStation(stationId, categoryIds, productIds);
     };
     ports.searchProducts = [c](const QString& query, int limit) {
+        // One read, answered here: a watched search of a large catalogue without its search
+        // index answers later on a worker, after a watch let go at once has delivered nothing.
         std::vector<ProductRow> hits;
-        // The first list the watched search delivers is the answer; the watch ends with it.
-        auto watch = c->read(catalogQueryRepositoryProvider)
-                         ->watchProducts({ .query = query, .includeInactive = true, .limit = limit },
-                             [&hits](const std::vector<ProductListItem>& items) {
-                                 hits.clear();
-                                 for (const ProductListItem& item : items)
-                                     hits.push_back(item.product);
-                             });
-        watch.reset();
+        for (const ProductListItem& item : c->read(catalogQueryRepositoryProvider)
+                                               ->products({ .query = query, .includeInactive = true, .limit = limit }))
+            hits.push_back(item.product);
         return hits;
     };
     ports.businessTypeFacts = [c](bool cloud) { return c->read(businessTypeRepositoryProvider)->facts(cloud); };

@@ -1,3 +1,4 @@
+#include "data/repositories/product_search_index.h"
 #include "data/sync/store_fields.h"
 #include "features/settings/flow/kitchen/kitchen_save_flow.h"
 #include "features/settings/settings_store.h"
@@ -96,6 +97,30 @@ TEST(KitchenSaveFlow, TheSearchFindsInactiveProductsToo)
         ids.push_back(row.id);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<QString> { QStringLiteral("p1"), QStringLiteral("p2") }));
+}
+
+// A large catalogue without its search index (a restored or copied file while the index is
+// built again) is searched on a worker; the station's search still answers with its products.
+TEST(KitchenSaveFlow, TheSearchFindsProductsOfALargeCatalogueWithoutItsSearchIndex)
+{
+    SettingsStore s("OWNER", "offline", [](AppDatabase& app) {
+        app.db().transaction([&] {
+            for (int i = 0; i < 20'000; ++i) {
+                const QString id = QStringLiteral("p%1").arg(i);
+                const QString name = i == 7 ? QStringLiteral("orange juice") : QStringLiteral("item %1").arg(i);
+                ProductsCompanion product = ProductsCompanion::insert(
+                    id, QStringLiteral("s1"), settings_window::seededAt(), settings_window::seededAt());
+                product.nameI18n = LocalizedText { { QStringLiteral("en"), name } };
+                product.nameSearch = name;
+                insert(app.db(), app.products(), product);
+            }
+        });
+        dropProductSearchIndex(app.db());
+    });
+    std::vector<QString> ids;
+    for (const ProductRow& row : KitchenSaveFlow(settingsPorts(*s.container)).search(QStringLiteral("orange")))
+        ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<QString> { QStringLiteral("p7") }));
 }
 
 } // namespace
