@@ -1,5 +1,6 @@
 #include "data/db/side_writer.h"
 
+#include "data/db/answer_handover.h"
 #include "data/db/watch_hub.h"
 
 #include <QCoreApplication>
@@ -82,51 +83,13 @@ public:
         m_shared->idle.wait(lock, [this] { return m_shared->queue.empty() && m_shared->running == 0; });
     }
 
-    // On the owner's thread: the tables first, in one announcement, then the answers in order.
-    static void drain(const std::shared_ptr<Shared>& shared)
-    {
-        std::deque<std::shared_ptr<Job>> done;
-        Database* owner = nullptr;
-        {
-            const std::lock_guard lock(shared->mutex);
-            shared->drainQueued = false;
-            done.swap(shared->finished);
-            owner = shared->owner;
-        }
-        TableSet tables;
-        for (const std::shared_ptr<Job>& job : done)
-            tables.insert(job->committed.begin(), job->committed.end());
-        if (owner && !tables.empty()) {
-            try {
-                owner->markWritten(tables);
-            } catch (const std::exception& error) {
-                qCWarning(lcSideWriter, "change listener: %s", error.what());
-            }
-        }
-        // An answer may end the writer (and its owner); nothing of a Thread is used from here.
-        for (const std::shared_ptr<Job>& job : done) {
-            try {
-                job->deliver();
-            } catch (const std::exception& error) {
-                qCWarning(lcSideWriter, "answer: %s", error.what());
-            } catch (...) {
-                qCWarning(lcSideWriter, "answer: unknown error");
-            }
-        }
-    }
+    static void drain(const std::shared_ptr<Shared>& shared) { answer_handover::drain(shared, lcSideWriter); }
 
     const std::shared_ptr<Shared>& shared() const { return m_shared; }
 
 private:
     // With m_shared->mutex held.
-    void queueDrain()
-    {
-        if (m_shared->drainQueued || m_shared->finished.empty() || !QCoreApplication::instance())
-            return;
-        m_shared->drainQueued = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [shared = m_shared] { drain(shared); }, Qt::QueuedConnection);
-    }
+    void queueDrain() { answer_handover::queueDrain(m_shared, lcSideWriter); }
 
     void loop()
     {

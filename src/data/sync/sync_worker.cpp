@@ -1,6 +1,7 @@
 #include "data/sync/sync_worker.h"
 
 #include "core/errors.h"
+#include "data/db/answer_handover.h"
 #include "data/db/watch_hub.h"
 #include "data/sync/session_actor.h"
 
@@ -100,47 +101,7 @@ public:
 
 private:
     // With m_shared->mutex held.
-    void queueDrain()
-    {
-        if (m_shared->drainQueued || m_shared->finished.empty() || !QCoreApplication::instance())
-            return;
-        m_shared->drainQueued = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [shared = m_shared] { drain(shared); }, Qt::QueuedConnection);
-    }
-
-    // On the owner's thread: the tables first, in one announcement, then the answers in order.
-    static void drain(const std::shared_ptr<Shared>& shared)
-    {
-        std::deque<std::shared_ptr<Item>> done;
-        TableSet tables;
-        Database* owner = nullptr;
-        {
-            const std::lock_guard lock(shared->mutex);
-            shared->drainQueued = false;
-            done.swap(shared->finished);
-            owner = shared->owner;
-        }
-        for (const std::shared_ptr<Item>& item : done)
-            tables.insert(item->committed.begin(), item->committed.end());
-        if (owner && !tables.empty()) {
-            try {
-                owner->markWritten(tables);
-            } catch (const std::exception& error) {
-                qCWarning(lcSyncWorker, "change listener: %s", error.what());
-            }
-        }
-        // An answer may end the worker (and its owner); nothing of `this` is used from here.
-        for (const std::shared_ptr<Item>& item : done) {
-            try {
-                item->deliver();
-            } catch (const std::exception& error) {
-                qCWarning(lcSyncWorker, "sync answer: %s", error.what());
-            } catch (...) {
-                qCWarning(lcSyncWorker, "sync answer: unknown error");
-            }
-        }
-    }
+    void queueDrain() { answer_handover::queueDrain(m_shared, lcSyncWorker); }
 
     void loop()
     {
