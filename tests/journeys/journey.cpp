@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QScrollBar>
@@ -369,6 +370,19 @@ void Journey::clickAt(QWidget& widget, QPoint local)
     QTest::mouseMove(top->windowHandle(), point);
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
     test::drainEvents();
+}
+
+void Journey::switchUser()
+{
+    click(QStringLiteral("shell-user-menu"));
+    auto* menu = find<QMenu>(QStringLiteral("shell-user-menu-popup"));
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = menu->findChild<QAction*>(QStringLiteral("menu-switch-user"));
+    ASSERT_NE(entry, nullptr);
+    clickAt(*menu, menu->actionGeometry(entry).center());
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
 }
 
 void Journey::type(const QString& text, int gapMs)

@@ -75,6 +75,9 @@ protected:
     // by its list, with no label of its own); none when none ever does.
     QWidget* findRowText(const QString& text, int ms = 10000) const;
     void clickAt(QWidget& widget, QPoint local = QPoint(-1, -1));
+    // The member menu opened with a click and its "switch user" clicked: the lock screen, with
+    // the keys on its first name as soon as it shows, for Tab and Return.
+    void switchUser();
     // Types into whatever has the focus, one key at a time.
     void type(const QString& text, int gapMs = kTypingGapMs);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

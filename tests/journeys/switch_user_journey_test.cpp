@@ -7,29 +7,12 @@
 #include "core/state/provider_container.h"
 #include "support/event_loop.h"
 
-#include <QAction>
-#include <QMenu>
-
 namespace switch_user_journey_test {
 
 using namespace tarlex;
 
 class SwitchUser : public journey::Journey {
 protected:
-    // The member menu opened with a click and its "switch user" clicked: the lock screen.
-    void switchUser()
-    {
-        click(QStringLiteral("shell-user-menu"));
-        auto* menu = find<QMenu>(QStringLiteral("shell-user-menu-popup"));
-        ASSERT_NE(menu, nullptr);
-        QAction* entry = menu->findChild<QAction*>(QStringLiteral("menu-switch-user"));
-        ASSERT_NE(entry, nullptr);
-        clickAt(*menu, menu->actionGeometry(entry).center());
-        ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
-        // The keys are on the first name of the list as soon as it shows, for Tab and Return.
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
-    }
     // The report's figures shown whole: the key figures and, a turn or so later, the best sellers.
     void waitForTheReport()
     {

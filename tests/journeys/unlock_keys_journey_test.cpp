@@ -5,9 +5,7 @@
 
 #include "support/event_loop.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace unlock_keys_journey_test {
 
@@ -15,21 +13,6 @@ using namespace tarlex;
 
 class UnlockKeys : public journey::Journey, public ::testing::WithParamInterface<const char*> {
 protected:
-    // The member menu opened with a click and its "switch user" clicked: the lock screen with
-    // the keys on its first name.
-    void switchUser()
-    {
-        click(QStringLiteral("shell-user-menu"));
-        auto* menu = find<QMenu>(QStringLiteral("shell-user-menu-popup"));
-        ASSERT_NE(menu, nullptr);
-        QAction* entry = menu->findChild<QAction*>(QStringLiteral("menu-switch-user"));
-        ASSERT_NE(entry, nullptr);
-        clickAt(*menu, menu->actionGeometry(entry).center());
-        ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("lock-member-")); }, 5000));
-    }
-
     std::string focusName() const
     {
         QWidget* now = focused();

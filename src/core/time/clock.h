@@ -27,6 +27,21 @@ public:
     int64_t nowMillis() const override;
 };
 
+// A clock that stands at one moment until it is set again. Work handed to another thread
+// reads the time its poster read, so that every stamp of one piece of work is one moment.
+class PostedClock final : public Clock {
+public:
+    explicit PostedClock(int64_t now = 0)
+        : m_now(now)
+    {
+    }
+    int64_t nowMillis() const override { return m_now; }
+    void set(int64_t now) { m_now = now; }
+
+private:
+    int64_t m_now;
+};
+
 // One shared device clock, for the edges that open the application's parts before the
 // application's clock exists.
 const Clock& systemClock();

@@ -19,16 +19,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSyncWorker, "tarlex.data.sync.worker")
 
-// The owner's time as it read when the job was posted: every stamp of one job is one moment.
-class PostedClock final : public Clock {
-public:
-    int64_t nowMillis() const override { return m_now; }
-    void set(int64_t now) { m_now = now; }
-
-private:
-    int64_t m_now = 0;
-};
-
 } // namespace
 
 struct SyncWorker::Item {

@@ -125,23 +125,6 @@ GenerateOutcome generateMissingBarcodesInSteps(
     return outcome;
 }
 
-namespace {
-
-// The owner's time as it read when the work was asked for: every stamp of it is one moment.
-class PostedClock final : public Clock {
-public:
-    explicit PostedClock(int64_t now)
-        : m_now(now)
-    {
-    }
-    int64_t nowMillis() const override { return m_now; }
-
-private:
-    int64_t m_now;
-};
-
-} // namespace
-
 void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<std::vector<QString>> productIds,
     std::function<void(GenerateOutcome)> done, std::function<void(std::exception_ptr)> failed)
 {

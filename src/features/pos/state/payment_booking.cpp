@@ -40,20 +40,6 @@ template <class Book> auto bookWithSavedCart(Database& db, state::ProviderContai
     return result;
 }
 
-// The interface thread's time as it read when the booking was handed to the writer: every
-// stamp of the booking is one moment, as in place.
-class PostedClock final : public Clock {
-public:
-    explicit PostedClock(int64_t now)
-        : m_now(now)
-    {
-    }
-    int64_t nowMillis() const override { return m_now; }
-
-private:
-    int64_t m_now;
-};
-
 // What the booking on the writer's thread is handed from the interface thread.
 struct AsidePosted {
     int64_t nowMillis = 0;
