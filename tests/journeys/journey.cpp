@@ -449,13 +449,18 @@ void Journey::grab(const QString& name)
 
 void Journey::startTheDemoPharmacy(const QString& language)
 {
+    startTheDemoShop(QStringLiteral("PHARMACY"), language);
+}
+
+void Journey::startTheDemoShop(const QString& trade, const QString& language)
+{
     start();
     ASSERT_TRUE(reach(QStringLiteral("/welcome")));
     if (!language.isEmpty())
         click(QStringLiteral("welcome-language-") + language);
     click(QStringLiteral("welcome-next"));
     click(QStringLiteral("welcome-demo-link"));
-    click(QStringLiteral("type-tile-PHARMACY"));
+    click(QStringLiteral("type-tile-") + trade);
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("demo-start-contact")), nullptr);
     ASSERT_TRUE(test::processEventsUntil(

@@ -101,6 +101,8 @@ protected:
     // the one the welcome offers first), its contact form typed into with Return between the
     // fields; ends on the lock screen with the keys on the first name.
     void startTheDemoPharmacy(const QString& language = {});
+    // The same for the demo shop of another trade (its tile's key: "RESTAURANT", "SUPERMARKET").
+    void startTheDemoShop(const QString& trade, const QString& language = {});
     // On the lock screen: the name `tabs` Tab stops after the first one (the demo's owner is the
     // first, its manager the second) picked with Return and signed into with `pin`; an owner's
     // start guide skipped.

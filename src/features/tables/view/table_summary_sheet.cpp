@@ -31,9 +31,11 @@
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tarlex::tables_screens {
@@ -101,7 +103,59 @@ TableSummaryBody::TableSummaryBody(state::ProviderContainer& container, Restaura
     rebuild();
 }
 
+TableSummaryBody::Keys TableSummaryBody::keysNow(QString* control) const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isVisible())
+        return Keys::elsewhere;
+    if (m_content && m_content->isAncestorOf(focused)) {
+        *control = focused->objectName();
+        return Keys::onControl;
+    }
+    // The sheet holds the keys itself while its content has nothing to take them (the loading
+    // view), as it does on opening.
+    return focused->isAncestorOf(this) && focused != window() ? Keys::onSheet : Keys::elsewhere;
+}
+
+QWidget* TableSummaryBody::wayOn() const
+{
+    if (!m_content)
+        return nullptr;
+    for (const char* name : { "table-order-at-till", "open-in-till" })
+        if (auto* button = m_content->findChild<QWidget*>(QString::fromLatin1(name)))
+            return button;
+    return nullptr;
+}
+
+void TableSummaryBody::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown with its bill already read: the keys go on to the till from the start (the sheet
+    // keeps a focus its content took while it was shown).
+    if (QWidget* button = wayOn(); button && !event->spontaneous())
+        button->setFocus(Qt::OtherFocusReason);
+}
+
 void TableSummaryBody::rebuild()
+{
+    // The table follows the bill live: a change must not drop the keys off the sheet. A control
+    // that had them gets them back in the new content; the sheet's own keys go on to the till
+    // once the bill is there.
+    QString control;
+    const Keys keys = keysNow(&control);
+    rebuildContent();
+    if (keys == Keys::elsewhere)
+        return;
+    QWidget* target = nullptr;
+    if (keys == Keys::onControl && !control.isEmpty())
+        target = m_content->findChild<QWidget*>(control);
+    if (target == nullptr)
+        target = wayOn();
+    if (target != nullptr)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TableSummaryBody::rebuildContent()
 {
     if (m_content) {
         ui::retireFromLayout(*m_column, m_content);

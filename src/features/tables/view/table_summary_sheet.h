@@ -40,7 +40,17 @@ public:
     void print();
     void rebuild();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Where the keys stand before a rebuild takes the shown controls away.
+    enum class Keys { elsewhere, onSheet, onControl };
+    Keys keysNow(QString* control) const;
+    // The sheet's way on (to the till), when the member may take it: where the keys go when
+    // the sheet opens, so that Return goes on as the button does.
+    QWidget* wayOn() const;
+    void rebuildContent();
     QWidget* freePart(QWidget& parent, bool mayCheckOut, bool reservationsOn);
     QWidget* billPart(QWidget& parent, bool mayCheckOut, bool reservationsOn);
     void newReservation();
