@@ -123,4 +123,32 @@ TEST_F(OfficeUse, ReturnOnTheWageSheetPaysTheWage)
     EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pay-body"), 50) == nullptr; }, 3000));
 }
 
+// A new category's name typed and sent with Return, as in every other form sheet: it is saved,
+// the sheet closes and the keys are back on the page. Return on the one name field shown
+// used to let the keys go into nowhere and save nothing.
+TEST_F(OfficeUse, ReturnInANewCategorysNameSavesIt)
+{
+    startTheDemo(QStringLiteral("6058"));
+    go(QStringLiteral("/categories"));
+    ASSERT_TRUE(reach(QStringLiteral("/categories")));
+    click(QStringLiteral("kpage-primary"));
+    QWidget* form = find(QStringLiteral("category-form"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() && form->isAncestorOf(focused()); }, 3000))
+        << "the name has the keys";
+    type(QStringLiteral("Soups"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM categories WHERE name_i18n LIKE ?"),
+                       { QStringLiteral("%Soups%") })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return saved nothing; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("category-form"), 50) == nullptr; }, 3000));
+    EXPECT_NE(focused(), nullptr) << "the keys are on no control";
+}
+
 } // namespace office_use_journey_test

@@ -180,6 +180,8 @@ KTextField* NamesEditor::buildField(const QString& code, QWidget* parent)
     }
     o.maxLength = kNameMaxLength;
     o.textInputAction = TextInputAction::next;
+    if (m_options.onSubmitted)
+        o.onSubmitted = [submitted = m_options.onSubmitted](const QString&) { submitted(); };
     o.onChanged = [this, code](const QString& text) { edited(code, text); };
     auto* field = new KTextField(std::move(o), parent);
     field->setObjectName(QStringLiteral("name-") + code);

@@ -42,6 +42,9 @@ struct NamesEditorOptions {
     std::optional<QString> helperText {};
     // After every keystroke in any name field.
     std::function<void()> onChanged {};
+    // Return on the last name field shown: the owner's form sends, as Return does in its other
+    // fields. None: Return there only ends the typing.
+    std::function<void()> onSubmitted {};
     bool autofocus = false;
     // None for the standard caption ("+ In other languages").
     std::optional<QString> toggleCaption {};

@@ -282,10 +282,15 @@ void KTextField::edited()
 
 void KTextField::submit()
 {
-    const TextInputAction current = action();
+    TextInputAction current = action();
     if (current == TextInputAction::next && m_options.chain) {
-        focusNextTextField(input());
-        return;
+        if (QWidget* next = nextTextField(input())) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        // The last field shown (the next ones folded away): Return is the form's, as on a
+        // field that is done. Released here, the keys would land nowhere.
+        current = TextInputAction::done;
     }
     // Done on the last field of a chain releases the focus, which closes an on-screen keyboard.
     // Without one on screen (a desktop's keyboard) the focus stays where the user types: let go,

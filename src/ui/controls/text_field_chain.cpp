@@ -92,13 +92,4 @@ QWidget* nextTextField(QWidget* focus)
     return at >= 0 && at + 1 < fields.size() ? fields[at + 1] : nullptr;
 }
 
-void focusNextTextField(QWidget* focus)
-{
-    if (QWidget* next = nextTextField(focus)) {
-        next->setFocus(Qt::TabFocusReason);
-    } else if (focus) {
-        focus->clearFocus();
-    }
-}
-
 } // namespace tarlex::ui

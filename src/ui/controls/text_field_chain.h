@@ -12,7 +12,5 @@ namespace tarlex::ui {
 QList<QWidget*> textFieldsAround(QWidget* focus);
 // The input after `focus`, or none when it is the last or not in the list.
 QWidget* nextTextField(QWidget* focus);
-// Moves the focus to the next input, or releases it when there is none.
-void focusNextTextField(QWidget* focus);
 
 } // namespace tarlex::ui

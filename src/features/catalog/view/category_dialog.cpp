@@ -117,7 +117,8 @@ CatalogGroupForm::CatalogGroupForm(state::ProviderContainer& container, CatalogG
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    m_names = new ui::NamesEditor({ .fields = m_controllers, .autofocus = !m_id }, this);
+    m_names = new ui::NamesEditor(
+        { .fields = m_controllers, .onSubmitted = [this] { m_submit.submit(); }, .autofocus = !m_id }, this);
     column->addWidget(m_names);
 
     if (kind == CatalogGroupKind::category) {

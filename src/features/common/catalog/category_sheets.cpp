@@ -237,8 +237,11 @@ void CategoryPickerBody::buildCreateBlock(bool createOnly)
     auto* column = new QVBoxLayout(m_createBlock);
     column->setContentsMargins(0, createOnly ? 0 : 12, 0, 0);
     column->setSpacing(10);
-    column->addWidget(new ui::NamesEditor(
-        { .fields = m_names, .onChanged = [this] { setNameMissing(false); }, .autofocus = true }, m_createBlock));
+    column->addWidget(new ui::NamesEditor({ .fields = m_names,
+                                              .onChanged = [this] { setNameMissing(false); },
+                                              .onSubmitted = [this] { m_submit->submit(); },
+                                              .autofocus = true },
+        m_createBlock));
     m_missing = ui::plainTextLabel(
         t.catalogFormNameRequired(), theme.text().bodySmall.withColor(theme.palette().danger), m_createBlock);
     m_missing->setObjectName(QStringLiteral("category-name-missing"));

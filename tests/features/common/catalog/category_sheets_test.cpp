@@ -9,8 +9,10 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/text_controller.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,6 +133,31 @@ TEST(CategoryPicker, CreateOnlyModeShowsOnlyTheCreateBlock)
     EXPECT_EQ(w.notice(), ui::catalogueOf(host).commonErrorGeneric());
     EXPECT_EQ(body->color(), u"#8B5CF6");
     EXPECT_EQ(ar->text(), u"ألبان");
+}
+
+// Return in the new category's name, the only field shown, creates it and picks it, as the
+// button does; the keys used to be let go there with nothing created.
+TEST(CategoryPicker, ReturnInTheNewNameCreatesAndPicksIt)
+{
+    CatalogWindow w;
+    auto* host = w.show(new QWidget(&w.window));
+    Picked result;
+    showCategoryPickerSheet(host, true, rowsOf(w), {}, QString(), true, [&result](std::optional<CategoryPick> pick) {
+        result.done = true;
+        result.pick = pick;
+    });
+    w.settle();
+    auto* en = w.inSheet<ui::KTextField>(QStringLiteral("name-en"));
+    ASSERT_NE(en, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), en->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dairy"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    w.settle();
+    ASSERT_TRUE(result.done);
+    ASSERT_TRUE(result.pick.has_value());
+    std::optional<CategoryRow> dairy = w.categoryNamed(QStringLiteral("Dairy"));
+    ASSERT_TRUE(dairy.has_value());
+    EXPECT_EQ(result.pick->id, dairy->id);
 }
 
 TEST(CategoryFilterSheet, SearchesLongListsAndGivesTheChoice)
