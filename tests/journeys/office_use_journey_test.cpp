@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 
 namespace office_use_journey_test {
 
@@ -149,6 +150,35 @@ TEST_F(OfficeUse, ReturnInANewCategorysNameSavesIt)
         << "Return saved nothing; the keys are on " << where();
     EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("category-form"), 50) == nullptr; }, 3000));
     EXPECT_NE(focused(), nullptr) << "the keys are on no control";
+}
+
+// An expense's category picked with the keys: Return on its tile picks it and leaves the keys
+// there, and Shift+Tab goes back up to the amount. The form is built anew on each pick; the
+// keys went to the sheet's close button and the next Tab skipped the whole form.
+TEST_F(OfficeUse, AnExpensesCategoryPickedWithTheKeysKeepsThemInTheForm)
+{
+    startTheDemo(QStringLiteral("6058"));
+    go(QStringLiteral("/expenses"));
+    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
+    click(QStringLiteral("kpage-primary"));
+    QWidget* form = find(QStringLiteral("expense-form"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000))
+        << "the amount has the keys";
+    type(QStringLiteral("25000"));
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    const QString tile = focused()->objectName();
+    ASSERT_TRUE(tile.startsWith(QStringLiteral("cat-"))) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    test::processEventsUntil([] { return false; }, 200);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), tile.toStdString())
+        << "after the pick the keys are on " << where();
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    auto* amount = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(amount, nullptr) << "Shift+Tab went to " << where();
+    EXPECT_EQ(amount->text(), QStringLiteral("25000"));
 }
 
 } // namespace office_use_journey_test

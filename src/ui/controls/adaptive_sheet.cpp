@@ -530,15 +530,31 @@ void AdaptiveSheet::settleBack()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+namespace {
+
+// The controls Tab stops at inside `parent`, in the order the sheet shows them: depth first,
+// each parent's children in the order they were added. Qt's focus chain follows the order
+// widgets were made in, and a body built anew (a form that rebuilds on a pick) would come
+// after the sheet's own buttons there.
+void collectTabStops(const QWidget& parent, const QWidget& sheet, std::vector<QWidget*>& stops)
+{
+    for (QObject* child : parent.children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w == nullptr || w->isWindow() || !w->isVisibleTo(&sheet))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled())
+            stops.push_back(w);
+        collectTabStops(*w, sheet, stops);
+    }
+}
+
+} // namespace
+
 bool AdaptiveSheet::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab go round the sheet's own controls and never reach the page under it.
     std::vector<QWidget*> chain;
-    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled()) {
-            chain.push_back(w);
-        }
-    }
+    collectTabStops(*this, *this, chain);
     if (chain.empty()) {
         setFocus(Qt::TabFocusReason);
         return true;

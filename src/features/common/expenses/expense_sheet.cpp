@@ -23,6 +23,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +120,10 @@ void ExpenseForm::setDrawer(bool on)
 
 void ExpenseForm::rebuild()
 {
+    // A pick made with the keys rebuilds the form under them: they stay on the control of the
+    // same name (the tile just picked), not wherever Qt hands them when the old body hides.
+    QWidget* focus = QApplication::focusWidget();
+    const QString focused = m_body && focus && m_body->isAncestorOf(focus) ? focus->objectName() : QString();
     if (m_body) {
         ui::retireFromLayout(*m_column, m_body);
     }
@@ -204,6 +209,9 @@ void ExpenseForm::rebuild()
     column->addWidget(drawerRow(m_body));
     m_column->addWidget(m_body);
     m_body->show();
+    if (!focused.isEmpty())
+        if (auto* again = m_body->findChild<QWidget*>(focused); again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ExpenseForm::categoryGrid(QWidget* parent)
