@@ -181,4 +181,33 @@ TEST_F(OfficeUse, AnExpensesCategoryPickedWithTheKeysKeepsThemInTheForm)
     EXPECT_EQ(amount->text(), QStringLiteral("25000"));
 }
 
+// A new customer typed field after field with Return, the credit limit last: Return there sends
+// the form, as it does from the other fields' last one. It used to do nothing there.
+TEST_F(OfficeUse, ReturnInTheCreditLimitCreatesTheCustomer)
+{
+    startTheDemo(QStringLiteral("6058"));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    click(QStringLiteral("kpage-primary"));
+    QWidget* form = find(QStringLiteral("customer-form"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000));
+    type(QStringLiteral("Sara"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("7705556666"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("Erbil"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("100000"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = ?"), { QStringLiteral("Sara") })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return created no customer; the keys are on " << where();
+}
+
 } // namespace office_use_journey_test

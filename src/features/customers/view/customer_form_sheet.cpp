@@ -219,7 +219,9 @@ void CustomerForm::rebuildLimit()
     m_limit = new ui::AmountField({ .controller = m_limitText,
                                       .currencyCode = m_limitCurrency,
                                       .label = ui::catalogueOf(this).customersCreditLimit(),
-                                      .optional = true },
+                                      .optional = true,
+                                      // The last field Return walks to: there it sends the form.
+                                      .onSubmit = [this] { pressFormSave(this); } },
         m_limitHost);
     m_limitHost->layout()->addWidget(m_limit);
 }
