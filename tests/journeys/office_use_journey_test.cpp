@@ -3,6 +3,7 @@
 #include "journey.h"
 
 #include "support/event_loop.h"
+#include "ui/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -208,6 +209,34 @@ TEST_F(OfficeUse, ReturnInTheCreditLimitCreatesTheCustomer)
         },
         5000))
         << "Return created no customer; the keys are on " << where();
+}
+
+// The tax settings saved with the keys: Tab to Save and Space there. The keys stay on Save after
+// the saved notice; they used to go to the sidebar's first entry, where the next Space would
+// leave the page.
+TEST_F(OfficeUse, TheTaxSettingsSavedWithTheKeysKeepThemOnSave)
+{
+    startTheDemo(QStringLiteral("6058"));
+    go(QStringLiteral("/settings/tax"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/tax")));
+    ASSERT_NE(find(QStringLiteral("tax-save")), nullptr);
+    test::drainEvents();
+    for (int tab = 0; tab < 40 && !(focused() && focused()->objectName() == QStringLiteral("tax-save")); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(focused() && focused()->objectName() == QStringLiteral("tax-save"))
+        << "Tab never reached Save; the keys are on " << where();
+    key(Qt::Key_Space);
+    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("tax-save")) << "the keys went to " << where();
+    // Back up to the switch: it shows the ring that tells where the keys are.
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName().toStdString(), std::string("tax-enabled")) << "Shift+Tab went to " << where();
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
+        << "the switch with the keys shows no ring";
 }
 
 } // namespace office_use_journey_test

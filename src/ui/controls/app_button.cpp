@@ -145,7 +145,10 @@ void AppButton::setLabel(const QString& label)
 
 void AppButton::refresh()
 {
-    setEnabled(!m_options.busy && static_cast<bool>(m_options.onPressed));
+    // A busy button stays enabled, shows its spinner and ignores presses (see the clicked
+    // handler): disabled, it would hand the keys to the next control in the window's chain
+    // (after a page's save, the sidebar's first entry), and they would not come back.
+    setEnabled(static_cast<bool>(m_options.onPressed));
     if (m_options.busy && !m_spin) {
         m_spin = new QTimer(this);
         m_spin->setInterval(40);

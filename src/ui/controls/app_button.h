@@ -38,8 +38,8 @@ struct AppButtonOptions {
 // destructive colour with dark red text, never a solid red block.
 ButtonColors appButtonColors(const TarlexTheme& theme, AppButtonVariant variant, bool busy, const ButtonState& state);
 
-// The one command button of the program. It is disabled while busy or without an action;
-// while busy a spinner takes the place of its icon. Its label stays on one line: the button
+// The one command button of the program. It is disabled without an action; while busy it
+// ignores presses, keeps the keys and a spinner takes the place of its icon. Its label stays on one line: the button
 // asks for the width the label needs and cuts it with an ellipsis only when a layout
 // squeezes it narrower.
 class AppButton final : public QPushButton {

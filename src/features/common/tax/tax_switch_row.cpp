@@ -1,5 +1,6 @@
 #include "features/common/tax/tax_switch_row.h"
 
+#include "ui/focus_ring.h"
 #include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -18,6 +19,8 @@ TaxSwitchRow::TaxSwitchRow(
 {
     const ui::TarlexTheme& theme = ui::themeOf(this);
     setMinimumHeight(48);
+    // The line has the keys for its switch: the ring around the line tells where they are.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     setText(hint.isEmpty() ? title : title + QStringLiteral(", ") + hint);
     setAccessibleName(text());
     auto* row = new QHBoxLayout(this);
