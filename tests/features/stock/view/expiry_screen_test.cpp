@@ -438,6 +438,55 @@ TEST(ExpiryScreen, TheRoutedListIsLaidOutAtTheWidthItShowsAtFromItsFirstRows)
     EXPECT_EQ(list->width(), ui::pageLayoutFor(screen->width()).segmentWidth());
 }
 
+// What makes the expiry list measure its rows anew (a change of its style or font) while it
+// holds rows, as it hears of anything.
+class ListRestyles final : public QObject {
+public:
+    ListRestyles() { qApp->installEventFilter(this); }
+    ~ListRestyles() override { qApp->removeEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = qobject_cast<ui::AdaptiveListView*>(watched);
+        if (list && list->objectName() == u"expiry-list" && list->model() && list->model()->rowCount() > 0
+            && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+            ++seen;
+        return false;
+    }
+};
+
+// Thousands of lots, their rows made on a worker, come to a page that is made again for them:
+// the list is put in its place in the page before it holds them, so that they are measured
+// once, and not again when the page's column gives the list its style anew.
+TEST(ExpiryScreen, TheRoutedListMeasuresThousandsOfRowsOnceWhenTheyCome)
+{
+    StockWindow w("OWNER", "en", seedManyLots);
+    test::RoutedScreens routed(QStringLiteral("/expiry"));
+    ListRestyles restyles;
+    ListWidths seen;
+    w.show(routed.makeView(*w.container, w.window));
+    auto* screen = routed.top<ExpiryScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->listView() && screen->model().rowCount() == 3000; }, 20000));
+    w.settle();
+    ui::AdaptiveListView* list = screen->listView();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(restyles.seen, 0);
+    ASSERT_FALSE(seen.widths.empty());
+    for (const double width : seen.widths)
+        EXPECT_EQ(width, list->viewport()->width());
+    EXPECT_EQ(list->height(), list->heightForWidth(list->width()));
+    // The keys walk the rows the list was given when it showed.
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), 2999);
+}
+
 // Rows with nothing at the end side beside the name (no quantity, no value), as the screen does
 // not make them: there the widths the sums give land on whole pixels, where the row's own
 // measure asks for more room than none, and the widths its name changes lines at still match
