@@ -7,6 +7,7 @@
 #include "features/stock/state/stock_ports.h"
 #include "features/stock/view/expiry_list.h"
 #include "features/stock/view/expiry_screen.h"
+#include "ui/container_scope.h"
 #include "ui/controls/page_layout.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
@@ -205,6 +206,29 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     EXPECT_EQ(w.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -1000);
 
     w.clickRow(soap, true);
+    w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            w.settle();
+            return w.row(soap) < 0;
+        },
+        5000));
+    EXPECT_EQ(w.tile("expiry-tile-expired"), 0);
+}
+
+// The program's window holds no provider container of its own, as the test window does: the
+// write-off sheet still opens from the screen, inside the screen's providers.
+TEST(ExpiryScreen, TheWriteOffOpensInAWindowWithoutProvidersOfItsOwn)
+{
+    ScreenWindow w;
+    delete w.window.findChild<ui::ContainerScope*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(ui::containerScopeOf(&w.window), nullptr);
+    const QString soap = w.lotOf(QStringLiteral("p-soap"));
+    w.clickRow(soap, true);
+    auto* qty = w.inSheet<ui::KTextField>(QStringLiteral("writeoff-qty"));
+    ASSERT_NE(qty, nullptr);
+    qty->lineEdit()->selectAll();
+    QTest::keyClicks(qty->lineEdit(), QStringLiteral("2"));
     w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
