@@ -5,7 +5,9 @@
 // products they name are read on workers, and so are the rows' texts and widths made when
 // there are many; the list is one column as tall as its rows, each row's height summed from
 // its kind and its name's width. Then the list is painted again a few times, the longest
-// paint printed. One frame is 16.7 ms.
+// paint printed. One frame is 16.7 ms. The fonts are set up first, as the program sets them up
+// in the turns after its window shows, long before anyone reaches the expiry screen; without
+// that, the screen's first show and first paint would set up a score of fonts themselves.
 //
 //     expiry_screen_bench [lots=20000] [products=1000000] [orders=200000] [folder=/work/benchdata]
 #include "app_state/session/app_session.h"
@@ -16,6 +18,7 @@
 #include "features/stock/view/expiry_screen.h"
 #include "screen_bench.h"
 #include "shop_seed.h"
+#include "ui/font_warmup.h"
 #include "ui/fonts.h"
 
 #include <QDir>
@@ -74,6 +77,7 @@ int main(int argc, char** argv)
 
     QWidget window;
     bench::dressBenchWindow(window, QStringLiteral("ar"), { 1280, 900 });
+    while (ui::warmUpFonts(ui::themeOf(&window).text(), std::chrono::seconds(1))) { }
     window.show();
     QApplication::processEvents();
     application.takeLongest();

@@ -199,6 +199,11 @@ bool AdaptiveListView::measureAtOnce(GridRows& rows, const ListLayout& layout, i
         return themed != nullptr;
     const int first = int(from * columns);
     const int end = int(std::min<int64_t>(itemCount(), (to + 1) * columns));
+    if (columns == 1) {
+        // A row is its item: the heights go straight into the rows, with no copy of a
+        // hundred thousand of them made on the way.
+        return themed->heightsOf(layout.form, *model(), first, end - first, layout.cellWidth, rows.heightsFrom(from));
+    }
     std::vector<double> heights(size_t(std::max(0, end - first)));
     if (!themed->heightsOf(layout.form, *model(), first, end - first, layout.cellWidth, heights.data()))
         return false;

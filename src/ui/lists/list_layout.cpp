@@ -53,6 +53,14 @@ void GridRows::setHeight(int64_t row, double height)
     m_settled = std::min(m_settled, row + 1);
 }
 
+double* GridRows::heightsFrom(int64_t row)
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    m_settled = std::min(m_settled, row);
+    return m_heights.data() + row;
+}
+
 double GridRows::heightOf(int64_t row) const
 {
     return row >= 0 && row < rowCount() ? m_heights[size_t(row)] : 0;

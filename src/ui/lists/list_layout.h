@@ -53,6 +53,9 @@ public:
     // Grows or shrinks to the rows that `items` cells fill; new rows are 0 high.
     void setItemCount(int64_t items);
     void setHeight(int64_t row, double height);
+    // The heights of the rows from `row` on, to be written in place by one who measures many
+    // thousands of rows at once: no copy of them. The rows from there on start anew.
+    double* heightsFrom(int64_t row);
     double heightOf(int64_t row) const;
     // The top of a row, from the first row's top.
     double start(int64_t row) const;

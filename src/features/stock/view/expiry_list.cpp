@@ -563,6 +563,38 @@ bool ExpiryRowDelegate::editorEvent(
     return true;
 }
 
+namespace {
+
+// Hands a list its model when it is first shown.
+class ModelAtFirstShow final : public QObject {
+public:
+    ModelAtFirstShow(ui::AdaptiveListView& list, QAbstractItemModel& model)
+        : QObject(&list)
+        , m_list(list)
+        , m_model(&model)
+    {
+        list.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_list && event->type() == QEvent::Show) {
+            m_list.removeEventFilter(this);
+            if (m_model && !m_list.model())
+                m_list.setModel(m_model);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    ui::AdaptiveListView& m_list;
+    QPointer<QAbstractItemModel> m_model;
+};
+
+} // namespace
+
 ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const ExpiryRowKinds> kinds,
     std::optional<int> width, std::function<void(int row)> openRequested,
     std::function<void(int row)> writeOffRequested, QWidget* parent)
@@ -579,7 +611,10 @@ ui::AdaptiveListView* expiryList(ExpiryListModel& model, std::shared_ptr<const E
         list->resize(*width, list->height());
         ui::layOutBeforeShowing(*list);
     }
-    list->setModel(&model);
+    // The rows come at the list's first show, once its page has put it in its place: each new
+    // parent polishes the list's style sheet again, and the style change has the list measure
+    // every row anew, some milliseconds at a pharmacy's 200,000 lots.
+    new ModelAtFirstShow(*list, model);
     QObject::connect(delegate, &ExpiryRowDelegate::openRequested, list, openRequested);
     QObject::connect(delegate, &ExpiryRowDelegate::writeOffRequested, list, writeOffRequested);
     // The write-off button is painted, not a widget of its own: Delete reaches it from the

@@ -20,6 +20,7 @@
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -212,6 +213,9 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     , m_self(std::make_shared<QPointer<ExpiryScreen>>(this))
 {
     setObjectName(QStringLiteral("expiry-screen"));
+    // The write-off sheet is built inside the screen's providers, found from the screen: the
+    // program's window holds no container of its own.
+    ui::attachContainerScope(*this, container);
     m_model = expiryListModel(this).release();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "features/stock/state/stock_ports.h"
 #include "features/stock/view/expiry_list.h"
 #include "features/stock/view/expiry_screen.h"
+#include "ui/container_scope.h"
 #include "ui/controls/page_layout.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
@@ -205,6 +206,29 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     EXPECT_EQ(w.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -1000);
 
     w.clickRow(soap, true);
+    w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            w.settle();
+            return w.row(soap) < 0;
+        },
+        5000));
+    EXPECT_EQ(w.tile("expiry-tile-expired"), 0);
+}
+
+// The program's window holds no provider container of its own, as the test window does: the
+// write-off sheet still opens from the screen, inside the screen's providers.
+TEST(ExpiryScreen, TheWriteOffOpensInAWindowWithoutProvidersOfItsOwn)
+{
+    ScreenWindow w;
+    delete w.window.findChild<ui::ContainerScope*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(ui::containerScopeOf(&w.window), nullptr);
+    const QString soap = w.lotOf(QStringLiteral("p-soap"));
+    w.clickRow(soap, true);
+    auto* qty = w.inSheet<ui::KTextField>(QStringLiteral("writeoff-qty"));
+    ASSERT_NE(qty, nullptr);
+    qty->lineEdit()->selectAll();
+    QTest::keyClicks(qty->lineEdit(), QStringLiteral("2"));
     w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
@@ -436,6 +460,55 @@ TEST(ExpiryScreen, TheRoutedListIsLaidOutAtTheWidthItShowsAtFromItsFirstRows)
     for (const double width : seen.widths)
         EXPECT_EQ(width, list->viewport()->width());
     EXPECT_EQ(list->width(), ui::pageLayoutFor(screen->width()).segmentWidth());
+}
+
+// What makes the expiry list measure its rows anew (a change of its style or font) while it
+// holds rows, as it hears of anything.
+class ListRestyles final : public QObject {
+public:
+    ListRestyles() { qApp->installEventFilter(this); }
+    ~ListRestyles() override { qApp->removeEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = qobject_cast<ui::AdaptiveListView*>(watched);
+        if (list && list->objectName() == u"expiry-list" && list->model() && list->model()->rowCount() > 0
+            && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+            ++seen;
+        return false;
+    }
+};
+
+// Thousands of lots, their rows made on a worker, come to a page that is made again for them:
+// the list is put in its place in the page before it holds them, so that they are measured
+// once, and not again when the page's column gives the list its style anew.
+TEST(ExpiryScreen, TheRoutedListMeasuresThousandsOfRowsOnceWhenTheyCome)
+{
+    StockWindow w("OWNER", "en", seedManyLots);
+    test::RoutedScreens routed(QStringLiteral("/expiry"));
+    ListRestyles restyles;
+    ListWidths seen;
+    w.show(routed.makeView(*w.container, w.window));
+    auto* screen = routed.top<ExpiryScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->listView() && screen->model().rowCount() == 3000; }, 20000));
+    w.settle();
+    ui::AdaptiveListView* list = screen->listView();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(restyles.seen, 0);
+    ASSERT_FALSE(seen.widths.empty());
+    for (const double width : seen.widths)
+        EXPECT_EQ(width, list->viewport()->width());
+    EXPECT_EQ(list->height(), list->heightForWidth(list->width()));
+    // The keys walk the rows the list was given when it showed.
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), 2999);
 }
 
 // Rows with nothing at the end side beside the name (no quantity, no value), as the screen does
