@@ -284,6 +284,49 @@ TEST_F(SaleBehindLock, AnIdleLockWhileTheSaleIsBookedBooksItOnceAndEmptiesTheTil
     EXPECT_FALSE(cartSaved());
 }
 
+// Without a lock in between, the payment sheet showing the booking: a scan and the till's cart
+// keys go to the sheet, and clicks where the till draws its search, cart, tiles and pay button
+// land on the sheet's cover; nothing reaches the cart. The sale is booked once, and the till
+// is empty after it, with no saved cart.
+TEST_F(SaleBehindLock, WhileTheSaleIsBookedNeitherKeysNorClicksReachTheCart)
+{
+    addProduct(QStringLiteral("Milk"), QStringLiteral("500"), kMilkCode, journey::kTypingGapMs);
+    std::unique_ptr<ForeignWriter> writer;
+    confirmBehind(writer);
+    ASSERT_FALSE(HasFatalFailure());
+    scan(kMilkCode);
+    scan(kCode);
+    for (const Qt::Key pressed : { Qt::Key_Down, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Delete, Qt::Key_F4 })
+        key(pressed);
+    // The first tile of the grid and the first line of the cart lie near their tops.
+    const std::vector<std::pair<QString, QPoint>> clicks = { { QStringLiteral("pos-search"), QPoint(-1, -1) },
+        { QStringLiteral("pos-grid"), QPoint(60, 40) }, { QStringLiteral("pos-cart-lines"), QPoint(60, 30) },
+        { QStringLiteral("pos-pay"), QPoint(-1, -1) } };
+    for (const auto& [name, at] : clicks) {
+        QWidget* drawn = find(name, 500);
+        ASSERT_NE(drawn, nullptr) << name.toStdString();
+        // Where a person would click it: whatever lies on top there takes the click.
+        const QPoint point = drawn->mapTo(&window(), at.x() < 0 ? drawn->rect().center() : at);
+        QTest::mouseMove(window().windowHandle(), point);
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+        test::drainEvents();
+    }
+    EXPECT_TRUE(showsBooking()) << "the payment still shows the booking";
+    EXPECT_EQ(orders(), 0);
+
+    writer->release();
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(soldMilli(kCode), 1000) << "the paid tea, once";
+    EXPECT_EQ(soldMilli(kMilkCode), 0);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-payment-sheet"), 50); }, 3000));
+    test::processEventsUntil([] { return false; }, int(pos::kCartAutosaveQuiet.count()) + 300);
+    EXPECT_NE(cartCount(), QStringLiteral("1")) << "a line reached the cart while it was booked";
+    EXPECT_FALSE(cartSaved());
+    EXPECT_EQ(orders(), 1);
+}
+
 // Whether the program quits before the booking's answer (the answer is then handed over at its
 // end) or the lock is let go while it runs.
 class AddedAfterAnUnlock : public SaleBehindLock, public ::testing::WithParamInterface<bool> { };
