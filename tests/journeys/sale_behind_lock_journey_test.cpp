@@ -299,9 +299,9 @@ TEST_F(SaleBehindLock, WhileTheSaleIsBookedNeitherKeysNorClicksReachTheCart)
     for (const Qt::Key pressed : { Qt::Key_Down, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Delete, Qt::Key_F4 })
         key(pressed);
     // The first tile of the grid and the first line of the cart lie near their tops.
-    const std::vector<std::pair<QString, QPoint>> clicks = { { QStringLiteral("pos-search"), QPoint(-1, -1) },
-        { QStringLiteral("pos-grid"), QPoint(60, 40) }, { QStringLiteral("pos-cart-lines"), QPoint(60, 30) },
-        { QStringLiteral("pos-pay"), QPoint(-1, -1) } };
+    const std::vector<std::pair<QString, QPoint>> clicks
+        = { { QStringLiteral("pos-search"), QPoint(-1, -1) }, { QStringLiteral("pos-grid"), QPoint(60, 40) },
+              { QStringLiteral("pos-cart-lines"), QPoint(60, 30) }, { QStringLiteral("pos-pay"), QPoint(-1, -1) } };
     for (const auto& [name, at] : clicks) {
         QWidget* drawn = find(name, 500);
         ASSERT_NE(drawn, nullptr) << name.toStdString();
@@ -325,6 +325,42 @@ TEST_F(SaleBehindLock, WhileTheSaleIsBookedNeitherKeysNorClicksReachTheCart)
     EXPECT_NE(cartCount(), QStringLiteral("1")) << "a line reached the cart while it was booked";
     EXPECT_FALSE(cartSaved());
     EXPECT_EQ(orders(), 1);
+}
+
+// Unlocked while the sale waits for the lock, the till shows the paid cart; the cashier adds a
+// milk and asks to pay. No payment opens on the tea that is being booked: the till says it is
+// recording, the answer leaves the milk, and the milk is paid on its own; the tea is sold once.
+TEST_F(SaleBehindLock, NoPaymentOpensOnACartWhoseSaleIsStillBooked)
+{
+    addProduct(QStringLiteral("Milk"), QStringLiteral("500"), kMilkCode, journey::kTypingGapMs);
+    std::unique_ptr<ForeignWriter> writer;
+    confirmBehind(writer);
+    ASSERT_FALSE(HasFatalFailure());
+    idleLock();
+    ASSERT_TRUE(reach(QStringLiteral("/lock"), 3000)) << "the till locked while its sale waits";
+    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() != nullptr; }, 3000));
+    scan(kMilkCode);
+    ASSERT_TRUE(cartShows(QStringLiteral("2"))) << "the milk reached the cart";
+
+    click(QStringLiteral("pos-pay"));
+    EXPECT_EQ(find(QStringLiteral("pos-payment-sheet"), 1000), nullptr) << "a payment of the tea being booked";
+    EXPECT_NE(findText(QStringLiteral("Recording…"), 1000), nullptr) << "the till says the sale is recording";
+    writer->release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return orders() == 1; }, 15000)) << "the sale is booked";
+    ASSERT_TRUE(cartShows(QStringLiteral("1"), 3000)) << "the milk stays";
+
+    click(QStringLiteral("pos-pay"));
+    ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
+    type(QStringLiteral("2000"));
+    QTest::qWait(2 * journey::kTypingGapMs);
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the milk is booked";
+    EXPECT_TRUE(test::processEventsUntil([&] { return orders() == 2; }, 5000));
+    EXPECT_EQ(soldMilli(kCode), 1000) << "the tea, once";
+    EXPECT_EQ(soldMilli(kMilkCode), 1000);
 }
 
 // Whether the program quits before the booking's answer (the answer is then handed over at its

@@ -38,6 +38,9 @@ struct PaymentFlowServices {
     std::function<PosCartPtr()> tillCart;
     std::function<void(const PosCustomerRef&)> setTillCustomer;
     std::function<void(const PosCartPtr& paid)> takePaidFromTillCart;
+    // Whether a sale of the till's cart is still being booked (confirmed before a lock, say, its
+    // sheet gone): a payment opened meanwhile would pay its lines again.
+    std::function<bool()> tillCartBooking;
     // Asks the sync service to send the sale now.
     std::function<void()> nudgeSync;
     // Each read when its print starts, so that one that cannot be reached fails that print.
