@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tarlex::pos {
 namespace pos_cart_ops_test {
 namespace {
@@ -233,6 +235,71 @@ TEST(PosCartOpsRemove, RemoveSentLeavesOnlyTheNewPart)
     ASSERT_EQ(rest->lines.size(), 1u);
     EXPECT_EQ(rest->lines[0].quantityMilli, 3000);
     EXPECT_EQ(rest->lines[0].discountMinor, 150);
+}
+
+// A sale booked after the till's cart moved on (added to after an unlock): the paid lines and
+// quantities leave, what was added since stays without the sale's customer and discount.
+TEST(PosCartOpsTakePaid, WhatWasAddedSinceThePaymentStays)
+{
+    const PosCartOps ops = countingOps();
+    PosCartPtr paid = ops.add(PosCart::empty(), tea(), kNow, 2000);
+    paid = PosCartOps::setCustomer(paid, PosCustomerRef { QStringLiteral("c1"), QStringLiteral("Rana") });
+    paid = PosCartOps::setCartDiscount(paid, 500);
+    paid = makeCart(paid->copyWith({ .kitchenSentMilli = KitchenSent { { paid->lines[0].id, 2000 } } }));
+    const QString teaLine = paid->lines[0].id;
+
+    struct Case {
+        const char* name;
+        std::function<PosCartPtr(const PosCartPtr&)> since;
+        std::vector<std::pair<QString, int64_t>> stays; // product id, quantity
+        bool customerStays = false;
+        int64_t discountBp = 0;
+        KitchenSent kitchenSent;
+    };
+    const std::vector<Case> cases = {
+        { "nothing", [](const PosCartPtr& cart) { return cart; }, {} },
+        { "a copy of the same lines (the customer set again)",
+            [](const PosCartPtr& cart) { return PosCartOps::setCustomer(cart, cart->customer); }, {} },
+        { "the same tea scanned again", [&](const PosCartPtr& cart) { return ops.add(cart, tea(), kNow, 1000); },
+            { { "tea", 1000 } } },
+        { "a new line", [&](const PosCartPtr& cart) { return ops.add(cart, water(), kNow, 1000, kSaleUnitBase); },
+            { { "water", 1000 } } },
+        { "a paid line stepped down",
+            [&](const PosCartPtr& cart) { return PosCartOps::setQuantity(cart, teaLine, 1000); }, {} },
+        { "another customer and discount with a new line",
+            [&](const PosCartPtr& cart) {
+                PosCartPtr next = ops.add(cart, water(), kNow, 1000, kSaleUnitBase);
+                next = PosCartOps::setCustomer(next, PosCustomerRef { QStringLiteral("c2"), QStringLiteral("Ali") });
+                return PosCartOps::setCartDiscount(next, 1000);
+            },
+            { { "water", 1000 } }, true, 1000 },
+        { "the tea scanned again after its kitchen ticket went out",
+            [&](const PosCartPtr& cart) {
+                const PosCartPtr more = ops.add(cart, tea(), kNow, 1000);
+                return makeCart(more->copyWith({ .kitchenSentMilli = KitchenSent { { teaLine, 2500 } } }));
+            },
+            { { "tea", 1000 } }, false, 0, KitchenSent { { {}, 500 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PosCartPtr rest = ops.takePaid(c.since(paid), *paid);
+        std::vector<std::pair<QString, int64_t>> stays;
+        for (const PosCartLine& line : rest->lines) {
+            stays.emplace_back(line.productId.value_or(QString()), line.quantityMilli);
+            EXPECT_EQ(paid->lineById(line.id), nullptr) << "a line id the booked sale holds";
+        }
+        EXPECT_EQ(stays, c.stays);
+        if (c.stays.empty()) {
+            EXPECT_EQ(rest, PosCart::empty());
+            continue;
+        }
+        EXPECT_EQ(rest->customer.has_value(), c.customerStays);
+        EXPECT_EQ(rest->cartDiscountBp, c.discountBp);
+        KitchenSent expectedSent = c.kitchenSent;
+        for (auto& entry : expectedSent)
+            entry.first = rest->lines.front().id; // the renamed line
+        EXPECT_EQ(rest->kitchenSentMilli, expectedSent);
+    }
 }
 
 TEST(PosCartOpsSwitch, PiecesJoinAnExistingPackLine)

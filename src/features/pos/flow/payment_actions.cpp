@@ -148,6 +148,13 @@ void PaymentActions::pay(bool canCheckout, bool exact, const QString& method, Do
         finish();
         return;
     }
+    if (const std::function<bool()>& booking = m_till.ports().payment.tillCartBooking; booking && booking()) {
+        // The sale confirmed before a lock is still being booked: a payment now would pay its
+        // lines again. Once it answers, what was added since is paid on its own.
+        m_till.snack(m_till.texts().posBooking(), std::nullopt, ui::NoticeKind::info);
+        finish();
+        return;
+    }
     const std::optional<PosSetup> setup = m_till.setup();
     const std::optional<app_state::SessionUser> user = m_till.user();
     const PosCartPtr cart = m_till.cart();

@@ -533,8 +533,9 @@ void PaymentFlow::booked(const SaleResult& result)
     // From here on the sale is booked: what fails now is reported as failing after it.
     runAfterSale(result);
     try {
-        if (m_services.clearTillCart) {
-            m_services.clearTillCart();
+        if (m_services.takePaidFromTillCart) {
+            // A table's bill is not the till's cart: the till's cart is emptied as it was.
+            m_services.takePaidFromTillCart(m_request.table ? nullptr : m_cart);
         }
     } catch (const std::exception&) {
         keepFailure(AfterSaleFailure::cart);

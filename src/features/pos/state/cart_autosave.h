@@ -70,6 +70,7 @@ public:
     // That booking ended: booked, the cart it paid is never written again (as after
     // saleBooked); not booked, the copy stays as it was. What changed meanwhile is written now.
     void bookingEnded(bool booked);
+    bool bookingUnderWay() const { return m_bookingUnderWay; }
     // Called once per run of failed writes, with the reason; a write that succeeds ends the run.
     void setFailureListener(std::function<void(const QString&)> listener);
 

@@ -127,10 +127,18 @@ PaymentBooking repositoryBooking(state::Ref& ref)
         writer->post(
             [posted, book = std::move(book), booked](AppDatabase& app) { *booked = bookAside(app, posted, book); },
             [saved, booked, done = std::move(done)] {
+                // The answer first takes the sold lines off the till's cart, then the autosave
+                // writes what stays: the copy on disk is never the paid lines with the new ones.
+                try {
+                    if (done)
+                        done(*booked);
+                } catch (...) {
+                    if (saved)
+                        saved->bookingEnded(*booked);
+                    throw;
+                }
                 if (saved)
                     saved->bookingEnded(*booked);
-                if (done)
-                    done(*booked);
             });
     };
     return booking;

@@ -47,7 +47,8 @@ struct PaymentBooking {
     // Runs `book` on a writer of its own with the booking of that writer's connection (its sync
     // at the commit and its waits for the lock off the interface thread), and `done` here once
     // it ended, after the tables it wrote were announced to this thread's readers. The till's
-    // saved cart is not written meanwhile, nor, once the sale is booked, ever again. `done` runs
+    // saved cart is not written meanwhile (nor while `done` runs: what it leaves on the till is
+    // written after it), nor, once the sale is booked, ever again. `done` runs
     // also when the payment is gone, and at the program's end the writer waits for the booking.
     // None where no second connection sees the file (an in-memory one): a booking runs in place.
     std::function<void(AsideBooking book, std::function<void(bool booked)> done)> aside;

@@ -33,10 +33,14 @@ struct PaymentFlowServices {
     // Read at each use, so that a booking seam that cannot be reached fails that step only.
     std::function<PaymentBooking()> booking;
     // The till's own cart: read again with a changed table bill, given the customer chosen
-    // while paying, emptied once the sale is booked.
+    // while paying; once the sale is booked, the paid cart's lines leave it and what was added
+    // since (after a lock, say) stays as the next sale. None paid (a table's bill): emptied.
     std::function<PosCartPtr()> tillCart;
     std::function<void(const PosCustomerRef&)> setTillCustomer;
-    std::function<void()> clearTillCart;
+    std::function<void(const PosCartPtr& paid)> takePaidFromTillCart;
+    // Whether a sale of the till's cart is still being booked (confirmed before a lock, say, its
+    // sheet gone): a payment opened meanwhile would pay its lines again.
+    std::function<bool()> tillCartBooking;
     // Asks the sync service to send the sale now.
     std::function<void()> nudgeSync;
     // Each read when its print starts, so that one that cannot be reached fails that print.

@@ -234,6 +234,11 @@ PosCartPtr PosCartController::clear()
     return setDirect(PosCart::empty());
 }
 
+PosCartPtr PosCartController::takePaid(const PosCartPtr& paid)
+{
+    return setDirect(paid ? ops().takePaid(state(), *paid) : PosCart::empty());
+}
+
 void PosCartController::replace(const PosCartPtr& cart)
 {
     setDirect(cart);

@@ -70,6 +70,8 @@ public:
     void reinsert(const PosCartLine& line, int64_t index);
     void markKitchenSent(const std::vector<KitchenTicketPlan>& plans);
     PosCartPtr clear();
+    // The sale of `paid` is booked: its lines leave the till, what was added since stays.
+    PosCartPtr takePaid(const PosCartPtr& paid);
     // Sets a cart as it is (the autosave's restore).
     void replace(const PosCartPtr& cart);
 

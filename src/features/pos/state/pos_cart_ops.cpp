@@ -273,6 +273,52 @@ PosCartPtr PosCartOps::removeSent(const PosCartPtr& cart, const std::vector<PosC
     return current;
 }
 
+PosCartPtr PosCartOps::takePaid(const PosCartPtr& cart, const PosCart& paid) const
+{
+    if (cart.get() == &paid)
+        return PosCart::empty();
+    const PosCartPtr rest = removeSent(cart, paid.lines);
+    if (!cartWorthSaving(*rest))
+        return PosCart::empty();
+    PosCart next = *rest;
+    // What the kitchen was sent of a paid line went with the sale; the quantity added to it
+    // since is still to be sent.
+    for (const PosCartLine& sold : paid.lines) {
+        for (auto& [lineId, sentMilli] : next.kitchenSentMilli) {
+            if (lineId == sold.id)
+                sentMilli = checkedSub(sentMilli, sold.quantityMilli);
+        }
+    }
+    std::erase_if(next.kitchenSentMilli, [](const auto& entry) { return entry.second <= 0; });
+    for (PosCartLine& line : next.lines) {
+        if (!paid.lineById(line.id))
+            continue;
+        const QString renamed = m_newId();
+        for (auto& entry : next.kitchenSentMilli) {
+            if (entry.first == line.id)
+                entry.first = renamed;
+        }
+        if (next.lastLineId == line.id)
+            next.lastLineId = renamed;
+        line.id = renamed;
+    }
+    if (next.customer == paid.customer)
+        next.customer.reset();
+    if (next.cartDiscountMinor == paid.cartDiscountMinor && next.cartDiscountBp == paid.cartDiscountBp) {
+        next.cartDiscountMinor = 0;
+        next.cartDiscountBp = 0;
+    }
+    if (next.discountApprovedBy == paid.discountApprovedBy && next.discountApprovedBp == paid.discountApprovedBp) {
+        next.discountApprovedBy.reset();
+        next.discountApprovedBp = 0;
+    }
+    if (next.coupon == paid.coupon)
+        next.coupon.reset();
+    if (next.fulfillment == paid.fulfillment)
+        next.fulfillment.reset();
+    return makeCart(std::move(next));
+}
+
 PosCartPtr PosCartOps::switchUnit(const PosCartPtr& cart, const QString& lineId,
     const std::optional<QSet<QString>>& livePromotions, int64_t now, const std::optional<QString>& to) const
 {

@@ -49,6 +49,12 @@ public:
     // Takes the quantities of a round just stored off the cart; `sentLines` are the lines as
     // they stood when the round was sent.
     static PosCartPtr removeSent(const PosCartPtr& cart, const std::vector<PosCartLine>& sentLines);
+    // What stays on the till once the sale of `paid` is booked: the lines and quantities added
+    // since (a scan merged into a paid line leaves its added quantity), without the customer,
+    // discount, approval, coupon and fulfilment the sale took along; the shared empty cart when
+    // nothing was added or `cart` is the paid one itself. A paid line's added quantity stays under
+    // a new line id: the booked sale holds its line under the old one.
+    PosCartPtr takePaid(const PosCartPtr& cart, const PosCart& paid) const;
     static PosCartPtr setLineDiscount(const PosCartPtr& cart, const QString& lineId, int64_t minor, int64_t bp);
     // A percentage wins over an amount; both 0 remove the cart discount.
     static PosCartPtr setCartDiscount(const PosCartPtr& cart, int64_t bp = 0, int64_t minor = 0);

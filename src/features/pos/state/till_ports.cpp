@@ -42,7 +42,9 @@ PaymentFlowServices paymentServicesOf(state::ProviderContainer* c)
     services.tillCart = [c] { return c->read(posCartProvider); };
     services.setTillCustomer
         = [c](const PosCustomerRef& customer) { c->notifier(posCartProvider).setCustomer(customer); };
-    services.clearTillCart = [c] { c->notifier(posCartProvider).clear(); };
+    services.takePaidFromTillCart = [c](const PosCartPtr& paid) { c->notifier(posCartProvider).takePaid(paid); };
+    services.tillCartBooking
+        = [c] { return c->exists(cartAutosaveProvider) && c->read(cartAutosaveProvider)->bookingUnderWay(); };
     services.nudgeSync = [c] {
         if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider)) {
             sync->nudge();

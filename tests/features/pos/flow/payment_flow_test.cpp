@@ -511,7 +511,7 @@ TEST_F(PaymentFlowTest, AStepThatFailsAfterTheBookingIsNamedAndTheSaleStands)
         onPaid = c.onPaid;
         PaymentFlowServices with = services();
         if (c.cartFails)
-            with.clearTillCart = [] { throw StateError(QStringLiteral("Speicher voll")); };
+            with.takePaidFromTillCart = [](const PosCartPtr&) { throw StateError(QStringLiteral("Speicher voll")); };
         with.nudgeSync = [] { throw std::runtime_error("offline"); };
         auto flow = open(threeItems(), std::move(with));
         flow->payExact();
