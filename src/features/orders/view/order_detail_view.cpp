@@ -281,7 +281,14 @@ void OrderDetailView::rebuild()
     } else {
         content->setParent(this);
         layout()->addWidget(content);
-        content->show();
+        // Built before the view shows (in its sheet), the content shows with it and is laid out
+        // once, where the sheet places it: shown here, it was laid out at a new widget's size
+        // first, every wrapping text broken into lines at a hundred pixels. Built again on
+        // screen, it is shown at once at the view's size.
+        if (isVisible()) {
+            content->setGeometry(rect());
+            content->show();
+        }
     }
 }
 
@@ -381,15 +388,18 @@ QWidget* OrderDetailView::header(QWidget& parent, const OrderDetailData& data, b
     row->addLayout(texts_, 1);
 
     QPointer<OrderDetailView> self(this);
+    // Made in the header, the buttons take the screen's theme and its fonts, set up ahead;
+    // made without a parent they took the fallback theme's, matched anew at the first open.
     auto* reprint = new ui::AppButton({ .label = texts.ordersReprint(),
-        .onPressed =
-            [self] {
-                if (self)
-                    self->reprint();
-            },
-        .icon = ui::icons::printer.codePoint,
-        .busy = m_busy,
-        .expand = compact });
+                                          .onPressed =
+                                              [self] {
+                                                  if (self)
+                                                      self->reprint();
+                                              },
+                                          .icon = ui::icons::printer.codePoint,
+                                          .busy = m_busy,
+                                          .expand = compact },
+        box);
     reprint->setObjectName(QStringLiteral("order-reprint"));
     if (!compact)
         row->addWidget(reprint, 0, Qt::AlignTop);
@@ -423,13 +433,14 @@ QWidget* OrderDetailView::actionArea(QWidget& parent, const OrderDetailData& dat
         line->setContentsMargins(0, 0, 0, 0);
         QPointer<OrderDetailView> self(this);
         auto* button = new ui::AppButton({ .label = texts.ordersVoid(),
-            .onPressed =
-                [self] {
-                    if (self)
-                        self->startVoid();
-                },
-            .variant = ui::AppButtonVariant::danger,
-            .icon = kDetailBanIcon });
+                                             .onPressed =
+                                                 [self] {
+                                                     if (self)
+                                                         self->startVoid();
+                                                 },
+                                             .variant = ui::AppButtonVariant::danger,
+                                             .icon = kDetailBanIcon },
+            box);
         button->setObjectName(QStringLiteral("order-void"));
         line->addWidget(button);
         line->addStretch(1);
@@ -447,13 +458,14 @@ QWidget* OrderDetailView::actionArea(QWidget& parent, const OrderDetailData& dat
     if (order.tableId) {
         QPointer<app_state::Router> router = m_router;
         auto* till = new ui::AppButton({ .label = texts.tablesOpenInTill(),
-            .onPressed =
-                [router, table = *order.tableId] {
-                    if (router)
-                        router->go(app_state::Routes::posForTable(table));
-                },
-            .variant = ui::AppButtonVariant::secondary,
-            .icon = ui::icons::arrowRight.codePoint });
+                                           .onPressed =
+                                               [router, table = *order.tableId] {
+                                                   if (router)
+                                                       router->go(app_state::Routes::posForTable(table));
+                                               },
+                                           .variant = ui::AppButtonVariant::secondary,
+                                           .icon = ui::icons::arrowRight.codePoint },
+            box);
         till->setObjectName(QStringLiteral("order-open-in-till"));
         auto* line = new QHBoxLayout();
         line->addWidget(till);
