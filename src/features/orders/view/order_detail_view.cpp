@@ -16,6 +16,7 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
+#include "platform/printing/printer_settings_store.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/body_swap.h"
@@ -170,6 +171,9 @@ OrderDetailView::OrderDetailView(
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(app_state::sessionProvider);
+    // Read here, once, the printer settings stay in the container and follow their changes: a
+    // reprint takes them from there instead of reading them on the interface thread.
+    m_container.read(printing::printerSettingsProvider);
     if (m_options.width > 0)
         resize(m_options.width, height());
     rebuild();
@@ -491,7 +495,14 @@ void OrderDetailView::reprint()
         button->setBusy(true);
     QPointer<OrderDetailView> self(this);
     const bool mayManage = m_container.read(app_state::sessionProvider).can(QStringLiteral("device.manage"));
-    service->printReceipt(m_options.id, true, [self, mayManage](PrintResult result) {
+    // The receipt as this view read it on a worker, with the settings and the store it holds:
+    // nothing of it is read again on the interface thread. Before the view has its data, the
+    // service reads the order itself.
+    std::optional<ReadReceipt> read;
+    const auto settings = m_container.read(printing::printerSettingsProvider);
+    if (const std::optional<OrderDetailData> data = shown(); data && settings.hasValue())
+        read = ReadReceipt { settings.value(), data->env.store, reprintSourceOf(*data) };
+    service->reprintReceipt(m_options.id, read, [self, mayManage](PrintResult result) {
         if (!self)
             return;
         self->m_busy = false;
