@@ -19,7 +19,8 @@
 //     and one column widths. Every event the loop hands out is timed: the longest, apart from
 //     paints, beside the limit of a frame (16 ms), and the time to the rows or the receipt.
 //     Beside them, what the sheet reads of another receipt read on this thread (the sheet's
-//     read before it moved to a worker), and what a reprint reads there once the sheet is open;
+//     read before it moved to a worker), and what a reprint reads there once the sheet is open
+//     as the print service read it (before) beside the receipt made from the sheet's data (after);
 //     once more, both with the file's pages dropped from the system's page cache, as on a file
 //     just copied from elsewhere (posix_fadvise on the benchmark's own copy).
 //     TARLEX_BENCH_STACKS=<ms> raises SIGUSR1 in an event held longer, for gdb to print its stack.
@@ -41,7 +42,9 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/repo_indexes.h"
+#include "features/orders/state/order_detail_data.h"
 #include "features/orders/state/order_list.h"
+#include "features/orders/view/order_detail_view.h"
 #include "host/app_root.h"
 #include "host/program.h"
 #include "loop_probe.h"
@@ -66,6 +69,8 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -292,8 +297,31 @@ void reprintRead(state::ProviderContainer& container, QWidget& window, int row)
     QElapsedTimer timer;
     timer.start();
     const std::optional<ReceiptSource> source = loader.receipt(id, QStringLiteral("en"), 80);
-    std::printf("  %-44s %.1f ms on this thread, %s\n", "its reprint's reads after the sheet", msSince(timer),
+    std::printf("  %-44s %.1f ms on this thread, %s (before)\n", "its reprint's reads after the sheet", msSince(timer),
         source ? "read" : "NOT FOUND");
+    // What the reprint now does on this thread: the receipt made from what the sheet read, with
+    // no statement on the connection.
+    auto* sheet = shownIn<orders::OrderDetailView>(window, QStringLiteral("order-detail"));
+    const std::optional<orders::OrderDetailData> shown = sheet ? sheet->shown() : std::nullopt;
+    if (!shown) {
+        std::printf("  %-44s the sheet shows no receipt\n", "its reprint's receipt from the sheet");
+        return;
+    }
+    int statements = 0;
+    sqlite3* handle = container.read(appDatabaseProvider)->db().handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &statements);
+    timer.restart();
+    const ReceiptSource fromSheet = orders::reprintSourceOf(*shown);
+    const double made = msSince(timer);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    std::printf("  %-44s %.2f ms on this thread, %d statements, %zu lines (after)\n",
+        "its reprint's receipt from the sheet", made, statements, fromSheet.input.items.size());
 }
 
 void screens(const QString& path)

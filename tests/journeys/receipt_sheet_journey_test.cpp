@@ -1,14 +1,17 @@
 // A receipt opened from the receipts list, as the demo pharmacy's owner reads it: the wheel over
 // the receipt's sheet moves it no further than its last card, in both directions of writing
 // and at the widths where the sheet shows one column or two; two quick clicks open one sheet,
-// whose data is not read on the interface thread.
+// whose data is not read on the interface thread, and neither is its reprint's.
 
 #include "journey.h"
 
 #include "core/state/provider_container.h"
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "platform/printing/printer_settings_store.h"
 #include "support/event_loop.h"
+#include "support/loopback_printer.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/lists/adaptive_list_view.h"
@@ -128,19 +131,30 @@ TEST_F(ReceiptSheet, TheWheelStopsAtTheLastCard)
     }
 }
 
-// The statements that read a receipt's lines, payments or their products on a connection while
-// this lives; the receipts list's own reads (a count of lines, the methods paid with) are left
-// out.
-class ReceiptReadsSeen {
+// Whether a statement reads a receipt's lines, payments or their products; the receipts list's
+// own reads (a count of lines, the methods paid with) are left out.
+bool readsAReceipt(const std::string& sql)
+{
+    const bool lines = sql.find("order_items") != std::string::npos && sql.find("COUNT(") == std::string::npos;
+    const bool payments = sql.find("order_payments") != std::string::npos
+        && sql.find("\"currency_code\", \"method_key\" FROM") == std::string::npos;
+    const bool products
+        = sql.find("product_prices") != std::string::npos || sql.find("FROM products") != std::string::npos;
+    return lines || payments || products;
+}
+
+// The statements a connection runs while this lives, of those that `counts` picks.
+class StatementsSeen {
 public:
-    explicit ReceiptReadsSeen(sqlite3* db)
+    StatementsSeen(sqlite3* db, bool (*counts)(const std::string&))
         : m_db(db)
+        , m_counts(counts)
     {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &ReceiptReadsSeen::onStatement, this);
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementsSeen::onStatement, this);
     }
-    ~ReceiptReadsSeen() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    ReceiptReadsSeen(const ReceiptReadsSeen&) = delete;
-    ReceiptReadsSeen& operator=(const ReceiptReadsSeen&) = delete;
+    ~StatementsSeen() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementsSeen(const StatementsSeen&) = delete;
+    StatementsSeen& operator=(const StatementsSeen&) = delete;
 
     const std::vector<std::string>& statements() const { return m_statements; }
 
@@ -148,20 +162,14 @@ private:
     static int onStatement(unsigned, void* context, void* statement, void*)
     {
         const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!text)
-            return 0;
-        const std::string sql(text);
-        const bool lines = sql.find("order_items") != std::string::npos && sql.find("COUNT(") == std::string::npos;
-        const bool payments = sql.find("order_payments") != std::string::npos
-            && sql.find("\"currency_code\", \"method_key\" FROM") == std::string::npos;
-        const bool products
-            = sql.find("product_prices") != std::string::npos || sql.find("FROM products") != std::string::npos;
-        if (lines || payments || products)
-            static_cast<ReceiptReadsSeen*>(context)->m_statements.push_back(sql);
+        auto* self = static_cast<StatementsSeen*>(context);
+        if (text && self->m_counts(std::string(text)))
+            self->m_statements.emplace_back(text);
         return 0;
     }
 
     sqlite3* m_db;
+    bool (*m_counts)(const std::string&);
     std::vector<std::string> m_statements;
 };
 
@@ -195,7 +203,7 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
     const QPoint point = view->visualRect(first).center();
     std::vector<std::string> onTheInterfaceThread;
     {
-        const ReceiptReadsSeen seen(container().read(appDatabaseProvider)->db().handle());
+        const StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), readsAReceipt);
         // Two clicks, the second before the program's next turn: while the receipt is read.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
@@ -223,6 +231,65 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
     auto* shownNumber = find<QLabel>(QStringLiteral("order-number"));
     ASSERT_NE(shownNumber, nullptr);
     EXPECT_EQ(shownNumber->text(), number);
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("order-detail"), 0); }, 5000));
+}
+
+bool anyStatement(const std::string&)
+{
+    return true;
+}
+
+// A receipt opened from the list and printed again from its sheet: the copy reaches the
+// receipt printer built from what the sheet read on a worker, and the interface thread's
+// connection runs no statement for it. The reprint used to read the printer settings, the
+// store, the order, its lines and payments and the products there, 0.5-2.5 ms at a million
+// products.
+TEST_F(ReceiptSheet, AReprintReadsNothingOnTheInterfaceThread)
+{
+    startTheDemoPharmacy(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    tarlex::testing::LoopbackPrinter printer;
+    printing::SavedPrinter roll;
+    roll.id = printer.id();
+    roll.kind = printing::PrinterKind::escPos;
+    roll.type = printing::PrinterType::receipt;
+    roll.label = QStringLiteral("Counter");
+    roll.connection = printing::PrinterConnection::network;
+    roll.printLogo = false;
+    printing::savePrinterSettings(
+        *container().read(kvRepositoryProvider), printing::PrinterSettings {}.upsert(roll, true));
+    window().resize(1280, 800);
+    go(QStringLiteral("/orders"));
+    ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
+    ASSERT_NE(list, nullptr);
+    QAbstractItemView* view = list->view();
+    ASSERT_GT(view->model()->rowCount(), 0);
+    test::processEventsUntil([] { return false; }, 300);
+    clickAt(*view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    ASSERT_NE(find(QStringLiteral("order-items-card")), nullptr) << "the receipt's sheet opened";
+    test::processEventsUntil([] { return false; }, 300);
+
+    std::vector<std::string> onTheInterfaceThread;
+    {
+        const StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), anyStatement);
+        click(QStringLiteral("order-reprint"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000))
+            << "the copy reaches the printer";
+        onTheInterfaceThread = seen.statements();
+    }
+    EXPECT_TRUE(onTheInterfaceThread.empty()) << "read on the interface thread: " << onTheInterfaceThread.front()
+                                              << " and " << onTheInterfaceThread.size() - 1 << " more";
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_TRUE(printer.jobs.front().startsWith(QByteArrayLiteral("\x1b@"))) << "an ESC/POS job";
+    EXPECT_GT(printer.jobs.front().size(), 1000);
+    auto* reprint = find<QAbstractButton>(QStringLiteral("order-reprint"));
+    ASSERT_NE(reprint, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return reprint->isEnabled(); }, 5000)) << "the button is free again";
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("order-detail"), 0); }, 5000));

@@ -21,12 +21,24 @@ namespace tarlex {
 // Every report arrives on the event loop after the call has returned, never inside it.
 using PrintResultDone = std::function<void(PrintResult result)>;
 
+// A receipt that a screen has read already, off the interface thread, with the printer
+// settings and the store as they stood: what a reprint needs, so that it reads nothing again.
+struct ReadReceipt {
+    printing::PrinterSettings settings;
+    StoreRow store;
+    ReceiptSource source; // the language and the paper are the printer's to set
+};
+
 class PrintService {
 public:
     virtual ~PrintService() = default;
     // The order's receipt on the receipt printer: with `reprint` one copy marked as a copy,
     // else the printer's number of copies (the first not marked).
     virtual void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) = 0;
+    // The order's receipt once more, one copy marked as a copy, built from `read` when given:
+    // the settings, the store and the order are then not read again. Without it, and in a
+    // service that cannot take it, the same as printReceipt(orderId, true).
+    virtual void reprintReceipt(const QString& orderId, const std::optional<ReadReceipt>& read, PrintResultDone done);
     // The order's receipt once through the system's print dialog, whatever printer is saved: the
     // way out when the receipt printer failed or none is set up. A service without a dialog
     // reports the path as unsupported.

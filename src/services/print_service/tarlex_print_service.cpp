@@ -238,6 +238,21 @@ void TarlexPrintService::printReceipt(const QString& orderId, bool reprint, Prin
     guard(done, [&](PrintResultDone finish) { receiptJob(printer, orderId, false, reprint, std::move(finish)); });
 }
 
+void TarlexPrintService::reprintReceipt(
+    const QString& orderId, const std::optional<ReadReceipt>& read, PrintResultDone done)
+{
+    if (!read)
+        return printReceipt(orderId, true, std::move(done));
+    const SavedPrinter printer = read->settings.receiptPrinter().value_or(dialogPrinter());
+    guard(done, [&](PrintResultDone finish) {
+        // Laid out as the printer reads it, as readReceipt would have read it.
+        std::optional<ReceiptSource> source = read->source;
+        source->input.locale = PrintLabels(languageOf(printer, read->store)).locale();
+        source->input.store.paperMm = paperOf(printer, read->store) == PaperSize::roll58 ? 58 : 80;
+        receiptJobOf(printer, read->store, source, false, true, std::move(finish));
+    });
+}
+
 void TarlexPrintService::printReceiptThroughDialog(const QString& orderId, PrintResultDone done)
 {
     guard(done, [&](PrintResultDone finish) { receiptJob(dialogPrinter(), orderId, false, false, std::move(finish)); });
@@ -389,6 +404,11 @@ void PrintService::printTableBill(const QString&, PrintResultDone done)
 {
     if (done)
         QTimer::singleShot(0, [done] { done(PrintResult::failedWith(std::nullopt)); });
+}
+
+void PrintService::reprintReceipt(const QString& orderId, const std::optional<ReadReceipt>&, PrintResultDone done)
+{
+    printReceipt(orderId, true, std::move(done));
 }
 
 void PrintService::printReceiptThroughDialog(const QString&, PrintResultDone done)

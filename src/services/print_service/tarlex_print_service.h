@@ -51,6 +51,7 @@ public:
     TarlexPrintService& operator=(const TarlexPrintService&) = delete;
 
     void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) override;
+    void reprintReceipt(const QString& orderId, const std::optional<ReadReceipt>& read, PrintResultDone done) override;
     void printReceiptThroughDialog(const QString& orderId, PrintResultDone done) override;
     void printTableBill(const QString& tableId, PrintResultDone done) override;
     void printShiftReport(const QString& shiftId, PrintResultDone done) override;

@@ -200,11 +200,13 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     setGeometry(window.rect());
     // At its width from the start, and as tall as the window until it is placed (a shorter
     // panel would show a scroll bar beside the content): shown at another width, its content
-    // would be laid out once for nothing.
+    // would be laid out once for nothing. Placed before it shows, so that showing lays the
+    // content out once at the panel's own size; shown first, it was laid out as tall as the
+    // window and then again at its height.
     m_panel->resize(panelWidth(), window.height());
+    place();
     show();
     raise();
-    place();
     raiseNoticeLayer(window);
     NoticeAnchor::relayout();
     // Content that put the focus on its own field while it was shown keeps it: taking it back here
@@ -295,6 +297,9 @@ void AdaptiveSheet::build()
     if (m_contentWidget != nullptr) {
         holderLayout->addWidget(m_contentWidget);
     }
+    // The scroll area lays out what it takes at its size: at the panel's width, not at its size
+    // hint's, where every wrapping text would be broken into lines once for nothing.
+    holder->resize(panelWidth(), m_window->height());
     m_scroll->setWidget(holder);
     // Content that grows or shrinks (a flow's next step) is placed again.
     holder->installEventFilter(this);

@@ -307,6 +307,12 @@ void managerVoidFlow(const char* tag)
     ASSERT_EQ(receipt.jobs.size(), 2u);
     EXPECT_GT(receipt.jobs[1].size(), 1000);
     EXPECT_NE(receipt.jobs[0], receipt.jobs[1]);
+    // Built from what the screen read, the copy is the one the service reads for itself.
+    std::optional<PrintResult> copy;
+    store.container.read(printServiceProvider)->printReceipt(sale, true, [&copy](PrintResult r) { copy = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return copy.has_value() && receipt.closed == 3; }, 15000));
+    ASSERT_EQ(receipt.jobs.size(), 3u);
+    EXPECT_EQ(receipt.jobs[1], receipt.jobs[2]);
 }
 
 TEST(OrderVoid, AManagerVoidsASaleWithTheOwnersPinAfterAPauseAndReprintsACopy)

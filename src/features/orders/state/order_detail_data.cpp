@@ -94,6 +94,9 @@ OrderDetailData detailOf(const shifts::SalesEnv& env, const OrderDetailReads& re
     data.customer = reads.customer;
     data.shift = reads.shift;
     data.tableName = reads.tableName;
+    data.foreignPriceCurrencies = reads.foreignPriceCurrencies;
+    data.units = reads.units;
+    data.demo = reads.demo;
     data.receipt
         = receiptOf(reads.detail, env, reads.customer, reads.demo, reads.foreignPriceCurrencies, locale, reads.units);
     return data;
@@ -110,9 +113,11 @@ bool OrderDetailData::hasForeignPayment() const
     return false;
 }
 
-ReceiptDoc receiptOf(const OrderDetail& detail, const shifts::SalesEnv& env, const std::optional<CustomerRow>& customer,
-    bool demo, const std::map<QString, QString>& foreignPriceCurrencies, const QString& locale,
-    const std::map<QString, ReceiptUnit>& receiptUnits)
+namespace {
+
+BuildReceiptInput receiptInputOf(const OrderDetail& detail, const shifts::SalesEnv& env,
+    const std::optional<CustomerRow>& customer, bool demo, const std::map<QString, QString>& foreignPriceCurrencies,
+    const QString& locale, const std::map<QString, ReceiptUnit>& receiptUnits)
 {
     const OrderRow& order = detail.order;
     const StoreRow& store = env.store;
@@ -129,7 +134,26 @@ ReceiptDoc receiptOf(const OrderDetail& detail, const shifts::SalesEnv& env, con
     input.terminalName = env.terminalName(order.terminalId);
     if (customer)
         input.customer = ReceiptCustomer { customer->name };
-    return buildReceipt(input);
+    return input;
+}
+
+} // namespace
+
+ReceiptDoc receiptOf(const OrderDetail& detail, const shifts::SalesEnv& env, const std::optional<CustomerRow>& customer,
+    bool demo, const std::map<QString, QString>& foreignPriceCurrencies, const QString& locale,
+    const std::map<QString, ReceiptUnit>& receiptUnits)
+{
+    return buildReceipt(receiptInputOf(detail, env, customer, demo, foreignPriceCurrencies, locale, receiptUnits));
+}
+
+ReceiptSource reprintSourceOf(const OrderDetailData& data)
+{
+    ReceiptSource source;
+    source.input = receiptInputOf(
+        data.detail, data.env, data.customer, data.demo, data.foreignPriceCurrencies, QString(), data.units);
+    for (const OrderPaymentRow& payment : data.detail.payments)
+        source.paidCash = source.paidCash || isCashMethod(payment.methodKey);
+    return source;
 }
 
 size_t qHash(const OrderDetailKey& key, size_t seed) noexcept

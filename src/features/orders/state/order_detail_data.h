@@ -12,16 +12,13 @@
 #include "data/db/generated/shift_tables.g.h"
 #include "data/repositories/order_models.h"
 #include "features/shifts/state/sales_env.h"
+#include "services/print_service/print_data_loader.h"
 
 #include <QHashFunctions>
 #include <QString>
 
 #include <map>
 #include <optional>
-
-namespace tarlex {
-struct ReceiptUnit;
-}
 
 namespace tarlex::orders {
 
@@ -32,6 +29,11 @@ struct OrderDetailData {
     std::optional<CustomerRow> customer;
     std::optional<ShiftRow> shift;
     std::optional<QString> tableName;
+    // What the receipt model was built from beyond the rows above, kept so that a reprint
+    // builds its receipt from the same reads.
+    std::map<QString, QString> foreignPriceCurrencies;
+    std::map<QString, ReceiptUnit> units;
+    bool demo = false;
 
     bool isVoided() const { return detail.order.voidedAt.has_value(); }
     std::optional<QString> tillName() const { return env.terminalName(detail.order.terminalId); }
@@ -50,6 +52,10 @@ struct OrderDetailData {
 ReceiptDoc receiptOf(const OrderDetail& detail, const shifts::SalesEnv& env, const std::optional<CustomerRow>& customer,
     bool demo, const std::map<QString, QString>& foreignPriceCurrencies, const QString& locale,
     const std::map<QString, ReceiptUnit>& receiptUnits);
+
+// The receipt of a reprint, made from what the detail read: the printer's language and paper
+// are the print service's to set. Cash was paid when a payment's method took cash.
+ReceiptSource reprintSourceOf(const OrderDetailData& data);
 
 struct OrderDetailKey {
     QString id;

@@ -16,6 +16,7 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
+#include "platform/printing/printer_settings_store.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/body_swap.h"
@@ -170,6 +171,9 @@ OrderDetailView::OrderDetailView(
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(app_state::sessionProvider);
+    // Read here, once, the printer settings stay in the container and follow their changes: a
+    // reprint takes them from there instead of reading them on the interface thread.
+    m_container.read(printing::printerSettingsProvider);
     if (m_options.width > 0)
         resize(m_options.width, height());
     rebuild();
@@ -281,7 +285,14 @@ void OrderDetailView::rebuild()
     } else {
         content->setParent(this);
         layout()->addWidget(content);
-        content->show();
+        // Built before the view shows (in its sheet), the content shows with it and is laid out
+        // once, where the sheet places it: shown here, it was laid out at a new widget's size
+        // first, every wrapping text broken into lines at a hundred pixels. Built again on
+        // screen, it is shown at once at the view's size.
+        if (isVisible()) {
+            content->setGeometry(rect());
+            content->show();
+        }
     }
 }
 
@@ -381,15 +392,18 @@ QWidget* OrderDetailView::header(QWidget& parent, const OrderDetailData& data, b
     row->addLayout(texts_, 1);
 
     QPointer<OrderDetailView> self(this);
+    // Made in the header, the buttons take the screen's theme and its fonts, set up ahead;
+    // made without a parent they took the fallback theme's, matched anew at the first open.
     auto* reprint = new ui::AppButton({ .label = texts.ordersReprint(),
-        .onPressed =
-            [self] {
-                if (self)
-                    self->reprint();
-            },
-        .icon = ui::icons::printer.codePoint,
-        .busy = m_busy,
-        .expand = compact });
+                                          .onPressed =
+                                              [self] {
+                                                  if (self)
+                                                      self->reprint();
+                                              },
+                                          .icon = ui::icons::printer.codePoint,
+                                          .busy = m_busy,
+                                          .expand = compact },
+        box);
     reprint->setObjectName(QStringLiteral("order-reprint"));
     if (!compact)
         row->addWidget(reprint, 0, Qt::AlignTop);
@@ -423,13 +437,14 @@ QWidget* OrderDetailView::actionArea(QWidget& parent, const OrderDetailData& dat
         line->setContentsMargins(0, 0, 0, 0);
         QPointer<OrderDetailView> self(this);
         auto* button = new ui::AppButton({ .label = texts.ordersVoid(),
-            .onPressed =
-                [self] {
-                    if (self)
-                        self->startVoid();
-                },
-            .variant = ui::AppButtonVariant::danger,
-            .icon = kDetailBanIcon });
+                                             .onPressed =
+                                                 [self] {
+                                                     if (self)
+                                                         self->startVoid();
+                                                 },
+                                             .variant = ui::AppButtonVariant::danger,
+                                             .icon = kDetailBanIcon },
+            box);
         button->setObjectName(QStringLiteral("order-void"));
         line->addWidget(button);
         line->addStretch(1);
@@ -447,13 +462,14 @@ QWidget* OrderDetailView::actionArea(QWidget& parent, const OrderDetailData& dat
     if (order.tableId) {
         QPointer<app_state::Router> router = m_router;
         auto* till = new ui::AppButton({ .label = texts.tablesOpenInTill(),
-            .onPressed =
-                [router, table = *order.tableId] {
-                    if (router)
-                        router->go(app_state::Routes::posForTable(table));
-                },
-            .variant = ui::AppButtonVariant::secondary,
-            .icon = ui::icons::arrowRight.codePoint });
+                                           .onPressed =
+                                               [router, table = *order.tableId] {
+                                                   if (router)
+                                                       router->go(app_state::Routes::posForTable(table));
+                                               },
+                                           .variant = ui::AppButtonVariant::secondary,
+                                           .icon = ui::icons::arrowRight.codePoint },
+            box);
         till->setObjectName(QStringLiteral("order-open-in-till"));
         auto* line = new QHBoxLayout();
         line->addWidget(till);
@@ -479,7 +495,14 @@ void OrderDetailView::reprint()
         button->setBusy(true);
     QPointer<OrderDetailView> self(this);
     const bool mayManage = m_container.read(app_state::sessionProvider).can(QStringLiteral("device.manage"));
-    service->printReceipt(m_options.id, true, [self, mayManage](PrintResult result) {
+    // The receipt as this view read it on a worker, with the settings and the store it holds:
+    // nothing of it is read again on the interface thread. Before the view has its data, the
+    // service reads the order itself.
+    std::optional<ReadReceipt> read;
+    const auto settings = m_container.read(printing::printerSettingsProvider);
+    if (const std::optional<OrderDetailData> data = shown(); data && settings.hasValue())
+        read = ReadReceipt { settings.value(), data->env.store, reprintSourceOf(*data) };
+    service->reprintReceipt(m_options.id, read, [self, mayManage](PrintResult result) {
         if (!self)
             return;
         self->m_busy = false;
