@@ -36,6 +36,7 @@ constexpr std::array kFontFiles {
     ":/fonts/noto_kufi_arabic/NotoKufiArabic-Regular.ttf",
     ":/fonts/noto_kufi_arabic/NotoKufiArabic-Bold.ttf",
     ":/fonts/lucide/lucide.ttf",
+    ":/fonts/noto_sans/NotoSans-Regular.ttf",
 };
 
 const QString kLastArabicResort = QStringLiteral("IBM Plex Sans Arabic");
@@ -120,12 +121,15 @@ QString qtFamilyName(const QString& designFamily)
 QStringList qtFamilyNames(const QStringList& designFamilies)
 {
     QStringList names;
-    names.reserve(designFamilies.size() + 1);
+    names.reserve(designFamilies.size() + 2);
     for (const QString& family : designFamilies) {
         names.append(qtFamilyName(family));
     }
     if (!names.contains(kLastArabicResort)) {
         names.append(kLastArabicResort);
+    }
+    if (!names.contains(kMarksFamily)) {
+        names.append(kMarksFamily);
     }
     return names;
 }

@@ -16,6 +16,12 @@ inline const QString kFamilySans = QStringLiteral("IBMPlexSans");
 inline const QString kFamilyArabic = QStringLiteral("NotoKufiArabic");
 inline const QString kFamilyMono = QStringLiteral("IBMPlexMono");
 inline const QString kFamilyIcons = QStringLiteral("Lucide");
+// The face that draws the marks the text faces lack: the isolates that keep figures and names in
+// their own direction (U+2066-U+2069), the direction marks (U+200E, U+200F), the word joiner.
+// They draw nothing, but a face that has no glyph for one sends Qt through the system's fonts
+// for it, milliseconds each time a font meets one first, and what it finds differs between
+// machines. Its letters never show: it stands after every text family.
+inline const QString kMarksFamily = QStringLiteral("Noto Sans");
 
 // Registers the fonts compiled into the program with the font database, once per process;
 // later calls do nothing. Returns whether every font file loaded.
@@ -31,7 +37,8 @@ void dropCachedFontEngines();
 // The one place that turns the design's family names into the names Qt knows the
 // committed fonts by ("IBMPlexSans" is "IBM Plex Sans"). Unknown names pass unchanged.
 // IBM Plex Sans Arabic is added at the end as the last resort for Arabic-script letters,
-// so that a glyph missing from the leading families never shows as a box.
+// so that a glyph missing from the leading families never shows as a box, and the marks'
+// face (kMarksFamily) after it.
 QString qtFamilyName(const QString& designFamily);
 QStringList qtFamilyNames(const QStringList& designFamilies);
 

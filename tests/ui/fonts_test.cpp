@@ -1,6 +1,8 @@
 #include "ui/controls/fitted_name.h"
+#include "ui/controls/money_text.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/text_direction.h"
 #include "ui/typography.h"
 
 #include <QGlyphRun>
@@ -53,6 +55,64 @@ TEST(IconGlyphs, AGlyphInATextFontIsDrawnByTheIconFace)
         const QString text = ui::iconText(ui::icons::chevronRight.codePoint) + QStringLiteral("  ") + one.label;
         EXPECT_EQ(faceDrawing(font, text, 0), ui::qtFamilyName(ui::kFamilyIcons));
         EXPECT_EQ(faceDrawing(font, text, int(text.size()) - 1), faceDrawing(one.font, one.label, 0));
+    }
+}
+
+// The families of the faces that draw `text` set in `font`, each once.
+QSet<QString> facesDrawing(const QFont& font, const QString& text, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QSet<QString> families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families.insert(run.rawFont().familyName());
+    return families;
+}
+
+// The marks the screens and documents set around their words and figures: figures kept left to
+// right inside a right-to-left line, a name kept in its own direction, the money format's marks
+// (the Iraqi dinar's right-to-left marks), a date's left-to-right mark, the minus sign and the
+// word joiner. Every language's text fonts draw them from the fonts compiled in, never from the
+// system's: what the system has differs between machines, and each
+// face looked up there is milliseconds on the interface thread the first time a font meets it.
+TEST(MarkGlyphs, MarkedTextsAreDrawnByTheFontsCompiledIn)
+{
+    ui::registerTarlexFonts();
+    const QSet<QString> ours { ui::qtFamilyName(ui::kFamilySans), ui::qtFamilyName(ui::kFamilyArabic),
+        ui::qtFamilyName(ui::kFamilyMono), QStringLiteral("IBM Plex Sans Arabic"), QStringLiteral("Noto Sans") };
+    const QString minus = QString(QChar(0x2212)) + QStringLiteral("1,250");
+    const QStringList languages { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"),
+        QStringLiteral("en"), QStringLiteral("de") };
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        const bool rtl = language == u"ar" || language == u"ckb";
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString word = rtl ? QStringLiteral("المجموع") : QStringLiteral("Summe");
+        const QStringList texts {
+            word + u' ' + ui::ltrIsolated(QStringLiteral("12/30")),
+            word + u' ' + ui::ownDirectionIsolated(QStringLiteral("Hêvîk")),
+            word + u' ' + ui::ownDirectionIsolated(QStringLiteral("أحمد")),
+            word + u' ' + ui::defaultMoneyFormatIn(language, -1'975'000, QStringLiteral("IQD"), true),
+            word + u' ' + ui::defaultMoneyFormatIn(language, 1'250, QStringLiteral("USD")),
+            word + u' ' + QChar(0x200E) + QStringLiteral("2026.12.30 22:53"),
+            word + u' ' + minus + QChar(0x2060) + QStringLiteral("kg"),
+        };
+        const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
+        const QList<QFont> screenFonts { text.bodyMedium.font(), text.labelLarge.font(),
+            text.titleMedium.withWeight(600).font(), text.bodySmall.font() };
+        for (const QString& shown : texts) {
+            SCOPED_TRACE(shown.toStdString());
+            for (const QFont& font : screenFonts) {
+                for (const QString& family : facesDrawing(font, shown, direction))
+                    EXPECT_TRUE(ours.contains(family))
+                        << family.toStdString() << " in " << font.toString().toStdString();
+            }
+        }
     }
 }
 
