@@ -82,6 +82,12 @@ QString iconText(char32_t codePoint);
 // ten milliseconds the first time a font meets a glyph it lacks; the text's letters still come
 // from the text families (the icon face has letters of its own).
 QFont withIconGlyphs(QFont font);
+// `text` with each symbol that the text faces lack and the icon face draws in its own manner
+// (the carets, the cross, the warning sign, the check mark, the sparkles, the lock, the printer,
+// the vertical ellipsis) in the icon face's glyph: for drawing in a font made by withIconGlyphs(),
+// or in the icon font for a symbol alone. The text itself (a catalogue's, a stored one) is kept;
+// only what is drawn changes.
+QString withIconSymbols(const QString& text);
 // One glyph of the icon font as a 20-pixel icon drawn at twice the pixels (menus, buttons
 // and field actions), the glyph `glyphSize` pixels high.
 QIcon glyphIcon(char32_t codePoint, const QColor& color, int glyphSize = 20);

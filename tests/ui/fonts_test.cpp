@@ -116,6 +116,36 @@ TEST(MarkGlyphs, MarkedTextsAreDrawnByTheFontsCompiledIn)
     }
 }
 
+// The symbols the screens set beside their labels (the carets of a chip or a section that opens,
+// the cross that removes, the warning, check, sparkle and lock signs, the printer, the menu's
+// vertical ellipsis) are drawn by the icon face in either language's text font, the label's
+// letters by the text faces; a text without them is drawn as it is.
+TEST(IconGlyphs, SymbolsBesideALabelAreDrawnByTheIconFace)
+{
+    ui::registerTarlexFonts();
+    const QString icons = ui::qtFamilyName(ui::kFamilyIcons);
+    const QStringList symbols { QStringLiteral("\u25BE"), QStringLiteral("\u25B4"), QStringLiteral("\u25C2"),
+        QStringLiteral("\u25B8"), QStringLiteral("\u2715"), QStringLiteral("\u26A0"), QStringLiteral("\u2714"),
+        QStringLiteral("\u2728"), QStringLiteral("\u2726"), QStringLiteral("\U0001F512"), QStringLiteral("\u2399"),
+        QStringLiteral("\u22EE"), QStringLiteral("\u26A0\uFE0F") };
+    for (const bool rtl : { false, true }) {
+        const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
+        const QString label = rtl ? QStringLiteral("المزيد") : QStringLiteral("Mehr");
+        for (const QFont& font : { text.labelSmall.font(), text.bodyMedium.font() }) {
+            const QFont drawing = ui::withIconGlyphs(font);
+            for (const QString& symbol : symbols) {
+                SCOPED_TRACE(symbol.toStdString());
+                const QString drawn = ui::withIconSymbols(label + u' ' + symbol);
+                EXPECT_TRUE(drawn.startsWith(label + u' '));
+                EXPECT_EQ(faceDrawing(drawing, drawn, int(drawn.size()) - 1), icons);
+                EXPECT_EQ(faceDrawing(drawing, drawn, 0), faceDrawing(font, label, 0));
+            }
+        }
+    }
+    const QString plain = QStringLiteral("Summe \u2066") + QChar(0x2212) + QStringLiteral("3\u2069 \u00D7 2");
+    EXPECT_EQ(ui::withIconSymbols(plain), plain);
+}
+
 // A fitted text takes one of a few sizes: never larger than its room asks (unless at its least
 // size), one of the steps, and no more than a handful of sizes over every room a tile's stock
 // line or a fitted figure meets.
