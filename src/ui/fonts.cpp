@@ -1,5 +1,7 @@
 #include "ui/fonts.h"
 
+#include "ui/kit_icons.h"
+
 #include <QColor>
 
 #include <QPixmap>
@@ -36,6 +38,7 @@ constexpr std::array kFontFiles {
     ":/fonts/noto_kufi_arabic/NotoKufiArabic-Regular.ttf",
     ":/fonts/noto_kufi_arabic/NotoKufiArabic-Bold.ttf",
     ":/fonts/lucide/lucide.ttf",
+    ":/fonts/noto_sans/NotoSans-Regular.ttf",
 };
 
 const QString kLastArabicResort = QStringLiteral("IBM Plex Sans Arabic");
@@ -120,12 +123,15 @@ QString qtFamilyName(const QString& designFamily)
 QStringList qtFamilyNames(const QStringList& designFamilies)
 {
     QStringList names;
-    names.reserve(designFamilies.size() + 1);
+    names.reserve(designFamilies.size() + 2);
     for (const QString& family : designFamilies) {
         names.append(qtFamilyName(family));
     }
     if (!names.contains(kLastArabicResort)) {
         names.append(kLastArabicResort);
+    }
+    if (!names.contains(kMarksFamily)) {
+        names.append(kMarksFamily);
     }
     return names;
 }
@@ -246,6 +252,36 @@ QFont withIconGlyphs(QFont font)
     families.append(icons);
     font.setFamilies(families);
     return sharedFont(font);
+}
+
+QString withIconSymbols(const QString& text)
+{
+    static const std::array<std::pair<char32_t, char32_t>, 13> kSymbols { {
+        { 0x25BE, icons::chevronDown.codePoint }, // ▾
+        { 0x25B4, icons::chevronUp.codePoint }, // ▴
+        { 0x25C2, icons::chevronLeft.codePoint }, // ◂
+        { 0x25B8, icons::chevronRight.codePoint }, // ▸
+        { 0x2715, icons::close.codePoint }, // ✕
+        { 0x26A0, icons::triangleAlert.codePoint }, // ⚠
+        { 0x2714, icons::check.codePoint }, // ✔
+        { 0x2728, icons::sparkles.codePoint }, // ✨
+        { 0x2726, icons::sparkle.codePoint }, // ✦
+        { 0x1F512, icons::lock.codePoint }, // 🔒
+        { 0x2399, icons::printer.codePoint }, // ⎙
+        { 0x22EE, icons::ellipsisVertical.codePoint }, // ⋮
+        { 0xFE0F, 0 }, // the emoji presentation selector after one of them: nothing to draw
+    } };
+    QString drawn;
+    drawn.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const auto found
+            = std::find_if(kSymbols.begin(), kSymbols.end(), [c](const auto& symbol) { return symbol.first == c; });
+        if (found == kSymbols.end())
+            drawn.append(QString::fromUcs4(&c, 1));
+        else if (found->second != 0)
+            drawn.append(QString::fromUcs4(&found->second, 1));
+    }
+    return drawn;
 }
 
 QString iconText(char32_t codePoint)

@@ -16,6 +16,12 @@ inline const QString kFamilySans = QStringLiteral("IBMPlexSans");
 inline const QString kFamilyArabic = QStringLiteral("NotoKufiArabic");
 inline const QString kFamilyMono = QStringLiteral("IBMPlexMono");
 inline const QString kFamilyIcons = QStringLiteral("Lucide");
+// The face that draws the marks the text faces lack: the isolates that keep figures and names in
+// their own direction (U+2066-U+2069), the direction marks (U+200E, U+200F), the word joiner.
+// They draw nothing, but a face that has no glyph for one sends Qt through the system's fonts
+// for it, milliseconds each time a font meets one first, and what it finds differs between
+// machines. Its letters never show: it stands after every text family.
+inline const QString kMarksFamily = QStringLiteral("Noto Sans");
 
 // Registers the fonts compiled into the program with the font database, once per process;
 // later calls do nothing. Returns whether every font file loaded.
@@ -31,7 +37,8 @@ void dropCachedFontEngines();
 // The one place that turns the design's family names into the names Qt knows the
 // committed fonts by ("IBMPlexSans" is "IBM Plex Sans"). Unknown names pass unchanged.
 // IBM Plex Sans Arabic is added at the end as the last resort for Arabic-script letters,
-// so that a glyph missing from the leading families never shows as a box.
+// so that a glyph missing from the leading families never shows as a box, and the marks'
+// face (kMarksFamily) after it.
 QString qtFamilyName(const QString& designFamily);
 QStringList qtFamilyNames(const QStringList& designFamilies);
 
@@ -75,6 +82,12 @@ QString iconText(char32_t codePoint);
 // ten milliseconds the first time a font meets a glyph it lacks; the text's letters still come
 // from the text families (the icon face has letters of its own).
 QFont withIconGlyphs(QFont font);
+// `text` with each symbol that the text faces lack and the icon face draws in its own manner
+// (the carets, the cross, the warning sign, the check mark, the sparkles, the lock, the printer,
+// the vertical ellipsis) in the icon face's glyph: for drawing in a font made by withIconGlyphs(),
+// or in the icon font for a symbol alone. The text itself (a catalogue's, a stored one) is kept;
+// only what is drawn changes.
+QString withIconSymbols(const QString& text);
 // One glyph of the icon font as a 20-pixel icon drawn at twice the pixels (menus, buttons
 // and field actions), the glyph `glyphSize` pixels high.
 QIcon glyphIcon(char32_t codePoint, const QColor& color, int glyphSize = 20);

@@ -40,10 +40,14 @@ inline constexpr TarlexIcon store { 0xE3E4, "store" };
 inline constexpr TarlexIcon creditCard { 0xE0AA, "credit-card" };
 inline constexpr TarlexIcon smartphone { 0xE163, "smartphone" };
 inline constexpr TarlexIcon scanBarcode { 0xE535, "scan-barcode" };
+inline constexpr TarlexIcon sparkles { 0xE412, "sparkles" };
+inline constexpr TarlexIcon sparkle { 0xE47E, "sparkle" };
+inline constexpr TarlexIcon lock { 0xE10B, "lock" };
+inline constexpr TarlexIcon ellipsisVertical { 0xE0B7, "ellipsis-vertical" };
 
 inline constexpr std::array kitAll { search, check, plus, backspace, calendar, chevronDown, chevronUp, phone, printer,
     trash, package, users, banknote, wallet, bookOpen, cart, receipt, chartColumn, settings, dashboard, sun, moon,
-    monitor, cloudCheck, cloudUpload, cloudOff, cloudAlert, handCoins, menu, store, creditCard, smartphone,
-    scanBarcode };
+    monitor, cloudCheck, cloudUpload, cloudOff, cloudAlert, handCoins, menu, store, creditCard, smartphone, scanBarcode,
+    sparkles, sparkle, lock, ellipsisVertical };
 
 } // namespace tarlex::ui::icons

@@ -1,6 +1,12 @@
 #include "platform/printing/print_layout.h"
 
+#include "platform/printing/print_theme.h"
 #include "print_test_support.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +18,38 @@ using testing::inkBounds;
 using testing::renderAtoms;
 
 const QString kArabic = QStringLiteral("شاي بالحليب");
+
+// The marks a document sets in its texts (the money format's right-to-left marks around an Iraqi
+// dinar amount, a date's left-to-right mark, figures isolated inside a right-to-left line, the
+// minus sign) are drawn by the fonts compiled in, in both directions: the printer's page is the
+// same on every machine, and the preview looks up no system face for them.
+TEST(PrintFontsTest, DocumentMarksAreDrawnByTheFontsCompiledIn)
+{
+    const QSet<QString> ours { QStringLiteral("IBM Plex Sans"), QStringLiteral("IBM Plex Sans Arabic"),
+        QStringLiteral("IBM Plex Mono"), QStringLiteral("Noto Sans") };
+    const QStringList texts {
+        QChar(0x200F) + QStringLiteral("25,000\u00A0\u062F.\u0639.") + QChar(0x200F),
+        QChar(0x200E) + QStringLiteral("2026.12.30 22:53"),
+        kArabic + QStringLiteral(" \u2066") + QChar(0x2212) + QStringLiteral("3\u2069"),
+        QStringLiteral("Tee \u2068") + kArabic + QStringLiteral("\u2069"),
+    };
+    for (const bool rtl : { true, false }) {
+        const PrintTheme theme(PageSpec::forPaper(PaperSize::roll80), rtl);
+        for (const PrintTextStyle& style : { theme.style(), theme.style(2, 700),
+                 theme.style(0, 400, PrintFont::numeric), theme.style(-1, 400, PrintFont::mono) }) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(text.toStdString());
+                QTextLayout layout(text, style.font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                for (const QGlyphRun& run : layout.glyphRuns())
+                    EXPECT_TRUE(ours.contains(run.rawFont().familyName()))
+                        << run.rawFont().familyName().toStdString() << " in " << style.font.toString().toStdString();
+            }
+        }
+    }
+}
 
 TEST(PageSpecTest, EachPaperHasItsGeometry)
 {

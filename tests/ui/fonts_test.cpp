@@ -1,6 +1,8 @@
 #include "ui/controls/fitted_name.h"
+#include "ui/controls/money_text.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/text_direction.h"
 #include "ui/typography.h"
 
 #include <QGlyphRun>
@@ -54,6 +56,94 @@ TEST(IconGlyphs, AGlyphInATextFontIsDrawnByTheIconFace)
         EXPECT_EQ(faceDrawing(font, text, 0), ui::qtFamilyName(ui::kFamilyIcons));
         EXPECT_EQ(faceDrawing(font, text, int(text.size()) - 1), faceDrawing(one.font, one.label, 0));
     }
+}
+
+// The families of the faces that draw `text` set in `font`, each once.
+QSet<QString> facesDrawing(const QFont& font, const QString& text, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QSet<QString> families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families.insert(run.rawFont().familyName());
+    return families;
+}
+
+// The marks the screens and documents set around their words and figures: figures kept left to
+// right inside a right-to-left line, a name kept in its own direction, the money format's marks
+// (the Iraqi dinar's right-to-left marks), a date's left-to-right mark, the minus sign and the
+// word joiner. Every language's text fonts draw them from the fonts compiled in, never from the
+// system's: what the system has differs between machines, and each
+// face looked up there is milliseconds on the interface thread the first time a font meets it.
+TEST(MarkGlyphs, MarkedTextsAreDrawnByTheFontsCompiledIn)
+{
+    ui::registerTarlexFonts();
+    const QSet<QString> ours { ui::qtFamilyName(ui::kFamilySans), ui::qtFamilyName(ui::kFamilyArabic),
+        ui::qtFamilyName(ui::kFamilyMono), QStringLiteral("IBM Plex Sans Arabic"), QStringLiteral("Noto Sans") };
+    const QString minus = QString(QChar(0x2212)) + QStringLiteral("1,250");
+    const QStringList languages { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"),
+        QStringLiteral("en"), QStringLiteral("de") };
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        const bool rtl = language == u"ar" || language == u"ckb";
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString word = rtl ? QStringLiteral("المجموع") : QStringLiteral("Summe");
+        const QStringList texts {
+            word + u' ' + ui::ltrIsolated(QStringLiteral("12/30")),
+            word + u' ' + ui::ownDirectionIsolated(QStringLiteral("Hêvîk")),
+            word + u' ' + ui::ownDirectionIsolated(QStringLiteral("أحمد")),
+            word + u' ' + ui::defaultMoneyFormatIn(language, -1'975'000, QStringLiteral("IQD"), true),
+            word + u' ' + ui::defaultMoneyFormatIn(language, 1'250, QStringLiteral("USD")),
+            word + u' ' + QChar(0x200E) + QStringLiteral("2026.12.30 22:53"),
+            word + u' ' + minus + QChar(0x2060) + QStringLiteral("kg"),
+        };
+        const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
+        const QList<QFont> screenFonts { text.bodyMedium.font(), text.labelLarge.font(),
+            text.titleMedium.withWeight(600).font(), text.bodySmall.font() };
+        for (const QString& shown : texts) {
+            SCOPED_TRACE(shown.toStdString());
+            for (const QFont& font : screenFonts) {
+                for (const QString& family : facesDrawing(font, shown, direction))
+                    EXPECT_TRUE(ours.contains(family))
+                        << family.toStdString() << " in " << font.toString().toStdString();
+            }
+        }
+    }
+}
+
+// The symbols the screens set beside their labels (the carets of a chip or a section that opens,
+// the cross that removes, the warning, check, sparkle and lock signs, the printer, the menu's
+// vertical ellipsis) are drawn by the icon face in either language's text font, the label's
+// letters by the text faces; a text without them is drawn as it is.
+TEST(IconGlyphs, SymbolsBesideALabelAreDrawnByTheIconFace)
+{
+    ui::registerTarlexFonts();
+    const QString icons = ui::qtFamilyName(ui::kFamilyIcons);
+    const QStringList symbols { QStringLiteral("\u25BE"), QStringLiteral("\u25B4"), QStringLiteral("\u25C2"),
+        QStringLiteral("\u25B8"), QStringLiteral("\u2715"), QStringLiteral("\u26A0"), QStringLiteral("\u2714"),
+        QStringLiteral("\u2728"), QStringLiteral("\u2726"), QStringLiteral("\U0001F512"), QStringLiteral("\u2399"),
+        QStringLiteral("\u22EE"), QStringLiteral("\u26A0\uFE0F") };
+    for (const bool rtl : { false, true }) {
+        const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
+        const QString label = rtl ? QStringLiteral("المزيد") : QStringLiteral("Mehr");
+        for (const QFont& font : { text.labelSmall.font(), text.bodyMedium.font() }) {
+            const QFont drawing = ui::withIconGlyphs(font);
+            for (const QString& symbol : symbols) {
+                SCOPED_TRACE(symbol.toStdString());
+                const QString drawn = ui::withIconSymbols(label + u' ' + symbol);
+                EXPECT_TRUE(drawn.startsWith(label + u' '));
+                EXPECT_EQ(faceDrawing(drawing, drawn, int(drawn.size()) - 1), icons);
+                EXPECT_EQ(faceDrawing(drawing, drawn, 0), faceDrawing(font, label, 0));
+            }
+        }
+    }
+    const QString plain = QStringLiteral("Summe \u2066") + QChar(0x2212) + QStringLiteral("3\u2069 \u00D7 2");
+    EXPECT_EQ(ui::withIconSymbols(plain), plain);
 }
 
 // A fitted text takes one of a few sizes: never larger than its room asks (unless at its least

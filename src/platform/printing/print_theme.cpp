@@ -214,6 +214,9 @@ PrintTextStyle PrintTheme::style(double delta, int weight, PrintFont font) const
         families = { kMono, kSans, kSansArabic };
         break;
     }
+    // The money format's and the dates' direction marks and the isolates: from the face compiled
+    // in for them, not from whatever the system has.
+    families.append(ui::kMarksFamily);
     style.font.setFamilies(families);
     // Points at the measuring device's 96 dpi give the wanted pixels, fractions kept.
     style.font.setPointSizeF(style.pixelSize * 72.0 / measureDevice()->logicalDpiY());
@@ -221,6 +224,10 @@ PrintTextStyle PrintTheme::style(double delta, int weight, PrintFont font) const
     style.font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     style.font.setKerning(true);
     style.font.setHintingPreference(QFont::PreferNoHinting);
+    // A preview lays its document out again at each change on the interface thread: one font
+    // object a style keeps the engines Qt loaded for it, which fonts made afresh each time
+    // would let Qt's cache drop and load again (off the interface thread it is this font).
+    style.font = ui::sharedFont(style.font);
     return style;
 }
 

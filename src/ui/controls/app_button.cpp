@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace tarlex::ui {
 
@@ -55,6 +56,16 @@ int labelWidth(const QString& text, const QFont& font)
         return 0;
     }
     return int(std::ceil(line.naturalTextWidth())) + std::max(0, -QFontMetrics(font).minRightBearing());
+}
+
+// A symbol in a label (the caret after "More") is drawn by the icon face: the label as drawn and
+// the font that draws it. A label without one keeps the button's own font.
+std::pair<QString, QFont> drawnLabel(const QString& label, const QFont& font)
+{
+    QString drawn = withIconSymbols(label);
+    if (drawn == label)
+        return { label, font };
+    return { std::move(drawn), withIconGlyphs(font) };
 }
 
 } // namespace
@@ -181,14 +192,16 @@ QSize AppButton::sizeHint() const
 {
     const int h = appButtonHeight(m_options.size);
     const int pad = appButtonPadding(m_options.size);
-    return { std::max(h, pad * 2 + leadingWidth() + labelWidth(m_options.label, font()) + 1), h };
+    const auto [drawn, face] = drawnLabel(m_options.label, font());
+    return { std::max(h, pad * 2 + leadingWidth() + labelWidth(drawn, face) + 1), h };
 }
 
 QString AppButton::shownLabel() const
 {
     const int room = std::max(0, width() - 2 * appButtonPadding(m_options.size));
     const int textRoom = std::max(0, room - std::min(leadingWidth(), room));
-    if (labelWidth(m_options.label, font()) <= textRoom) {
+    const auto [drawn, face] = drawnLabel(m_options.label, font());
+    if (labelWidth(drawn, face) <= textRoom) {
         return m_options.label;
     }
     return QFontMetrics(font()).elidedText(m_options.label, Qt::ElideRight, textRoom);
@@ -228,8 +241,8 @@ void AppButton::paintEvent(QPaintEvent*)
     const int pad = appButtonPadding(m_options.size);
     const int room = std::max(0, width() - 2 * pad);
     const int lead = std::min(leadingWidth(), room);
-    const QString label = shownLabel();
-    const int contentWidth = std::min(room, lead + labelWidth(label, font()));
+    const auto [label, face] = drawnLabel(shownLabel(), font());
+    const int contentWidth = std::min(room, lead + labelWidth(label, face));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int startX = (width() - contentWidth) / 2;
     const QRect leadRect = rtl
@@ -244,7 +257,7 @@ void AppButton::paintEvent(QPaintEvent*)
         painter.drawText(leadRect, Qt::AlignCenter, iconText(*m_options.icon));
     }
     painter.setPen(colors.content);
-    painter.setFont(fontForText(font(), label));
+    painter.setFont(fontForText(face, label));
     const int textX = rtl ? startX : startX + lead;
     // The label reads in the language's direction, whatever its first letter ("تخطي — بدون PIN",
     // "PINەکەت لەبیر چوو؟").

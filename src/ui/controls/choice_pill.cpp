@@ -100,7 +100,9 @@ QSize KChoicePill::sizeHint() const
     QFont font = theme.text().labelLarge.withWeight(m_options.selected ? 700 : 500).font();
     int width = (hasLeading() ? 12 + 16 + 8 : 16) + 16 + QFontMetrics(font).horizontalAdvance(text()) + 2;
     if (!m_options.trailing.isEmpty()) {
-        width += 4 + QFontMetrics(theme.text().labelSmall.font()).horizontalAdvance(m_options.trailing);
+        width += 4
+            + QFontMetrics(withIconGlyphs(theme.text().labelSmall.font()))
+                  .horizontalAdvance(withIconSymbols(m_options.trailing));
     }
     return { width, kMinHeight };
 }
@@ -154,9 +156,10 @@ void KChoicePill::paintEvent(QPaintEvent*)
         }
         x += 8;
     }
-    const QFont trailingFont = theme.text().labelSmall.font();
-    const int trailingWidth
-        = m_options.trailing.isEmpty() ? 0 : 4 + QFontMetrics(trailingFont).horizontalAdvance(m_options.trailing);
+    // A caret after the label is the icon face's.
+    const QFont trailingFont = withIconGlyphs(theme.text().labelSmall.font());
+    const QString trailing = withIconSymbols(m_options.trailing);
+    const int trailingWidth = trailing.isEmpty() ? 0 : 4 + QFontMetrics(trailingFont).horizontalAdvance(trailing);
     const QFont labelFont = theme.text().labelLarge.withWeight(m_options.selected ? 700 : 500).font();
     const int labelRoom = std::max(0, end - x - trailingWidth);
     // The button's text, not the options' label: a language switch says the text again.
@@ -170,7 +173,7 @@ void KChoicePill::paintEvent(QPaintEvent*)
         x += 4;
         painter.setFont(trailingFont);
         painter.setPen(withAlpha(content, 0.75));
-        painter.drawText(place(trailingWidth - 4), Qt::AlignCenter, m_options.trailing);
+        painter.drawText(place(trailingWidth - 4), Qt::AlignCenter, trailing);
     }
 }
 

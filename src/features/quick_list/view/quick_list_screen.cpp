@@ -23,6 +23,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
@@ -395,7 +396,9 @@ void QuickListScreen::buildMain()
     m_searchLine->installEventFilter(this);
     auto* camera = new QToolButton(m_top);
     camera->setObjectName(QStringLiteral("quick-camera"));
-    camera->setText(QString(QChar(0x2399)));
+    // The icon face's scan glyph: a symbol the text faces lack sends Qt through the system's fonts.
+    camera->setText(ui::iconText(ui::icons::scanBarcode.codePoint));
+    camera->setFont(ui::iconFont(20));
     camera->setToolTip(l.catalogScanCamera());
     camera->setAccessibleName(l.catalogScanCamera());
     camera->setFixedSize(48, 48);

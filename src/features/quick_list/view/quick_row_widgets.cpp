@@ -5,6 +5,7 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -201,9 +202,9 @@ void QuickGridRow::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(rtl ? width() - kMarkerWidth : 0, 0, kMarkerWidth, kCellHeight), *marker);
     if (!m_message.isEmpty()) {
         const QRect line(kMarkerWidth + kGap, kCellHeight + 4, width() - 2 * (kMarkerWidth + kGap), 20);
-        painter.setFont(theme.text().labelSmall.font());
+        painter.setFont(ui::withIconGlyphs(theme.text().labelSmall.font()));
         painter.setPen(palette.danger);
-        const QString text = QStringLiteral("⚠ ") + m_message;
+        const QString text = ui::withIconSymbols(QStringLiteral("⚠ ")) + m_message;
         painter.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
             painter.fontMetrics().elidedText(text, Qt::ElideRight, line.width()));
     }
@@ -401,7 +402,9 @@ void QuickCard::build()
         }
     }
     if (const std::optional<QString> message = quickRowMessage(l, m_row)) {
-        QLabel* problem = ui::plainTextLabel(QStringLiteral("⚠ ") + *message, theme.text().labelSmall, this);
+        QLabel* problem
+            = ui::plainTextLabel(ui::withIconSymbols(QStringLiteral("⚠ ")) + *message, theme.text().labelSmall, this);
+        problem->setFont(ui::withIconGlyphs(problem->font()));
         problem->setObjectName(QStringLiteral("problem-") + m_row.key);
         problem->setWordWrap(true);
         setTone(problem, theme.palette().danger);

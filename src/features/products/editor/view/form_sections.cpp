@@ -18,7 +18,9 @@
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kit_icons.h"
 #include "ui/stock/expiry_field.h"
 #include "ui/theme_scope.h"
 
@@ -78,7 +80,8 @@ QWidget* createdBanner(ProductForm& form, QWidget& parent)
     paintTone(*banner, ui::StatusTone::ok);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 6, 8, 6);
-    auto* icon = new QLabel(QString(QChar(0x2714)), banner);
+    auto* icon = new QLabel(ui::iconText(ui::icons::check.codePoint), banner);
+    icon->setFont(ui::iconFont(18));
     row->addWidget(icon);
     QLabel* text = semiboldLabel(t.catalogFormCreatedShort(form.state().created->second), *banner);
     text->setObjectName(QStringLiteral("created-text"));
@@ -510,7 +513,9 @@ QWidget* suggestionCard(ProductForm& form, QWidget& parent)
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 8, 12);
     auto* head = new QHBoxLayout();
-    head->addWidget(new QLabel(QString(QChar(0x2728)), card));
+    auto* sparkles = new QLabel(ui::iconText(ui::icons::sparkles.codePoint), card);
+    sparkles->setFont(ui::iconFont(18));
+    head->addWidget(sparkles);
     head->addWidget(semiboldLabel(t.productSuggestTitle(), *card), 1);
     head->addWidget(iconButton(QStringLiteral("✕"), t.productSuggestDismiss(), QStringLiteral("suggest-dismiss"), *card,
         [&form] { form.flow().dismissSuggestion(); }));

@@ -112,7 +112,9 @@ QWidget* iconButton(const QString& glyph, const QString& tooltip, const QString&
 {
     auto* button = new QToolButton(&parent);
     button->setObjectName(elementKey);
-    button->setText(glyph);
+    // A symbol alone, in the icon face.
+    button->setText(ui::withIconSymbols(glyph));
+    button->setFont(ui::iconFont(18));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);

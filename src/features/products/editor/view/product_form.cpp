@@ -25,8 +25,10 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
+#include "ui/fonts.h"
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kit_icons.h"
 #include "ui/motion.h"
 #include "ui/stock/expiry_field.h"
 
@@ -158,7 +160,8 @@ ProductForm::ProductForm(state::ProviderContainer& container, app_state::Router*
     m_errorCount->setObjectName(QStringLiteral("form-error-count"));
     auto* errorRow = new QHBoxLayout(m_errorCount);
     errorRow->setContentsMargins(0, 0, 0, 0);
-    auto* warnIcon = new QLabel(QString(QChar(0x26A0)), m_errorCount);
+    auto* warnIcon = new QLabel(ui::iconText(ui::icons::triangleAlert.codePoint), m_errorCount);
+    warnIcon->setFont(ui::iconFont(16));
     warnIcon->setTextFormat(Qt::PlainText);
     m_errorText = new QLabel(m_errorCount);
     m_errorText->setTextFormat(Qt::PlainText);
