@@ -20,7 +20,7 @@
 // the owner's new session.
 //
 //     till_stretch_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
-//         [steps=all|switch]
+//         [steps=all|switch|till]
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
@@ -426,7 +426,8 @@ void switchUsers(host::TarlexApp& app, QWidget& window)
     openReports(app, window, "the reports screen after two switches, 0.3 s");
 }
 
-void runKind(const QString& shop, const QString& folder, bool restored, int64_t products, bool onlySwitch)
+void runKind(
+    const QString& shop, const QString& folder, bool restored, int64_t products, bool onlySwitch, bool tillOnly)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("stretch-run.sqlite"));
     bench::copyShop(shop, path);
@@ -499,158 +500,163 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
         }
         g_app->takeLongest();
 
-        auto* search = window.findChild<ui::SearchField*>(QStringLiteral("pos-search"));
-        QLineEdit* field = search ? search->lineEdit() : nullptr;
-        if (!field) {
-            std::printf("no search field on the till\n");
-            return;
-        }
-        field->setFocus();
-        const auto clearSearch = [&] {
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(field, Qt::Key_Backspace);
-        };
-        for (const QString& text : { QStringLiteral("milk nido"), QStringLiteral("kalomi") }) {
+        if (!tillOnly) {
+            auto* search = window.findChild<ui::SearchField*>(QStringLiteral("pos-search"));
+            QLineEdit* field = search ? search->lineEdit() : nullptr;
+            if (!field) {
+                std::printf("no search field on the till\n");
+                return;
+            }
+            field->setFocus();
+            const auto clearSearch = [&] {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_Backspace);
+            };
+            for (const QString& text : { QStringLiteral("milk nido"), QStringLiteral("kalomi") }) {
+                clearSearch();
+                runUntil([&] { return tillShows(*app, window, QString()); }, "the till's cleared search");
+                g_app->takeLongest();
+                const double toResults = typeInto(field, text, [&] { return tillShows(*app, window, text); });
+                const double bare = barePageMs(path, text);
+                note("typing in the till's search",
+                    QStringLiteral("\"%1\": last key to results %2 ms, the page query alone %3 ms (ratio %4); %5")
+                        .arg(text)
+                        .arg(toResults, 0, 'f', 1)
+                        .arg(bare, 0, 'f', 1)
+                        .arg(toResults / std::max(bare, 1e-3), 0, 'f', 1)
+                        .arg(buildPhase(*app)));
+            }
             clearSearch();
             runUntil([&] { return tillShows(*app, window, QString()); }, "the till's cleared search");
             g_app->takeLongest();
-            const double toResults = typeInto(field, text, [&] { return tillShows(*app, window, text); });
-            const double bare = barePageMs(path, text);
-            note("typing in the till's search",
-                QStringLiteral("\"%1\": last key to results %2 ms, the page query alone %3 ms (ratio %4); %5")
-                    .arg(text)
-                    .arg(toResults, 0, 'f', 1)
-                    .arg(bare, 0, 'f', 1)
-                    .arg(toResults / std::max(bare, 1e-3), 0, 'f', 1)
-                    .arg(buildPhase(*app)));
-        }
-        clearSearch();
-        runUntil([&] { return tillShows(*app, window, QString()); }, "the till's cleared search");
-        g_app->takeLongest();
 
-        // Product writes while the till shows its results: a lot received, a picture set.
-        StockRepository& stock = *app->container().read(stockRepositoryProvider);
-        stock.receiveStock(5000, QStringLiteral("2027-03-31"), QStringLiteral("BENCH-1"), std::nullopt,
-            QStringLiteral("p00000010"), QStringLiteral("owner"), Actor::system());
-        runFor(1000);
-        note("a lot received, the next 1 s", buildPhase(*app));
-        AppDatabase& db = *app->container().read(appDatabaseProvider);
-        db.db().transaction([&] {
-            db.db().execute(QStringLiteral("UPDATE products SET image_path = 'bench/p20.jpg' WHERE id = 'p00000020'"));
-            db.db().markWritten(QStringLiteral("products"));
-        });
-        runFor(1000);
-        note("a picture set, the next 1 s", buildPhase(*app));
+            // Product writes while the till shows its results: a lot received, a picture set.
+            StockRepository& stock = *app->container().read(stockRepositoryProvider);
+            stock.receiveStock(5000, QStringLiteral("2027-03-31"), QStringLiteral("BENCH-1"), std::nullopt,
+                QStringLiteral("p00000010"), QStringLiteral("owner"), Actor::system());
+            runFor(1000);
+            note("a lot received, the next 1 s", buildPhase(*app));
+            AppDatabase& db = *app->container().read(appDatabaseProvider);
+            db.db().transaction([&] {
+                db.db().execute(
+                    QStringLiteral("UPDATE products SET image_path = 'bench/p20.jpg' WHERE id = 'p00000020'"));
+                db.db().markWritten(QStringLiteral("products"));
+            });
+            runFor(1000);
+            note("a picture set, the next 1 s", buildPhase(*app));
 
-        // Sales, one every 400 ms for 20 s.
-        OrderRepository& orders = *app->container().read(orderRepositoryProvider);
-        std::vector<double> sales;
-        std::vector<double> between;
-        std::vector<double> betweenWork;
-        for (int i = 0; i < 50; ++i) {
-            QElapsedTimer t;
-            t.start();
-            orders.createSale(bench::shopSale(QStringLiteral("stretch-sale"), i, products));
-            sales.push_back(double(t.nsecsElapsed()) / 1e6);
-            g_app->takeLongest();
-            runFor(400);
-            betweenWork.push_back(g_app->longestWorkMs());
-            between.push_back(g_app->takeLongest());
-        }
-        g_lines.push_back({ "sales every 400 ms, 20 s", percentile(between, 1.0), percentile(betweenWork, 1.0), {},
-            QStringLiteral("createSale p50 %1 ms, p95 %2 ms, max %3 ms; stretch between sales p95 %4 ms; %5")
-                .arg(percentile(sales, 0.5), 0, 'f', 1)
-                .arg(percentile(sales, 0.95), 0, 'f', 1)
-                .arg(percentile(sales, 1.0), 0, 'f', 1)
-                .arg(percentile(between, 0.95), 0, 'f', 1)
-                .arg(buildPhase(*app)) });
-
-        // Sales every 400 ms for 20 s again, by turns one in place (as above) and one booked on a
-        // connection of its own (SideBooker), so that both meet the same phase of the derived data's
-        // build. In place the interface thread is held for the booking itself and what its commit
-        // wakes; on the side only for the answer and what the announced tables wake. The stretch of
-        // each 400 ms is counted for the kind of sale that began it.
-        {
-            const QString phaseBefore = buildPhase(*app);
-            const int slowBefore = slowCommits();
-            SideBooker side(db.db().path(), db.db());
-            std::vector<double> inPlaceHeld;
-            std::vector<double> inPlaceWork;
-            std::vector<double> sideHeld;
-            std::vector<double> sideWork;
-            // What held the interface thread longest after a sale of each kind.
-            QString slowestInPlace;
-            QString slowestSide;
-            const auto held = [](std::vector<double>& all, QString& slowest, double booking) {
-                const QString eventName = g_app->longestName();
-                const double event = g_app->takeLongest();
-                const double ms = std::max(booking, event);
-                if (all.empty() || ms > *std::max_element(all.begin(), all.end()))
-                    slowest = event >= booking ? eventName : QStringLiteral("the booking in place");
-                all.push_back(ms);
-            };
-            // Shared with the answers, which may come after this step if one is late.
-            struct Answers {
-                std::vector<double> toAnswer;
-                std::vector<double> booking;
-                std::vector<double> announced;
-                int count = 0;
-                int failed = 0;
-            };
-            const auto answers = std::make_shared<Answers>();
-            const int rounds = 50;
-            for (int i = 0; i < rounds; ++i) {
-                const SaleDraft draft = bench::shopSale(QStringLiteral("turns-sale"), i, products);
+            // Sales, one every 400 ms for 20 s.
+            OrderRepository& orders = *app->container().read(orderRepositoryProvider);
+            std::vector<double> sales;
+            std::vector<double> between;
+            std::vector<double> betweenWork;
+            for (int i = 0; i < 50; ++i) {
+                QElapsedTimer t;
+                t.start();
+                orders.createSale(bench::shopSale(QStringLiteral("stretch-sale"), i, products));
+                sales.push_back(double(t.nsecsElapsed()) / 1e6);
                 g_app->takeLongest();
-                if (i % 2 == 0) {
-                    QElapsedTimer t;
-                    t.start();
-                    orders.createSale(draft);
-                    const double booking = double(t.nsecsElapsed()) / 1e6;
-                    runFor(400);
-                    inPlaceWork.push_back(std::max(booking, g_app->longestWorkMs()));
-                    held(inPlaceHeld, slowestInPlace, booking);
-                    continue;
-                }
-                auto posted = std::make_shared<QElapsedTimer>();
-                posted->start();
-                side.post(draft, [answers, posted](double bookedMs, double announcedMs, bool ok) {
-                    answers->toAnswer.push_back(double(posted->nsecsElapsed()) / 1e6);
-                    answers->booking.push_back(bookedMs);
-                    answers->announced.push_back(announcedMs);
-                    answers->failed += ok ? 0 : 1;
-                    ++answers->count;
-                });
                 runFor(400);
-                sideWork.push_back(g_app->longestWorkMs());
-                held(sideHeld, slowestSide, 0);
+                betweenWork.push_back(g_app->longestWorkMs());
+                between.push_back(g_app->takeLongest());
             }
-            runUntil([&] { return answers->count == rounds / 2; }, "the side sales' answers");
-            const int slowInPlace = slowCommits() - slowBefore;
-            g_lines.push_back({ "sales by turns: in place", percentile(inPlaceHeld, 1.0), percentile(inPlaceWork, 1.0),
-                slowestInPlace,
-                QStringLiteral("held (the booking or the longest event after it) p50 %1 ms, p95 %2 ms; the interface "
-                               "connection's COMMITs over 16 ms %3 times; %4 to %5")
-                    .arg(percentile(inPlaceHeld, 0.5), 0, 'f', 1)
-                    .arg(percentile(inPlaceHeld, 0.95), 0, 'f', 1)
-                    .arg(slowInPlace)
-                    .arg(phaseBefore, buildPhase(*app)) });
-            g_lines.push_back({ "sales by turns: on their own connection", percentile(sideHeld, 1.0),
-                percentile(sideWork, 1.0), slowestSide,
-                QStringLiteral("longest event p50 %1 ms, p95 %2 ms; the booking on its thread p50 %3 ms, max %4 ms; "
-                               "posted to answered p50 %5 ms, max %6 ms; its COMMITs over 16 ms %7 times, longest %8 "
-                               "ms; %9 failed; the tables announced on the interface thread p50 %10 ms, max %11 ms")
-                    .arg(percentile(sideHeld, 0.5), 0, 'f', 1)
-                    .arg(percentile(sideHeld, 0.95), 0, 'f', 1)
-                    .arg(percentile(answers->booking, 0.5), 0, 'f', 1)
-                    .arg(percentile(answers->booking, 1.0), 0, 'f', 1)
-                    .arg(percentile(answers->toAnswer, 0.5), 0, 'f', 1)
-                    .arg(percentile(answers->toAnswer, 1.0), 0, 'f', 1)
-                    .arg(side.slowCommits())
-                    .arg(side.longestCommitMs(), 0, 'f', 1)
-                    .arg(answers->failed)
-                    .arg(percentile(answers->announced, 0.5), 0, 'f', 1)
-                    .arg(percentile(answers->announced, 1.0), 0, 'f', 1) });
+            g_lines.push_back({ "sales every 400 ms, 20 s", percentile(between, 1.0), percentile(betweenWork, 1.0), {},
+                QStringLiteral("createSale p50 %1 ms, p95 %2 ms, max %3 ms; stretch between sales p95 %4 ms; %5")
+                    .arg(percentile(sales, 0.5), 0, 'f', 1)
+                    .arg(percentile(sales, 0.95), 0, 'f', 1)
+                    .arg(percentile(sales, 1.0), 0, 'f', 1)
+                    .arg(percentile(between, 0.95), 0, 'f', 1)
+                    .arg(buildPhase(*app)) });
+
+            // Sales every 400 ms for 20 s again, by turns one in place (as above) and one booked on a
+            // connection of its own (SideBooker), so that both meet the same phase of the derived data's
+            // build. In place the interface thread is held for the booking itself and what its commit
+            // wakes; on the side only for the answer and what the announced tables wake. The stretch of
+            // each 400 ms is counted for the kind of sale that began it.
+            {
+                const QString phaseBefore = buildPhase(*app);
+                const int slowBefore = slowCommits();
+                SideBooker side(db.db().path(), db.db());
+                std::vector<double> inPlaceHeld;
+                std::vector<double> inPlaceWork;
+                std::vector<double> sideHeld;
+                std::vector<double> sideWork;
+                // What held the interface thread longest after a sale of each kind.
+                QString slowestInPlace;
+                QString slowestSide;
+                const auto held = [](std::vector<double>& all, QString& slowest, double booking) {
+                    const QString eventName = g_app->longestName();
+                    const double event = g_app->takeLongest();
+                    const double ms = std::max(booking, event);
+                    if (all.empty() || ms > *std::max_element(all.begin(), all.end()))
+                        slowest = event >= booking ? eventName : QStringLiteral("the booking in place");
+                    all.push_back(ms);
+                };
+                // Shared with the answers, which may come after this step if one is late.
+                struct Answers {
+                    std::vector<double> toAnswer;
+                    std::vector<double> booking;
+                    std::vector<double> announced;
+                    int count = 0;
+                    int failed = 0;
+                };
+                const auto answers = std::make_shared<Answers>();
+                const int rounds = 50;
+                for (int i = 0; i < rounds; ++i) {
+                    const SaleDraft draft = bench::shopSale(QStringLiteral("turns-sale"), i, products);
+                    g_app->takeLongest();
+                    if (i % 2 == 0) {
+                        QElapsedTimer t;
+                        t.start();
+                        orders.createSale(draft);
+                        const double booking = double(t.nsecsElapsed()) / 1e6;
+                        runFor(400);
+                        inPlaceWork.push_back(std::max(booking, g_app->longestWorkMs()));
+                        held(inPlaceHeld, slowestInPlace, booking);
+                        continue;
+                    }
+                    auto posted = std::make_shared<QElapsedTimer>();
+                    posted->start();
+                    side.post(draft, [answers, posted](double bookedMs, double announcedMs, bool ok) {
+                        answers->toAnswer.push_back(double(posted->nsecsElapsed()) / 1e6);
+                        answers->booking.push_back(bookedMs);
+                        answers->announced.push_back(announcedMs);
+                        answers->failed += ok ? 0 : 1;
+                        ++answers->count;
+                    });
+                    runFor(400);
+                    sideWork.push_back(g_app->longestWorkMs());
+                    held(sideHeld, slowestSide, 0);
+                }
+                runUntil([&] { return answers->count == rounds / 2; }, "the side sales' answers");
+                const int slowInPlace = slowCommits() - slowBefore;
+                g_lines.push_back({ "sales by turns: in place", percentile(inPlaceHeld, 1.0),
+                    percentile(inPlaceWork, 1.0), slowestInPlace,
+                    QStringLiteral(
+                        "held (the booking or the longest event after it) p50 %1 ms, p95 %2 ms; the interface "
+                        "connection's COMMITs over 16 ms %3 times; %4 to %5")
+                        .arg(percentile(inPlaceHeld, 0.5), 0, 'f', 1)
+                        .arg(percentile(inPlaceHeld, 0.95), 0, 'f', 1)
+                        .arg(slowInPlace)
+                        .arg(phaseBefore, buildPhase(*app)) });
+                g_lines.push_back({ "sales by turns: on their own connection", percentile(sideHeld, 1.0),
+                    percentile(sideWork, 1.0), slowestSide,
+                    QStringLiteral(
+                        "longest event p50 %1 ms, p95 %2 ms; the booking on its thread p50 %3 ms, max %4 ms; "
+                        "posted to answered p50 %5 ms, max %6 ms; its COMMITs over 16 ms %7 times, longest %8 "
+                        "ms; %9 failed; the tables announced on the interface thread p50 %10 ms, max %11 ms")
+                        .arg(percentile(sideHeld, 0.5), 0, 'f', 1)
+                        .arg(percentile(sideHeld, 0.95), 0, 'f', 1)
+                        .arg(percentile(answers->booking, 0.5), 0, 'f', 1)
+                        .arg(percentile(answers->booking, 1.0), 0, 'f', 1)
+                        .arg(percentile(answers->toAnswer, 0.5), 0, 'f', 1)
+                        .arg(percentile(answers->toAnswer, 1.0), 0, 'f', 1)
+                        .arg(side.slowCommits())
+                        .arg(side.longestCommitMs(), 0, 'f', 1)
+                        .arg(answers->failed)
+                        .arg(percentile(answers->announced, 0.5), 0, 'f', 1)
+                        .arg(percentile(answers->announced, 1.0), 0, 'f', 1) });
+            }
         }
 
         // Sales every 400 ms for 20 s booked as the till books a confirmed payment: through the
@@ -711,76 +717,79 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
                         .arg(phaseBefore, buildPhase(*app)) });
         }
 
-        // The owner's products screen. The lock, the route and the menu's click are handed to the
-        // loop as events, so that the work they start (building the screen) is timed with the rest.
-        QTimer::singleShot(0, &window, [&] { app->container().notifier(app_state::sessionProvider).lock(); });
-        runUntil(
-            [&] {
-                return at(*app) == QLatin1String("/lock") && app->view().currentScreen()
-                    && app->view().currentScreen()->isVisible();
-            },
-            "the lock screen again");
-        runFor(300);
-        note("the lock screen shown after a lock, 0.3 s");
-        runFor(1000);
-        note("back to the lock screen, 1 s", buildPhase(*app));
-        app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("owner")));
-        runUntil([&] { return at(*app) != QLatin1String("/lock"); }, "the owner's first screen");
-        runFor(500);
-        g_app->takeLongest();
-        QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/products")); });
-        runUntil(
-            [&] {
-                QWidget* screen = window.findChild<QWidget*>(QStringLiteral("products-screen"));
-                return screen && screen->isVisible() && screen->findChild<ui::SearchField*>();
-            },
-            "the products screen");
-        runFor(300);
-        note("the products screen's first open, 0.3 s", buildPhase(*app));
-        runFor(2000);
-        note("products screen open, 2 s", buildPhase(*app));
-        if (auto* more = window.findChild<QToolButton*>(QStringLiteral("products-more"))) {
-            QTimer::singleShot(0, more, [more] { more->click(); });
+        if (!tillOnly) {
+            // The owner's products screen. The lock, the route and the menu's click are handed to the
+            // loop as events, so that the work they start (building the screen) is timed with the rest.
+            QTimer::singleShot(0, &window, [&] { app->container().notifier(app_state::sessionProvider).lock(); });
             runUntil(
                 [&] {
-                    auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu"));
-                    return menu && menu->isVisible();
+                    return at(*app) == QLatin1String("/lock") && app->view().currentScreen()
+                        && app->view().currentScreen()->isVisible();
                 },
-                "the products screen's menu");
+                "the lock screen again");
             runFor(300);
-            note("the products screen's menu, first open");
-            if (auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu")))
-                menu->close();
-            runFor(300);
+            note("the lock screen shown after a lock, 0.3 s");
+            runFor(1000);
+            note("back to the lock screen, 1 s", buildPhase(*app));
+            app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("owner")));
+            runUntil([&] { return at(*app) != QLatin1String("/lock"); }, "the owner's first screen");
+            runFor(500);
             g_app->takeLongest();
-        }
-        if (auto* productsSearch
-            = window.findChild<QWidget*>(QStringLiteral("products-screen"))->findChild<ui::SearchField*>()) {
-            productsSearch->lineEdit()->setFocus();
-            for (const QChar c : QStringLiteral("milk")) {
-                QTest::keyClick(productsSearch->lineEdit(), c.toLatin1());
-                runFor(120);
-            }
+            QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/products")); });
+            runUntil(
+                [&] {
+                    QWidget* screen = window.findChild<QWidget*>(QStringLiteral("products-screen"));
+                    return screen && screen->isVisible() && screen->findChild<ui::SearchField*>();
+                },
+                "the products screen");
+            runFor(300);
+            note("the products screen's first open, 0.3 s", buildPhase(*app));
             runFor(2000);
-            note("typing in the products screen's search", buildPhase(*app));
-        }
+            note("products screen open, 2 s", buildPhase(*app));
+            if (auto* more = window.findChild<QToolButton*>(QStringLiteral("products-more"))) {
+                QTimer::singleShot(0, more, [more] { more->click(); });
+                runUntil(
+                    [&] {
+                        auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu"));
+                        return menu && menu->isVisible();
+                    },
+                    "the products screen's menu");
+                runFor(300);
+                note("the products screen's menu, first open");
+                if (auto* menu = window.findChild<QMenu*>(QStringLiteral("products-more-menu")))
+                    menu->close();
+                runFor(300);
+                g_app->takeLongest();
+            }
+            if (auto* productsSearch
+                = window.findChild<QWidget*>(QStringLiteral("products-screen"))->findChild<ui::SearchField*>()) {
+                productsSearch->lineEdit()->setFocus();
+                for (const QChar c : QStringLiteral("milk")) {
+                    QTest::keyClick(productsSearch->lineEdit(), c.toLatin1());
+                    runFor(120);
+                }
+                runFor(2000);
+                note("typing in the products screen's search", buildPhase(*app));
+            }
 
-        // The settings screen, first opened from the products screen as the owner's sidebar would.
-        runFor(500);
-        g_app->takeLongest();
-        QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/settings")); });
-        runUntil(
-            [&] {
-                QWidget* screen = window.findChild<QWidget*>(QStringLiteral("settings-screen"));
-                return screen && screen->isVisible();
-            },
-            "the settings screen");
-        runFor(300);
-        note("the settings screen's first open, 0.3 s");
-        runFor(2000);
-        note("settings screen open, 2 s");
+            // The settings screen, first opened from the products screen as the owner's sidebar would.
+            runFor(500);
+            g_app->takeLongest();
+            QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/settings")); });
+            runUntil(
+                [&] {
+                    QWidget* screen = window.findChild<QWidget*>(QStringLiteral("settings-screen"));
+                    return screen && screen->isVisible();
+                },
+                "the settings screen");
+            runFor(300);
+            note("the settings screen's first open, 0.3 s");
+            runFor(2000);
+            note("settings screen open, 2 s");
+        }
     }
-    switchUsers(*app, window);
+    if (!tillOnly)
+        switchUsers(*app, window);
 
     app.reset();
     QApplication::processEvents();
@@ -817,8 +826,11 @@ int main(int argc, char** argv)
         = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("kept,restored")).split(QLatin1Char(','));
     // steps=switch: from the till's first results straight to the switches of member.
     const bool onlySwitch = argc > 5 && QString::fromLocal8Bit(argv[5]) == QLatin1String("switch");
+    // steps=till: from the till's first results straight to its sales as the till books them,
+    // then the end.
+    const bool tillOnly = argc > 5 && QString::fromLocal8Bit(argv[5]) == QLatin1String("till");
     const QString shop = bench::keptShop(folder, products, orders);
     for (const QString& kind : kinds)
-        runKind(shop, folder, kind == QLatin1String("restored"), products, onlySwitch);
+        runKind(shop, folder, kind == QLatin1String("restored"), products, onlySwitch, tillOnly);
     return 0;
 }

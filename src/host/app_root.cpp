@@ -232,7 +232,11 @@ void TarlexApp::warmUpFontsSoon()
     // Parts of about 4 ms: a frame's room beside the events of the splash and the lock screen.
     QTimer::singleShot(0, this, [this] {
         m_warmingFonts = false;
-        if (ui::warmUpFonts(ui::themeOf(&scopeHost()).text(), std::chrono::milliseconds(4)))
+        // The screens' fonts first, then the till's in the language the till will show.
+        const ui::TarlexTheme& theme = ui::themeOf(&scopeHost());
+        if (ui::warmUpFonts(theme.text(), std::chrono::milliseconds(4))
+            || ui::warmUpTillFonts(
+                ui::TarlexTheme::till(theme.isDark(), AppLocale(m_appliedLocale)), std::chrono::milliseconds(4)))
             warmUpFontsSoon();
     });
 }

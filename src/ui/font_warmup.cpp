@@ -1,13 +1,18 @@
 #include "ui/font_warmup.h"
 
 #include "ui/fonts.h"
+#include "ui/tarlex_theme.h"
 #include "ui/typography.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace tarlex::ui {
@@ -48,8 +53,81 @@ std::vector<QFont> fontsOf(const TarlexTextTheme& text, FontWarmUp which)
     return fonts;
 }
 
+// What the till's names and amounts are drawn in most: both cases of the Latin letters, the
+// digits of both scripts, the Arabic and Kurdish letters, the signs of amounts and units and the
+// marks and spaces that formatted amounts hold (a character neither family has sends the text
+// through the system's fallback fonts, each set up at first use).
+const QString kTillSample
+    = QStringLiteral(u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,:;%-+/()x "
+                     u"\u0627\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0630\u0631\u0632\u0633"
+                     u"\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u0643\u0644\u0645"
+                     u"\u0646\u0647\u0648\u064A\u0629\u0649\u06A4\u06B5\u06CE\u06C6\u0695\u06CC"
+                     u"\u06D5\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u066B\u066C\u060C"
+                     u"\u00A0\u202F\u00B7\u00D7\u2212\u200E\u200F\u061C\u2066\u2069");
+// How many letters of the sample are drawn in one step.
+constexpr qsizetype kDrawnAtOnce = 12;
+
+// One of the till's fonts, made only when it is set up: making a font resolves its families,
+// and making them all at once takes longer than a frame.
+struct TillFont {
+    enum class Kind { body, figures, mono, icon } kind;
+    int size;
+    int weight;
+
+    QFont make(const TarlexTheme& till) const
+    {
+        switch (kind) {
+        case Kind::body:
+            return till.text().bodyMedium.withSize(size).withWeight(weight).font();
+        case Kind::figures:
+            return till.data().numeric.withSize(size).withWeight(weight).font();
+        case Kind::mono:
+            return till.data().mono.withSize(size).withWeight(weight).font();
+        case Kind::icon:
+            break;
+        }
+        return iconFont(size);
+    }
+};
+
+// The sizes and weights the till draws in: its tiles' names and stock lines (fitted down to 7
+// pixels), its cart's texts, badges and pills, the prices in figures, the codes in the
+// monospaced family and its icons. Only these: every font set up stays in Qt's font cache, which
+// trims the engines no font holds once it holds 256 of them.
+const std::vector<TillFont>& tillFonts()
+{
+    using Kind = TillFont::Kind;
+    static const std::vector<TillFont> fonts = [] {
+        std::vector<TillFont> all;
+        // The sizes of a tile and the cart first, then the smaller ones text is fitted to.
+        for (const int size : { 16, 13, 14, 12, 15, 18, 17, 11, 10, 9, 8, 7 }) {
+            for (const int weight : { 500, 400, 600 })
+                all.push_back({ Kind::body, size, weight });
+        }
+        all.push_back({ Kind::body, 11, 700 });
+        for (const int size : { 18, 14, 15, 16, 20 })
+            all.push_back({ Kind::figures, size, 600 });
+        all.push_back({ Kind::figures, 11, 700 });
+        all.push_back({ Kind::figures, 14, 400 });
+        for (const int size : { 11, 12 })
+            all.push_back({ Kind::mono, size, 400 });
+        for (const int size : { 13, 12, 18, 20, 15 })
+            all.push_back({ Kind::icon, size, 400 });
+        return all;
+    }();
+    return fonts;
+}
+
 struct Warmed {
     QSet<QString> keys;
+    // How far the till's fonts are set up, by the till theme's families (one order a script):
+    // the next step, and the font of the step under way.
+    struct TillProgress {
+        size_t next = 0;
+        size_t fontIndex = SIZE_MAX;
+        QFont font;
+    };
+    std::map<QString, TillProgress> till;
     // Held so that the engines they set up stay in Qt's font cache.
     std::vector<QFont> fonts;
 };
@@ -79,6 +157,53 @@ bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, 
         metrics.horizontalAdvance(kSample);
         done.keys.insert(key);
         done.fonts.push_back(font);
+        any = true;
+    }
+    return false;
+}
+
+bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Warmed& done = warmed();
+    Warmed::TillProgress& progress = done.till[till.fontFamilies().join(QLatin1Char(','))];
+    const std::vector<TillFont>& fonts = tillFonts();
+    // Each font is one step of setting up, then the sample drawn a few letters a step: the
+    // first drawing of a glyph rasterizes it, and a whole sample in a new font can take longer
+    // than a frame on a loaded machine. The glyphs go to the font's own cache, which any opaque
+    // surface then draws from.
+    const size_t parts = static_cast<size_t>((kTillSample.size() + kDrawnAtOnce - 1) / kDrawnAtOnce);
+    const size_t steps = fonts.size() * (1 + parts);
+    QImage canvas;
+    bool any = false;
+    while (progress.next < steps) {
+        if (any && elapsed.nsecsElapsed() / 1000 >= budget.count())
+            return true;
+        const size_t index = progress.next / (1 + parts);
+        const size_t part = progress.next % (1 + parts);
+        if (progress.fontIndex != index) {
+            progress.font = fonts[index].make(till);
+            progress.fontIndex = index;
+        }
+        const QFont& font = progress.font;
+        if (part == 0) {
+            const QString key = font.key();
+            if (!done.keys.contains(key)) {
+                QFontMetricsF metrics(font);
+                metrics.height();
+                metrics.horizontalAdvance(kTillSample);
+                done.keys.insert(key);
+                done.fonts.push_back(font);
+            }
+        } else {
+            if (canvas.isNull())
+                canvas = QImage(kDrawnAtOnce * 40, 48, QImage::Format_RGB32);
+            QPainter painter(&canvas);
+            painter.setFont(font);
+            painter.drawText(QPointF(0, 32), kTillSample.mid(qsizetype(part - 1) * kDrawnAtOnce, kDrawnAtOnce));
+        }
+        ++progress.next;
         any = true;
     }
     return false;

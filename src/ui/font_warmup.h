@@ -10,6 +10,7 @@
 
 namespace tarlex::ui {
 
+class TarlexTheme;
 struct TarlexTextTheme;
 
 enum class FontWarmUp {
@@ -26,5 +27,13 @@ enum class FontWarmUp {
 // digits, so that the faces of both scripts are set up. The fonts stay set up for the rest of
 // the process, on the thread that set them up (the application's).
 bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, FontWarmUp which = FontWarmUp::all);
+
+// The same for the fonts the till paints in (`till`, the till's theme): its body family, its
+// figures and its codes at the pixel sizes and weights of its tiles, cart and keys (a tile's
+// stock line fitted down to 7 pixels) and its icons, a step at a time. Each is also drawn once,
+// letters, digits and the marks of amounts of both scripts, so that the glyphs most names and
+// amounts use are rasterized too: the till's first frame after the lock otherwise matches a
+// dozen fonts or more and draws every glyph for the first time, nearly two frames long.
+bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget);
 
 } // namespace tarlex::ui

@@ -1,5 +1,7 @@
+#include "l10n/app_locale.h"
 #include "ui/font_warmup.h"
 #include "ui/fonts.h"
+#include "ui/tarlex_theme.h"
 #include "ui/typography.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,37 @@ TEST(FontWarmUp, SetsUpEachFontOnceInPartsThatEnd)
     EXPECT_TRUE(ui::warmUpFonts(latin, std::chrono::microseconds(0), ui::FontWarmUp::firstScreens));
     EXPECT_FALSE(ui::warmUpFonts(latin, std::chrono::seconds(30), ui::FontWarmUp::firstScreens));
     EXPECT_TRUE(ui::warmUpFonts(latin, std::chrono::microseconds(0), ui::FontWarmUp::all));
+}
+
+// The calls it takes to set up the till's fonts of `till` with no time to spare, one step a call.
+int callsToWarmUpTill(const ui::TarlexTheme& till)
+{
+    int calls = 1;
+    while (ui::warmUpTillFonts(till, std::chrono::microseconds(0)) && calls < 100'000)
+        ++calls;
+    return calls;
+}
+
+// The till's fonts are set up a step a call (a font, or a few letters of it drawn), so that
+// no call holds the window for the whole set, and in parts that end; done once for a script,
+// while the other script's till (its own leading family) still has its own to set up.
+TEST(FontWarmUp, SetsUpTheTillsFontsInSmallStepsOnceAScript)
+{
+    ui::registerTarlexFonts();
+    const ui::TarlexTheme arabic = ui::TarlexTheme::till(false, AppLocale(QStringLiteral("ar")));
+    const ui::TarlexTheme german = ui::TarlexTheme::till(false, AppLocale(QStringLiteral("de")));
+
+    const int steps = callsToWarmUpTill(arabic);
+    // Every size and weight the till draws in, each drawn in several steps.
+    EXPECT_GT(steps, 200);
+    EXPECT_LT(steps, 100'000);
+    EXPECT_FALSE(ui::warmUpTillFonts(arabic, std::chrono::microseconds(0)));
+    // The dark till draws in the same fonts.
+    EXPECT_FALSE(ui::warmUpTillFonts(
+        ui::TarlexTheme::till(true, AppLocale(QStringLiteral("ar"))), std::chrono::microseconds(0)));
+
+    EXPECT_TRUE(ui::warmUpTillFonts(german, std::chrono::microseconds(0)));
+    EXPECT_FALSE(ui::warmUpTillFonts(german, std::chrono::seconds(60)));
 }
 
 } // namespace
