@@ -48,6 +48,19 @@ protected:
         return lowest;
     }
 
+    // The receipts list in a 1280 by 800 window, its rows shown.
+    void openTheReceipts(QAbstractItemView*& view)
+    {
+        window().resize(1280, 800);
+        go(QStringLiteral("/orders"));
+        ASSERT_TRUE(reach(QStringLiteral("/orders")));
+        auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
+        ASSERT_NE(list, nullptr);
+        view = list->view();
+        ASSERT_GT(view->model()->rowCount(), 0);
+        test::processEventsUntil([] { return false; }, 300);
+    }
+
     // In a window of `size`: today's receipt of the most lines opened from the receipts list,
     // then the wheel turned ten notches down over it.
     void readTheLongestReceipt(QSize size)
@@ -183,14 +196,9 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    window().resize(1280, 800);
-    go(QStringLiteral("/orders"));
-    ASSERT_TRUE(reach(QStringLiteral("/orders")));
-    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
-    ASSERT_NE(list, nullptr);
-    QAbstractItemView* view = list->view();
-    ASSERT_GT(view->model()->rowCount(), 0);
-    test::processEventsUntil([] { return false; }, 300);
+    QAbstractItemView* view = nullptr;
+    openTheReceipts(view);
+    ASSERT_FALSE(HasFatalFailure());
     const QModelIndex first = view->model()->index(0, 0);
     const QString orderId = first.data(ui::ColumnRowKeyRole).toString();
     ASSERT_FALSE(orderId.isEmpty());
@@ -262,14 +270,9 @@ TEST_F(ReceiptSheet, AReprintReadsNothingOnTheInterfaceThread)
     roll.printLogo = false;
     printing::savePrinterSettings(
         *container().read(kvRepositoryProvider), printing::PrinterSettings {}.upsert(roll, true));
-    window().resize(1280, 800);
-    go(QStringLiteral("/orders"));
-    ASSERT_TRUE(reach(QStringLiteral("/orders")));
-    auto* list = find<ui::ColumnList>(QStringLiteral("orders-list"), 20000);
-    ASSERT_NE(list, nullptr);
-    QAbstractItemView* view = list->view();
-    ASSERT_GT(view->model()->rowCount(), 0);
-    test::processEventsUntil([] { return false; }, 300);
+    QAbstractItemView* view = nullptr;
+    openTheReceipts(view);
+    ASSERT_FALSE(HasFatalFailure());
     clickAt(*view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
     ASSERT_NE(find(QStringLiteral("order-items-card")), nullptr) << "the receipt's sheet opened";
     test::processEventsUntil([] { return false; }, 300);

@@ -147,6 +147,20 @@ protected:
     {
         QTimer::singleShot(0, &window(), [this] { container().notifier(app_state::sessionProvider).lock(); });
     }
+    // A milk added to the catalogue, the tea's sale confirmed behind `writer`'s lock, the till
+    // locked by its idle timer while the sale waits and unlocked again by the cashier: back at
+    // the till with the sale still booking.
+    void backAtTheTillWhileTheSaleWaits(std::unique_ptr<ForeignWriter>& writer)
+    {
+        addProduct(QStringLiteral("Milk"), QStringLiteral("500"), kMilkCode, journey::kTypingGapMs);
+        confirmBehind(writer);
+        ASSERT_FALSE(HasFatalFailure());
+        idleLock();
+        ASSERT_TRUE(reach(QStringLiteral("/lock"), 3000)) << "the till locked while its sale waits";
+        unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
+        go(QStringLiteral("/pos"));
+        ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    }
     ui::AppButton* confirmButton() const { return find<ui::AppButton>(QStringLiteral("pos-confirm"), 100); }
     bool showsBooking() const
     {
@@ -332,15 +346,9 @@ TEST_F(SaleBehindLock, WhileTheSaleIsBookedNeitherKeysNorClicksReachTheCart)
 // recording, the answer leaves the milk, and the milk is paid on its own; the tea is sold once.
 TEST_F(SaleBehindLock, NoPaymentOpensOnACartWhoseSaleIsStillBooked)
 {
-    addProduct(QStringLiteral("Milk"), QStringLiteral("500"), kMilkCode, journey::kTypingGapMs);
     std::unique_ptr<ForeignWriter> writer;
-    confirmBehind(writer);
+    backAtTheTillWhileTheSaleWaits(writer);
     ASSERT_FALSE(HasFatalFailure());
-    idleLock();
-    ASSERT_TRUE(reach(QStringLiteral("/lock"), 3000)) << "the till locked while its sale waits";
-    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
-    go(QStringLiteral("/pos"));
-    ASSERT_TRUE(reach(QStringLiteral("/pos")));
     ASSERT_TRUE(test::processEventsUntil([&] { return focused() != nullptr; }, 3000));
     scan(kMilkCode);
     ASSERT_TRUE(cartShows(QStringLiteral("2"))) << "the milk reached the cart";
@@ -374,15 +382,9 @@ class AddedAfterAnUnlock : public SaleBehindLock, public ::testing::WithParamInt
 TEST_P(AddedAfterAnUnlock, StaysAsTheNextSaleWhenTheBookingAnswers)
 {
     const bool quitBeforeTheAnswer = GetParam();
-    addProduct(QStringLiteral("Milk"), QStringLiteral("500"), kMilkCode, journey::kTypingGapMs);
     std::unique_ptr<ForeignWriter> writer;
-    confirmBehind(writer);
+    backAtTheTillWhileTheSaleWaits(writer);
     ASSERT_FALSE(HasFatalFailure());
-    idleLock();
-    ASSERT_TRUE(reach(QStringLiteral("/lock"), 3000)) << "the till locked while its sale waits";
-    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
-    go(QStringLiteral("/pos"));
-    ASSERT_TRUE(reach(QStringLiteral("/pos")));
     ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the paid cart, its sale still booking";
     ASSERT_TRUE(test::processEventsUntil([&] { return focused() != nullptr; }, 3000));
     scan(kCode);
