@@ -408,6 +408,22 @@ void Journey::type(const QString& text, int gapMs)
     test::drainEvents();
 }
 
+void Journey::typeAsTheNextPageShows(const QString& text)
+{
+    // Connected after the router's view: the page is built and shown when this runs.
+    QObject::connect(
+        &m_program->app().router(), &app_state::Router::changed, &window(),
+        [this, text] {
+            for (const QChar c : text) {
+                const auto [code, modifiers] = keyFor(c);
+                QWindow* target = keyWindow(window());
+                QTest::sendKeyEvent(QTest::Press, target, code, QString(c), modifiers);
+                QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
+            }
+        },
+        Qt::SingleShotConnection);
+}
+
 void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(keyWindow(window()), key, modifiers);
