@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace tarlex::ui {
 
@@ -15,6 +16,8 @@ namespace {
 
 // How long after an overlay closed its owner's rebuild still counts as the answer's.
 constexpr int kAnswerWindowMs = 2000;
+// How long a page built anew may take to show again the control that had the keys.
+constexpr int kNamedControlWaitMs = 2000;
 
 bool takesFocusNow(const QWidget* widget)
 {
@@ -49,11 +52,31 @@ namespace {
 // inside the page is a chance, until the keys leave the page or the page hides.
 class KeysForFirstControl final : public QObject {
 public:
-    explicit KeysForFirstControl(QWidget& page)
+    explicit KeysForFirstControl(QWidget& page, QString name = {})
         : QObject(&page)
         , m_page(&page)
+        , m_name(std::move(name))
     {
         qApp->installEventFilter(this);
+        if (!m_name.isEmpty()) {
+            // The named control may never come (the page's content differs now): the first
+            // control keeps the keys then.
+            QTimer::singleShot(kNamedControlWaitMs, this, [this] { finish(); });
+        }
+    }
+
+    // The keys were given to `control` to hold until the named one shows.
+    void holdFor(QWidget* control) { m_given = control; }
+
+    // The page's visible control of that name that Tab stops on; none while it has none.
+    static QWidget* named(QWidget& page, const QString& name)
+    {
+        if (name.isEmpty())
+            return nullptr;
+        for (QWidget* same : page.findChildren<QWidget*>(name))
+            if ((same->focusPolicy() & Qt::TabFocus) != 0 && takesFocusNow(same))
+                return same;
+        return nullptr;
     }
 
 protected:
@@ -71,14 +94,30 @@ protected:
 private:
     void handOn()
     {
-        if (QApplication::focusWidget() != m_page) {
+        QWidget* now = QApplication::focusWidget();
+        // Keys that fell nowhere (the page built the control that held them anew) are still
+        // the page's to place while it waits for the named control.
+        const bool fellNowhere = !m_name.isEmpty() && (now == nullptr || !now->isVisible());
+        if (now != m_page && !fellNowhere && (m_given == nullptr || now != m_given)) {
             // The user or the page put the keys somewhere: they stay there.
             finish();
             return;
         }
+        if (QWidget* same = named(*m_page, m_name)) {
+            same->setFocus(Qt::OtherFocusReason);
+            finish();
+            return;
+        }
+        if (now != m_page && !fellNowhere)
+            return;
         if (QWidget* control = firstPageControlIn(*m_page)) {
             control->setFocus(Qt::OtherFocusReason);
-            finish();
+            if (m_name.isEmpty()) {
+                finish();
+                return;
+            }
+            // Until the named control shows, the first one holds the keys for it.
+            m_given = control;
         }
     }
 
@@ -89,9 +128,30 @@ private:
     }
 
     QWidget* m_page;
+    QString m_name;
+    QPointer<QWidget> m_given;
 };
 
 } // namespace
+
+void givePageTheKeys(QWidget& page, const QString& name)
+{
+    if (name.isEmpty()) {
+        givePageTheKeys(page);
+        return;
+    }
+    if (QWidget* same = KeysForFirstControl::named(page, name)) {
+        same->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* control = firstPageControlIn(page))
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        page.setFocus(Qt::OtherFocusReason);
+    auto* waiting = new KeysForFirstControl(page, name);
+    if (QApplication::focusWidget() != &page)
+        waiting->holdFor(QApplication::focusWidget());
+}
 
 void givePageTheKeys(QWidget& page)
 {

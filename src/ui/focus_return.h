@@ -19,6 +19,9 @@ QWidget* firstPageControlIn(QWidget& page);
 // still loading) takes them itself, and hands them to its first control as soon as one shows,
 // unless the keys have gone elsewhere meanwhile.
 void givePageTheKeys(QWidget& page);
+// The same for a page built anew (in another language): the keys go to its control named
+// `name` (the one that had them in the old build) once it shows, or else to its first control.
+void givePageTheKeys(QWidget& page, const QString& name);
 
 // Where the keyboard focus was when an overlay (a sheet, a confirmation) opened, so that it
 // goes back there when the overlay closes and the keys work on the page as before. The page

@@ -4,6 +4,7 @@
 #include "journey.h"
 
 #include "support/event_loop.h"
+#include "ui/catalogue.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -33,6 +34,57 @@ protected:
         return {};
     }
 };
+
+// Opened with a click on the sidebar's "Products", the page gives its search field the keys:
+// what the owner types at once searches, and the rows narrow to it.
+TEST_F(CatalogUse, TheProductsPageOpenedFromTheSidebarSearchesWhatIsTyped)
+{
+    openTheDemoPharmacy();
+    clickText(ui::catalogueOf(&window()).shellNavProducts());
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    auto* search = find(QStringLiteral("products-search"));
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(find(QStringLiteral("products-list")), nullptr);
+    type(QStringLiteral("amox"));
+    search = find(QStringLiteral("products-search"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->findChild<QLineEdit*>()->text(), QStringLiteral("amox"))
+        << "the keys went to " << focusName().toStdString();
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* shown = find<QAbstractItemView>(QStringLiteral("products-list"), 0);
+            return shown && shown->model() && shown->model()->rowCount() == 2;
+        },
+        5000))
+        << "the two amoxicillin products, not "
+        << find<QAbstractItemView>(QStringLiteral("products-list"), 0)->model()->rowCount() << " with the keys on "
+        << focusName().toStdString();
+}
+
+// A click that lands beside the search field, on the band it stands in (as one does while the
+// page still settles under the pointer), leaves the keys where they were: the letters typed
+// next go on into the search.
+TEST_F(CatalogUse, AClickBesideTheProductsSearchLeavesItTheKeys)
+{
+    openTheDemoPharmacy();
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    auto* search = find(QStringLiteral("products-search"));
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(find(QStringLiteral("products-list")), nullptr);
+    clickAt(*search->findChild<QLineEdit*>());
+    type(QStringLiteral("am"));
+    QWidget* band = find(QStringLiteral("kpage-pinned"));
+    ASSERT_NE(band, nullptr);
+    // Just below the field, inside the band.
+    const QPoint below = search->mapTo(band, QPoint(search->width() / 2, search->height() + 2));
+    ASSERT_TRUE(band->rect().contains(below));
+    ASSERT_EQ(band->childAt(below), nullptr) << "no control there";
+    clickAt(*band, below);
+    type(QStringLiteral("ox"));
+    EXPECT_EQ(search->findChild<QLineEdit*>()->text(), QStringLiteral("amox"))
+        << "the keys went to " << focusName().toStdString();
+}
 
 // From the search field Tab walks the row under it before the list: the camera, the category
 // filter, then the rows; Shift+Tab walks back the same way, also after a search made the

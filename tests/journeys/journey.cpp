@@ -358,16 +358,27 @@ void Journey::clickText(const QString& text)
 
 void Journey::clickAt(QWidget& widget, QPoint local)
 {
+    const QPointer<QWidget> target(&widget);
     QWidget* top = widget.window();
-    if (local.x() < 0)
-        local = widget.rect().center();
-    const QPoint point = widget.mapTo(top, local);
+    const bool middle = local.x() < 0;
+    const auto pointNow = [&] { return widget.mapTo(top, middle ? widget.rect().center() : local); };
+    QPoint point = pointNow();
     QWidget* under = top->childAt(point);
     ASSERT_TRUE(isInside(under ? under : top, widget))
         << widget.objectName().toStdString() << " is covered by "
         << (under ? under->metaObject()->className() : "nothing") << " "
         << (under ? under->objectName().toStdString() : std::string()) << " at " << location().toStdString();
-    QTest::mouseMove(top->windowHandle(), point);
+    // The pointer's move lets the window lay out what was pending (rows or chips that came in
+    // meanwhile move the control): the hand follows the control to where it is drawn when the
+    // button goes down, as the eye does.
+    for (int move = 0; move < 5; ++move) {
+        QTest::mouseMove(top->windowHandle(), point);
+        ASSERT_TRUE(target) << "the control went away under the pointer at " << location().toStdString();
+        const QPoint now = pointNow();
+        if (now == point)
+            break;
+        point = now;
+    }
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
     test::drainEvents();
 }
@@ -395,6 +406,22 @@ void Journey::type(const QString& text, int gapMs)
         QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
     }
     test::drainEvents();
+}
+
+void Journey::typeAsTheNextPageShows(const QString& text)
+{
+    // Connected after the router's view: the page is built and shown when this runs.
+    QObject::connect(
+        &m_program->app().router(), &app_state::Router::changed, &window(),
+        [this, text] {
+            for (const QChar c : text) {
+                const auto [code, modifiers] = keyFor(c);
+                QWindow* target = keyWindow(window());
+                QTest::sendKeyEvent(QTest::Press, target, code, QString(c), modifiers);
+                QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
+            }
+        },
+        Qt::SingleShotConnection);
 }
 
 void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -80,6 +80,9 @@ protected:
     void switchUser();
     // Types into whatever has the focus, one key at a time.
     void type(const QString& text, int gapMs = kTypingGapMs);
+    // Types `text` the moment the next page shows, before the program's loop turns again: a
+    // quick typist's keys right behind the one that opened the page, while its data loads.
+    void typeAsTheNextPageShows(const QString& text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Turns the wheel over the middle of `widget` (or the point in it): notches down when
     // positive.

@@ -254,6 +254,47 @@ TEST_F(LanguageSwitch, ALongShopNameStandsWholeInTheSidebarsHeadInEveryScript)
     }
 }
 
+// A switch from the user menu gives the keys back to the page (built anew in the new
+// language), to the control that had them or the one the page gives them to: Tab goes on
+// along the page, never to the sidebar. On each page, into Arabic and back into English.
+TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
+{
+    startTheDemoPharmacy();
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto describe = [](const QWidget* w) {
+        return w ? w->metaObject()->className() + (' ' + w->objectName().toStdString()) : std::string("nothing");
+    };
+    const auto inPage = [&](const QWidget* w) {
+        QWidget* body = find(QStringLiteral("shell-body"), 0);
+        return w && body && body->isAncestorOf(w);
+    };
+    for (const QString page : { QStringLiteral("/products"), QStringLiteral("/orders"), QStringLiteral("/customers"),
+             QStringLiteral("/reports"), QStringLiteral("/settings") }) {
+        go(page);
+        ASSERT_TRUE(reach(page));
+        settleFor(500);
+        for (int tab = 0; tab < 30 && !inPage(focused()); ++tab)
+            key(Qt::Key_Tab);
+        for (const QString code : { QStringLiteral("ar"), QStringLiteral("en") }) {
+            SCOPED_TRACE((page + u' ' + code).toStdString());
+            ASSERT_TRUE(inPage(focused())) << describe(focused());
+            const QPointer<QMenu> menu = openUserMenu();
+            ASSERT_NE(menu, nullptr);
+            pickFromMenu(*menu, "menu-language");
+            click(QStringLiteral("language-") + code);
+            ASSERT_TRUE(
+                test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+            settleFor(300);
+            EXPECT_TRUE(inPage(focused())) << "the keys went to " << describe(focused());
+            key(Qt::Key_Tab);
+            EXPECT_TRUE(inPage(focused())) << "Tab went to " << describe(focused());
+            key(Qt::Key_Backtab);
+        }
+    }
+}
+
 TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUserMenu)
 {
     start();

@@ -106,6 +106,30 @@ TEST_F(ProductFormJourney, AnEditedProductIsReadAsideAndTheKeysLandInItsName)
     }
 }
 
+// Keys typed while an edited product is still being read (its loading page stands) are held
+// for its name, where they land once the form comes; none of them works the loading page's
+// back button (a space would have left the editor).
+TEST_F(ProductFormJourney, KeysTypedWhileTheEditedProductLoadsLandInItsName)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1500"), QStringLiteral("4006381333931"), journey::kScannerGapMs);
+    const QString id = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    go(QStringLiteral("/products"));
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    ASSERT_NE(find(QStringLiteral("products-list")), nullptr);
+    const QString path = QStringLiteral("/products/%1/edit").arg(id);
+    typeAsTheNextPageShows(QStringLiteral(" green"));
+    go(path);
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr) << "at " << location().toStdString();
+    test::drainEvents();
+    EXPECT_EQ(location(), path) << "the editor stays open";
+    EXPECT_EQ(names->findChild<ui::KTextField*>()->text(), QStringLiteral("Tea green"))
+        << "focus is on " << (focused() ? focused()->objectName().toStdString() : std::string("nothing"));
+}
+
 // "+ Expiry date" opens its field in place: the page does not jump to the top and the date
 // field, not the name, takes the keys.
 TEST_F(ProductFormJourney, TheExpiryDateOpensWhereItIsAndTakesTheKeys)

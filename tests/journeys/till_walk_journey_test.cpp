@@ -181,6 +181,42 @@ TEST_F(TillWalk, ControlLLocksTheTill)
         << "the sale stays for the next sign-in";
 }
 
+// Ctrl+L locks the till also while its payment sheet has the keys: the payment closes unbooked,
+// and the cashier who signs in again finds the sale on the counter, to be paid once.
+TEST_F(TillWalk, ControlLLocksTheTillFromItsPaymentSheet)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+    scanTheIbuprofen();
+    if (HasFatalFailure())
+        return;
+    const qlonglong orders = scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong();
+    key(Qt::Key_F10);
+    QWidget* sheet = find(QStringLiteral("pos-payment-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() && sheet->isAncestorOf(focused()); }, 3000))
+        << "the payment has the keys";
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/lock")); }, 5000))
+        << "Ctrl+L on the payment left the till at " << location().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), orders) << "nothing booked";
+    // The lock screen asks the cashier who locked for the PIN, with the keys on the pad.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName().startsWith(QStringLiteral("pin-")); }, 5000))
+        << "the keys went to "
+        << (focused() ? focused()->metaObject()->className() + (' ' + focused()->objectName().toStdString())
+                      : std::string("nothing"));
+    unlockAs(QStringLiteral("cashier"), QStringLiteral("3872"));
+    if (HasFatalFailure())
+        return;
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    EXPECT_TRUE(cartShows(QStringLiteral("1"))) << "the sale stays on the counter";
+    EXPECT_EQ(find(QStringLiteral("pos-payment-sheet"), 300), nullptr) << "the payment closed with the lock";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), orders);
+}
+
 // A new shop's first sale, with no product yet: a custom amount clicked open, its amount and
 // name typed and sent with Return. The till's search has the keys again, so that the name of
 // the next thing typed is not lost.

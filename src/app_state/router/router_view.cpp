@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include <set>
 #include <stdexcept>
@@ -114,6 +116,17 @@ void RouterView::rebuildForLanguage()
     // are only hidden and deleted later, and the new ones are built at once, in the new
     // language, at the top page.
     const QString language = languageOf(*this);
+    // The keys on the page go to its new build, to the control of the same name when it has
+    // one: hiding the old build passes them on to the sidebar. Keys that fell nowhere are the
+    // page's too: a switch arrives in more than one event, and the rebuild of the first one may
+    // have left them nowhere.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool nowhere = focus == nullptr || !focus->isVisible();
+    const bool keysOnPage = m_current
+        && (nowhere || ((focus == m_current || m_current->isAncestorOf(focus)) && !ui::isShellAction(*focus)));
+    const QString keysName = nowhere ? m_keysName : focus->objectName();
+    m_keysName = keysName;
+    const QWidget* before = m_current;
     bool dropped = false;
     for (auto it = m_built.begin(); it != m_built.end();) {
         QWidget* screen = it->second;
@@ -130,8 +143,33 @@ void RouterView::rebuildForLanguage()
         it = m_built.erase(it);
         dropped = true;
     }
-    if (dropped)
-        sync();
+    if (!dropped)
+        return;
+    sync();
+    if (!keysOnPage || !m_current || m_current == before)
+        return;
+    ui::givePageTheKeys(*m_current, keysName);
+    keysBackAfterShell(m_current, keysName, 3);
+}
+
+void RouterView::keysBackAfterShell(QPointer<QWidget> page, const QString& name, int turns)
+{
+    // The shell around the pages is built anew in the same switch, after this view: the content
+    // area hidden for that move passes the keys on to the old sidebar, which goes with it, and
+    // shows again only once the new shell shows, a turn or two later.
+    QTimer::singleShot(0, this, [this, page, name, turns] {
+        if (!page || page != m_current)
+            return;
+        if (!page->isVisible()) {
+            if (turns > 1)
+                keysBackAfterShell(page, name, turns - 1);
+            return;
+        }
+        const QWidget* now = QApplication::focusWidget();
+        if (now && now->isVisible() && (now == page || page->isAncestorOf(now)) && !ui::isShellAction(*now))
+            return;
+        ui::givePageTheKeys(*page, name);
+    });
 }
 
 void RouterView::sync()

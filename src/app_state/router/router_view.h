@@ -46,6 +46,9 @@ protected:
 private:
     void sync();
     void rebuildForLanguage();
+    // Gives `page` the keys once it shows again after the shell's own rebuild, unless they are
+    // on it already; `turns` bounds the wait.
+    void keysBackAfterShell(QPointer<QWidget> page, const QString& name, int turns);
     QWidget* screenFor(const RouterPage& page, QWidget& parent);
     // The page shown in place of the one that had the keys takes them: the control it chose,
     // else its first control.
@@ -58,6 +61,8 @@ private:
     QPointer<ShellFrame> m_shell;
     std::map<uint64_t, QPointer<QWidget>> m_built;
     QPointer<QWidget> m_current;
+    // The name of the page's control that had the keys at the last language switch.
+    QString m_keysName;
     uint64_t m_currentKey = 0;
 };
 

@@ -171,8 +171,10 @@ KeyboardListScope::KeyboardListScope(QWidget* child, QWidget* parent)
 {
     setObjectName(QStringLiteral("keyboard-list-scope"));
     setAccessibleName(QStringLiteral("KeyboardListScope"));
-    // Reachable by the pointer and by autofocus, never by Tab.
-    setFocusPolicy(Qt::ClickFocus);
+    // Reachable by autofocus only. A click on the page around the controls (the band behind
+    // the search field, the gap between rows) leaves the keys where they were: a scope that
+    // took them there would swallow the letters the user goes on typing into the search.
+    setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -264,13 +266,31 @@ void KeyboardListScope::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // After the controls inside have taken the focus they ask for, so that a search field
-    // that wants the focus keeps it.
+    // that wants the focus keeps it. A screen opened from elsewhere (a click on the sidebar)
+    // gives its search field the keys, so that typing searches at once; without a field the
+    // scope holds them for the arrows.
     QTimer::singleShot(0, this, [this] {
         QWidget* focus = QApplication::focusWidget();
-        if (isVisible() && (focus == nullptr || (focus != this && !isAncestorOf(focus)))) {
+        if (!isVisible() || (focus != nullptr && (focus == this || isAncestorOf(focus)))) {
+            return;
+        }
+        if (QWidget* field = firstTextField()) {
+            field->setFocus(Qt::OtherFocusReason);
+        } else {
             setFocus(Qt::OtherFocusReason);
         }
     });
+}
+
+QWidget* KeyboardListScope::firstTextField()
+{
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && isEditableText(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 bool KeyboardListScope::focusIsOursOrText() const

@@ -68,6 +68,8 @@ private:
     void setHighlight(std::optional<int> index);
     bool onKey(QKeyEvent& event);
     bool focusIsOursOrText() const;
+    // The first editable text field inside, in the focus chain's order; none when none shows.
+    QWidget* firstTextField();
 
     // An item view joined with joinKeyboardList: Arrow Down or Page Down in the search field
     // give it the focus on its first row, Arrow Up on its first row gives the focus back to

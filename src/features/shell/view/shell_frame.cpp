@@ -23,7 +23,9 @@
 #include "ui/provider_subscriber.h"
 #include "ui/shell/display_sheets.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tarlex::shell {
@@ -173,7 +175,11 @@ void AppShellFrame::refresh()
         return;
     }
     m_built = inputs;
-    // The pages stay: the content area leaves the old shell before it goes.
+    // The pages stay: the content area leaves the old shell before it goes. So do the keys on
+    // the page: hiding the content for the move passes them on to the old sidebar, which goes.
+    QPointer<QWidget> keys = QApplication::focusWidget();
+    if (keys && !m_content->isAncestorOf(keys))
+        keys = nullptr;
     m_content->setParent(this);
     m_content->hide();
     delete m_shell;
@@ -226,6 +232,13 @@ void AppShellFrame::refresh()
         this);
     layout()->addWidget(m_shell);
     m_content->show();
+    if (keys) {
+        // Shown now rather than on the layout's next turn, so that the keys can go back.
+        const QPointer<QWidget> shell(m_shell);
+        shell->show();
+        if (shell && keys && keys->isVisible() && keys->isEnabled())
+            keys->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void registerShellFrame(app_state::ScreenRegistry& registry)

@@ -40,6 +40,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/page_overlays.h"
 #include "ui/provider_subscriber.h"
 #include "ui/theme_scope.h"
 
@@ -463,12 +464,27 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
     // Each key once: at the widget it is sent to, inside this screen, while it is shown.
-    if (!target || target != QApplication::focusWidget() || !isVisible() || (target != this && !isAncestorOf(target)))
+    if (!target || target != QApplication::focusWidget() || !isVisible())
         return QWidget::eventFilter(watched, event);
+    if (target != this && !isAncestorOf(target)) {
+        // A sheet the till opened (the payment) is drawn over the window, outside this screen:
+        // it keeps its own keys, all but the lock.
+        if (m_keys && openedFromHere(*target) && m_keys->onSheetKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
     const bool canCheckout = m_container.read(app_state::canProvider(QStringLiteral("pos.checkout")));
     if (m_keys && m_keys->onKey(*static_cast<QKeyEvent*>(event), canCheckout))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool PosScreen::openedFromHere(const QWidget& widget) const
+{
+    for (const QPointer<QWidget>& overlay : ui::overlaysOpenedFrom(*window(), *this))
+        if (overlay && (overlay == &widget || overlay->isAncestorOf(&widget)))
+            return true;
+    return false;
 }
 
 // ---- Parts of the layout ----

@@ -105,6 +105,8 @@ protected:
 
 private:
     enum class BodyKind { none, locked, error, notFound, loading, layout };
+    // Whether `widget` lies on a sheet or confirmation opened from this screen.
+    bool openedFromHere(const QWidget& widget) const;
 
     // The product grid the cashier sees, when the till shows one.
     const ProductResults* shownResults() const;

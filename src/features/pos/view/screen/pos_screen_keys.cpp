@@ -166,6 +166,14 @@ struct PosScreenKeys::Impl {
             showKeyHelpSheet(where, k.m_container);
     }
 
+    // L pressed (not repeated) with exactly Control or exactly Meta (Command) held.
+    static bool isLockKey(const QKeyEvent& event)
+    {
+        const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+        return event.key() == Qt::Key_L && !event.isAutoRepeat()
+            && (held == Qt::ControlModifier || held == Qt::MetaModifier);
+    }
+
     // The screen's own keys; none when the key is not one of them (or does not act now).
     static std::optional<bool> ownKey(PosScreenKeys& k, const QKeyEvent& event, bool ctrlOrMeta, bool canCheckout)
     {
@@ -198,15 +206,13 @@ struct PosScreenKeys::Impl {
                 return true;
             }
             return std::nullopt;
-        case Qt::Key_L: {
+        case Qt::Key_L:
             // The till stands outside the shell that locks every other screen on Ctrl+L (or
             // Command+L): the counter is where a cashier steps away most.
-            const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
-            if (event.isAutoRepeat() || (held != Qt::ControlModifier && held != Qt::MetaModifier))
+            if (!isLockKey(event))
                 return std::nullopt;
             k.m_actions.cart().lock();
             return true;
-        }
         case Qt::Key_Escape:
             if (k.m_actions.codes().unknownCode()) {
                 k.m_actions.codes().closeUnknown();
@@ -470,6 +476,17 @@ bool PosScreenKeys::onKey(const QKeyEvent& event, bool canCheckout)
     if (const std::optional<bool> handled = Impl::ownKey(*this, event, ctrlOrMeta, canCheckout))
         return *handled;
     return Impl::keyMap(*this, event, scannerChar.has_value(), alt, ctrlOrMeta, focused);
+}
+
+bool PosScreenKeys::onSheetKey(const QKeyEvent& event)
+{
+    if (m_disposed || event.type() != QEvent::KeyPress || !Impl::isLockKey(event))
+        return false;
+    // What the lock does to an open payment is the session's: the sheet goes with the till's
+    // page, unbooked, and the cart stays for the next sign-in; a payment already booking
+    // finishes its booking once.
+    m_actions.cart().lock();
+    return true;
 }
 
 void PosScreenKeys::focusSearch()

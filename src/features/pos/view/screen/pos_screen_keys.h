@@ -63,6 +63,9 @@ public:
     // One key event of the screen; true when the till took it (the event is consumed),
     // false when it goes on to the focused field.
     bool onKey(const QKeyEvent& event, bool canCheckout);
+    // A key event of a sheet the till opened (the payment): only the lock shortcut acts there,
+    // as on the till itself; true when it locked.
+    bool onSheetKey(const QKeyEvent& event);
 
     // Unfolds the head and gives the search field the focus with its text selected. The
     // constructor makes it the till actions' way to focus the search, too.

@@ -23,7 +23,12 @@
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tarlex::product_editor {
 
@@ -137,13 +142,73 @@ void ProductEditScreen::refresh()
         m_form = form;
         m_shown = form;
         m_built = true;
+        if (m_holdingKeys) {
+            // After the form has given its field the keys, on its first turn.
+            QTimer::singleShot(0, this, [this] { typeHeldKeys(); });
+        }
     } else if (page == EditRoutePage::overview) {
         m_shown = m_readOnlyView ? m_readOnlyView(*this) : new QWidget(this);
     } else {
         m_built = false;
         m_shown = frame(page);
     }
+    if (page != EditRoutePage::form && page != EditRoutePage::loading) {
+        // No field to type the held keys into (a failed read, a product gone, a read-only view).
+        m_holdingKeys = false;
+        m_heldKeys.clear();
+    }
     layout()->addWidget(m_shown);
+}
+
+bool ProductEditScreen::loading() const
+{
+    return m_page == EditRoutePage::loading && m_request.productId.has_value();
+}
+
+void ProductEditScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // While the product is read, the page holds the keys itself: its only control, the back
+    // button, would take a space typed for the name as a press and leave the editor.
+    const QWidget* focus = QApplication::focusWidget();
+    if (loading() && !(focus && isAncestorOf(focus))) {
+        m_holdingKeys = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ProductEditScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Held until the form's field has the keys, also on the turn the form is built in.
+    const bool holding = m_holdingKeys && hasFocus();
+    const bool typing = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (holding && typing && !event->text().isEmpty() && event->text().front().isPrint()) {
+        m_heldKeys += event->text();
+        event->accept();
+        return;
+    }
+    if (holding && typing && event->key() == Qt::Key_Backspace && !m_heldKeys.isEmpty()) {
+        m_heldKeys.chop(1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProductEditScreen::typeHeldKeys()
+{
+    m_holdingKeys = false;
+    const QString held = std::exchange(m_heldKeys, QString());
+    QWidget* focus = QApplication::focusWidget();
+    if (held.isEmpty())
+        return;
+    // Only into a field of the form the keys went to by themselves; a user who went elsewhere
+    // meanwhile chose where the keys go.
+    if (!m_form || !focus || !m_form->isAncestorOf(focus) || !focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    // As typed: the field's own editing (and the form's change tracking) sees them.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, held);
+    QCoreApplication::sendEvent(focus, &press);
 }
 
 bool ProductEditScreen::keptOnLanguageChange() const

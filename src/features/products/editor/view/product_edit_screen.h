@@ -48,8 +48,16 @@ public:
     EditRoutePage page() const { return m_page; }
     bool keptOnLanguageChange() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refresh();
+    // Whether the product is still being read: the loading page stands.
+    bool loading() const;
+    // The keys held while the product loaded, typed into the field the form gave the keys.
+    void typeHeldKeys();
     QWidget* frame(EditRoutePage page);
     ProductFormSetup formSetup();
 
@@ -63,6 +71,10 @@ private:
     QPointer<ProductForm> m_form;
     EditRoutePage m_page = EditRoutePage::loading;
     bool m_built = false;
+    // The page holds the keys from its loading page until its form's field has them, and
+    // what the user typed meanwhile.
+    bool m_holdingKeys = false;
+    QString m_heldKeys;
 };
 
 } // namespace tarlex::product_editor
