@@ -1,8 +1,10 @@
 #include "journey.h"
 
 #include "app_state/router/router.h"
+#include "core/time/app_clock.h"
 #include "data/cloud/server_url.h"
 #include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "host/app_root.h"
 #include "host/program.h"
 #include "support/event_loop.h"
@@ -20,6 +22,7 @@
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeZone>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
@@ -177,10 +180,55 @@ Journey::~Journey()
     }
 }
 
+namespace {
+
+// The time of day a journey meets the program at: noon UTC of this day, going on from there
+// as the machine's clock does. The demo's history lies on the UTC day and a shop in Iraq
+// lives three hours ahead; run late in the evening, a journey would meet a shop whose "today"
+// has begun without any of the demo's sales, and the receipts it looks for would be
+// yesterday's. Noon keeps the two days one, at whatever hour the tests run.
+class NoonClock final : public Clock {
+public:
+    NoonClock()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        m_shiftMs = now.msecsTo(QDateTime(now.date(), QTime(12, 0), QTimeZone::utc()));
+    }
+    int64_t nowMillis() const override { return QDateTime::currentMSecsSinceEpoch() + m_shiftMs; }
+
+private:
+    int64_t m_shiftMs = 0;
+};
+
+const NoonClock& noonClock()
+{
+    static const NoonClock clock;
+    return clock;
+}
+
+const Stopwatch& journeyStopwatch()
+{
+    static const Stopwatch stopwatch;
+    return stopwatch;
+}
+
+} // namespace
+
+std::shared_ptr<AppClock> journeyClock()
+{
+    return std::make_shared<AppClock>(noonClock(), journeyStopwatch());
+}
+
+QDateTime journeyNow()
+{
+    return noonClock().now();
+}
+
 void Journey::start(std::vector<state::Override> outside)
 {
     ASSERT_FALSE(m_program) << "the program runs already";
     host::ProgramOptions options;
+    options.overrides.push_back(appClockProvider.overrideWithValue(journeyClock()));
     // A 1440 × 900 desktop: the window opens at its usual 1280 × 800.
     options.screen = [] { return std::optional<QRect>(QRect(0, 0, 1440, 900)); };
     // The update check and the cloud stay on this machine: nothing answers at this address

@@ -8,6 +8,7 @@
 
 #include "core/state/provider_base.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPoint>
 #include <QString>
@@ -28,7 +29,17 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
+namespace tarlex {
+class AppClock;
+}
+
 namespace tarlex::journey {
+
+// The clock every journey's program runs on: the machine's clock moved to noon UTC of this
+// day, going on from there (journey.cpp says why). Data a journey writes beside the program
+// is stamped with journeyNow() and read through journeyClock().
+std::shared_ptr<AppClock> journeyClock();
+QDateTime journeyNow();
 
 // A human types a key about every tenth of a second; a keyboard-wedge scanner a few ms apart.
 inline constexpr int kTypingGapMs = 90;

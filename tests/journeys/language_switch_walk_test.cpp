@@ -87,8 +87,9 @@ protected:
     // The trade's sample shop, its names in Arabic, on a device set to the previous language.
     void seedShop()
     {
-        state::ProviderContainer seeder(
-            { databasePathProvider.overrideWithValue(databasePath()) }, { .scheduler = [](std::function<void()>) {} });
+        state::ProviderContainer seeder({ databasePathProvider.overrideWithValue(databasePath()),
+                                            appClockProvider.overrideWithValue(journey::journeyClock()) },
+            { .scheduler = [](std::function<void()>) {} });
         std::optional<DemoSeedResult> made;
         seedDemo(
             seeder.read(appDatabaseProvider), trade(), loadDemoCatalogAsset(),
@@ -103,7 +104,7 @@ protected:
         kv.write(QStringLiteral("demo.contactAsked"), QStringLiteral("1"));
         kv.identity().appMode().set(QStringLiteral("demo"));
         kv.preferences().locale().set(previous());
-        finishStartGuide(kv, QDateTime::currentDateTimeUtc());
+        finishStartGuide(kv, journey::journeyNow());
     }
 
     QString firstId(const QString& sql) const { return scalar(sql).toString(); }
@@ -616,8 +617,9 @@ TEST_P(SheetLanguageSwitchWalk, TheTillAndTheLockScreenFitInTheirOtherStates)
     seedShop();
     {
         // One of the sample shop's cashiers has left: two staff remain.
-        state::ProviderContainer seeder(
-            { databasePathProvider.overrideWithValue(databasePath()) }, { .scheduler = [](std::function<void()>) {} });
+        state::ProviderContainer seeder({ databasePathProvider.overrideWithValue(databasePath()),
+                                            appClockProvider.overrideWithValue(journey::journeyClock()) },
+            { .scheduler = [](std::function<void()>) {} });
         StoreRepository& store = *seeder.read(storeRepositoryProvider);
         const QString leaving = firstId(
             QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' AND is_active = 1 LIMIT 1"));
@@ -630,7 +632,7 @@ TEST_P(SheetLanguageSwitchWalk, TheTillAndTheLockScreenFitInTheirOtherStates)
         gone.name = row->name;
         gone.roleKey = row->roleKey;
         gone.isActive = false;
-        gone.updatedAt = QDateTime::currentDateTimeUtc();
+        gone.updatedAt = journey::journeyNow();
         store.upsertMember(gone, Actor::system());
     }
     ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM members WHERE is_active = 1")).toLongLong(), 2);
@@ -756,7 +758,7 @@ TEST_P(TableLanguageSwitchWalk, TheReservationCardAndTheApprovalPadFitAfterASwit
     booking.partySize = 4;
     // Later on the shop's own day, which the page shows: an hour on, or nearer its end when
     // the shop's midnight comes sooner (the machine's clock may stand in another zone).
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = journey::journeyNow();
     const ZoneSetting zone = firstId(QStringLiteral("SELECT timezone FROM stores LIMIT 1"));
     const QDateTime dayEnds = endOfStoreDay(storeDayKey(now, zone), zone);
     booking.startsAt = std::min(now.addSecs(3600), std::max(now, dayEnds.addSecs(-60)));
