@@ -15,6 +15,7 @@
 #include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
@@ -122,6 +123,8 @@ FeaturesCard::FeaturesCard(state::ProviderContainer& container, QWidget* parent)
 
 void FeaturesCard::rebuild()
 {
+    // A switch flipped with the keys makes the lines come again: the keys stay on that line.
+    const QString keys = m_card ? ui::keysNameIn(*m_card) : QString();
     if (m_card) {
         ui::retireWidget(m_card, ui::Retire::detached);
         m_card = nullptr;
@@ -186,6 +189,7 @@ void FeaturesCard::rebuild()
     card->setObjectName(QStringLiteral("features-card"));
     m_card = card;
     m_layout->addWidget(card);
+    ui::keysBackByName(*card, keys);
 }
 
 void FeaturesCard::save(const char* column, bool value)

@@ -10,6 +10,7 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
@@ -40,6 +41,8 @@ LanguageRow::LanguageRow(
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kMinHeight);
+    // The tint alone is the pointer's hover too: the ring tells which language has the keys.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     const ui::TarlexPalette& p = theme.palette();
     const QString native = localeNativeName(locale);
