@@ -54,6 +54,7 @@ TEST_F(SettingsWalk, TheSettingsRowsWithTheKeysShowTheRing)
         { "/settings", "settings-store" },
         { "/settings", "settings-currencies" },
         { "/settings/language", "language-row-ckb" },
+        { "/settings/features", "feature-payroll-line" },
     };
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));
@@ -82,7 +83,11 @@ TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
     QWidget* card = find(QStringLiteral("features-card"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(focused() && card->isAncestorOf(focused())) << "the page opened with the keys on " << where();
-    ASSERT_TRUE(tabTo(QStringLiteral("feature-payroll-line"), 8)) << "Tab went to " << where();
+    // One stop a feature: the line, not the line and then its switch.
+    ASSERT_EQ(focused()->objectName().toStdString(), std::string("feature-customers-line"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName().toStdString(), std::string("feature-expenses-line")) << "Tab went to " << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("feature-payroll-line"), 2)) << "Tab went to " << where();
     ASSERT_EQ(scalar(QStringLiteral("SELECT payroll_enabled FROM stores")).toInt(), 1);
     key(Qt::Key_Space);
     ASSERT_TRUE(test::processEventsUntil(

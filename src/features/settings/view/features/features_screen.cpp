@@ -16,6 +16,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/focus_by_name.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
@@ -89,6 +90,10 @@ FeatureSwitch::FeatureSwitch(Options options, QWidget* parent)
     m_switch = new staff::KSwitch(this);
     m_switch->setObjectName(options.key);
     m_switch->setChecked(m_value);
+    // The line is the one stop for the keys, with the ring around it: its switch hands the focus
+    // to it, and Tab goes on to the next feature instead of stopping twice on this one.
+    m_switch->setFocusProxy(this);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
     std::function<void(bool)> onChanged = std::move(options.onChanged);
