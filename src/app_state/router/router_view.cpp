@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 #include "ui/body_swap.h"
 #include "ui/controls/shell_chrome.h"
+#include "ui/focus_by_name.h"
 #include "ui/focus_return.h"
 #include "ui/page_overlays.h"
 #include "ui/responsive.h"
@@ -114,6 +115,10 @@ void RouterView::rebuildForLanguage()
     // are only hidden and deleted later, and the new ones are built at once, in the new
     // language, at the top page.
     const QString language = languageOf(*this);
+    // The page built again in the new language is the same page: the keys that were on one of
+    // its controls go to the control of that name in the new one, not to the sidebar.
+    const QPointer<QWidget> before = m_current;
+    const QString keys = m_current ? ui::keysNameIn(*m_current) : QString();
     bool dropped = false;
     for (auto it = m_built.begin(); it != m_built.end();) {
         QWidget* screen = it->second;
@@ -130,8 +135,12 @@ void RouterView::rebuildForLanguage()
         it = m_built.erase(it);
         dropped = true;
     }
-    if (dropped)
-        sync();
+    if (!dropped)
+        return;
+    sync();
+    if (keys.isEmpty() || !m_current || m_current == before)
+        return;
+    ui::keysBackByName(*m_current, keys);
 }
 
 void RouterView::sync()

@@ -20,6 +20,7 @@
 #include "services/account/account_state.h"
 #include "services/update/update_state.h"
 #include "ui/catalogue.h"
+#include "ui/focus_by_name.h"
 #include "ui/provider_subscriber.h"
 #include "ui/shell/display_sheets.h"
 
@@ -173,7 +174,9 @@ void AppShellFrame::refresh()
         return;
     }
     m_built = inputs;
-    // The pages stay: the content area leaves the old shell before it goes.
+    // The pages stay: the content area leaves the old shell before it goes. Hidden meanwhile, it
+    // loses the keys; the page's control that had them takes them back once the area shows again.
+    const QString keys = ui::keysNameIn(*m_content);
     m_content->setParent(this);
     m_content->hide();
     delete m_shell;
@@ -225,7 +228,11 @@ void AppShellFrame::refresh()
                                    container, [this](const QString& path) { m_router.go(path); }, this) },
         this);
     layout()->addWidget(m_shell);
+    // Shown now rather than on the layout's next turn, so that the page's control can take the
+    // keys back at once.
+    m_shell->show();
     m_content->show();
+    ui::keysBackByName(*m_content, keys);
 }
 
 void registerShellFrame(app_state::ScreenRegistry& registry)
