@@ -21,4 +21,13 @@ private:
     QString m_name;
 };
 
+// The name of the control that has the keys now, when it lies inside `area`; empty when the keys
+// are elsewhere (a rebuild of `area` then leaves them where they are).
+QString keysNameIn(const QWidget& area);
+
+// After `area` was rebuilt with the keys inside it: gives them to the enabled control of that
+// name in `body`, else to `body`'s first control, so that they do not fall to the next control of
+// the window's chain (the sidebar) as the old body goes. Does nothing without a name.
+void keysBackByName(QWidget& body, const QString& name);
+
 } // namespace tarlex::ui

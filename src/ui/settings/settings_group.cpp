@@ -1,5 +1,6 @@
 #include "ui/settings/settings_group.h"
 
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/responsive.h"
@@ -151,6 +152,8 @@ SettingsTile::SettingsTile(SettingsTileOptions options, QWidget* parent)
     setFocusPolicy(tappable() ? Qt::StrongFocus : Qt::NoFocus);
     if (tappable()) {
         setCursor(Qt::PointingHandCursor);
+        // The tint alone is the pointer's hover too: the ring tells which row has the keys.
+        setFocusRingShape(*this, RingBase::rounded(8));
     }
 
     auto* row = new QHBoxLayout(this);

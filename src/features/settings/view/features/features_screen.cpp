@@ -15,6 +15,8 @@
 #include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_by_name.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
@@ -88,6 +90,10 @@ FeatureSwitch::FeatureSwitch(Options options, QWidget* parent)
     m_switch = new staff::KSwitch(this);
     m_switch->setObjectName(options.key);
     m_switch->setChecked(m_value);
+    // The line is the one stop for the keys, with the ring around it: its switch hands the focus
+    // to it, and Tab goes on to the next feature instead of stopping twice on this one.
+    m_switch->setFocusProxy(this);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
     std::function<void(bool)> onChanged = std::move(options.onChanged);
@@ -122,6 +128,8 @@ FeaturesCard::FeaturesCard(state::ProviderContainer& container, QWidget* parent)
 
 void FeaturesCard::rebuild()
 {
+    // A switch flipped with the keys makes the lines come again: the keys stay on that line.
+    const QString keys = m_card ? ui::keysNameIn(*m_card) : QString();
     if (m_card) {
         ui::retireWidget(m_card, ui::Retire::detached);
         m_card = nullptr;
@@ -186,6 +194,7 @@ void FeaturesCard::rebuild()
     card->setObjectName(QStringLiteral("features-card"));
     m_card = card;
     m_layout->addWidget(card);
+    ui::keysBackByName(*card, keys);
 }
 
 void FeaturesCard::save(const char* column, bool value)

@@ -10,6 +10,8 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_by_name.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
@@ -40,6 +42,8 @@ LanguageRow::LanguageRow(
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kMinHeight);
+    // The tint alone is the pointer's hover too: the ring tells which language has the keys.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     const ui::TarlexPalette& p = theme.palette();
     const QString native = localeNativeName(locale);
@@ -142,6 +146,8 @@ void LanguageScreen::changeEvent(QEvent* event)
 void LanguageScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A language picked with the keys makes the page come again: they stay on its line.
+    const QString keys = m_page ? ui::keysNameIn(*m_page) : QString();
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -174,6 +180,7 @@ void LanguageScreen::rebuild()
             .storageKey = QStringLiteral("language-screen") },
         this);
     layout()->addWidget(m_page);
+    ui::keysBackByName(*m_page, keys);
 }
 
 } // namespace tarlex::settings_hub

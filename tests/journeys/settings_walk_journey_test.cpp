@@ -1,0 +1,122 @@
+// The settings and the back office as a new shop's owner walks them with the keys: the hub's
+// rows, the pages they open, and where the keys are after each step.
+#include "journey.h"
+
+#include "support/event_loop.h"
+#include "ui/focus_ring.h"
+
+namespace settings_walk_journey_test {
+
+using namespace tarlex;
+
+class SettingsWalk : public journey::Journey {
+protected:
+    void startAsOwner()
+    {
+        startTheDemoShop(QStringLiteral("SUPERMARKET"), QStringLiteral("en"));
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        signInWithTheKeys(0, QStringLiteral("6058"));
+    }
+    std::string where() const
+    {
+        QWidget* f = focused();
+        if (!f)
+            return "<none>";
+        std::string s = f->metaObject()->className();
+        s += " '" + f->objectName().toStdString() + "'";
+        for (QWidget* up = f->parentWidget(); up; up = up->parentWidget())
+            if (!up->objectName().isEmpty()) {
+                s += " in " + up->objectName().toStdString();
+                break;
+            }
+        return s;
+    }
+    bool tabTo(const QString& name, int most = 60)
+    {
+        for (int tab = 0; tab < most && !(focused() && focused()->objectName() == name); ++tab)
+            key(Qt::Key_Tab);
+        return focused() && focused()->objectName() == name;
+    }
+};
+
+// The hub's rows and the language rows, reached with Tab, show the ring that tells where the
+// keys are; they showed the pointer's hover tint alone, so a row with the keys looked like the
+// one under the mouse.
+TEST_F(SettingsWalk, TheSettingsRowsWithTheKeysShowTheRing)
+{
+    startAsOwner();
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    const struct {
+        const char* page;
+        const char* row;
+    } cases[] = {
+        { "/settings", "settings-store" },
+        { "/settings", "settings-currencies" },
+        { "/settings/language", "language-row-ckb" },
+        { "/settings/features", "feature-payroll-line" },
+    };
+    for (const auto& c : cases) {
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        test::drainEvents();
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.row))) << c.row << ": Tab went to " << where();
+        EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
+            << c.row << " has the keys and shows no ring";
+    }
+}
+
+// The features page opened from the hub with Return, and a feature switched off with Space:
+// the keys are on the page's first switch when it opens and stay on the switched one after the
+// page says itself again. The page's first data made it rebuild its lines, and the keys fell to
+// the sidebar's first entry each time, where the next Space left the page.
+TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("settings-features"))) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/settings/features")));
+    test::processEventsUntil([] { return false; }, 800);
+    QWidget* card = find(QStringLiteral("features-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(focused() && card->isAncestorOf(focused())) << "the page opened with the keys on " << where();
+    // One stop a feature: the line, not the line and then its switch.
+    ASSERT_EQ(focused()->objectName().toStdString(), std::string("feature-customers-line"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName().toStdString(), std::string("feature-expenses-line")) << "Tab went to " << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("feature-payroll-line"), 2)) << "Tab went to " << where();
+    ASSERT_EQ(scalar(QStringLiteral("SELECT payroll_enabled FROM stores")).toInt(), 1);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT payroll_enabled FROM stores")).toInt() == 0; }, 5000))
+        << "Space switched nothing off";
+    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("feature-payroll-line"))
+        << "the keys went to " << where();
+}
+
+// Central Kurdish picked on the language page with the keys: the page says itself again, right
+// to left, with the keys still on the picked language, not on the sidebar's first entry.
+TEST_F(SettingsWalk, ALanguagePickedWithTheKeysKeepsThemOnItsLine)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("language-row-ckb"))) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return window().layoutDirection() == Qt::RightToLeft; }, 5000));
+    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("language-row-ckb")) << "the keys went to " << where();
+    // On down the list with Tab from there, as before the switch.
+    key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("language-row-kmr")) << "Tab went to " << where();
+}
+
+} // namespace settings_walk_journey_test
