@@ -99,24 +99,4 @@ TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
         << "the keys went to " << where();
 }
 
-// Central Kurdish picked on the language page with the keys: the page says itself again, right
-// to left, with the keys still on the picked language, not on the sidebar's first entry.
-TEST_F(SettingsWalk, ALanguagePickedWithTheKeysKeepsThemOnItsLine)
-{
-    startAsOwner();
-    go(QStringLiteral("/settings/language"));
-    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
-    test::drainEvents();
-    ASSERT_TRUE(tabTo(QStringLiteral("language-row-ckb"))) << "Tab went to " << where();
-    key(Qt::Key_Return);
-    ASSERT_TRUE(test::processEventsUntil([&] { return window().layoutDirection() == Qt::RightToLeft; }, 5000));
-    test::processEventsUntil([] { return false; }, 800);
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->objectName().toStdString(), std::string("language-row-ckb")) << "the keys went to " << where();
-    // On down the list with Tab from there, as before the switch.
-    key(Qt::Key_Tab);
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->objectName().toStdString(), std::string("language-row-kmr")) << "Tab went to " << where();
-}
-
 } // namespace settings_walk_journey_test

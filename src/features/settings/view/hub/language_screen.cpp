@@ -10,7 +10,6 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/section_card.h"
-#include "ui/focus_by_name.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
@@ -146,8 +145,6 @@ void LanguageScreen::changeEvent(QEvent* event)
 void LanguageScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    // A language picked with the keys makes the page come again: they stay on its line.
-    const QString keys = m_page ? ui::keysNameIn(*m_page) : QString();
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -180,7 +177,6 @@ void LanguageScreen::rebuild()
             .storageKey = QStringLiteral("language-screen") },
         this);
     layout()->addWidget(m_page);
-    ui::keysBackByName(*m_page, keys);
 }
 
 } // namespace tarlex::settings_hub
