@@ -181,6 +181,10 @@ void FocusReturn::giveBack() const
     }
     if (QWidget* control = firstControlIn(*up)) {
         control->setFocus(Qt::OtherFocusReason);
+    } else if (!up->isWindow()) {
+        // The rebuilt controls are not shown yet (a layout shows what it takes on the next
+        // turn): the area holds the keys until its first control shows, then hands them on.
+        givePageTheKeys(*up);
     } else {
         up->setFocus(Qt::OtherFocusReason);
     }
