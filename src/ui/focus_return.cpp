@@ -24,6 +24,14 @@ bool takesFocusNow(const QWidget* widget)
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
 }
 
+// The window's child that `widget` lies on: a page's frame or one overlay.
+const QWidget* surfaceOf(const QWidget* widget)
+{
+    while (widget != nullptr && widget->parentWidget() != nullptr && !widget->parentWidget()->isWindow())
+        widget = widget->parentWidget();
+    return widget;
+}
+
 } // namespace
 
 QWidget* firstControlIn(QWidget& area)
@@ -205,7 +213,12 @@ bool FocusReturn::displaced() const
     }
     const QWidget* now = QApplication::focusWidget();
     const QWidget* area = survivor();
-    return area != nullptr && !area->isWindow() && !area->isAncestorOf(now) && !onShownOverlay(now);
+    if (area == nullptr || area->isWindow() || area->isAncestorOf(now))
+        return false;
+    // A further sheet the answer opened keeps the keys. The surface the area lies on does not:
+    // a sheet whose field opened this overlay hands the keys to its first control when the
+    // field goes with a rebuild, which is not a place the user chose.
+    return !onShownOverlay(now) || surfaceOf(now) == surfaceOf(area);
 }
 
 void FocusReturn::giveBack() const
@@ -228,6 +241,10 @@ void FocusReturn::giveBack() const
     }
     if (QWidget* control = firstControlIn(*up)) {
         control->setFocus(Qt::OtherFocusReason);
+    } else if (!up->isWindow()) {
+        // The rebuilt controls are not shown yet (a layout shows what it takes on the next
+        // turn): the area holds the keys until its first control shows, then hands them on.
+        givePageTheKeys(*up);
     } else {
         up->setFocus(Qt::OtherFocusReason);
     }

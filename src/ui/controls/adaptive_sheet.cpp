@@ -540,15 +540,22 @@ namespace {
 // The controls Tab stops at inside `parent`, in the order the sheet shows them: depth first,
 // each parent's children in the order they were added. Qt's focus chain follows the order
 // widgets were made in, and a body built anew (a form that rebuilds on a pick) would come
-// after the sheet's own buttons there.
+// after the sheet's own buttons there. A control made of parts (a spin box and its text) is one
+// stop: a part that hands its focus on counts as the widget it hands it to, which would
+// otherwise stand twice in the list, and Tab from it would land on itself again.
 void collectTabStops(const QWidget& parent, const QWidget& sheet, std::vector<QWidget*>& stops)
 {
     for (QObject* child : parent.children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (w == nullptr || w->isWindow() || !w->isVisibleTo(&sheet))
             continue;
-        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled())
-            stops.push_back(w);
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled()) {
+            QWidget* stop = w;
+            while (stop->focusProxy() != nullptr)
+                stop = stop->focusProxy();
+            if (std::find(stops.begin(), stops.end(), stop) == stops.end())
+                stops.push_back(stop);
+        }
         collectTabStops(*w, sheet, stops);
     }
 }

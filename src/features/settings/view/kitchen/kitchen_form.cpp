@@ -21,6 +21,7 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +213,21 @@ void KitchenForm::save()
 void KitchenForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // The control that had the keys goes with the old page: a switch turned with Space or a
+    // station added with Return would leave them to the sidebar. The new page repeats the old
+    // one's names, so they go to the same control there (a field by the named control that
+    // holds it, as every text field's input bears one name).
+    QString keysOwner;
+    QString keysName;
+    if (QWidget* had = QApplication::focusWidget(); had != nullptr && m_page != nullptr && m_page->isAncestorOf(had)) {
+        keysName = had->objectName();
+        for (QWidget* up = had; up != nullptr && up != m_page; up = up->parentWidget()) {
+            if (!up->objectName().isEmpty() && up->objectName() != QStringLiteral("field-input")) {
+                keysOwner = up->objectName();
+                break;
+            }
+        }
+    }
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -224,6 +240,16 @@ void KitchenForm::rebuild()
             .storageKey = QStringLiteral("kitchen-settings") },
         this);
     layout()->addWidget(m_page);
+    if (!keysOwner.isEmpty()) {
+        // The page builds its sections when it is first laid out, a turn later.
+        QTimer::singleShot(0, m_page, [page = m_page, keysOwner, keysName] {
+            auto* owner = page->findChild<QWidget*>(keysOwner);
+            QWidget* again
+                = owner == nullptr || owner->objectName() == keysName ? owner : owner->findChild<QWidget*>(keysName);
+            if (again != nullptr && again->isEnabled())
+                again->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 std::vector<QWidget*> KitchenForm::sections(QWidget& parent)

@@ -1,5 +1,6 @@
 #include "features/tables/reservations/view/time_pick_sheet.h"
 
+#include "ui/autofocus.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -7,6 +8,7 @@
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -16,13 +18,29 @@ namespace tarlex::tables_screens {
 
 namespace {
 
-// A clock field: "20:05", never "20:5".
+// A clock field: "20:05", never "20:5". Return takes what was typed into it, then picks the
+// time, as the sheet's button does: a spin box lets Return pass by, and it would end nowhere.
 class ClockSpinBox final : public QSpinBox {
 public:
-    using QSpinBox::QSpinBox;
+    ClockSpinBox(std::function<void()> onReturn, QWidget* parent)
+        : QSpinBox(parent)
+        , m_onReturn(std::move(onReturn))
+    {
+    }
 
 protected:
     QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QSpinBox::keyPressEvent(event);
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_onReturn) {
+            event->accept();
+            m_onReturn();
+        }
+    }
+
+private:
+    std::function<void()> m_onReturn;
 };
 
 } // namespace
@@ -41,12 +59,12 @@ TimePickBody::TimePickBody(int64_t minutes, std::function<void(int64_t)> onPicke
     rowWidget->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
-    m_hours = new ClockSpinBox(rowWidget);
+    m_hours = new ClockSpinBox([this] { pick(); }, rowWidget);
     m_hours->setObjectName(QStringLiteral("time-hours"));
     m_hours->setRange(0, 23);
     m_hours->setWrapping(true);
     m_hours->setValue(static_cast<int>(minutes / 60 % 24));
-    m_minutes = new ClockSpinBox(rowWidget);
+    m_minutes = new ClockSpinBox([this] { pick(); }, rowWidget);
     m_minutes->setObjectName(QStringLiteral("time-minutes"));
     m_minutes->setRange(0, 59);
     m_minutes->setWrapping(true);
@@ -58,6 +76,8 @@ TimePickBody::TimePickBody(int64_t minutes, std::function<void(int64_t)> onPicke
         box->setMinimumHeight(56);
     }
     m_hours->setDisplayIntegerBase(10);
+    // The keys start on the hours, so that the time is set with arrows, Tab and Return.
+    ui::autofocusSoon(*m_hours);
     m_minutes->setDisplayIntegerBase(10);
     row->addStretch(1);
     row->addWidget(m_hours);

@@ -1,0 +1,72 @@
+// A restaurant's floor plan arranged with the keys: a table added from the arrange bar and
+// saved with the keys leaves them on the new table's tools, where Tab and Return go on.
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace floor_plan_keys_journey_test {
+
+using namespace tarlex;
+
+class FloorPlanKeys : public journey::Journey {
+protected:
+    std::string focusName() const
+    {
+        QWidget* now = focused();
+        return now == nullptr
+            ? std::string("<none>")
+            : std::string(now->metaObject()->className()) + " '" + now->objectName().toStdString() + "'";
+    }
+    bool focusIn(const QString& name) const
+    {
+        for (QWidget* at = focused(); at != nullptr; at = at->parentWidget()) {
+            if (at->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(FloorPlanKeys, ATableAddedWithTheKeysLeavesThemOnItsTools)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    click(QStringLiteral("tables-arrange"));
+    click(QStringLiteral("arrange-new-table"));
+    ASSERT_NE(find(QStringLiteral("table-name")), nullptr);
+    test::drainEvents();
+    type(QStringLiteral("A"));
+
+    // Past the seats (minus, plus) and the two shapes to Save.
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(QStringLiteral("table-save"))) << "the keys are on " << focusName();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("table-name"), 0) == nullptr; }, 3000));
+    const QString name = scalar(QStringLiteral("SELECT name FROM restaurant_tables WHERE deleted_at IS NULL AND name "
+                                               "LIKE '%A'"))
+                             .toString();
+    ASSERT_TRUE(name.endsWith(QStringLiteral("A"))) << name.toStdString();
+
+    // The bar now holds the new table's tools, and the keys with it.
+    EXPECT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("arrange-smaller")); }, 2000))
+        << "after the save the keys are on " << focusName();
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(QStringLiteral("arrange-edit"))) << "Tab through the tools reached " << focusName();
+    key(Qt::Key_Return);
+    auto* field = find<QWidget>(QStringLiteral("table-name"), 3000);
+    ASSERT_NE(field, nullptr) << "Return on the edit tool opens the table's sheet";
+    auto* input = field->findChild<QLineEdit*>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text(), name);
+}
+
+} // namespace floor_plan_keys_journey_test

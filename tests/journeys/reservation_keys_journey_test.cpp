@@ -1,0 +1,80 @@
+// A restaurant's booking made with the keys: the time of a new reservation picked in its clock
+// sheet with the keys alone, as a waiter on the phone with a guest does.
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include "ui/controls/app_button.h"
+
+#include <QApplication>
+
+namespace reservation_keys_journey_test {
+
+using namespace tarlex;
+
+class ReservationKeys : public journey::Journey {
+protected:
+    std::string focusName() const
+    {
+        QWidget* now = focused();
+        return now == nullptr
+            ? std::string("<none>")
+            : std::string(now->metaObject()->className()) + " '" + now->objectName().toStdString() + "'";
+    }
+    bool focusIn(const QString& name) const
+    {
+        for (QWidget* at = focused(); at != nullptr; at = at->parentWidget()) {
+            if (at->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("de"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/settings/store"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+    click(QStringLiteral("store-reservations"));
+    click(QStringLiteral("store-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
+        << "reservations are switched on";
+    go(QStringLiteral("/tables/reservations"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
+    click(QStringLiteral("reservations-new"));
+    ASSERT_NE(find(QStringLiteral("reservation-name")), nullptr);
+    test::drainEvents();
+    type(QStringLiteral("Ali"));
+
+    // The guest's name, the table, the party's size (minus, plus), the day: then the time.
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(QStringLiteral("reservation-time"))) << "the keys are on " << focusName();
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("time-hours")), nullptr);
+    test::drainEvents();
+
+    // The clock opens with the keys on its hours; Tab goes on to the minutes, Return picks.
+    EXPECT_TRUE(focusIn(QStringLiteral("time-hours"))) << "the clock opens with the keys on " << focusName();
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(focusIn(QStringLiteral("time-minutes"))) << "Tab from the hours went to " << focusName();
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("time-hours"), 0) == nullptr; }, 3000))
+        << "Return in the clock left it open, the keys on " << focusName();
+
+    // Opened at 20:00, an hour back and five minutes on.
+    auto* time = find<ui::AppButton>(QStringLiteral("reservation-time"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(time->options().label.contains(QStringLiteral("19:05"))) << time->options().label.toStdString();
+    EXPECT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("reservation-time")); }, 2000))
+        << "after the pick the keys are on " << focusName();
+}
+
+} // namespace reservation_keys_journey_test
