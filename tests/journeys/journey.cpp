@@ -406,10 +406,11 @@ void Journey::clickText(const QString& text)
 
 void Journey::clickAt(QWidget& widget, QPoint local)
 {
-    const QPointer<QWidget> target(&widget);
+    QPointer<QWidget> target(&widget);
+    const QString name = widget.objectName();
     QWidget* top = widget.window();
     const bool middle = local.x() < 0;
-    const auto pointNow = [&] { return widget.mapTo(top, middle ? widget.rect().center() : local); };
+    const auto pointNow = [&] { return target->mapTo(top, middle ? target->rect().center() : local); };
     QPoint point = pointNow();
     QWidget* under = top->childAt(point);
     ASSERT_TRUE(isInside(under ? under : top, widget))
@@ -418,9 +419,17 @@ void Journey::clickAt(QWidget& widget, QPoint local)
         << (under ? under->objectName().toStdString() : std::string()) << " at " << location().toStdString();
     // The pointer's move lets the window lay out what was pending (rows or chips that came in
     // meanwhile move the control): the hand follows the control to where it is drawn when the
-    // button goes down, as the eye does.
+    // button goes down, as the eye does. A control built anew meanwhile (a countdown's button
+    // says its next second) is the one of the same name under the hand.
     for (int move = 0; move < 5; ++move) {
         QTest::mouseMove(top->windowHandle(), point);
+        if (!target && !name.isEmpty()) {
+            for (QWidget* up = top->childAt(point); up != nullptr && up != top; up = up->parentWidget())
+                if (up->objectName() == name) {
+                    target = up;
+                    break;
+                }
+        }
         ASSERT_TRUE(target) << "the control went away under the pointer at " << location().toStdString();
         const QPoint now = pointNow();
         if (now == point)
