@@ -36,6 +36,7 @@
 #include "l10n/delegates.h"
 #include "l10n/l10n.h"
 #include "platform/scanner/scanner_settings.h"
+#include "ui/container_scope.h"
 #include "ui/font_warmup.h"
 #include "ui/lock/lock_overlays.h"
 #include "ui/tarlex_theme.h"
@@ -141,6 +142,11 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     // when the root is a window's central widget: the language and the theme (with its layout
     // direction) belong to the window itself, so that they reach everything it shows.
     new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &scopeHost());
+    // A sheet builds its content inside the providers it finds above the widget that opens it.
+    // The window holds the one container of the program, the container every screen in it
+    // reads, so that a sheet opened from anything the window shows reads it too, whether or
+    // not the screen it stands on marks itself.
+    m_windowScope = &ui::attachContainerScope(scopeHost(), container);
     applyPreferences();
     // The fonts of the first screens are set up before the window shows (the splash is built
     // just below and the lock screen follows the bootstrap), the rest a few at a time in the
@@ -294,6 +300,9 @@ TarlexApp::~TarlexApp()
     delete m_view;
     m_view = nullptr;
     m_router.reset();
+    // The window may outlive the root (a test's window does): it no longer offers the
+    // container that goes with the root.
+    delete m_windowScope.data();
     m_container->dispose();
 }
 

@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ private:
     app_state::RouterView* m_view = nullptr;
     std::unique_ptr<app_state::AutoLock> m_autoLock;
     backup::DamageNoticeWatch* m_damageNotice = nullptr;
+    // The window's mark with the container, for the sheets drawn over the whole window.
+    QPointer<QObject> m_windowScope;
     std::vector<state::Subscription> m_subscriptions;
     bool m_tillOpen = false;
     bool m_watchingSearchIndex = false;

@@ -21,6 +21,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 
 #include <QFile>
@@ -148,6 +149,42 @@ TEST_F(AppRootTest, LockingClosesEverySheetBeforeTheLockScreen)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(result) << "closed as dismissed, never as a submitted form";
     EXPECT_EQ(app->router().currentLocation().path(), QStringLiteral("/lock"));
+}
+
+// A sheet's buttons stand outside its content, over the whole window and outside every screen:
+// a sheet opened from one of them (a second step of a form) is built inside the root's
+// providers all the same. The window outlives this root, and offers them no longer after it.
+TEST_F(AppRootTest, ASheetOpenedFromAnotherSheetsButtonsReadsTheRootsProviders)
+{
+    seedStore();
+    start();
+    unlockMember(app->container(), member(QStringLiteral("owner")));
+    test::drainEvents();
+    QPointer<QWidget> actions;
+    ui::showAdaptiveSheet(app->view().currentScreen(),
+        { .builder = [](QWidget& parent, ui::AdaptiveSheet&) { return new QLabel(QStringLiteral("first"), &parent); },
+            .actions = { [&actions](QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
+                actions = &parent;
+                return new QPushButton(QStringLiteral("next"), &parent);
+            } } });
+    test::drainEvents();
+    ASSERT_TRUE(actions);
+    ASSERT_FALSE(app->view().currentScreen()->isAncestorOf(actions));
+
+    state::ProviderContainer* built = nullptr;
+    ui::showAdaptiveSheet(actions,
+        { .builder = ui::scopedBuilder(
+              actions, [&built](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
+                  built = &container;
+                  return new QLabel(QStringLiteral("second"), &parent);
+              }) });
+    test::drainEvents();
+    EXPECT_EQ(built, &app->container());
+
+    app->container().notifier(sessionProvider).lock();
+    test::drainEvents();
+    app.reset();
+    EXPECT_EQ(ui::containerScopeOf(&window), nullptr);
 }
 
 TEST_F(AppRootTest, TheGuardLocksOnAChangedPinAndFollowsARename)

@@ -1,0 +1,104 @@
+// Dated stock as a shop owner keeps it in the program's own window: a delivery booked on the
+// product's page with the day it expires on, found again on the expiry page, and written off
+// there once the day has passed.
+
+#include "journey.h"
+
+#include "features/stock/view/expiry_list.h"
+#include "support/event_loop.h"
+#include "ui/lists/adaptive_list_view.h"
+
+#include <QDate>
+
+namespace dated_stock_journey_test {
+
+using namespace tarlex;
+
+namespace {
+
+const QString kMilk = QStringLiteral("4006381333931");
+
+} // namespace
+
+class DatedStock : public journey::Journey {
+protected:
+    // The product's page, its stock sheet opened from the main button, a delivery of
+    // `quantity` typed with the day it expires on (as the date field reads it); ends once the
+    // lot is in the file.
+    void receiveDated(const QString& productId, const QString& quantity, const QDate& expires)
+    {
+        go(QStringLiteral("/products/") + productId);
+        ASSERT_TRUE(reach(QStringLiteral("/products/") + productId)) << "at " << location().toStdString();
+        click(QStringLiteral("overview-main"));
+        ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
+        click(QStringLiteral("stock-op-PURCHASE"));
+        click(QStringLiteral("stock-qty"));
+        type(quantity);
+        if (!find(QStringLiteral("expiry-input"), 500))
+            click(QStringLiteral("expiry-add"));
+        click(QStringLiteral("expiry-input"));
+        type(expires.toString(QStringLiteral("dd.MM.yyyy")));
+        click(QStringLiteral("stock-submit"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return lotOf(productId).isValid(); }, 10000))
+            << "the delivery is booked as a dated lot";
+    }
+
+    QVariant lotOf(const QString& productId) const
+    {
+        return scalar(
+            QStringLiteral("SELECT id FROM stock_lots WHERE product_id = ? AND deleted_at IS NULL AND expiry_date "
+                           "IS NOT NULL"),
+            { productId });
+    }
+};
+
+// A lot whose day has passed stands on the expiry page with its write-off button; the button
+// opens the write-off sheet over the program's window, and its confirmation books the whole
+// lot out as expired.
+TEST_F(DatedStock, AnExpiredLotIsWrittenOffFromTheExpiryPage)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("Milk"), QStringLiteral("1500"), kMilk, journey::kScannerGapMs);
+    const QString product = productByBarcode(kMilk, "id").toString();
+    ASSERT_FALSE(product.isEmpty());
+    const QDate expired = QDate::currentDate().addDays(-10);
+    receiveDated(product, QStringLiteral("3"), expired);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString lot = lotOf(product).toString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT expiry_date FROM stock_lots WHERE id = ?"), { lot }).toString(),
+        expired.toString(Qt::ISODate));
+
+    go(QStringLiteral("/expiry"));
+    ASSERT_TRUE(reach(QStringLiteral("/expiry"))) << "at " << location().toStdString();
+    auto* list = find<ui::AdaptiveListView>(QStringLiteral("expiry-list"));
+    ASSERT_NE(list, nullptr) << "the lot is listed";
+    QRect button;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            button = list->model() && list->model()->rowCount() > 0 ? stock::expiryWriteOffRect(*list, 0) : QRect();
+            return !button.isEmpty();
+        },
+        5000))
+        << "the expired lot has its write-off button";
+    // The page lays its rows out once more as it settles: the button is clicked where it then
+    // stands, as a user's pointer finds it.
+    test::processEventsUntil([] { return false; }, 300);
+    button = stock::expiryWriteOffRect(*list, 0);
+    ASSERT_FALSE(button.isEmpty());
+    clickAt(*list->viewport(), button.center());
+
+    ASSERT_NE(find(QStringLiteral("writeoff-qty")), nullptr) << "the write-off sheet opens";
+    click(QStringLiteral("writeoff-submit"));
+    const QString writtenOff = QStringLiteral(
+        "SELECT COALESCE(SUM(qty_delta_milli), 0) FROM stock_movements WHERE lot_id = ? AND type_key = 'EXPIRED'");
+    EXPECT_TRUE(test::processEventsUntil([&] { return scalar(writtenOff, { lot }).toLongLong() == -3000; }, 5000))
+        << "the whole lot is written off: " << scalar(writtenOff, { lot }).toLongLong();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(SUM(qty_delta_milli), 0) FROM stock_movements WHERE lot_id = ?"),
+                  { lot })
+                  .toLongLong(),
+        0)
+        << "nothing of it is left in stock";
+}
+
+} // namespace dated_stock_journey_test
