@@ -11,24 +11,7 @@ namespace floor_plan_keys_journey_test {
 
 using namespace tarlex;
 
-class FloorPlanKeys : public journey::Journey {
-protected:
-    std::string focusName() const
-    {
-        QWidget* now = focused();
-        return now == nullptr
-            ? std::string("<none>")
-            : std::string(now->metaObject()->className()) + " '" + now->objectName().toStdString() + "'";
-    }
-    bool focusIn(const QString& name) const
-    {
-        for (QWidget* at = focused(); at != nullptr; at = at->parentWidget()) {
-            if (at->objectName() == name)
-                return true;
-        }
-        return false;
-    }
-};
+class FloorPlanKeys : public journey::Journey { };
 
 TEST_F(FloorPlanKeys, ATableAddedWithTheKeysLeavesThemOnItsTools)
 {
@@ -47,7 +30,7 @@ TEST_F(FloorPlanKeys, ATableAddedWithTheKeysLeavesThemOnItsTools)
     // Past the seats (minus, plus) and the two shapes to Save.
     for (int i = 0; i < 5; ++i)
         key(Qt::Key_Tab);
-    ASSERT_TRUE(focusIn(QStringLiteral("table-save"))) << "the keys are on " << focusName();
+    ASSERT_TRUE(keysWithin(QStringLiteral("table-save"))) << "the keys are on " << where();
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("table-name"), 0) == nullptr; }, 3000));
     const QString name = scalar(QStringLiteral("SELECT name FROM restaurant_tables WHERE deleted_at IS NULL AND name "
@@ -56,11 +39,11 @@ TEST_F(FloorPlanKeys, ATableAddedWithTheKeysLeavesThemOnItsTools)
     ASSERT_TRUE(name.endsWith(QStringLiteral("A"))) << name.toStdString();
 
     // The bar now holds the new table's tools, and the keys with it.
-    EXPECT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("arrange-smaller")); }, 2000))
-        << "after the save the keys are on " << focusName();
+    EXPECT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("arrange-smaller")); }, 2000))
+        << "after the save the keys are on " << where();
     for (int i = 0; i < 4; ++i)
         key(Qt::Key_Tab);
-    ASSERT_TRUE(focusIn(QStringLiteral("arrange-edit"))) << "Tab through the tools reached " << focusName();
+    ASSERT_TRUE(keysWithin(QStringLiteral("arrange-edit"))) << "Tab through the tools reached " << where();
     key(Qt::Key_Return);
     auto* field = find<QWidget>(QStringLiteral("table-name"), 3000);
     ASSERT_NE(field, nullptr) << "Return on the edit tool opens the table's sheet";

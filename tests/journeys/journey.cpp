@@ -397,6 +397,29 @@ QWidget* Journey::findRowText(const QString& text, int ms) const
         ms);
 }
 
+std::string Journey::where() const
+{
+    QWidget* now = focused();
+    if (now == nullptr)
+        return "<none>";
+    std::string text = now->metaObject()->className();
+    text += " '" + now->objectName().toStdString() + "'";
+    for (QWidget* up = now->parentWidget(); up != nullptr; up = up->parentWidget())
+        if (!up->objectName().isEmpty()) {
+            text += " in " + up->objectName().toStdString();
+            break;
+        }
+    return text;
+}
+
+bool Journey::keysWithin(const QString& name) const
+{
+    for (QWidget* at = focused(); at != nullptr; at = at->parentWidget())
+        if (at->objectName() == name)
+            return true;
+    return false;
+}
+
 void Journey::clickText(const QString& text)
 {
     QWidget* target = findText(text);

@@ -100,6 +100,11 @@ protected:
     void wheel(QWidget& widget, int notches, QPoint local = QPoint(-1, -1));
     // The widget that has the keyboard focus now.
     QWidget* focused() const;
+    // The control with the keys as a failure message names it: its class, its name and its
+    // nearest named parent; "<none>" when no control has them.
+    std::string where() const;
+    // Whether the keys are on the control of that name or inside it.
+    bool keysWithin(const QString& name) const;
     // The number of lines the till's cart says it holds, as it reads; empty off the till.
     QString cartCount() const;
     // Waits until the till's cart says it holds `count` lines.

@@ -12,13 +12,6 @@ using namespace tarlex;
 
 class KitchenKeys : public journey::Journey {
 protected:
-    std::string focusName() const
-    {
-        QWidget* now = focused();
-        return now == nullptr
-            ? std::string("<none>")
-            : std::string(now->metaObject()->className()) + " '" + now->objectName().toStdString() + "'";
-    }
     bool focusIn(const QString& prefix) const
     {
         for (QWidget* at = focused(); at != nullptr; at = at->parentWidget()) {
@@ -39,16 +32,16 @@ TEST_F(KitchenKeys, TheKitchenSwitchTurnedWithSpaceKeepsTheKeysOnThePage)
     ASSERT_TRUE(reach(QStringLiteral("/settings/kitchen")));
     ASSERT_NE(find(QStringLiteral("kitchen-switch")), nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("kitchen-switch")); }, 3000))
-        << "the page opens with the keys on " << focusName();
+        << "the page opens with the keys on " << where();
 
     key(Qt::Key_Space);
     ASSERT_NE(find(QStringLiteral("kitchen-stations")), nullptr) << "the kitchen is on and shows its stations";
     EXPECT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("kitchen-switch")); }, 2000))
-        << "after Space the keys are on " << focusName();
+        << "after Space the keys are on " << where();
     key(Qt::Key_Tab);
-    EXPECT_TRUE(focusIn(QStringLiteral("kitchen-name-"))) << "Tab from the switch went to " << focusName();
+    EXPECT_TRUE(focusIn(QStringLiteral("kitchen-name-"))) << "Tab from the switch went to " << where();
     key(Qt::Key_Tab);
-    EXPECT_TRUE(focusIn(QStringLiteral("kitchen-auto-"))) << "Tab from the station's name went to " << focusName();
+    EXPECT_TRUE(focusIn(QStringLiteral("kitchen-auto-"))) << "Tab from the station's name went to " << where();
 }
 
 } // namespace kitchen_keys_journey_test

@@ -23,21 +23,6 @@ protected:
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         signInWithTheKeys(pin == QStringLiteral("2947") ? 1 : 0, pin);
     }
-    // The focused widget as a failure message names it.
-    std::string where() const
-    {
-        QWidget* f = focused();
-        if (!f)
-            return "<none>";
-        std::string s = f->metaObject()->className();
-        s += " '" + f->objectName().toStdString() + "'";
-        for (QWidget* up = f->parentWidget(); up; up = up->parentWidget())
-            if (!up->objectName().isEmpty()) {
-                s += " in " + up->objectName().toStdString();
-                break;
-            }
-        return s;
-    }
 };
 
 // A payment on account typed and sent with Return: the customer's page says itself again with

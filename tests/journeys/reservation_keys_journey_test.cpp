@@ -12,24 +12,7 @@ namespace reservation_keys_journey_test {
 
 using namespace tarlex;
 
-class ReservationKeys : public journey::Journey {
-protected:
-    std::string focusName() const
-    {
-        QWidget* now = focused();
-        return now == nullptr
-            ? std::string("<none>")
-            : std::string(now->metaObject()->className()) + " '" + now->objectName().toStdString() + "'";
-    }
-    bool focusIn(const QString& name) const
-    {
-        for (QWidget* at = focused(); at != nullptr; at = at->parentWidget()) {
-            if (at->objectName() == name)
-                return true;
-        }
-        return false;
-    }
-};
+class ReservationKeys : public journey::Journey { };
 
 TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
 {
@@ -54,27 +37,27 @@ TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
     // The guest's name, the table, the party's size (minus, plus), the day: then the time.
     for (int i = 0; i < 5; ++i)
         key(Qt::Key_Tab);
-    ASSERT_TRUE(focusIn(QStringLiteral("reservation-time"))) << "the keys are on " << focusName();
+    ASSERT_TRUE(keysWithin(QStringLiteral("reservation-time"))) << "the keys are on " << where();
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("time-hours")), nullptr);
     test::drainEvents();
 
     // The clock opens with the keys on its hours; Tab goes on to the minutes, Return picks.
-    EXPECT_TRUE(focusIn(QStringLiteral("time-hours"))) << "the clock opens with the keys on " << focusName();
+    EXPECT_TRUE(keysWithin(QStringLiteral("time-hours"))) << "the clock opens with the keys on " << where();
     key(Qt::Key_Down);
     key(Qt::Key_Tab);
-    EXPECT_TRUE(focusIn(QStringLiteral("time-minutes"))) << "Tab from the hours went to " << focusName();
+    EXPECT_TRUE(keysWithin(QStringLiteral("time-minutes"))) << "Tab from the hours went to " << where();
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("time-hours"), 0) == nullptr; }, 3000))
-        << "Return in the clock left it open, the keys on " << focusName();
+        << "Return in the clock left it open, the keys on " << where();
 
     // Opened at 20:00, an hour back and five minutes on.
     auto* time = find<ui::AppButton>(QStringLiteral("reservation-time"));
     ASSERT_NE(time, nullptr);
     EXPECT_TRUE(time->options().label.contains(QStringLiteral("19:05"))) << time->options().label.toStdString();
-    EXPECT_TRUE(test::processEventsUntil([&] { return focusIn(QStringLiteral("reservation-time")); }, 2000))
-        << "after the pick the keys are on " << focusName();
+    EXPECT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("reservation-time")); }, 2000))
+        << "after the pick the keys are on " << where();
 }
 
 } // namespace reservation_keys_journey_test

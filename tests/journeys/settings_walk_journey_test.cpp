@@ -17,20 +17,6 @@ protected:
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         signInWithTheKeys(0, QStringLiteral("6058"));
     }
-    std::string where() const
-    {
-        QWidget* f = focused();
-        if (!f)
-            return "<none>";
-        std::string s = f->metaObject()->className();
-        s += " '" + f->objectName().toStdString() + "'";
-        for (QWidget* up = f->parentWidget(); up; up = up->parentWidget())
-            if (!up->objectName().isEmpty()) {
-                s += " in " + up->objectName().toStdString();
-                break;
-            }
-        return s;
-    }
     bool tabTo(const QString& name, int most = 60)
     {
         for (int tab = 0; tab < most && !(focused() && focused()->objectName() == name); ++tab)
