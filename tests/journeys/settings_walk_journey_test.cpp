@@ -85,4 +85,24 @@ TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
         << "the keys went to " << where();
 }
 
+// A printer added with the keys: Return on the receipt printer's tile goes on to the list of
+// printers found, and the keys go on with the sheet into that step. They fell to the sheet's
+// close button, where the next Return closed the sheet.
+TEST_F(SettingsWalk, TheAddPrinterSheetsStepsKeepTheKeys)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/printer"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
+    // A shop without a printer offers the first one in the page's empty state.
+    clickText(QStringLiteral("Add printer"));
+    ASSERT_NE(find(QStringLiteral("printer-type-step")), nullptr);
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("printer-type-receipt"), 10)) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("printer-type-step"), 0) == nullptr; }, 3000))
+        << "Return stayed on the printer's type";
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(keysWithin(QStringLiteral("add-printer-flow"))) << "the keys went to " << where();
+}
+
 } // namespace settings_walk_journey_test

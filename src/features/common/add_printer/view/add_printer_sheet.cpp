@@ -15,9 +15,11 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/focus_return.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -57,10 +59,15 @@ AddPrinterFlowView::~AddPrinterFlowView()
 
 void AddPrinterFlowView::rebuild()
 {
+    // A step left with the keys hands them on to the next step: hidden, the old one would pass
+    // them to the sheet's close button, where the next Return closes the sheet.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keysInStep = m_step && focus && m_step->isAncestorOf(focus);
     // The old step may be the sender of the change (a tile's press): it goes on the next turn.
     if (m_step) {
         ui::retireFromLayout(*layout(), m_step);
     }
+    m_part = nullptr;
     switch (m_flow->step()) {
     case AddPrinterStep::type:
         m_step = buildType();
@@ -85,6 +92,20 @@ void AddPrinterFlowView::rebuild()
     m_step->setProperty("addPrinterStep", static_cast<int>(m_flow->step()));
     layout()->addWidget(m_step);
     m_step->show();
+    if (!keysInStep)
+        return;
+    // A field the step gave the keys itself keeps them; otherwise its first control takes them,
+    // past the way back.
+    const QWidget* now = QApplication::focusWidget();
+    if (now && m_step->isAncestorOf(now))
+        return;
+    QWidget* first = m_part ? ui::firstControlIn(*m_part) : nullptr;
+    if (first == nullptr)
+        first = ui::firstControlIn(*m_step);
+    if (first != nullptr)
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* AddPrinterFlowView::column(QWidget* backLink, QWidget* part)
@@ -99,6 +120,7 @@ QWidget* AddPrinterFlowView::column(QWidget* backLink, QWidget* part)
     }
     part->setParent(holder);
     column->addWidget(part);
+    m_part = part;
     column->addStretch(1);
     return holder;
 }

@@ -47,6 +47,8 @@ private:
     state::ProviderContainer& m_container;
     std::unique_ptr<AddPrinterFlow> m_flow;
     QWidget* m_step = nullptr;
+    // The step's own content under its way back, when it has one.
+    QWidget* m_part = nullptr;
 };
 
 // Opens the flow over the window of `context`, reading and writing the very providers of the
