@@ -32,7 +32,21 @@ AppLocalizations en()
     return lookupAppLocalizations(AppLocale(QStringLiteral("en")));
 }
 
-class ProductFormJourney : public journey::Journey { };
+class ProductFormJourney : public journey::Journey {
+protected:
+    // A corner shop with one product, Tea, at its products list; `id` is the tea's.
+    void teaAtTheProductsList(QString& id)
+    {
+        start();
+        setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+        addProduct(
+            QStringLiteral("Tea"), QStringLiteral("1500"), QStringLiteral("4006381333931"), journey::kScannerGapMs);
+        id = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
+        ASSERT_FALSE(id.isEmpty());
+        go(QStringLiteral("/products"));
+        ASSERT_TRUE(reach(QStringLiteral("/products")));
+    }
+};
 
 // Opened from the products list, the form builds its sections once, at the width it shows at
 // (wide: the picture beside the basics), and the keys are on the name field.
@@ -63,13 +77,9 @@ TEST_F(ProductFormJourney, TheFormIsBuiltOnceAtTheWidthItShowsAt)
 // typed at once land at the end of its name.
 TEST_F(ProductFormJourney, AnEditedProductIsReadAsideAndTheKeysLandInItsName)
 {
-    start();
-    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
-    addProduct(QStringLiteral("Tea"), QStringLiteral("1500"), QStringLiteral("4006381333931"), journey::kScannerGapMs);
-    const QString id = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
-    ASSERT_FALSE(id.isEmpty());
-    go(QStringLiteral("/products"));
-    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    QString id;
+    teaAtTheProductsList(id);
+    ASSERT_FALSE(HasFatalFailure());
     test::drainEvents();
 
     // Every read the interface thread's connection makes from here on.
@@ -111,13 +121,9 @@ TEST_F(ProductFormJourney, AnEditedProductIsReadAsideAndTheKeysLandInItsName)
 // back button (a space would have left the editor).
 TEST_F(ProductFormJourney, KeysTypedWhileTheEditedProductLoadsLandInItsName)
 {
-    start();
-    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
-    addProduct(QStringLiteral("Tea"), QStringLiteral("1500"), QStringLiteral("4006381333931"), journey::kScannerGapMs);
-    const QString id = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
-    ASSERT_FALSE(id.isEmpty());
-    go(QStringLiteral("/products"));
-    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    QString id;
+    teaAtTheProductsList(id);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(find(QStringLiteral("products-list")), nullptr);
     const QString path = QStringLiteral("/products/%1/edit").arg(id);
     typeAsTheNextPageShows(QStringLiteral(" green"));

@@ -17,13 +17,13 @@
 #include "ui/customers/currency_picker.h"
 #include "ui/customers/form_sheet.h"
 #include "ui/expenses/expense_widgets.h"
+#include "ui/focus_by_name.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/text_controller.h"
 #include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,8 +122,7 @@ void ExpenseForm::rebuild()
 {
     // A pick made with the keys rebuilds the form under them: they stay on the control of the
     // same name (the tile just picked), not wherever Qt hands them when the old body hides.
-    QWidget* focus = QApplication::focusWidget();
-    const QString focused = m_body && focus && m_body->isAncestorOf(focus) ? focus->objectName() : QString();
+    const QString keys = m_body ? ui::keysNameIn(*m_body) : QString();
     if (m_body) {
         ui::retireFromLayout(*m_column, m_body);
     }
@@ -209,9 +208,7 @@ void ExpenseForm::rebuild()
     column->addWidget(drawerRow(m_body));
     m_column->addWidget(m_body);
     m_body->show();
-    if (!focused.isEmpty())
-        if (auto* again = m_body->findChild<QWidget*>(focused); again && again->isEnabled())
-            again->setFocus(Qt::OtherFocusReason);
+    ui::keysBackByName(*m_body, keys);
 }
 
 QWidget* ExpenseForm::categoryGrid(QWidget* parent)
