@@ -84,7 +84,7 @@ TEST_F(PaidCart, ASaleRemovesItsSavedCartInItsOwnCommit)
     EXPECT_FALSE(cartSaved()) << "the paid cart stays saved";
     std::vector<TableSet> withCart;
     for (const TableSet& tables : commits) {
-        if (tables.contains(QStringLiteral("kv")))
+        if (tables.contains(rowMark(QStringLiteral("kv"), QStringLiteral("pos.openCart"))))
             withCart.push_back(tables);
     }
     ASSERT_EQ(withCart.size(), 1u) << "commits that wrote the saved cart";

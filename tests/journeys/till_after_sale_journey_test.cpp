@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace till_after_sale_journey_test {
@@ -51,6 +52,45 @@ private:
 
     sqlite3* m_handle;
     std::atomic<int> m_count = 0;
+};
+
+// The settings' reads (a key of `kv`, as its value is bound) that run on a connection while this
+// lives, each as the statement with its key filled in.
+class SettingReads {
+public:
+    explicit SettingReads(sqlite3* handle)
+        : m_handle(handle)
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &SettingReads::onStatement, this);
+    }
+    ~SettingReads() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    SettingReads(const SettingReads&) = delete;
+    SettingReads& operator=(const SettingReads&) = delete;
+
+    std::vector<std::string> reads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
+
+private:
+    static int onStatement(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<SettingReads*>(context);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        const char* sql = sqlite3_sql(stmt);
+        if (!sql || !sqlite3_stmt_readonly(stmt) || std::string_view(sql).find("\"kv\"") == std::string_view::npos)
+            return 0;
+        char* expanded = sqlite3_expanded_sql(stmt);
+        const std::lock_guard lock(self->m_mutex);
+        self->m_reads.emplace_back(expanded ? expanded : sql);
+        sqlite3_free(expanded);
+        return 0;
+    }
+
+    sqlite3* m_handle;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_reads;
 };
 
 class TillAfterSale : public journey::Journey {
@@ -161,6 +201,46 @@ TEST_F(TillAfterSale, TheTilesStockAndTheQuickListFollowEachSaleReadOnAWorker)
         })) << "the quick list names the latest seller, before the one sold before it";
     }
     EXPECT_EQ(pageReads.count(), 0) << "the interface thread read the product page again";
+}
+
+// A sale writes the invoice counter and drops the saved cart, both in the device's settings
+// table. The settings the screens watch (the device's profile, its printers, labels, scanner, the
+// till's design) are read on the interface thread, so a sale must not wake them: at a large
+// file one such read of a cold page took longer than a frame.
+TEST_F(TillAfterSale, ASaleReadsNoneOfTheDevicesSettingsAgainOnTheInterfaceThread)
+{
+    startTheDemoPharmacy();
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(2, QStringLiteral("3872"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return grid()->view() == pos::ProductResults::View::grid && grid()->cellsInView().second > 0; }));
+    const std::vector<QString> sold = twoToSell();
+    ASSERT_FALSE(sold.empty());
+    // The first sale's after-effects (the quick list, the tile's stock) settle before the count.
+    sell(sold.front());
+    ASSERT_FALSE(HasFatalFailure());
+    const int64_t before = *tileStock(sold.back());
+
+    std::vector<std::string> reads;
+    {
+        const SettingReads seen(container().read(appDatabaseProvider)->db().handle());
+        sell(sold.back());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::processEventsUntil([&] { return tileStock(sold.back()) == before - 1000; }));
+        test::processEventsUntil([] { return false; }, 300);
+        reads = seen.reads();
+    }
+    // Not a watch's: the receipt's print asks for its printer, and the demo bar of the till's
+    // header asks once whether a notice is due.
+    const auto asked = [](const std::string& read) {
+        return read.find("'printerSettings'") != std::string::npos
+            || read.find("'demo.referralUnknown'") != std::string::npos;
+    };
+    std::erase_if(reads, asked);
+    EXPECT_TRUE(reads.empty()) << "settings read again on the interface thread: " << ::testing::PrintToString(reads);
 }
 
 } // namespace

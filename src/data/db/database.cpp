@@ -436,6 +436,33 @@ void Database::notify(TableSet tables)
     m_notifying = false;
 }
 
+QString rowMark(const QString& table, const QString& key)
+{
+    return table + QLatin1Char('#') + key;
+}
+
+bool touches(const TableSet& watched, const TableSet& written)
+{
+    for (const QString& name : watched) {
+        if (written.count(name))
+            return true;
+        const qsizetype mark = name.indexOf(QLatin1Char('#'));
+        if (mark >= 0) {
+            // One row watched: a write of the whole table reaches it.
+            if (written.count(name.left(mark)))
+                return true;
+            continue;
+        }
+        // The whole table watched: a write of any of its rows reaches it. The set is sorted, so
+        // its row marks stand together right after the prefix.
+        const QString rows = name + QLatin1Char('#');
+        const auto first = written.lower_bound(rows);
+        if (first != written.end() && first->startsWith(rows))
+            return true;
+    }
+    return false;
+}
+
 QString escapeLike(const QString& text)
 {
     QString out;

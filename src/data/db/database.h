@@ -28,6 +28,14 @@ class WatchHub;
 
 using TableSet = std::set<QString>;
 
+// The name a write of one row gives to the tables it marks, for readers that watch that row
+// alone (a setting's key in `kv`): it wakes them and every reader of the whole table, but no
+// reader of another row. A write marked with the table's own name wakes every reader of any of
+// its rows. A table's name holds no '#'.
+QString rowMark(const QString& table, const QString& key);
+// Whether writes that marked `written` touch what a reader of `watched` reads.
+bool touches(const TableSet& watched, const TableSet& written);
+
 // One SQLite connection: prepared-statement cache, nested transactions and the
 // table-change notifier. Writers record the tables they write (markWritten); the
 // notifier fires once after the outermost commit with all of them, and never after a

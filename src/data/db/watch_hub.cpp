@@ -26,15 +26,6 @@ constexpr int kReadWorkers = 2;
 // microseconds of work).
 constexpr int kProgressSteps = 1000;
 
-bool intersects(const TableSet& a, const TableSet& b)
-{
-    for (const QString& table : a) {
-        if (b.count(table))
-            return true;
-    }
-    return false;
-}
-
 // A listener's or a read's failure must not leave through the event loop (Qt does not
 // carry exceptions through it); it is logged and the other listeners still hear.
 template <class F> void runGuarded(const char* what, F&& work)
@@ -268,7 +259,7 @@ void WatchHub::flush()
         ids.push_back(id);
     for (const int id : ids) {
         const auto it = m_listeners.find(id); // an earlier listener may have ended this one
-        if (it == m_listeners.end() || !intersects(it->second.tables, written))
+        if (it == m_listeners.end() || !touches(it->second.tables, written))
             continue;
         const std::function<void(const TableSet&)> call = it->second.call;
         runGuarded("change listener", [&] { call(written); });

@@ -9,6 +9,7 @@
 #include "core/json_text.h"
 #include "data/db/database.h"
 #include "data/db/generated/local_tables.g.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 
 #include <QFileInfo>
@@ -147,17 +148,13 @@ std::optional<QString> KvRepository::read(const QString& key)
 
 void KvRepository::write(const QString& key, const std::optional<QString>& value)
 {
-    if (!value) {
-        remove(m_app.db(), KvEntriesTable(), QStringLiteral("\"key\" = ?"), { key });
-        return;
-    }
-    insert(m_app.db(), KvEntriesTable(), KvEntriesCompanion::insert(key, *value), InsertMode::insertOrUpdate);
+    writeKvEntry(m_app.db(), key, value);
 }
 
 Watch<std::optional<QString>> KvRepository::watch(const QString& key, WatchListener<std::optional<QString>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<QString>>>(
-        m_app.db(), TableSet { kKvTable }, [this, key] { return read(key); }, std::move(listener));
+        m_app.db(), TableSet { rowMark(kKvTable, key) }, [this, key] { return read(key); }, std::move(listener));
 }
 
 int64_t wallMillis(const AppClock& clock)

@@ -30,9 +30,6 @@ class DeviceIdentity;
 class DevicePreferences;
 class SyncProgress;
 
-// A watch of one key: the value now, then again after every committed change of `kv` (of any
-// key, so the same value may arrive several times in a row).
-
 // One key of the store with its codec. Null stays null both ways; a row exists exactly while
 // the key has a value.
 template <class T> class KvField {
@@ -51,6 +48,8 @@ public:
 
     std::optional<T> get() const;
     void set(const std::optional<T>& value);
+    // The value now, then again after every committed write of this key (the same value may
+    // arrive several times in a row) and after a write of the whole table.
     Watch<std::optional<T>> watch(WatchListener<std::optional<T>> listener) const;
 
     // Text to value; none for a text the codec cannot read (decoding stored text never fails).
@@ -133,8 +132,10 @@ public:
     KvRepository& operator=(const KvRepository&) = delete;
 
     std::optional<QString> read(const QString& key);
-    // None deletes the row; a text inserts it or replaces its value. One statement each.
+    // None deletes the row; a text inserts it or replaces its value. One statement each; the
+    // write wakes the watches of its key and of the whole table.
     void write(const QString& key, const std::optional<QString>& value);
+    // The key's text now, then after every write of the key or of the whole table.
     Watch<std::optional<QString>> watch(const QString& key, WatchListener<std::optional<QString>> listener);
 
     AppDatabase& database() { return m_app; }
@@ -173,7 +174,7 @@ template <class T> void KvField<T>::set(const std::optional<T>& value)
 template <class T> Watch<std::optional<T>> KvField<T>::watch(WatchListener<std::optional<T>> listener) const
 {
     return std::make_unique<WatchedQuery<std::optional<T>>>(
-        m_repository.database().db(), TableSet { QStringLiteral("kv") },
+        m_repository.database().db(), TableSet { rowMark(QStringLiteral("kv"), m_key) },
         [this]() -> std::optional<T> {
             const std::optional<QString> text = m_repository.read(m_key);
             return text ? decode(*text) : std::nullopt;

@@ -25,7 +25,7 @@ const QString kTerminalId = QStringLiteral("terminalId");
 
 void writeKv(AppDatabase& app, const QString& key, const QString& value)
 {
-    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrUpdate);
+    writeKvEntry(app.db(), key, value);
 }
 
 void notNegative(const char* name, int64_t value)

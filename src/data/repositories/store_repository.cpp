@@ -1,6 +1,7 @@
 #include "data/repositories/store_repository.h"
 
 #include "core/rbac/staff_rules.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/store_fields.h"
@@ -75,8 +76,7 @@ QStringList StoreRepository::updateStoreSettings(
                 if (names.contains(field))
                     ordered.append(field);
             }
-            insert(db, m_app.kvEntries(), KvEntriesCompanion::insert(key, encodeStoreFields(ordered)),
-                InsertMode::insertOrReplace);
+            writeKvEntry(db, key, encodeStoreFields(ordered));
             m_ctx.mark(SyncKind::store, store->id, now);
         }
         return changed;

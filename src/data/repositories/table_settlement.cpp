@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/db/table_rules/order_vat_number.h"
 #include "data/repositories/order_repository.h"
@@ -168,9 +169,7 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
             rounds.push_back(id.toStdString());
         const Json record = { { "orderId", paid.id.toStdString() }, { "tableId", draft.tableId.toStdString() },
             { "roundIds", rounds } };
-        insert(m_app.db(), m_app.kvEntries(),
-            KvEntriesCompanion::insert(settlementKey, QString::fromStdString(record.dump())),
-            InsertMode::insertOrUpdate);
+        writeKvEntry(m_app.db(), settlementKey, QString::fromStdString(record.dump()));
         m_ctx.mark(SyncKind::tableSettlements, draft.settlementId, now);
 
         if (draft.debtMinor > 0) {

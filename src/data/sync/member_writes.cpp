@@ -1,6 +1,7 @@
 #include "data/sync/member_writes.h"
 
 #include "core/errors.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 
@@ -15,8 +16,7 @@ MemberWrites::MemberWrites(AppDatabase& database, OutboxDao& outbox, const Clock
 
 void MemberWrites::putMarker(const QString& key)
 {
-    insert(m_app.db(), m_app.kvEntries(), KvEntriesCompanion::insert(key, QStringLiteral("1")),
-        InsertMode::insertOrReplace);
+    writeKvEntry(m_app.db(), key, QStringLiteral("1"));
 }
 
 void MemberWrites::create(const NewMember& member)

@@ -71,7 +71,7 @@ void applyPulledOrder(AppDatabase& app, const Clock& clock, const PulledOrder& p
 {
     const QString& id = pulled.id();
     if (guard.staleBillIds.erase(id))
-        remove(app.db(), app.kvEntries(), QStringLiteral("key = ?"), { KvKeys::staleBill(id) });
+        writeKvEntry(app.db(), KvKeys::staleBill(id), std::nullopt);
     // The bill was settled here; until the settlement is acknowledged the local one stands.
     if (guard.settlingOrderIds.count(id))
         return;
@@ -139,9 +139,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
             highest = number;
     }
     if (highest && *highest > counter) {
-        insert(app.db(), app.kvEntries(),
-            KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::number(*highest)),
-            InsertMode::insertOrUpdate);
+        writeKvEntry(app.db(), QStringLiteral("invoiceSeq"), QString::number(*highest));
     }
 }
 

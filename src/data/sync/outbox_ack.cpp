@@ -19,13 +19,13 @@ using Json = nlohmann::ordered_json;
 
 void ackDeleteKv(AppDatabase& app, const QString& key)
 {
-    remove(app.db(), app.kvEntries(), QStringLiteral("key = ?"), { key });
+    writeKvEntry(app.db(), key, std::nullopt);
 }
 
 void ackWriteKv(AppDatabase& app, const QString& key, const Json& value)
 {
     const QString text = QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, text), InsertMode::insertOrReplace);
+    writeKvEntry(app.db(), key, text);
 }
 
 // A marker's JSON object; anything unreadable is an empty object.

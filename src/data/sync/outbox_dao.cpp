@@ -27,7 +27,7 @@ int64_t countOf(Database& db, const QString& sql, const std::vector<SqlValue>& a
 
 void deleteKv(AppDatabase& app, const QString& key)
 {
-    remove(app.db(), app.kvEntries(), QStringLiteral("key = ?"), { key });
+    writeKvEntry(app.db(), key, std::nullopt);
 }
 
 } // namespace

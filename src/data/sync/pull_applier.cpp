@@ -32,7 +32,7 @@ struct KindStep {
 
 void putKv(AppDatabase& app, const QString& key, const QString& value)
 {
-    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrReplace);
+    writeKvEntry(app.db(), key, value);
 }
 
 QString entityIdOf(const Json& entry)

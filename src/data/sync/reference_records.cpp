@@ -37,7 +37,7 @@ Json deviceFromPull(const Json& record)
 
 void putReferenceKv(AppDatabase& app, const QString& key, const QString& value)
 {
-    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrReplace);
+    writeKvEntry(app.db(), key, value);
 }
 
 QString idListText(const QSet<QString>& ids)

@@ -107,8 +107,7 @@ std::optional<Json> SyncStore::readFrozen(const QString& batchId)
 void SyncStore::freeze(const QString& batchId, const Json& body)
 {
     const QString text = QString::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
-    insert(m_app.db(), m_app.kvEntries(), KvEntriesCompanion::insert(KvKeys::pushBody(batchId), text),
-        InsertMode::insertOrUpdate);
+    writeKvEntry(m_app.db(), KvKeys::pushBody(batchId), text);
 }
 
 void SyncStore::promoteConfirmed()

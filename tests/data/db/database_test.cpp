@@ -220,6 +220,38 @@ TEST_F(DatabaseLayer, LikePatternsMatchWildcardsLiterally)
     EXPECT_EQ(matches(QStringLiteral("k\\s")), SqlValue(int64_t { 1 }));
 }
 
+// A row's write reaches the readers of that row and of its table; a write of the table reaches
+// the readers of every row of it; rows of another table that shares the name's beginning do not.
+TEST(WrittenTables, ARowMarkTouchesItsRowAndItsTableOnly)
+{
+    const QString kv = QStringLiteral("kv");
+    const QString theme = rowMark(kv, QStringLiteral("themeMode"));
+    const QString cart = rowMark(kv, QStringLiteral("cart"));
+    struct Case {
+        const char* what;
+        TableSet watched;
+        TableSet written;
+        bool touched;
+    };
+    const std::vector<Case> cases {
+        { "its row", { theme }, { cart, theme }, true },
+        { "another row", { theme }, { cart }, false },
+        { "the whole table", { theme }, { kv }, true },
+        { "a table watched, one of its rows written", { kv }, { cart }, true },
+        { "a table watched, a row of a longer-named table written", { kv },
+            { rowMark(QStringLiteral("kvx"), QStringLiteral("a")) }, false },
+        { "a row of a longer-named table watched, the table written",
+            { rowMark(QStringLiteral("kvx"), QStringLiteral("a")) }, { kv }, false },
+        { "another table", { theme, QStringLiteral("orders") }, { QStringLiteral("products") }, false },
+        { "one of several", { theme, QStringLiteral("orders") }, { QStringLiteral("orders") }, true },
+        { "nothing written", { kv }, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(touches(c.watched, c.written), c.touched);
+    }
+}
+
 TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
 {
     QTemporaryDir dir;

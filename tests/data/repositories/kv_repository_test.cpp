@@ -2,8 +2,10 @@
 
 #include "../table_fixture.h"
 #include "core/state/provider_container.h"
+#include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/repositories/repo_support.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
@@ -62,13 +64,56 @@ TEST_F(KvRepositoryTest, AFieldWatchFollowsItsKeyUntilItIsDeleted)
     EXPECT_EQ(seen[1], 5);
     EXPECT_EQ(seen[2], std::nullopt);
     EXPECT_EQ(kv->read(QStringLiteral("autoLockMinutes")), std::nullopt);
+}
 
-    // A raw watch of another key hears every change of the table and repeats its value.
-    std::vector<std::optional<QString>> raw;
-    auto rawWatch = kv->watch(QStringLiteral("themeMode"), [&](const std::optional<QString>& v) { raw.push_back(v); });
-    kv->write(QStringLiteral("locale"), QStringLiteral("en"));
-    drainEvents();
-    EXPECT_EQ(raw, (std::vector<std::optional<QString>> { std::nullopt, std::nullopt }));
+// A setting's watch runs its read on the interface thread, so a write of another key (the
+// saved cart a sale removes) must not wake it; a write of the whole table still does, and a
+// watch of the whole table hears every key.
+TEST_F(KvRepositoryTest, AKeyWatchWakesForItsOwnKeyAndWholeTableWritesOnly)
+{
+    int themeRuns = 0;
+    auto themeWatch = kv->watch(QStringLiteral("themeMode"), [&](const std::optional<QString>&) { ++themeRuns; });
+    int tableRuns = 0;
+    auto tableWatch = tableChanges(app(), { QStringLiteral("kv") }, [&](const auto&) { ++tableRuns; });
+    ASSERT_EQ(themeRuns, 1);
+    ASSERT_EQ(tableRuns, 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        int themeWakes;
+        int tableWakes;
+    };
+    const std::vector<Step> steps {
+        { "another key", [&] { kv->write(QStringLiteral("locale"), QStringLiteral("en")); }, 0, 1 },
+        { "an absent key removed", [&] { kv->write(QStringLiteral("cart"), std::nullopt); }, 0, 0 },
+        { "another key removed", [&] { kv->write(QStringLiteral("locale"), std::nullopt); }, 0, 1 },
+        { "its own key", [&] { kv->write(QStringLiteral("themeMode"), QStringLiteral("dark")); }, 1, 1 },
+        { "its own key in a transaction with another",
+            [&] {
+                app().db().transaction([&] {
+                    kv->write(QStringLiteral("locale"), QStringLiteral("de"));
+                    kv->write(QStringLiteral("themeMode"), QStringLiteral("light"));
+                });
+            },
+            1, 1 },
+        { "a write of the whole table",
+            [&] {
+                insert(app().db(), app().kvEntries(),
+                    KvEntriesCompanion::insert(QStringLiteral("x"), QStringLiteral("1")), InsertMode::insertOrUpdate);
+            },
+            1, 1 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int themeBefore = themeRuns;
+        const int tableBefore = tableRuns;
+        step.write();
+        drainEvents();
+        EXPECT_EQ(themeRuns - themeBefore, step.themeWakes);
+        EXPECT_EQ(tableRuns - tableBefore, step.tableWakes);
+    }
+    EXPECT_EQ(kv->read(QStringLiteral("themeMode")), QStringLiteral("light"));
 }
 
 TEST_F(KvRepositoryTest, StoredTextDecodesOrReadsAsNone)

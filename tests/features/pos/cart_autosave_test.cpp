@@ -259,7 +259,7 @@ TEST_F(CartAutosaveTest, PaidCartIsRemovedWithItsSaleAndNeverWrittenAgain)
         .createSale(test::cashSaleOfAmount(QStringLiteral("o1"), QStringLiteral("c1")));
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_TRUE(commits[0].contains(QStringLiteral("orders")));
-    EXPECT_TRUE(commits[0].contains(QStringLiteral("kv")));
+    EXPECT_TRUE(commits[0].contains(rowMark(QStringLiteral("kv"), kOpenCartKey)));
     EXPECT_EQ(storedText(), std::nullopt);
     timers->advance(kCartAutosaveQuiet);
     autosave().onLifecycle(AppLifecycle::detached);

@@ -148,7 +148,7 @@ TEST_F(PosTableActionsTest, ThePayActionsOwnPaymentSettlesTheTableBill)
     EXPECT_FALSE(container->read(kvRepositoryProvider)->read(kOpenCartKey).has_value());
     std::vector<TableSet> withCart;
     for (const TableSet& tables : commits) {
-        if (tables.contains(QStringLiteral("kv")))
+        if (tables.contains(rowMark(QStringLiteral("kv"), kOpenCartKey)))
             withCart.push_back(tables);
     }
     ASSERT_EQ(withCart.size(), 1u);

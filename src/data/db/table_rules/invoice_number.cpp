@@ -3,6 +3,7 @@
 #include "core/money/checked_math.h"
 #include "core/sale/invoice_number.h"
 #include "data/db/generated/local_tables.g.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 
 #include <charconv>
@@ -49,8 +50,7 @@ QString drawInvoiceNumber(Database& db, const QString& invoicePrefix)
             number = formatInvoiceNumber(invoicePrefix, deviceCode, running);
         } while (!db.select(QStringLiteral("SELECT 1 FROM \"orders\" WHERE \"invoice_number\" = ? LIMIT 1"), { number })
                       .empty());
-        insert(db, KvEntriesTable(), KvEntriesCompanion::insert(kSeqKey, QString::number(running)),
-            InsertMode::insertOrUpdate);
+        writeKvEntry(db, kSeqKey, QString::number(running));
         return number;
     });
 }

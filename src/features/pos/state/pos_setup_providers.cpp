@@ -59,10 +59,11 @@ const state::StreamProvider<std::vector<StoreCurrencyInfo>> posCurrenciesProvide
 const state::StreamProvider<PosDevice> posDeviceProvider(
     [](state::Ref& ref, state::StreamSink<PosDevice> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        // Any write of the table re-runs the read; the provider passes on only a changed pair.
+        // A write of either key re-runs the read; the provider passes on only a changed pair.
         keepWatch(ref,
             std::make_unique<WatchedQuery<PosDevice>>(
-                kv->database().db(), TableSet { QStringLiteral("kv") },
+                kv->database().db(),
+                TableSet { rowMark(QStringLiteral("kv"), kDeviceIdKey), rowMark(QStringLiteral("kv"), kTerminalIdKey) },
                 [repository = kv.get()] {
                     return PosDevice { repository->read(kDeviceIdKey), repository->read(kTerminalIdKey) };
                 },
