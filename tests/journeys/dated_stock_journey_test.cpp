@@ -43,6 +43,29 @@ protected:
             << "the delivery is booked as a dated lot";
     }
 
+    // The expiry page's write-off button of its first lot clicked, where it stands once the page
+    // has settled; ends on the write-off sheet.
+    void openTheWriteOff()
+    {
+        go(QStringLiteral("/expiry"));
+        ASSERT_TRUE(reach(QStringLiteral("/expiry"))) << "at " << location().toStdString();
+        auto* list = find<ui::AdaptiveListView>(QStringLiteral("expiry-list"));
+        ASSERT_NE(list, nullptr) << "the lot is listed";
+        QRect button;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                button = list->model() && list->model()->rowCount() > 0 ? stock::expiryWriteOffRect(*list, 0) : QRect();
+                return !button.isEmpty();
+            },
+            5000))
+            << "the expired lot has its write-off button";
+        test::processEventsUntil([] { return false; }, 300);
+        button = stock::expiryWriteOffRect(*list, 0);
+        ASSERT_FALSE(button.isEmpty());
+        clickAt(*list->viewport(), button.center());
+        ASSERT_NE(find(QStringLiteral("writeoff-qty")), nullptr) << "the write-off sheet opens";
+    }
+
     QVariant lotOf(const QString& productId) const
     {
         return scalar(
@@ -99,6 +122,47 @@ TEST_F(DatedStock, AnExpiredLotIsWrittenOffFromTheExpiryPage)
                   .toLongLong(),
         0)
         << "nothing of it is left in stock";
+}
+
+// The write-off sheet opened with a click answers the keys: they start on its write-off button,
+// and Return there writes the lot off. A Return on another of its buttons writes nothing off.
+// The keys stood on the sheet itself, and Return did nothing.
+TEST_F(DatedStock, ReturnOnTheWriteOffSheetsButtonWritesTheLotOff)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("Milk"), QStringLiteral("1500"), kMilk, journey::kScannerGapMs);
+    const QString product = productByBarcode(kMilk, "id").toString();
+    ASSERT_FALSE(product.isEmpty());
+    receiveDated(product, QStringLiteral("3"), QDate::currentDate().addDays(-10));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString lot = lotOf(product).toString();
+    const QString writtenOff = QStringLiteral(
+        "SELECT COALESCE(SUM(qty_delta_milli), 0) FROM stock_movements WHERE lot_id = ? AND type_key = 'EXPIRED'");
+
+    openTheWriteOff();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName() == QStringLiteral("writeoff-submit"); }, 3000))
+        << "the sheet opens with the keys on " << where();
+    // Back to the cancel button beside it: Return there closes the sheet and writes nothing off.
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(focused() && focused()->objectName() == QStringLiteral("writeoff-cancel"))
+        << "Shift+Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("writeoff-qty"), 0) == nullptr; }, 3000))
+        << "cancel closes the sheet";
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(scalar(writtenOff, { lot }).toLongLong(), 0) << "nothing is written off";
+
+    openTheWriteOff();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return focused() && focused()->objectName() == QStringLiteral("writeoff-submit"); }, 3000))
+        << "the sheet opens with the keys on " << where();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return scalar(writtenOff, { lot }).toLongLong() == -3000; }, 5000))
+        << "Return wrote off " << scalar(writtenOff, { lot }).toLongLong() << "; the keys are on " << where();
 }
 
 } // namespace dated_stock_journey_test

@@ -10,6 +10,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/theme_scope.h"
 
@@ -292,6 +293,40 @@ TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
             EXPECT_TRUE(inPage(focused())) << "Tab went to " << describe(focused());
             key(Qt::Key_Backtab);
         }
+    }
+}
+
+// A language picked on the settings' language page with the keys: the page is built anew in the
+// new language, and the keys stay on the line of the language just picked, with its ring. They
+// went to the first language's line, where the next Return switched back to it.
+TEST_F(LanguageSwitch, ALanguagePickedWithTheKeysKeepsThemOnItsLine)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    ASSERT_NE(find(QStringLiteral("language-row-en")), nullptr);
+    settleFor(300);
+    // Into German, from there into Arabic (right to left), and back into English.
+    for (const QString& code : { QStringLiteral("de"), QStringLiteral("ar"), QStringLiteral("en") }) {
+        SCOPED_TRACE(code.toStdString());
+        const QString line = QStringLiteral("language-row-") + code;
+        for (int tab = 0; tab < 40 && !(focused() && focused()->objectName() == line); ++tab)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(focused() && focused()->objectName() == line) << "Tab never reached the line; at " << where();
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+        settleFor(500);
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(focused()->objectName().toStdString(), line.toStdString()) << "the keys went to " << where();
+        auto* ring = window().findChild<ui::FocusRingOverlay*>();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
+            << "the line with the keys shows no ring";
+        // Return again stays in the language just picked.
+        key(Qt::Key_Return);
+        settleFor(300);
+        EXPECT_EQ(ui::catalogueOf(&window()).localeName(), code);
     }
 }
 

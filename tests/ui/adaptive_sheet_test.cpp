@@ -329,6 +329,50 @@ TEST(AdaptiveSheet, TabGoesRoundTheSheetAndNeverToThePageBelow)
     }
 }
 
+// A sheet opened with the keys on itself (its content puts them nowhere): the first Tab goes to
+// its content's first control, not to the header's close button, which is made first; the close
+// button is the last stop, reached by Shift+Tab from the first control.
+TEST(AdaptiveSheet, TheFirstTabGoesIntoTheContentAndTheCloseButtonComesLast)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        const TarlexTheme theme
+            = TarlexTheme::forLocale(TarlexSurface::light, tarlex::AppLocale::fromTag(QString::fromLatin1(tag)));
+        auto window = makeWindow({ 900, 700 }, theme);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        AdaptiveSheetOptions options;
+        options.title = QStringLiteral("Write off");
+        options.builder = [](QWidget& parent, AdaptiveSheet&) -> QWidget* {
+            auto* body = new QWidget(&parent);
+            auto* field = new QPushButton(QStringLiteral("Quantity"), body);
+            field->setObjectName(QStringLiteral("first"));
+            field->setFocusPolicy(Qt::StrongFocus);
+            return body;
+        };
+        options.actions = { button(QStringLiteral("save")) };
+        AdaptiveSheet* sheet = showAdaptiveSheet(window.get(), options);
+        sheet->findChild<QPushButton*>(QStringLiteral("save"))->setFocusPolicy(Qt::StrongFocus);
+        // No Tab stop of its own, as the program's scroll input makes every plain scroll area.
+        sheet->findChild<QWidget*>(QStringLiteral("sheet-scroll"))->setFocusPolicy(Qt::NoFocus);
+        endOfTurn();
+        ASSERT_EQ(QApplication::focusWidget(), sheet);
+        const auto keys
+            = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(keys(), QStringLiteral("first"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keys(), QStringLiteral("sheet-close"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keys(), QStringLiteral("save"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(keys(), QStringLiteral("first"));
+        sheet->close();
+        endOfTurn();
+    }
+}
+
 // The answer of a sheet or a confirmation often rebuilds the page (a removed cart line takes
 // its control along): the focus then goes back into the page, never nowhere, so that the
 // page's keys still arrive.

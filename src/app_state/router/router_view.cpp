@@ -124,8 +124,7 @@ void RouterView::rebuildForLanguage()
     const bool nowhere = focus == nullptr || !focus->isVisible();
     const bool keysOnPage = m_current
         && (nowhere || ((focus == m_current || m_current->isAncestorOf(focus)) && !ui::isShellAction(*focus)));
-    const QString keysName = nowhere ? m_keysName : focus->objectName();
-    m_keysName = keysName;
+    const QString keysName = !keysOnPage ? QString() : nowhere ? m_keysName : focus->objectName();
     const QWidget* before = m_current;
     bool dropped = false;
     for (auto it = m_built.begin(); it != m_built.end();) {
@@ -143,8 +142,13 @@ void RouterView::rebuildForLanguage()
         it = m_built.erase(it);
         dropped = true;
     }
+    // A later event of the same switch finds the page built already: it leaves the name as it
+    // is, for the keys that the new build's own rebuild may still leave nowhere, instead of
+    // taking the name of wherever the keys stand meanwhile (the first control holding them, or
+    // the sidebar), where they then went.
     if (!dropped)
         return;
+    m_keysName = keysName;
     sync();
     if (!keysOnPage || !m_current || m_current == before)
         return;

@@ -280,6 +280,7 @@ void AdaptiveSheet::build()
                     this->close();
             });
             row->addWidget(close, 0, Qt::AlignTop);
+            m_closeButton = close;
         }
         column->addLayout(row);
     }
@@ -567,6 +568,11 @@ bool AdaptiveSheet::focusNextPrevChild(bool next)
     // Tab and Shift+Tab go round the sheet's own controls and never reach the page under it.
     std::vector<QWidget*> chain;
     collectTabStops(*this, *this, chain);
+    // The header's close button is made first but comes last: the first Tab from the sheet itself
+    // goes into its content, not to the button that closes it, where Tab and Return closed the
+    // sheet; Shift+Tab from the first control still reaches it.
+    if (const auto close = std::find(chain.begin(), chain.end(), m_closeButton); close != chain.end())
+        std::rotate(close, close + 1, chain.end());
     if (chain.empty()) {
         setFocus(Qt::TabFocusReason);
         return true;

@@ -123,6 +123,8 @@ private:
     QWidget* m_panel = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_contentWidget = nullptr;
+    // The header's close button; none without a title or on a sheet that must be answered.
+    QWidget* m_closeButton = nullptr;
     std::optional<FocusReturn> m_focusReturn;
     // How far the bottom sheet is pulled down by a drag.
     double m_dragOffset = 0;

@@ -7,6 +7,7 @@
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_by_name.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
@@ -272,6 +273,10 @@ QWidget* KSliverPage::headerControls(QWidget& parent)
 void KSliverPage::rebuild()
 {
     m_built = true;
+    // A page rebuilt under the user's hand (its first resize in a shell built anew, a new width)
+    // keeps the keys on the control of the same name: deleting the old content would leave them
+    // nowhere.
+    const QString keys = keysNameIn(*this);
     delete m_content;
     delete m_bar;
     delete m_pinnedRow;
@@ -389,6 +394,7 @@ void KSliverPage::rebuild()
     if (m_fab != nullptr) {
         m_fab->show();
     }
+    keysBackByName(*this, keys);
 }
 
 void KSliverPage::resizeEvent(QResizeEvent* event)

@@ -18,6 +18,7 @@
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/autofocus.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -499,6 +500,10 @@ void showWriteOffSheet(QWidget* context, const ExpiryRow& row)
             return new QWidget(&parent);
         ui::AppButton* button = submit->button(parent, std::nullopt, label);
         button->setObjectName(QStringLiteral("writeoff-submit"));
+        // The sheet opens from a click on the list with the keys on nothing: they start on the
+        // write-off, as on the other confirmations, so that Return there writes the lot off and
+        // Escape still cancels.
+        ui::autofocusSoon(*button);
         return button;
     });
     ui::showAdaptiveSheet(context, std::move(options));

@@ -10,6 +10,7 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_by_name.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
@@ -145,6 +146,15 @@ void LanguageScreen::changeEvent(QEvent* event)
 void LanguageScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A switch reaches the page three times (the preference, the language and the direction):
+    // the page built in that language and direction already stands, and building it again under
+    // the user's hand lets the keys fall away from the line just picked.
+    if (m_page && m_builtLanguage == l.localeName() && m_builtDirection == layoutDirection())
+        return;
+    m_builtLanguage = l.localeName();
+    m_builtDirection = layoutDirection();
+    // The keys stay on the line of the same language in the new build.
+    const QString keys = ui::keysNameIn(*this);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -177,6 +187,7 @@ void LanguageScreen::rebuild()
             .storageKey = QStringLiteral("language-screen") },
         this);
     layout()->addWidget(m_page);
+    ui::keysBackByName(*m_page, keys);
 }
 
 } // namespace tarlex::settings_hub

@@ -74,6 +74,9 @@ private:
     state::ProviderContainer& m_container;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QPointer<ui::SettingsPage> m_page;
+    // The language and direction the page was built in.
+    QString m_builtLanguage;
+    Qt::LayoutDirection m_builtDirection = Qt::LeftToRight;
 };
 
 } // namespace tarlex::settings_hub
