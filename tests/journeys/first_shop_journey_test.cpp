@@ -523,9 +523,13 @@ TEST_F(FirstShop, ASaleAtTheTillPrintsItsReceiptAndIsThereAfterARestart)
         << "the printer is saved";
 
     sellAtTill(QStringLiteral("1234567890128"), QStringLiteral("3000"));
-    const size_t before = printer.jobs.size();
+    // The receipt printer set up here prints each sale by itself; its receipt is read on a worker
+    // and may reach the printer after the success view shows.
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000))
+        << "the sale's receipt reaches the printer by itself";
+    const int before = printer.closed;
     click(QStringLiteral("pos-success-print"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return printer.jobs.size() > before && printer.closed > 0; }, 15000))
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed > before; }, 15000))
         << "the receipt reaches the printer";
     EXPECT_TRUE(printer.jobs.back().startsWith(QByteArrayLiteral("\x1b@"))) << "an ESC/POS job";
     const QString invoice

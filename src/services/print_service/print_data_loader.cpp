@@ -5,12 +5,17 @@
 #include "core/kitchen/kitchen_ticket.h"
 #include "core/money/currency.h"
 #include "data/db/app_database.h"
+#include "data/db/table_access.h"
+#include "data/db/watched_query.h"
 #include "data/repositories/currency_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/order_loader.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/table_bill_repository.h"
+
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -206,6 +211,109 @@ void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int p
     }
 }
 
+namespace {
+
+template <class Row, class Table>
+std::optional<Row> firstRow(Database& db, const Table& table, const QString& tail, const std::vector<SqlValue>& args)
+{
+    std::vector<Row> rows = selectRows(db, table, tail, args);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+bool demoOn(Database& db)
+{
+    const auto rows
+        = db.select(QStringLiteral("SELECT value FROM kv WHERE key = ?"), { SqlValue(QStringLiteral("appMode")) });
+    return !rows.empty() && textOf(rows.front().values().at(0)) == QStringLiteral("demo");
+}
+
+// The digits of every currency row a currency can have, each registered as it is met.
+std::map<QString, int> registerCurrencyRows(const std::vector<CurrencyRow>& rows)
+{
+    std::map<QString, int> digits;
+    for (const CurrencyRow& row : rows) {
+        // A row with digits no currency has is not registered (registerRowCurrency).
+        if (row.minorUnits < 0 || row.minorUnits > kMaxRowCurrencyMinorUnits)
+            continue;
+        const int minorUnits = static_cast<int>(row.minorUnits);
+        digits[row.code] = minorUnits;
+        registerRowCurrency(Currency { row.code, minorUnits, row.roundingStepMinor, row.symbol });
+    }
+    return digits;
+}
+
+} // namespace
+
+ReceiptReads readReceipt(Database& db, const SchemaTables& tables, const QString& orderId)
+{
+    return readReceiptAround(db, tables, loadOrderDetail(db, tables, orderId));
+}
+
+ReceiptReads readReceiptAround(Database& db, const SchemaTables& tables, std::optional<OrderDetail> detail)
+{
+    ReceiptReads reads;
+    reads.store = firstRow<StoreRow>(db, tables.stores(), QStringLiteral("LIMIT 1"), {});
+    if (!detail || !reads.store)
+        return reads;
+    reads.currencies = selectRows(db, tables.currencies(), QStringLiteral("ORDER BY \"code\""));
+    reads.demo = demoOn(db);
+    const OrderRow& order = detail->order;
+    if (const auto cashier = firstRow<MemberRow>(
+            db, tables.members(), QStringLiteral("WHERE \"user_id\" = ? LIMIT 1"), { SqlValue(order.cashierId) }))
+        reads.cashierName = cashier->name;
+    if (order.terminalId) {
+        if (const auto terminal = firstRow<TerminalRow>(
+                db, tables.terminals(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { SqlValue(*order.terminalId) }))
+            reads.terminalName = terminal->name;
+    }
+    if (order.customerId) {
+        if (const auto customer = firstRow<CustomerRow>(
+                db, tables.customers(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { SqlValue(*order.customerId) }))
+            reads.customerName = customer->name;
+    }
+    std::vector<std::optional<QString>> productIds;
+    for (const OrderItemRow& item : detail->items)
+        productIds.push_back(item.productId);
+    reads.foreignPriceCurrencies = foreignPriceCurrencies(db, productIds, order.currencyCode);
+    reads.units = receiptUnits(db, productIds);
+    reads.detail = std::make_shared<const OrderDetail>(std::move(*detail));
+    return reads;
+}
+
+std::optional<ReceiptSource> receiptFromReads(const ReceiptReads& reads, const QString& languageCode, int widthMm)
+{
+    if (!reads.detail || !reads.store)
+        return std::nullopt;
+    const std::map<QString, int> digits = registerCurrencyRows(reads.currencies);
+    const OrderDetail& detail = *reads.detail;
+
+    BuildReceiptInput input;
+    input.locale = languageCode;
+    input.demo = reads.demo;
+    if (reads.cashierName)
+        input.cashier = ReceiptCashierInput { *reads.cashierName };
+    input.terminalName = reads.terminalName;
+    if (reads.customerName)
+        input.customer = ReceiptCustomer { *reads.customerName };
+    fillReceiptFromOrder(input, *reads.store, widthMm, detail, reads.foreignPriceCurrencies, reads.units);
+
+    ReceiptSource source;
+    for (const OrderPaymentRow& payment : detail.payments)
+        source.paidCash = source.paidCash || isCashMethod(payment.methodKey);
+
+    input.minorDigitsOf = [digits](const QString& code) {
+        if (const auto d = digits.find(code); d != digits.end())
+            return d->second;
+        if (const std::optional<Currency> known = tryGetCurrency(code))
+            return known->minorUnits;
+        return 2;
+    };
+    source.input = std::move(input);
+    return source;
+}
+
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
     std::shared_ptr<CurrencyRepository> currencies, std::shared_ptr<OrderRepository> orders,
     std::shared_ptr<CustomerRepository> customers, std::shared_ptr<TableBillRepository> tableBills,
@@ -230,29 +338,55 @@ std::optional<StoreRow> PrintDataLoader::currentStore() const
 
 std::map<QString, int> PrintDataLoader::registerCurrencies() const
 {
-    std::map<QString, int> digits;
-    for (const CurrencyRow& row : m_currencies->currencies()) {
-        // A row with digits no currency has is not registered (registerRowCurrency).
-        if (row.minorUnits < 0 || row.minorUnits > kMaxRowCurrencyMinorUnits)
-            continue;
-        const int minorUnits = static_cast<int>(row.minorUnits);
-        digits[row.code] = minorUnits;
-        registerRowCurrency(Currency { row.code, minorUnits, row.roundingStepMinor, row.symbol });
-    }
-    return digits;
+    return registerCurrencyRows(m_currencies->currencies());
 }
 
 bool PrintDataLoader::demo() const
 {
-    const auto rows = m_database->db().select(
-        QStringLiteral("SELECT value FROM kv WHERE key = ?"), { SqlValue(QStringLiteral("appMode")) });
-    return !rows.empty() && textOf(rows.front().values().at(0)) == QStringLiteral("demo");
+    return demoOn(m_database->db());
+}
+
+std::shared_ptr<void> PrintDataLoader::readAside(std::function<void(Database& db, const SchemaTables& tables)> work,
+    std::function<void(std::exception_ptr error)> done) const
+{
+    // A watched read of the heavy kind runs on a worker's connection; it is wanted once, so it
+    // watches no table and its watch ends after its first answer.
+    struct Read {
+        Watch<bool> watch;
+        bool answered = false;
+    };
+    auto read = std::make_shared<Read>();
+    std::weak_ptr<Read> weak = read;
+    auto answer = [weak, done = std::move(done)](std::exception_ptr error) {
+        std::shared_ptr<Read> open = weak.lock();
+        if (!open || open->answered)
+            return;
+        open->answered = true;
+        // Not from inside the watch's own delivery.
+        QTimer::singleShot(0, [weak] {
+            if (std::shared_ptr<Read> still = weak.lock())
+                still->watch.reset();
+        });
+        if (done)
+            done(std::move(error));
+    };
+    const SchemaTables* tables = m_database.get();
+    WatchListener<bool> listener(
+        [answer](bool) { answer(nullptr); }, [] {}, [answer](std::exception_ptr error) { answer(std::move(error)); });
+    read->watch = std::make_unique<WatchedQuery<bool>>(
+        m_database->db(), TableSet {},
+        [work = std::move(work), tables](Database& db) {
+            work(db, *tables);
+            return true;
+        },
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
+    return read;
 }
 
 std::optional<ReceiptSource> PrintDataLoader::receipt(
     const QString& orderId, const QString& languageCode, int widthMm) const
 {
-    return receiptOf(m_orders->orderDetail(orderId), languageCode, widthMm);
+    return receiptFromReads(readReceipt(m_database->db(), *m_database, orderId), languageCode, widthMm);
 }
 
 std::optional<ReceiptSource> PrintDataLoader::tableBillReceipt(
@@ -286,53 +420,7 @@ std::optional<ReceiptSource> PrintDataLoader::tableBillReceipt(
         o.serviceFeeMinor += other->order.serviceFeeMinor;
     }
     merged->payments.clear();
-    return receiptOf(merged, languageCode, widthMm);
-}
-
-std::optional<ReceiptSource> PrintDataLoader::receiptOf(
-    const std::optional<OrderDetail>& detail, const QString& languageCode, int widthMm) const
-{
-    const std::optional<StoreRow> store = currentStore();
-    if (!detail || !store)
-        return std::nullopt;
-    const std::map<QString, int> digits = registerCurrencies();
-    const OrderRow& order = detail->order;
-
-    BuildReceiptInput input;
-    input.locale = languageCode;
-    input.demo = demo();
-    if (const std::optional<MemberRow> cashier = m_stores->member(order.cashierId))
-        input.cashier = ReceiptCashierInput { cashier->name };
-    if (order.terminalId) {
-        for (const TerminalRow& terminal : m_stores->terminals()) {
-            if (terminal.id == *order.terminalId)
-                input.terminalName = terminal.name;
-        }
-    }
-    if (order.customerId) {
-        if (const std::optional<CustomerRow> customer = m_customers->customerById(*order.customerId))
-            input.customer = ReceiptCustomer { customer->name };
-    }
-
-    std::vector<std::optional<QString>> productIds;
-    for (const OrderItemRow& item : detail->items)
-        productIds.push_back(item.productId);
-    fillReceiptFromOrder(input, *store, widthMm, *detail,
-        foreignPriceCurrencies(*m_database, productIds, order.currencyCode), receiptUnits(*m_database, productIds));
-
-    ReceiptSource source;
-    for (const OrderPaymentRow& payment : detail->payments)
-        source.paidCash = source.paidCash || isCashMethod(payment.methodKey);
-
-    input.minorDigitsOf = [digits](const QString& code) {
-        if (const auto d = digits.find(code); d != digits.end())
-            return d->second;
-        if (const std::optional<Currency> known = tryGetCurrency(code))
-            return known->minorUnits;
-        return 2;
-    };
-    source.input = std::move(input);
-    return source;
+    return receiptFromReads(readReceiptAround(m_database->db(), *m_database, std::move(merged)), languageCode, widthMm);
 }
 
 std::optional<printing::KitchenTicketData> PrintDataLoader::kitchenTicket(

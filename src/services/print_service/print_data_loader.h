@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +25,7 @@ namespace tarlex {
 
 class AppDatabase;
 class Database;
+class SchemaTables;
 class CurrencyRepository;
 class CustomerRepository;
 class EmployeeRepository;
@@ -76,6 +79,30 @@ std::map<QString, QString> foreignPriceCurrencies(
 
 struct OrderDetail;
 
+// All that a receipt reads of the file for one order, read together on one connection: on a
+// worker's, so that the till's print after a sale holds the interface thread for none of it.
+struct ReceiptReads {
+    std::optional<StoreRow> store;
+    std::vector<CurrencyRow> currencies; // every currency row, registered where the receipt is made
+    std::shared_ptr<const OrderDetail> detail; // none when no order has the id
+    std::optional<QString> cashierName;
+    std::optional<QString> terminalName;
+    std::optional<QString> customerName;
+    std::map<QString, QString> foreignPriceCurrencies;
+    std::map<QString, ReceiptUnit> units;
+    bool demo = false;
+};
+
+// The reads of the order `orderId` on `db`, the program's connection or a worker's; `tables`
+// names the tables. Throws what the file throws.
+ReceiptReads readReceipt(Database& db, const SchemaTables& tables, const QString& orderId);
+// The same around an order already read (a table's merged bill).
+ReceiptReads readReceiptAround(Database& db, const SchemaTables& tables, std::optional<OrderDetail> detail);
+// The receipt made from `reads` in `languageCode` for a roll of `widthMm`; none when the order
+// or the store is missing. Registers the currencies read, as every print does: on the thread
+// that prints.
+std::optional<ReceiptSource> receiptFromReads(const ReceiptReads& reads, const QString& languageCode, int widthMm);
+
 // The store, order, lines and payments of a receipt as the order was booked, the same for a
 // printed receipt and one shown on screen; the caller adds the people, the language and the
 // currency digits.
@@ -117,10 +144,14 @@ public:
 
     TableBillRepository* tableBills() const { return m_tableBills.get(); }
 
-private:
-    std::optional<ReceiptSource> receiptOf(
-        const std::optional<OrderDetail>& detail, const QString& languageCode, int widthMm) const;
+    // Runs `work` once on a worker's connection to the program's file, in one read transaction,
+    // then `done` on the interface thread with what `work` threw, if anything. Where no worker
+    // can read the file (a database in memory) `work` runs on the program's connection, and
+    // `done` before this returns. Once the handle returned is let go, nothing is answered.
+    std::shared_ptr<void> readAside(std::function<void(Database& db, const SchemaTables& tables)> work,
+        std::function<void(std::exception_ptr error)> done) const;
 
+private:
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<StoreRepository> m_stores;
     std::shared_ptr<CurrencyRepository> m_currencies;

@@ -1,5 +1,6 @@
 #include "services/print_service/print_service_providers.h"
 
+#include "data/db/table_access.h"
 #include "data/images/product_image_providers.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
@@ -11,6 +12,8 @@
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "data/repositories/device_preferences.h"
+#include "data/repositories/kv_repository.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
 #include "services/images/store_logo_reader.h"
@@ -39,6 +42,13 @@ const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServicePro
         TarlexPrintService::Parts parts;
         parts.loadSettings
             = [kv] { return printing::PrinterSettings::fromJson(kv->preferences().printerSettings().get()); };
+        // The same key and codec as loadSettings, read on the connection handed in.
+        parts.readSettings = [kv](Database& db, const SchemaTables& tables) {
+            const KvJson& field = kv->preferences().printerSettings();
+            const std::vector<KvRow> rows
+                = selectRows(db, tables.kvEntries(), QStringLiteral("WHERE \"key\" = ?"), { field.key() });
+            return printing::PrinterSettings::fromJson(rows.empty() ? std::nullopt : field.decode(rows.front().value));
+        };
         parts.loader = std::move(loader);
         parts.loadLogo = imageFolderLogo(ref.watch(printImageFolderProvider), ref.watch(storeLogoLimitsProvider));
         parts.backend = ref.watch(printing::printBackendProvider);

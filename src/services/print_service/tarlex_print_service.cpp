@@ -10,6 +10,7 @@
 #include "platform/printing/pdf_output.h"
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_layout.h"
+#include "platform/printing/print_work_runner.h"
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/receipt_blocks.h"
 #include "platform/printing/shift_report_blocks.h"
@@ -134,6 +135,25 @@ PaperSize paperOf(const SavedPrinter& printer, const std::optional<StoreRow>& st
     return printer.effectivePaper(store ? static_cast<int>(store->receiptWidthMm) : 80);
 }
 
+// A receipt is read in the printer's language and laid out for the width of its roll.
+QString receiptLanguageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    return PrintLabels(languageOf(printer, store)).locale();
+}
+
+int receiptWidthOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    return paperOf(printer, store) == PaperSize::roll58 ? 58 : 80;
+}
+
+// The receipt made from `reads` for `printer`; none without the order or the store.
+std::optional<ReceiptSource> receiptFor(const SavedPrinter& printer, const ReceiptReads& reads)
+{
+    if (!reads.store)
+        return std::nullopt;
+    return receiptFromReads(reads, receiptLanguageOf(printer, reads.store), receiptWidthOf(printer, reads.store));
+}
+
 } // namespace
 
 QString safeFileName(const QString& text)
@@ -232,10 +252,76 @@ void TarlexPrintService::logoLater(const SavedPrinter& printer, const std::optio
 
 // --- receipts ---
 
+struct TarlexPrintService::ReceiptJobReads {
+    std::optional<PrinterSettings> settings; // none when the job reads none
+    ReceiptReads receipt;
+    std::exception_ptr error; // what reading the store or the order threw
+};
+
+void TarlexPrintService::readReceiptLater(
+    const QString& orderId, bool withSettings, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
+{
+    auto reads = std::make_shared<ReceiptJobReads>();
+    const ReadPrinterSettings readSettings = withSettings ? m_parts.readSettings : ReadPrinterSettings();
+    // Without a way to read them on the worker, the settings are those of the moment of the call.
+    if (withSettings && !readSettings)
+        reads->settings = settingsSafe();
+    const quint64 id = m_nextRead++;
+    // The worker fills `reads`; it is handed on only after the worker is done with it.
+    std::shared_ptr<void> handle = m_parts.loader->readAside(
+        [reads, readSettings, orderId](Database& db, const SchemaTables& tables) {
+            if (readSettings) {
+                try {
+                    reads->settings = readSettings(db, tables);
+                } catch (...) {
+                    logLine(QStringLiteral("Drucken: "), std::current_exception());
+                    reads->settings = PrinterSettings {};
+                }
+            }
+            try {
+                reads->receipt = tarlex::readReceipt(db, tables, orderId);
+            } catch (...) {
+                reads->receipt = {};
+                reads->error = std::current_exception();
+            }
+        },
+        [this, id, reads, then = std::move(then)](std::exception_ptr error) {
+            if (error && !reads->error)
+                reads->error = error;
+            // Always through the event loop: the read may have answered inside readAside.
+            QTimer::singleShot(0, m_context.get(), [this, id, reads, then] {
+                m_reads.erase(id);
+                then(reads);
+            });
+        });
+    // Kept until its answer is handed on, also when it answered in place (it is let go then).
+    m_reads.emplace(id, std::move(handle));
+}
+
+PrinterSettings TarlexPrintService::settingsOf(const ReceiptJobReads& reads) const
+{
+    return reads.settings.value_or(PrinterSettings {});
+}
+
+void TarlexPrintService::receiptJobFrom(
+    const SavedPrinter& printer, const ReceiptJobReads& reads, bool reprint, PrintResultDone done)
+{
+    if (reads.error)
+        std::rethrow_exception(reads.error);
+    const std::optional<StoreRow>& store = reads.receipt.store;
+    if (!store)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    receiptJobOf(printer, store, receiptFor(printer, reads.receipt), false, reprint, std::move(done));
+}
+
 void TarlexPrintService::printReceipt(const QString& orderId, bool reprint, PrintResultDone done)
 {
-    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
-    guard(done, [&](PrintResultDone finish) { receiptJob(printer, orderId, false, reprint, std::move(finish)); });
+    // The settings, the store and the order are read on a worker: the till's print of a sale
+    // just booked holds the interface thread for none of it.
+    readReceiptLater(orderId, true, [this, reprint, done](std::shared_ptr<const ReceiptJobReads> reads) {
+        const SavedPrinter printer = settingsOf(*reads).receiptPrinter().value_or(dialogPrinter());
+        guard(done, [&](PrintResultDone finish) { receiptJobFrom(printer, *reads, reprint, std::move(finish)); });
+    });
 }
 
 void TarlexPrintService::reprintReceipt(
@@ -247,15 +333,17 @@ void TarlexPrintService::reprintReceipt(
     guard(done, [&](PrintResultDone finish) {
         // Laid out as the printer reads it, as readReceipt would have read it.
         std::optional<ReceiptSource> source = read->source;
-        source->input.locale = PrintLabels(languageOf(printer, read->store)).locale();
-        source->input.store.paperMm = paperOf(printer, read->store) == PaperSize::roll58 ? 58 : 80;
+        source->input.locale = receiptLanguageOf(printer, read->store);
+        source->input.store.paperMm = receiptWidthOf(printer, read->store);
         receiptJobOf(printer, read->store, source, false, true, std::move(finish));
     });
 }
 
 void TarlexPrintService::printReceiptThroughDialog(const QString& orderId, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) { receiptJob(dialogPrinter(), orderId, false, false, std::move(finish)); });
+    readReceiptLater(orderId, false, [this, done](std::shared_ptr<const ReceiptJobReads> reads) {
+        guard(done, [&](PrintResultDone finish) { receiptJobFrom(dialogPrinter(), *reads, false, std::move(finish)); });
+    });
 }
 
 void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone done)
@@ -267,8 +355,8 @@ void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone 
 std::optional<ReceiptSource> TarlexPrintService::readReceipt(
     const SavedPrinter& printer, const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const
 {
-    const QString language = PrintLabels(languageOf(printer, store)).locale();
-    const int widthMm = paperOf(printer, store) == PaperSize::roll58 ? 58 : 80;
+    const QString language = receiptLanguageOf(printer, store);
+    const int widthMm = receiptWidthOf(printer, store);
     return tableBill ? m_parts.loader->tableBillReceipt(orderId, language, widthMm)
                      : m_parts.loader->receipt(orderId, language, widthMm);
 }
@@ -424,6 +512,14 @@ AfterSalePlan planAfterSale(const SavedPrinter& printer, bool tookCash)
 
 void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
 {
+    // Read on a worker, with the settings: the sale's booking has just held the till, and its
+    // receipt's reads must not add to it.
+    readReceiptLater(
+        orderId, true, [this, done](std::shared_ptr<const ReceiptJobReads> reads) { afterSaleRead(*reads, done); });
+}
+
+void TarlexPrintService::afterSaleRead(const ReceiptJobReads& reads, const AfterSaleDone& done)
+{
     auto answer = [this, done](AfterSaleResult result) {
         QTimer::singleShot(0, m_context.get(), [done, result] {
             if (done)
@@ -431,17 +527,19 @@ void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
         });
     };
     // No dialog fallback here: without a saved printer a sale prints nothing.
-    const std::optional<SavedPrinter> printer = settingsSafe().receiptPrinter();
+    const std::optional<SavedPrinter> printer = settingsOf(reads).receiptPrinter();
     if (!printer || (!printer->autoPrint && !(printer->canOpenDrawer() && printer->openDrawer)))
         return answer({});
 
     std::optional<StoreRow> store;
     std::optional<ReceiptSource> source;
     try {
-        store = m_parts.loader->currentStore();
+        if (reads.error)
+            std::rethrow_exception(reads.error);
+        store = reads.receipt.store;
         // Read once, laid out for this printer: it tells whether the sale took cash (a sale
         // that cannot be read took none) and is the receipt that prints.
-        source = readReceipt(*printer, store, orderId, false);
+        source = receiptFor(*printer, reads.receipt);
     } catch (...) {
         logLine(QStringLiteral("Drucken: "), std::current_exception());
     }
@@ -682,13 +780,40 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
     PageSpec page = PageSpec::forPaper(d.paper);
     if (d.narrow)
         page = page.withColumnMm();
-    RenderedPdf pdf = renderPdf(d.documents, page, d.rtl, d.title);
-    const PdfPageFormat format = pageFormatFor(page, pdf.firstHeightPx);
+    // Drawn and written on a worker: a receipt's PDF takes longer than a frame to make, and the
+    // print dialog's path held the till for it. The documents are the worker's from here on.
+    auto pdf = std::make_shared<RenderedPdf>();
+    auto failure = std::make_shared<std::exception_ptr>();
+    std::vector<PrintBlocks> documents = std::move(d.documents);
+    d.documents.clear();
+    std::function<void()> draw = [pdf, failure, documents = std::move(documents), page, rtl = d.rtl, title = d.title] {
+        try {
+            *pdf = renderPdf(documents, page, rtl, title);
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+    };
+    std::function<void()> then = [this, d = std::move(d), page, pdf, failure, done, reportError]() mutable {
+        if (*failure)
+            return reportError(*failure);
+        deliverPdf(d, std::move(pdf->bytes), pageFormatFor(page, pdf->firstHeightPx), std::move(done));
+    };
+    const std::shared_ptr<PrintWorkRunner> worker = m_parts.worker ? m_parts.worker : workerPrintRunner();
+    worker->run(std::move(draw), std::move(then), m_context.get());
+}
+
+void TarlexPrintService::deliverPdf(const Delivery& d, QByteArray pdf, PdfPageFormat format, PrintResultDone done)
+{
+    auto reportError = [done](std::exception_ptr error) {
+        logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
+        if (done)
+            done(failedOf(error));
+    };
 
     switch (d.printer.kind) {
     case PrinterKind::dialog:
         m_parts.backend->layoutPdf(
-            pdf.bytes, format, d.title,
+            pdf, format, d.title,
             [done, reportError](bool printed, std::exception_ptr error) {
                 if (error)
                     return reportError(error);
@@ -704,7 +829,7 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
             return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
         const SystemPrinter target { name, d.printer.label.isEmpty() ? name : d.printer.label };
         m_parts.backend->directPrintPdf(
-            pdf.bytes, format, d.title, target,
+            pdf, format, d.title, target,
             [done, reportError](bool accepted, std::exception_ptr error) {
                 if (error)
                     return reportError(error);
@@ -717,7 +842,7 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
     }
     case PrinterKind::share:
         m_parts.backend->sharePdf(
-            pdf.bytes, d.fileName,
+            pdf, d.fileName,
             [done, reportError](bool shared, std::exception_ptr error) {
                 if (error)
                     return reportError(error);
@@ -730,7 +855,7 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
         const std::optional<std::pair<QString, int>> address = PdfPrinterChoice::parseIppId(d.printer.id);
         if (!address)
             return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
-        deliverIpp(address->first, address->second, std::move(pdf.bytes), format,
+        deliverIpp(address->first, address->second, std::move(pdf), format,
             d.paper == PaperSize::a5 ? kMediaA5 : kMediaA4, d.title, std::move(done));
         return;
     }

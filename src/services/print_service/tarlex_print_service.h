@@ -10,6 +10,7 @@
 #include "platform/printing/print_backend.h"
 #include "platform/printing/print_blocks.h"
 #include "platform/printing/print_labels.h"
+#include "platform/printing/print_work_runner.h"
 #include "platform/printing/printer_registry.h"
 #include "services/print_service/print_service.h"
 
@@ -17,16 +18,21 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QObject;
 
 namespace tarlex {
 
+class Database;
+class SchemaTables;
 struct ReceiptSource;
 struct StoreRow;
 
 using LoadPrinterSettings = std::function<printing::PrinterSettings()>;
+// The printer settings as `db` holds them, on whichever thread owns `db`.
+using ReadPrinterSettings = std::function<printing::PrinterSettings(Database& db, const SchemaTables& tables)>;
 // The decoded store logo of a file name, or none.
 using LoadLogo = std::function<std::optional<QImage>(const QString& fileName)>;
 
@@ -38,11 +44,16 @@ class TarlexPrintService final : public PrintService,
 public:
     struct Parts {
         LoadPrinterSettings loadSettings;
+        // With it, a receipt's job reads the settings on the worker that reads its order;
+        // without it they come from loadSettings on the interface thread as the job is asked for.
+        ReadPrinterSettings readSettings;
         std::shared_ptr<PrintDataLoader> loader;
         LoadLogo loadLogo;
         std::shared_ptr<printing::PrintBackend> backend;
         std::shared_ptr<printing::PrinterRegistry> registry;
         std::function<QDateTime()> now; // the device clock when empty
+        // Where a PDF is drawn and written: a worker of Qt's pool when empty.
+        std::shared_ptr<printing::PrintWorkRunner> worker;
     };
     explicit TarlexPrintService(Parts parts);
     // Jobs still under way are dropped without a report.
@@ -110,12 +121,27 @@ private:
     // The receipt of an order (or a table's bill) in the printer's language, laid out for its paper.
     std::optional<ReceiptSource> readReceipt(const printing::SavedPrinter& printer,
         const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const;
+    // What an order's receipt job reads: the settings (when `withSettings`), the store and the
+    // order, read on a worker's connection.
+    struct ReceiptJobReads;
+    // Reads them, and hands them to `then` on the interface thread, never inside this call and
+    // never after the service is gone.
+    void readReceiptLater(
+        const QString& orderId, bool withSettings, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then);
+    // The receipt job of an order whose reads have come; a failed read fails the job.
+    void receiptJobFrom(
+        const printing::SavedPrinter& printer, const ReceiptJobReads& reads, bool reprint, PrintResultDone done);
+    void afterSaleRead(const ReceiptJobReads& reads, const AfterSaleDone& done);
+    // The settings a job read (on the worker, or from loadSettings as it was called).
+    printing::PrinterSettings settingsOf(const ReceiptJobReads& reads) const;
     void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
     void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
         std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,
         std::shared_ptr<StationResults> results, StationResultsDone done);
     void kick(const printing::SavedPrinter& printer, PrintResultDone done);
     void deliver(Delivery delivery, PrintResultDone done);
+    // A PDF made for `delivery` handed to its printer's kind.
+    void deliverPdf(const Delivery& delivery, QByteArray pdf, printing::PdfPageFormat format, PrintResultDone done);
     void deliverIpp(const QString& host, int port, QByteArray pdf, printing::PdfPageFormat format, QString media,
         QString title, PrintResultDone done);
     // The logo prepared for the printer, handed to `then` on the screens' thread. It is read
@@ -128,6 +154,9 @@ private:
 
     Parts m_parts;
     std::unique_ptr<QObject> m_context;
+    // The reads under way; one let go is never answered.
+    std::map<quint64, std::shared_ptr<void>> m_reads;
+    quint64 m_nextRead = 1;
 };
 
 // Every character other than an ASCII letter, digit, ".", "_" or "-" becomes "_".

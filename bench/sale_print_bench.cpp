@@ -1,0 +1,324 @@
+// A sale's receipt printed at a shop's scale, as the till prints it: the print after a sale on
+// a receipt printer that prints each sale (a loopback ESC/POS printer), and the receipt sent
+// to the system's print dialog when no printer is set up, from the till's success view, and
+// through the dialog by choice. Over a copy of the kept shop (shop_seed.h), offscreen, through
+// the program's print service as its providers build it. Every event the loop hands out is
+// timed: the longest beside the limit of a frame (16 ms), the time spent in the call itself,
+// the statements the call's job runs on the interface thread's connection, and the time until
+// the receipt has reached the printer or the dialog shows. Each job runs on a receipt of the
+// year not printed before, the file's pages warm, then once more with the file's pages dropped
+// from the system's page cache (as on a file just copied from elsewhere).
+//
+//     sale_print_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [rounds=5]
+
+#include "core/state/provider_container.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "host/program.h"
+#include "platform/printing/network_printer.h"
+#include "platform/printing/pdf_output.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/printing/printer_settings_store.h"
+#include "screen_bench.h"
+#include "services/print_service/print_service_providers.h"
+#include "shop_seed.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace tarlex;
+
+namespace {
+
+bench::LoopTimingApplication* g_loop = nullptr;
+
+double msSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+bool until(const std::function<bool()>& done, int limitMs = 15'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    return done();
+}
+
+void evictFromPageCache(const QString& path)
+{
+    for (const QString& file : { path, path + QStringLiteral("-wal") }) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// An ESC/POS printer on loopback that counts the jobs it has received whole.
+class LoopbackPrinter {
+public:
+    LoopbackPrinter()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* peer = m_server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [peer] { peer->readAll(); });
+            QObject::connect(peer, &QTcpSocket::disconnected, [this, peer] {
+                ++closed;
+                peer->deleteLater();
+            });
+        });
+    }
+    QString id() const
+    {
+        return printing::NetworkPrinterTransport::idFor(QStringLiteral("127.0.0.1"), m_server.serverPort());
+    }
+
+    int closed = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+// The statements run on a connection while this lives.
+class StatementCount {
+public:
+    explicit StatementCount(sqlite3* db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(
+            m_db, SQLITE_TRACE_STMT,
+            [](unsigned, void* count, void*, void*) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &m_count);
+    }
+    ~StatementCount() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementCount(const StatementCount&) = delete;
+    StatementCount& operator=(const StatementCount&) = delete;
+    int count() const { return m_count; }
+
+private:
+    sqlite3* m_db;
+    int m_count = 0;
+};
+
+QDialog* shownPrintDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("QPrintDialog"))
+            return static_cast<QDialog*>(widget);
+    }
+    return nullptr;
+}
+
+struct Figures {
+    double inCall = 0; // ms spent inside the service's call
+    double longest = 0; // the longest event from the call to the end, paints apart
+    double toEnd = 0; // ms from the call to the printer's job or the dialog shown
+    int statements = 0; // on the interface thread's connection
+    bool reached = false;
+};
+
+// `call` is made from an event of its own, as a click makes it; `reached` tells when the job is
+// at its end.
+Figures timedJob(sqlite3* handle, const std::function<void()>& call, const std::function<bool()>& reached)
+{
+    bench::runFor(200);
+    g_loop->takeLongest();
+    Figures figures;
+    QElapsedTimer timer;
+    std::optional<StatementCount> statements;
+    statements.emplace(handle);
+    timer.start();
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer inCall;
+        inCall.start();
+        call();
+        figures.inCall = msSince(inCall);
+    });
+    figures.reached = until(reached);
+    figures.toEnd = msSince(timer);
+    figures.statements = statements->count();
+    statements.reset();
+    bench::runFor(200);
+    figures.longest = g_loop->longestWorkMs();
+    g_loop->takeLongest();
+    return figures;
+}
+
+void report(const char* job, const std::vector<Figures>& runs)
+{
+    double inCall = 0;
+    double longest = 0;
+    double toEnd = 0;
+    int statements = 0;
+    int missed = 0;
+    for (const Figures& f : runs) {
+        inCall = std::max(inCall, f.inCall);
+        longest = std::max(longest, f.longest);
+        toEnd = std::max(toEnd, f.toEnd);
+        statements = std::max(statements, f.statements);
+        missed += f.reached ? 0 : 1;
+    }
+    std::printf("  %-46s longest %6.1f ms (limit 16, ratio %4.1f), in the call %6.2f ms, %3d statements on the "
+                "interface connection, done after %6.1f ms%s\n",
+        job, longest, longest / 16, inCall, statements, toEnd, missed ? " (SOME NEVER CAME)" : "");
+}
+
+void run(const QString& path, int rounds)
+{
+    state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
+    AppDatabase& app = *container.read(appDatabaseProvider);
+    sqlite3* handle = app.db().handle();
+    std::vector<QString> ids;
+    for (const ResultRow& row : app.db().select(
+             QStringLiteral(
+                 "SELECT o.id FROM orders o WHERE o.voided_at IS NULL AND EXISTS (SELECT 1 FROM order_payments p WHERE "
+                 "p.order_id = o.id AND p.method_key = 'cash') ORDER BY o.created_at DESC LIMIT ?"),
+             { SqlValue(int64_t(8 * rounds + 8)) }))
+        ids.push_back(std::get<QString>(row.values().at(0)));
+    if (ids.size() < static_cast<size_t>(8 * rounds + 8)) {
+        std::printf("  too few cash sales in the file\n");
+        return;
+    }
+    size_t next = 0;
+    std::shared_ptr<TarlexPrintService> service = container.read(tarlexPrintServiceProvider);
+    KvRepository& kv = *container.read(kvRepositoryProvider);
+
+    LoopbackPrinter printer;
+    printing::SavedPrinter roll;
+    roll.id = printer.id();
+    roll.kind = printing::PrinterKind::escPos;
+    roll.type = printing::PrinterType::receipt;
+    roll.label = QStringLiteral("Counter");
+    roll.connection = printing::PrinterConnection::network;
+    roll.printLogo = false;
+    roll.autoPrint = true;
+    roll.openDrawer = true;
+
+    auto afterSale = [&](const char* name, bool cold) {
+        printing::savePrinterSettings(kv, printing::PrinterSettings {}.upsert(roll, true));
+        std::vector<Figures> runs;
+        for (int i = 0; i < rounds; ++i) {
+            const QString id = ids[next++];
+            if (cold)
+                evictFromPageCache(path);
+            const int before = printer.closed;
+            runs.push_back(timedJob(
+                handle, [&] { service->afterSale(id, [](AfterSaleResult) {}); },
+                [&] { return printer.closed > before; }));
+        }
+        report(name, runs);
+    };
+    auto dialog = [&](const char* name, bool cold, bool chosen) {
+        printing::savePrinterSettings(kv, printing::PrinterSettings {});
+        std::vector<Figures> runs;
+        for (int i = 0; i < rounds; ++i) {
+            const QString id = ids[next++];
+            if (cold)
+                evictFromPageCache(path);
+            runs.push_back(timedJob(
+                handle,
+                [&] {
+                    if (chosen)
+                        service->printReceiptThroughDialog(id, [](PrintResult) {});
+                    else
+                        service->printReceipt(id, false, [](PrintResult) {});
+                },
+                [] { return shownPrintDialog() != nullptr; }));
+            if (QDialog* shown = shownPrintDialog())
+                shown->reject();
+            until([] { return shownPrintDialog() == nullptr; });
+            bench::runFor(100);
+        }
+        report(name, runs);
+    };
+
+    // The system's dialog alone, opened for a receipt's page without any receipt made: what of
+    // the dialog's path is the dialog's own.
+    auto dialogAlone = [&](const char* name) {
+        std::vector<Figures> runs;
+        const std::shared_ptr<printing::PrintDialog> system = printing::systemPrintDialog();
+        for (int i = 0; i < rounds; ++i) {
+            runs.push_back(timedJob(
+                handle,
+                [&] {
+                    system->choose(QStringLiteral("INV-1"), printing::PdfPageFormat { 226.8, 600 },
+                        [](std::optional<printing::PrintChoice>) {});
+                },
+                [] { return shownPrintDialog() != nullptr; }));
+            if (QDialog* shown = shownPrintDialog())
+                shown->reject();
+            until([] { return shownPrintDialog() == nullptr; });
+            bench::runFor(100);
+        }
+        report(name, runs);
+    };
+
+    // The first of each kind builds what the program builds once (fonts, the dialog's class).
+    afterSale("(warm-up, not counted)", false);
+    dialog("(warm-up, not counted)", false, false);
+    afterSale("the print after a sale", false);
+    dialog("the print with no printer: the dialog", false, false);
+    dialog("the print through the dialog by choice", false, true);
+    dialogAlone("the system's print dialog alone, no receipt");
+    afterSale("the print after a sale, pages on disk", true);
+    dialog("the dialog with no printer, pages on disk", true, false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    bench::LoopTimingApplication application(argc, argv);
+    g_loop = &application;
+    host::prepareApplication(application);
+    const auto number
+        = [&](int i, int64_t fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback; };
+    const int64_t products = number(1, 1'000'000);
+    const int64_t orders = number(2, 200'000);
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
+    const int rounds = static_cast<int>(number(4, 5));
+    const QString shop = bench::keptShop(folder, products, orders);
+    QTemporaryDir runs;
+    const QString path = QDir(runs.path()).filePath(QStringLiteral("sale-print-run.sqlite"));
+    bench::copyShop(shop, path);
+    std::printf("== %lld products, %lld orders, %d receipts a job\n", static_cast<long long>(products),
+        static_cast<long long>(orders), rounds);
+    run(path, rounds);
+    QApplication::processEvents();
+    bench::removeDatabaseFiles(path);
+    return 0;
+}
