@@ -10,9 +10,12 @@
 #include "ui/settings/settings_group.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <map>
@@ -239,6 +242,57 @@ TEST_F(ScreenLook, TheGuidesDependentRowIsIndentedOnTheLeadingSide)
     const auto [arabicTop, arabicNested] = indentIn();
     EXPECT_EQ(arabicTop, englishTop);
     EXPECT_EQ(arabicNested - arabicTop, englishNested - englishTop) << "the credit row's indent right to left";
+}
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+// Qt's file dialogs as the reports' export and the backup's import open them in Central
+// Kurdish, which Qt has no texts of its own for: the buttons say the program's Kurdish words
+// for saving and cancelling, and each button holds its whole text. The Arabic "Open" kept its
+// shortcut mark inside the word, which drew it in two wider pieces that ran out of the button.
+TEST_F(ScreenLook, QtsFileDialogsSayTheProgramsWordsOnWholeButtons)
+{
+    startTheRestaurant(QStringLiteral("ckb"));
+    const AppLocalizations kurdish = ui::catalogueOf(&window());
+    ASSERT_EQ(kurdish.localeName(), QStringLiteral("ckb"));
+    const struct {
+        const char* page;
+        const char* opener;
+        QString accept;
+    } cases[] = {
+        { "/reports", "report-export", kurdish.commonSave() },
+        { "/settings/backup", "backup-import", QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        click(QString::fromLatin1(c.opener));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        test::drainEvents();
+        auto* files = qobject_cast<QFileDialog*>(dialog.data());
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->labelText(QFileDialog::Reject).toStdString(), kurdish.commonCancel().toStdString());
+        if (!c.accept.isEmpty())
+            EXPECT_EQ(files->labelText(QFileDialog::Accept).toStdString(), c.accept.toStdString());
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text().contains(u'&'))
+                << label->text().toStdString() << " carries a shortcut mark inside its word";
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const std::string text = button->text().toStdString();
+            EXPECT_FALSE(button->text().contains(u'&')) << text << " carries a shortcut mark inside its word";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << text << " is narrower than its text";
+            const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(at)) << text << " stands past the dialog's edge";
+        }
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    }
 }
 
 } // namespace screen_look_journey_test
