@@ -9,12 +9,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace tarlex::ui {
 
@@ -121,9 +126,10 @@ protected:
         if (event->type() == QEvent::Polish) {
             noWheelFocus(*static_cast<QWidget*>(watched));
             noTabStop(*static_cast<QWidget*>(watched));
-        } else if (event->type() == QEvent::Wheel)
+        } else if (event->type() == QEvent::Wheel) {
+            hoverAfterScroll(*static_cast<QWidget*>(watched));
             return wheel(*static_cast<QWidget*>(watched), *static_cast<QWheelEvent*>(event));
-        else if (event->type() == QEvent::KeyPress)
+        } else if (event->type() == QEvent::KeyPress)
             return pageKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
         return false;
     }
@@ -161,6 +167,37 @@ private:
         return true;
     }
 
+    // The wheel moves the rows under a pointer that stays where it is, and Qt tells a widget that
+    // the pointer came or went only when the pointer moves: the hover tint would stay on the row
+    // that was under it before. Once the scroll has been done, a move to where the pointer is
+    // gives the tint to the row under it now, as the smallest nudge of the mouse would.
+    void hoverAfterScroll(QWidget& receiver)
+    {
+        m_scrolledWindow = receiver.window();
+        if (m_hoverQueued)
+            return;
+        m_hoverQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_hoverQueued = false;
+            hoverAgain(m_scrolledWindow.data());
+        });
+    }
+
+    static void hoverAgain(QWidget* window)
+    {
+        // A press holds the pointer's widget (a dragged scroll bar) until it is let go.
+        if (!window || !window->isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        QWindow* handle = window->windowHandle();
+        const QPoint global = QCursor::pos();
+        const QPoint local = window->mapFromGlobal(global);
+        if (!handle || !window->rect().contains(local))
+            return;
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton,
+            QGuiApplication::keyboardModifiers(), QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(handle, &move);
+    }
+
     static bool pageKey(QWidget& receiver, QKeyEvent& event)
     {
         if (!isPageKey(event))
@@ -186,6 +223,9 @@ private:
                 : QAbstractSlider::SliderPageStepSub);
         return true;
     }
+
+    QPointer<QWidget> m_scrolledWindow;
+    bool m_hoverQueued = false;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/files/backup_file_actions.h"
 
 #include "core/errors.h"
+#include "platform/files/file_dialog_texts.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@ QFileDialog* makeDialog(QWidget* context, QFileDialog::AcceptMode mode, const QS
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(mode);
     dialog->setNameFilter(filter);
+    useProgramButtonTexts(*dialog, context);
     return dialog;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files/image_file_dialog.h"
 
+#include "platform/files/file_dialog_texts.h"
+
 #include <QFileDialog>
 
 namespace tarlex {
@@ -12,6 +14,7 @@ void PlatformImageFileDialog::open(QWidget* context, const ImageFileTypes& types
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    useProgramButtonTexts(*dialog, context);
     QStringList patterns;
     for (const QString& extension : types.extensions)
         patterns << QStringLiteral("*.") + extension;

@@ -1,5 +1,7 @@
 #include "platform/files/share_sheet.h"
 
+#include "platform/files/file_dialog_texts.h"
+
 #include <QFileDialog>
 #include <QSaveFile>
 
@@ -23,6 +25,7 @@ void SaveDialogShareSheet::shareFile(QWidget* context, SharedFile file, std::opt
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    useProgramButtonTexts(*dialog, context);
     dialog->setWindowTitle(file.subject);
     dialog->setMimeTypeFilters({ file.mimeType });
     dialog->selectFile(file.fileName);

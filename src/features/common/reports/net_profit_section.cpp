@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "features/expenses/state/expense_bits.h"
 #include "l10n/labels.h"
+#include "ui/catalog/category_colors.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
@@ -160,9 +161,11 @@ CategorySpendingBar::CategorySpendingBar(std::vector<Segment> segments, const QS
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        QLabel* dot = ui::plainTextLabel(
-            QStringLiteral("●"), theme.text().bodySmall.withColor(segmentColor(theme.palette(), i)), entry);
-        line->addWidget(dot);
+        // The legend's dot is painted in the segment's colour: as a "●" text it was drawn by a
+        // system face, looked up the first time the legend showed.
+        auto* dot = new ui::CategoryDot(segmentColor(theme.palette(), i).name(), 8, entry);
+        dot->setObjectName(QStringLiteral("net-profit-legend-dot"));
+        line->addWidget(dot, 0, Qt::AlignVCenter);
         line->addWidget(ui::plainTextLabel(
             m_segments[i].name + QStringLiteral(" · ") + currencyText(*this, m_segments[i].amountMinor, currencyCode),
             theme.text().bodySmall, entry));

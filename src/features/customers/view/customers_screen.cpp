@@ -185,6 +185,11 @@ void CustomersScreen::buildPage()
             return more;
         });
     }
+    // The tabs stand where the expenses and payroll pages put theirs, so that the bar stays put
+    // when the user moves between the accounts' tabs.
+    options.tabs = [this](QWidget& parent) -> QWidget* {
+        return new AccountsTabs(QStringLiteral("customers"), m_container, m_router.data(), &parent);
+    };
     options.filters = [this](QWidget& parent) { return filters(parent); };
     options.slivers = [this](QWidget& parent, const ui::KPageLayout& layout) {
         m_compact = layout.contentFormFactor() == ui::FormFactor::compact;
@@ -215,7 +220,6 @@ QWidget* CustomersScreen::filters(QWidget& parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(new AccountsTabs(QStringLiteral("customers"), m_container, m_router.data(), box));
     column->addWidget(new DebtTotalCard(m_container, box));
     m_pillsHost = new QWidget(box);
     m_pillsHost->setObjectName(QStringLiteral("customers-pills"));

@@ -1,5 +1,6 @@
 #include "features/offers/view/offers_list.h"
 
+#include "ui/fonts.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
@@ -99,11 +100,12 @@ void OffersListDelegate::paintContent(QPainter& painter, const ui::ListItemPaint
     const Qt::Alignment align = ui::startAlignment(direction);
     const QRect rect = item.rect.toRect();
     if (row.header) {
-        painter.setFont(theme.text().titleSmall.font());
+        // The caret comes from the icon face; the title's letters from the text faces.
+        painter.setFont(ui::withIconGlyphs(theme.text().titleSmall.font()));
         painter.setPen(palette.foreground);
         QString text = row.title;
         if (row.status == PromotionStatus::ended)
-            text += row.open ? QStringLiteral("  \u25B4") : QStringLiteral("  \u25BE");
+            text += ui::withIconSymbols(row.open ? QStringLiteral("  \u25B4") : QStringLiteral("  \u25BE"));
         painter.drawText(rect.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter), text);
         return;
     }

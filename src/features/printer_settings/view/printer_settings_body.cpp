@@ -16,6 +16,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/fonts.h"
 #include "ui/printing/printer_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -112,8 +113,11 @@ std::vector<QWidget*> PrinterSettingsScreen::sections(
     } else {
         items.push_back(savedCard(parent, plan));
         if (plan.kitchenHint) {
-            QLabel* hint = ui::plainTextLabel(l.printingKitchenHint(),
+            // The menu's ⋮ inside the text is drawn by the icon face.
+            QLabel* hint = ui::plainTextLabel(ui::withIconSymbols(l.printingKitchenHint()),
                 ui::themeOf(&parent).text().bodySmall.withColor(ui::paletteOf(&parent).mutedForeground), &parent);
+            hint->setFont(ui::withIconGlyphs(hint->font()));
+            hint->setAccessibleName(l.printingKitchenHint());
             hint->setWordWrap(true);
             hint->setObjectName(QStringLiteral("printer-kitchen-hint"));
             items.push_back(hint);

@@ -15,16 +15,20 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace tarlex::product_editor {
@@ -389,7 +393,19 @@ TEST(ProductEditScreen, TheCurrencyDropDownDrawsOneArrowAndPicksTheCode)
         ASSERT_NE(screen->form(), nullptr);
         auto* button = w.shown<QToolButton>(QStringLiteral("currency"));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), QStringLiteral("IQD ▾"));
+        EXPECT_EQ(button->text(), ui::withIconSymbols(QStringLiteral("IQD ▾")));
+        // The caret is the icon face's, in the button's own font: no system face is looked up
+        // for it the first time it is drawn.
+        {
+            QTextLayout layout(button->text(), button->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> caret = layout.glyphRuns(int(button->text().size()) - 1, 1);
+            ASSERT_FALSE(caret.isEmpty());
+            EXPECT_EQ(
+                caret.front().rawFont().familyName().toStdString(), ui::qtFamilyName(ui::kFamilyIcons).toStdString());
+        }
 
         // The same text on a plain button of the same place and size: what a drop-down should look like.
         auto plain = std::make_unique<QToolButton>(button->parentWidget());
@@ -423,7 +439,7 @@ TEST(ProductEditScreen, TheCurrencyDropDownDrawsOneArrowAndPicksTheCode)
         EXPECT_EQ(screen->form()->state().currency, u"USD");
         auto* again = w.shown<QToolButton>(QStringLiteral("currency"));
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again->text(), QStringLiteral("USD ▾"));
+        EXPECT_EQ(again->text(), ui::withIconSymbols(QStringLiteral("USD ▾")));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -30,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace tarlex::onboarding {
@@ -70,8 +73,42 @@ class GuideSwitchRow final : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
+    // A row that depends on the one above stands indented on the leading side, on the right
+    // in right-to-left languages.
+    void setIndent(int indent)
+    {
+        m_indent = indent;
+        placeIndent();
+    }
+
+    QSize sizeHint() const override { return QCheckBox::sizeHint() + QSize(m_indent, 0); }
+    QSize minimumSizeHint() const override { return QCheckBox::minimumSizeHint() + QSize(m_indent, 0); }
+
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    // The style draws a check box over its whole rectangle: the box and its text are drawn in
+    // the part the indent leaves.
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = contentsRect();
+        painter.drawControl(QStyle::CE_CheckBox, option);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            placeIndent();
+        QCheckBox::changeEvent(event);
+    }
+
+private:
+    void placeIndent() { setContentsMargins(ui::directionalMargins(layoutDirection(), m_indent, 0, 0, 0)); }
+
+    int m_indent = 0;
 };
 
 QFrame* cardFrame(QWidget* parent)
@@ -290,7 +327,7 @@ QWidget* StartGuideScreen::stepCard(GuideStep step)
         box->setEnabled(enabled && !m_saving);
         box->setMinimumHeight(nested ? 40 : 48);
         if (nested)
-            box->setContentsMargins(24, 0, 0, 0);
+            box->setIndent(24);
         connect(box, &QCheckBox::clicked, this, [this, field](bool on) { set(field, on); });
         column->addWidget(box);
         return box;

@@ -222,7 +222,11 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
         auto* menuButton = new QToolButton();
         menuButton->setObjectName(QStringLiteral("currency"));
         menuButton->setToolTip(t.commonCurrency());
-        menuButton->setText(s.currency + QStringLiteral(" ▾"));
+        // The caret comes from the icon face, as the program's other carets do, not from a
+        // system face that Qt would look for one the first time it is drawn.
+        menuButton->setText(ui::withIconSymbols(s.currency + QStringLiteral(" ▾")));
+        menuButton->setAccessibleName(s.currency);
+        menuButton->setFont(ui::withIconGlyphs(ui::themeOf(&parent).defaultFont()));
         // The menu opens on the click rather than as the button's own: a button that owns a menu
         // gets the style's small marker drawn beside the arrow in its text.
         auto* menu = new QMenu(menuButton);

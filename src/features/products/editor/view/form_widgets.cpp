@@ -207,7 +207,10 @@ QWidget* levelTemplatesCard(ProductForm& form, QWidget& parent)
             text += QLatin1Char('\n') + t.packLevelsLockedCard();
             tile->setAccessibleDescription(t.packLevelsLockedCard());
         }
-        tile->setText(text);
+        // The lock and the check come from the icon face, in the tile's text font.
+        tile->setText(ui::withIconSymbols(text));
+        tile->setAccessibleName(templateLabel(form, level));
+        tile->setFont(ui::withIconGlyphs(ui::themeOf(card).defaultFont()));
         tile->setEnabled(enabled && !selected ? true : selected);
         if (enabled && !selected)
             QObject::connect(tile, &QToolButton::clicked, card, [&form, level] { form.flow().pickTemplate(level); });

@@ -70,7 +70,9 @@ QWidget* note(const char* key, const QString& text, char32_t icon, bool warning,
     palette.setColor(QPalette::WindowText, color);
     glyph->setPalette(palette);
     row->addWidget(glyph, 0, Qt::AlignTop);
-    QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(color), box);
+    // A symbol inside the text (the menu's ⋮) is drawn by the icon face.
+    QLabel* label = ui::plainTextLabel(ui::withIconSymbols(text), theme.text().bodySmall.withColor(color), box);
+    label->setFont(ui::withIconGlyphs(label->font()));
     label->setObjectName(QStringLiteral("device-note-text"));
     label->setWordWrap(true);
     row->addWidget(label, 1);

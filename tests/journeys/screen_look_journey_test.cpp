@@ -1,0 +1,298 @@
+// What the owner sees on the back office's pages as the pointer and the wheel move over them:
+// the accounts' tab bar where it stood after a tab is picked, the hover tint on the row under
+// the pointer after the wheel, and the features page laid out right to left as the mirror of
+// left to right.
+#include "journey.h"
+
+#include "support/event_loop.h"
+#include "ui/catalogue.h"
+#include "ui/customers/segmented_choice.h"
+#include "ui/settings/settings_group.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <string>
+
+namespace screen_look_journey_test {
+
+using namespace tarlex;
+
+class ScreenLook : public journey::Journey {
+protected:
+    void startTheRestaurant(const QString& language)
+    {
+        startTheDemoShop(QStringLiteral("RESTAURANT"), language);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        signInWithTheKeys(0, QStringLiteral("6058"));
+    }
+
+    // Where the accounts' tab bar stands in the window, after the page's first paint.
+    QPoint tabBarAt()
+    {
+        auto* bar = find<ui::SegmentedChoice>(QStringLiteral("accounts-tabs"));
+        if (!bar)
+            return { -1, -1 };
+        test::drainEvents();
+        return bar->mapTo(&window(), QPoint(0, 0));
+    }
+
+    // The colour the window shows at that point of `widget`.
+    QColor shownAt(const QWidget& widget, QPoint local)
+    {
+        const QPoint at = widget.mapTo(&window(), local);
+        return window().grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+    }
+};
+
+// Picking the expenses or the payroll tab on the customers page: the bar with the tabs stays
+// where it stood. The customers page had it 4 pixels lower than the others, so it jumped.
+TEST_F(ScreenLook, TheAccountsTabBarStaysPutFromTabToTab)
+{
+    startTheRestaurant(QStringLiteral("de"));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    const QPoint customers = tabBarAt();
+    ASSERT_GE(customers.y(), 0);
+    const struct {
+        int tab;
+        const char* path;
+    } steps[] = { { 1, "/expenses" }, { 0, "/customers" }, { 2, "/payroll" }, { 0, "/customers" } };
+    for (const auto& step : steps) {
+        auto* bar = find<ui::SegmentedChoice>(QStringLiteral("accounts-tabs"));
+        ASSERT_NE(bar, nullptr);
+        clickAt(*bar, bar->segmentRect(step.tab).center());
+        ASSERT_TRUE(reach(QString::fromLatin1(step.path))) << "at " << location().toStdString();
+        const QPoint now = tabBarAt();
+        EXPECT_EQ(now.y(), customers.y()) << "the bar at " << step.path;
+        EXPECT_EQ(now.x(), customers.x()) << "the bar at " << step.path;
+    }
+}
+
+// The wheel turned over the settings' rows: the tint is on the row now under the pointer, on no
+// other. It stayed on the row that had been under the pointer before the page moved.
+TEST_F(ScreenLook, TheHoverTintFollowsTheRowsUnderThePointerAfterTheWheel)
+{
+    startTheRestaurant(QStringLiteral("en"));
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    auto* first = find(QStringLiteral("settings-store"));
+    ASSERT_NE(first, nullptr);
+    test::drainEvents();
+    const QList<ui::SettingsTile*> tiles = window().findChildren<ui::SettingsTile*>();
+    QWidget* pointed = nullptr;
+    for (QWidget* tile : tiles)
+        if (tile->isVisible() && tile->testAttribute(Qt::WA_Hover) && tile->mapTo(&window(), QPoint(0, 0)).y() > 300) {
+            pointed = tile;
+            break;
+        }
+    ASSERT_NE(pointed, nullptr);
+    const QPoint point = pointed->mapTo(&window(), pointed->rect().center());
+    for (int turn = 0; turn < 2; ++turn) {
+        wheel(window(), 2, point);
+        QWidget* under = window().childAt(point);
+        while (under && !qobject_cast<ui::SettingsTile*>(under))
+            under = under->parentWidget();
+        // A row's tint shows in its margin above the title; the plain rows share one colour.
+        QMap<QRgb, int> shades;
+        QMap<QWidget*, QRgb> shade;
+        for (QWidget* tile : tiles) {
+            const QPoint sample(tile->width() / 2, 3);
+            // Only rows whose margin is in sight, not under the page's bar.
+            QWidget* shown = window().childAt(tile->mapTo(&window(), sample));
+            if (!tile->isVisible() || !tile->testAttribute(Qt::WA_Hover) || tile->hasFocus()
+                || !(shown == tile || tile->isAncestorOf(shown)))
+                continue;
+            const QRgb rgb = shownAt(*tile, sample).rgb();
+            shade[tile] = rgb;
+            ++shades[rgb];
+        }
+        ASSERT_GE(shade.size(), 3);
+        QRgb plain = shades.firstKey();
+        for (auto it = shades.begin(); it != shades.end(); ++it)
+            if (it.value() > shades.value(plain))
+                plain = it.key();
+        for (auto it = shade.begin(); it != shade.end(); ++it) {
+            const QLabel* title = it.key()->findChild<QLabel*>(QStringLiteral("settings-tile-title"));
+            const std::string name = title ? title->text().toStdString() : std::string();
+            EXPECT_EQ(it.value() != plain, it.key() == under)
+                << name << (it.key() == under ? " is under the pointer and shows no tint" : " shows the tint")
+                << " after turn " << turn;
+        }
+    }
+}
+
+// Where the features page's lines, their texts and their switches stand in the card, each as
+// its distance from the card's leading edge and its width: the same in both directions when
+// the right-to-left page is the mirror of the left-to-right one.
+struct Placed {
+    int lead = 0;
+    int width = 0;
+    bool operator==(const Placed&) const = default;
+};
+
+std::map<std::string, Placed> featureLines(QWidget& window)
+{
+    std::map<std::string, Placed> placed;
+    QWidget* card = nullptr;
+    for (QWidget* found : window.findChildren<QWidget*>(QStringLiteral("features-card")))
+        if (found->isVisible())
+            card = found;
+    if (!card)
+        return placed;
+    const bool rtl = card->layoutDirection() == Qt::RightToLeft;
+    const auto place = [&](const QWidget& widget) {
+        const QRect r(widget.mapTo(card, QPoint(0, 0)), widget.size());
+        return Placed { rtl ? card->width() - r.right() - 1 : r.left(), r.width() };
+    };
+    for (const char* key : { "feature-customers", "feature-expenses", "feature-cashier-expenses", "feature-payroll" }) {
+        const QString name = QString::fromLatin1(key);
+        auto* line = card->findChild<QWidget*>(name + QStringLiteral("-line"));
+        auto* toggle = card->findChild<QWidget*>(name);
+        if (!line || !toggle)
+            continue;
+        placed[std::string(key) + " line"] = place(*line);
+        placed[std::string(key) + " switch"] = place(*toggle);
+        if (auto* title = line->findChild<QLabel*>())
+            placed[std::string(key) + " texts"] = place(*title->parentWidget());
+    }
+    return placed;
+}
+
+// The features page in Arabic is the mirror of the English one: the cashiers' line under the
+// expenses stands indented from the right as far as it does from the left in English, its text
+// and switch where the English ones stand, mirrored.
+TEST_F(ScreenLook, TheIndentedFeatureLineMirrorsRightToLeft)
+{
+    startTheRestaurant(QStringLiteral("en"));
+    const auto linesIn = [&]() {
+        go(QStringLiteral("/settings/features"));
+        EXPECT_TRUE(reach(QStringLiteral("/settings/features")));
+        EXPECT_NE(find(QStringLiteral("feature-cashier-expenses-line")), nullptr);
+        test::drainEvents();
+        return featureLines(window());
+    };
+    const std::map<std::string, Placed> english = linesIn();
+    ASSERT_EQ(english.size(), 12u);
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    click(QStringLiteral("language-row-ar"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == "ar"; }, 5000));
+    const std::map<std::string, Placed> arabic = linesIn();
+    ASSERT_EQ(arabic.size(), english.size());
+    for (const auto& [what, left] : english) {
+        const Placed right = arabic.at(what);
+        EXPECT_EQ(right.lead, left.lead) << what << " stands off its leading edge";
+        EXPECT_EQ(right.width, left.width) << what << " is as wide";
+    }
+}
+
+// How far in from its card's leading edge a switch row draws its first mark (its box or text).
+int inkFromLead(QWidget& window, const QWidget& row)
+{
+    const QImage shot = window.grab(QRect(row.mapTo(&window, QPoint(0, 0)), row.size())).toImage();
+    const bool rtl = row.layoutDirection() == Qt::RightToLeft;
+    const QRgb ground = shot.pixel(rtl ? shot.width() - 1 : 0, 0);
+    for (int step = 0; step < shot.width(); ++step) {
+        const int x = rtl ? shot.width() - 1 - step : step;
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(x, y) != ground)
+                return step;
+    }
+    return -1;
+}
+
+// The start guide's customers step: its credit row, under the customers one, stands indented
+// from the leading edge in Arabic as in English. Right to left the indent went to the left,
+// where it moved nothing, and the row stood flush with the one above.
+TEST_F(ScreenLook, TheGuidesDependentRowIsIndentedOnTheLeadingSide)
+{
+    startTheRestaurant(QStringLiteral("en"));
+    const auto indentIn = [&]() {
+        go(QStringLiteral("/start-guide"));
+        EXPECT_TRUE(reach(QStringLiteral("/start-guide")));
+        QWidget* card = nullptr;
+        for (int skip = 0; skip < 3 && !(card = find(QStringLiteral("start-guide-step-customers"), 1000)); ++skip)
+            click(QStringLiteral("start-guide-skip-step"));
+        EXPECT_NE(card, nullptr);
+        if (!card)
+            return std::pair(-1, -1);
+        // The step slides in before it stands still.
+        QTest::qWait(800);
+        test::drainEvents();
+        const QList<QCheckBox*> rows = card->findChildren<QCheckBox*>();
+        EXPECT_GE(rows.size(), 2);
+        if (rows.size() < 2)
+            return std::pair(-1, -1);
+        return std::pair(inkFromLead(window(), *rows[0]), inkFromLead(window(), *rows[1]));
+    };
+    const auto [englishTop, englishNested] = indentIn();
+    EXPECT_GT(englishNested, englishTop) << "the credit row is indented in English";
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    click(QStringLiteral("language-row-ar"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == "ar"; }, 5000));
+    const auto [arabicTop, arabicNested] = indentIn();
+    EXPECT_EQ(arabicTop, englishTop);
+    EXPECT_EQ(arabicNested - arabicTop, englishNested - englishTop) << "the credit row's indent right to left";
+}
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+// Qt's file dialogs as the reports' export and the backup's import open them in Central
+// Kurdish, which Qt has no texts of its own for: the buttons say the program's Kurdish words
+// for saving and cancelling, and each button holds its whole text. The Arabic "Open" kept its
+// shortcut mark inside the word, which drew it in two wider pieces that ran out of the button.
+TEST_F(ScreenLook, QtsFileDialogsSayTheProgramsWordsOnWholeButtons)
+{
+    startTheRestaurant(QStringLiteral("ckb"));
+    const AppLocalizations kurdish = ui::catalogueOf(&window());
+    ASSERT_EQ(kurdish.localeName(), QStringLiteral("ckb"));
+    const struct {
+        const char* page;
+        const char* opener;
+        QString accept;
+    } cases[] = {
+        { "/reports", "report-export", kurdish.commonSave() },
+        { "/settings/backup", "backup-import", QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        click(QString::fromLatin1(c.opener));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        test::drainEvents();
+        auto* files = qobject_cast<QFileDialog*>(dialog.data());
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->labelText(QFileDialog::Reject).toStdString(), kurdish.commonCancel().toStdString());
+        if (!c.accept.isEmpty())
+            EXPECT_EQ(files->labelText(QFileDialog::Accept).toStdString(), c.accept.toStdString());
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text().contains(u'&'))
+                << label->text().toStdString() << " carries a shortcut mark inside its word";
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            const std::string text = button->text().toStdString();
+            EXPECT_FALSE(button->text().contains(u'&')) << text << " carries a shortcut mark inside its word";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << text << " is narrower than its text";
+            const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(at)) << text << " stands past the dialog's edge";
+        }
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    }
+}
+
+} // namespace screen_look_journey_test
