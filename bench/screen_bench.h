@@ -23,6 +23,7 @@
 #include <functional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tarlex::bench {
 
@@ -38,6 +39,12 @@ public:
         // thread once, for a debugger that runs the benchmark to print the stack held.
         if (const char* stacks = std::getenv("TARLEX_BENCH_STACKS"))
             startStackWatch(std::atoi(stacks));
+        // TARLEX_BENCH_SLOW=<ms>: every event held longer than that is written to stderr with
+        // the events sent inside it that took an eighth of it or more (a window's paint and
+        // the widgets it painted), with the start and end on the monotonic clock, to be laid
+        // beside a profile (perf record -k CLOCK_MONOTONIC, perf report --time).
+        if (const char* slow = std::getenv("TARLEX_BENCH_SLOW"))
+            m_slowMs = std::atof(slow);
     }
     ~LoopTimingApplication() override
     {
@@ -50,13 +57,17 @@ public:
     {
         // Events sent from inside a handler are part of the outer handler's stretch.
         if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
+            if (m_slowMs <= 0) {
+                const bool handled = QApplication::notify(receiver, event);
+                --m_depth;
+                return handled;
+            }
+            return notifyInner(receiver, event);
         }
         QElapsedTimer timer;
         timer.start();
-        m_eventStart = nowNs();
+        const int64_t started = nowNs();
+        m_eventStart = started;
         // Read before it is handled, which may delete it.
         const QEvent::Type type = event->type();
         // Named before it is handled: the handler may delete the receiver.
@@ -69,6 +80,15 @@ public:
         --m_depth;
         m_eventStart = 0;
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (m_slowMs > 0) {
+            if (ms >= m_slowMs) {
+                std::fprintf(stderr, "slow event %.2f ms: %s [%lld..%lld ns]\n", ms, qPrintable(nameOf(receiver, type)),
+                    static_cast<long long>(started), static_cast<long long>(nowNs()));
+                for (const QString& inner : m_inner)
+                    std::fprintf(stderr, "    %s\n", qPrintable(inner));
+            }
+            m_inner.clear();
+        }
         if (ms > m_longestMs) {
             m_longestMs = ms;
             m_longestName = std::move(what);
@@ -92,6 +112,25 @@ public:
     }
 
 private:
+    static QString nameOf(QObject* receiver, QEvent::Type type)
+    {
+        return QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ') + receiver->objectName()
+            + QStringLiteral(" event ") + QString::number(int(type));
+    }
+    // An event sent inside another, timed for the slow events' account.
+    bool notifyInner(QObject* receiver, QEvent* event)
+    {
+        const int depth = m_depth;
+        // Named before it is handled: the handler may delete the receiver.
+        const QString what = nameOf(receiver, event->type());
+        const int64_t start = nowNs();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = static_cast<double>(nowNs() - start) / 1e6;
+        if (ms >= m_slowMs / 8)
+            m_inner.push_back(QString(2 * (depth - 1), u' ') + what + QStringLiteral(" %1 ms").arg(ms, 0, 'f', 2));
+        return handled;
+    }
     static int64_t nowNs()
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -119,6 +158,9 @@ private:
     }
 
     bool m_nameSlowest;
+    double m_slowMs = 0;
+    // The inner events of the present outer one worth writing, in the order they ended.
+    std::vector<QString> m_inner;
     std::atomic<int64_t> m_eventStart { 0 };
     std::atomic<bool> m_watchStop { false };
     std::thread m_watch;

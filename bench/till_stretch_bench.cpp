@@ -824,11 +824,15 @@ int main(int argc, char** argv)
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
     const QStringList kinds
         = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("kept,restored")).split(QLatin1Char(','));
+    // Given as "steps=till" or as "till" alike; any other word runs every step.
+    QString steps = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    if (steps.startsWith(QLatin1String("steps=")))
+        steps = steps.mid(6);
     // steps=switch: from the till's first results straight to the switches of member.
-    const bool onlySwitch = argc > 5 && QString::fromLocal8Bit(argv[5]) == QLatin1String("switch");
+    const bool onlySwitch = steps == QLatin1String("switch");
     // steps=till: from the till's first results straight to its sales as the till books them,
     // then the end.
-    const bool tillOnly = argc > 5 && QString::fromLocal8Bit(argv[5]) == QLatin1String("till");
+    const bool tillOnly = steps == QLatin1String("till");
     const QString shop = bench::keptShop(folder, products, orders);
     for (const QString& kind : kinds)
         runKind(shop, folder, kind == QLatin1String("restored"), products, onlySwitch, tillOnly);

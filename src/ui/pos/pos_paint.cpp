@@ -24,6 +24,29 @@ Qt::Alignment horizontalOf(Qt::Alignment align, Qt::LayoutDirection direction)
     return horizontal ? horizontal : ui::startAlignment(direction);
 }
 
+// `fits`: the caller knows that `text` in `shaped` fits `box` and needs no eliding, which
+// would shape it once more.
+void drawShapedLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& shaped, const QColor& color,
+    Qt::LayoutDirection direction, Qt::Alignment align, bool fits)
+{
+    const QString shown = fits ? text : QFontMetricsF(shaped).elidedText(text, Qt::ElideRight, box.width());
+    painter.save();
+    painter.setFont(shaped);
+    painter.setPen(color);
+    painter.setLayoutDirection(direction);
+    // Aligned where the screen's language starts a line; read in the line's own direction
+    // when it is wholly in the other script (an Arabic name on an English tile).
+    const int read
+        = ui::lineDirection(text, direction) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    // Not cut at the line's box: the Arabic face reaches further below the baseline than the
+    // line a Latin screen gives it, and a final ي lost its dots there.
+    painter.drawText(box,
+        int(horizontalOf(align, direction) | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine
+            | Qt::TextDontClip | read,
+        shown);
+    painter.restore();
+}
+
 } // namespace
 
 QFont posFont(const QWidget* context, double size, int weight)
@@ -46,24 +69,7 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
 {
     if (text.isEmpty() || box.width() <= 0)
         return;
-    const QFont shaped = ui::fontForText(font, text);
-    const QFontMetricsF metrics(shaped);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-    painter.save();
-    painter.setFont(shaped);
-    painter.setPen(color);
-    painter.setLayoutDirection(direction);
-    // Aligned where the screen's language starts a line; read in the line's own direction
-    // when it is wholly in the other script (an Arabic name on an English tile).
-    const int read
-        = ui::lineDirection(text, direction) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    // Not cut at the line's box: the Arabic face reaches further below the baseline than the
-    // line a Latin screen gives it, and a final ي lost its dots there.
-    painter.drawText(box,
-        int(horizontalOf(align, direction) | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine
-            | Qt::TextDontClip | read,
-        shown);
-    painter.restore();
+    drawShapedLine(painter, box, text, ui::fontForText(font, text), color, direction, align, false);
 }
 
 double wrappedHeight(const QFont& font, const QString& text, double width, int lines, double lineHeight)
@@ -101,22 +107,38 @@ double drawWrapped(QPainter& painter, const QRectF& box, const QString& text, co
     option.setTextDirection(ui::lineDirection(text, direction));
     layout.setTextOption(option);
     layout.beginLayout();
-    std::vector<std::pair<int, int>> spans;
+    struct Span {
+        int start;
+        int length;
+        // Within the line's width as laid out: the line needs no eliding.
+        bool fits;
+    };
+    std::vector<Span> spans;
     while (static_cast<int>(spans.size()) < lines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(box.width());
-        spans.emplace_back(line.textStart(), line.textLength());
+        spans.push_back({ line.textStart(), line.textLength(), line.naturalTextWidth() < box.width() - 0.5 });
     }
     layout.endLayout();
     const QFontMetricsF metrics(shaped);
     for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
         const bool last = i + 1 == spans.size();
-        QString part = last ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
-        part = metrics.elidedText(last ? part.simplified() : part.trimmed(), Qt::ElideRight, box.width());
-        drawLine(painter, QRectF(box.left(), box.top() + i * lineHeight, box.width(), lineHeight), part, font, color,
-            direction);
+        QString part = last ? text.mid(span.start) : text.mid(span.start, span.length);
+        part = last ? part.simplified() : part.trimmed();
+        // A line the layout found to fit, the last one holding the rest of the text, in the face
+        // the layout measured it in, is drawn as it is: measuring it again for an ellipsis shapes
+        // it twice more.
+        const QFont partShaped = ui::fontForText(font, part);
+        const bool fits = span.fits && (!last || span.start + span.length >= text.size()) && partShaped == shaped;
+        if (!fits)
+            part = metrics.elidedText(part, Qt::ElideRight, box.width());
+        if (part.isEmpty())
+            continue;
+        drawShapedLine(painter, QRectF(box.left(), box.top() + double(i) * lineHeight, box.width(), lineHeight), part,
+            partShaped, color, direction, Qt::AlignLeading, fits);
     }
     return static_cast<double>(spans.size()) * lineHeight;
 }

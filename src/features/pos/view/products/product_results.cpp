@@ -547,6 +547,8 @@ void ProductResults::paintEvent(QPaintEvent* event)
         return;
     m_frameTexts = ui::catalogueOf(this);
     m_frame = contextNow(*m_frameTexts);
+    // Once for all the cells of the frame.
+    m_frame.fonts = tileFontsOf(m_frame);
     {
         QPainter painter(viewport());
         if (moreHint())

@@ -13,6 +13,7 @@
 #include "ui/tarlex_palette.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -88,6 +89,20 @@ struct TileCell {
     std::optional<TileColors> colors {};
 };
 
+// The fonts a cell draws in. Making a font of the theme looks it up by its whole description,
+// and a cell draws in nine: the grid makes them once a frame for all its cells.
+struct TileFonts {
+    QFont name;
+    QFont price;
+    QFont small; // the stock line and a price's unit
+    QFont badge; // the in-cart count
+    QFont label; // the offer and expiry pills
+    QFont pill; // the substitutes button
+    QFont icon12;
+    QFont icon13;
+    QFont icon18;
+};
+
 // The drawing context: theme, catalogue, language, the resolved metrics and the clock of
 // offers.
 struct TilePaintContext {
@@ -99,7 +114,12 @@ struct TilePaintContext {
     Qt::LayoutDirection direction = Qt::LeftToRight;
     bool row = false; // a list row rather than a card
     std::function<int64_t()> now {};
+    // Made by the cell itself when its painter made none (tileFontsOf).
+    std::optional<TileFonts> fonts {};
 };
+
+// The fonts of cells painted in `context` (its theme and metrics).
+TileFonts tileFontsOf(const TilePaintContext& context);
 
 // The name picked for the language, and the accessible label of the cell.
 QString tileName(const PosProduct& product, const QString& language);

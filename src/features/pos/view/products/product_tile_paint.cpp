@@ -32,20 +32,7 @@ namespace tarlex::pos {
 
 namespace {
 
-struct Fonts {
-    QFont name;
-    QFont price;
-    QFont small;
-    QFont badge;
-};
-
-Fonts fontsOf(const TilePaintContext& c)
-{
-    const ui::TarlexTheme& theme = *c.theme;
-    return { theme.text().bodyMedium.withSize(c.metrics->nameFont()).withWeight(500).font(),
-        theme.data().numeric.withSize(c.metrics->priceFont()).withWeight(600).font(),
-        theme.text().bodySmall.withSize(13).font(), theme.data().numeric.withSize(11).withWeight(700).font() };
-}
+using Fonts = TileFonts;
 
 // Money in the sale currency's own format; an unknown code is written after the bare amount.
 QString tileMoneyText(int64_t minor, const QString& currency, const QString& localeTag)
@@ -80,7 +67,7 @@ void paintInCartBadge(
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.setPen(p.primaryForeground);
     if (!countedInPieces(*d.product)) {
-        painter.setFont(ui::iconFont(13));
+        painter.setFont(f.icon13);
         painter.drawText(box, Qt::AlignCenter, ui::iconText(pos_icons::mark.codePoint));
         return;
     }
@@ -98,7 +85,7 @@ double paintExpiry(QPainter& painter, const QPointF& at, double maxWidth, const 
     const ExpiryTagColors look = expiryTagColors(p, badge.kind);
     const QString label = expiryTagLabel(*c.texts, badge);
     const bool withLabel = maxWidth >= 64;
-    QFont font = c.theme->text().labelSmall.withSize(11).withWeight(700).font();
+    const QFont& font = c.fonts->label;
     double w = 5 + 12 + 5;
     if (withLabel)
         w += 3 + QFontMetricsF(font).horizontalAdvance(label);
@@ -110,7 +97,7 @@ double paintExpiry(QPainter& painter, const QPointF& at, double maxWidth, const 
     painter.setPen(look.foreground);
     const bool rtl = c.direction == Qt::RightToLeft;
     QRectF icon(rtl ? box.right() - 5 - 12 : box.left() + 5, box.top() + 4, 12, 12);
-    painter.setFont(ui::iconFont(12));
+    painter.setFont(c.fonts->icon12);
     painter.drawText(icon, Qt::AlignCenter, ui::iconText(expiryTagIcon(badge.kind).codePoint));
     if (withLabel) {
         const QRectF text = rtl ? QRectF(box.left() + 5, box.top(), box.width() - 5 - 12 - 3 - 5, 20)
@@ -160,31 +147,36 @@ double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const 
     return lineHeight * 2;
 }
 
-QFont stockFont(const TilePaintContext& c)
+double stockIconSide(const TileStock& s)
 {
-    return c.theme->text().bodySmall.withSize(13).font();
+    return s.icon ? 14 + 4 : 0;
 }
 
-// The stock line's width at its own size: its icon and text.
-double stockNaturalWidth(const TileStock& s, const TilePaintContext& c)
+// The stock line's text at its own size, with a pixel to spare.
+double stockTextWidth(const TileStock& s, const TilePaintContext& c)
 {
-    return QFontMetricsF(stockFont(c)).horizontalAdvance(s.text) + 1 + (s.icon ? 14 + 4 : 0);
+    return QFontMetricsF(c.fonts->small).horizontalAdvance(s.text) + 1;
 }
 
-void paintStock(
-    QPainter& painter, const QRectF& box, const TileStock& s, const TilePaintContext& c, Qt::Alignment align)
+// `measured`: the text's own width (stockTextWidth) where the caller measured it already, as
+// each measure shapes the text again.
+void paintStock(QPainter& painter, const QRectF& box, const TileStock& s, const TilePaintContext& c,
+    Qt::Alignment align, std::optional<double> measured = std::nullopt)
 {
     const ui::TarlexPalette& p = c.theme->palette();
     const QColor color = s.warning ? p.warningForeground : p.mutedForeground;
-    QFont font = stockFont(c);
-    const double iconSide = s.icon ? 14 + 4 : 0;
-    const double natural = QFontMetricsF(font).horizontalAdvance(s.text) + 1;
+    QFont font = c.fonts->small;
+    const double iconSide = stockIconSide(s);
+    const double natural = measured ? *measured : stockTextWidth(s, c);
     // Scaled down to fit, as a fitted box does (the icon keeps its size); only below a
     // legible size is the text cut.
     const double room = box.width() - iconSide;
-    if (natural > room && natural > 0)
+    double fitted = natural;
+    if (natural > room && natural > 0) {
         font = ui::fittedFont(font, std::max(0.0, room) / natural, 7);
-    const double textWidth = std::min(box.width() - iconSide, QFontMetricsF(font).horizontalAdvance(s.text) + 1);
+        fitted = QFontMetricsF(font).horizontalAdvance(s.text) + 1;
+    }
+    const double textWidth = std::min(room, fitted);
     const double total = textWidth + iconSide;
     const bool rtl = c.direction == Qt::RightToLeft;
     const bool atEnd = align & Qt::AlignTrailing;
@@ -194,14 +186,15 @@ void paintStock(
     painter.setPen(color);
     if (s.icon) {
         QRectF icon(rtl ? content.right() - 14 : content.left(), box.center().y() - 7, 14, 14);
-        painter.setFont(ui::iconFont(13));
+        painter.setFont(c.fonts->icon13);
         painter.drawText(icon, Qt::AlignCenter,
             ui::iconText(s.measuredIcon ? pos_icons::weigh.codePoint : pos_icons::counted.codePoint));
     }
     QRectF text(rtl ? content.left() : content.left() + iconSide, box.top(), textWidth, box.height());
     painter.setFont(font);
+    // Cut only when even the fitted size leaves it wider than its room.
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-        QFontMetricsF(font).elidedText(s.text, Qt::ElideRight, textWidth + 0.5));
+        fitted > textWidth ? QFontMetricsF(font).elidedText(s.text, Qt::ElideRight, textWidth + 0.5) : s.text);
 }
 
 // The price row: the offer pill, the amount and the unit label; returns nothing.
@@ -211,9 +204,9 @@ void paintPrice(QPainter& painter, const QRectF& box, const TilePrice& price, co
     const ui::TarlexPalette& p = c.theme->palette();
     const QString money = tileMoneyText(price.amount, d.currency, c.localeTag);
     const QString offer = price.offer ? c.texts->promotionsPosBadge() : QString();
-    QFont offerFont = c.theme->text().labelSmall.withSize(11).withWeight(700).font();
+    const QFont& offerFont = f.label;
     const double offerWidth = price.offer ? QFontMetricsF(offerFont).horizontalAdvance(offer) + 12 : 0;
-    QFont unitFont = c.theme->text().bodySmall.withSize(13).font();
+    const QFont& unitFont = f.small;
     const QString unit = price.unitLabel
         ? (price.packLabel ? QStringLiteral(" ") : QStringLiteral(" / ")) + *price.unitLabel
         : QString();
@@ -269,7 +262,7 @@ QRectF substitutesPill(const QRectF& cell, const TileCell& d, const TilePaintCon
                                   : c.texts->posPharmacyAlternativesButton(QString::number(d.substituteCount));
     if (text)
         *text = label;
-    const QFont font = c.theme->text().labelSmall.withSize(12).withWeight(600).font();
+    const QFont& font = c.fonts->pill;
     const double w = std::max(48.0, 8 + 14 + 4 + QFontMetricsF(font).horizontalAdvance(label) + 8);
     const double h = 48;
     const bool rtl = c.direction == Qt::RightToLeft;
@@ -284,10 +277,29 @@ QRectF substitutesPill(const QRectF& cell, const TileCell& d, const TilePaintCon
 
 } // namespace
 
+TileFonts tileFontsOf(const TilePaintContext& c)
+{
+    const ui::TarlexTheme& theme = *c.theme;
+    return { .name = theme.text().bodyMedium.withSize(c.metrics->nameFont()).withWeight(500).font(),
+        .price = theme.data().numeric.withSize(c.metrics->priceFont()).withWeight(600).font(),
+        .small = theme.text().bodySmall.withSize(13).font(),
+        .badge = theme.data().numeric.withSize(11).withWeight(700).font(),
+        .label = theme.text().labelSmall.withSize(11).withWeight(700).font(),
+        .pill = theme.text().labelSmall.withSize(12).withWeight(600).font(),
+        .icon12 = ui::iconFont(12),
+        .icon13 = ui::iconFont(13),
+        .icon18 = ui::iconFont(18) };
+}
+
 QRectF substitutesButtonRect(const QRectF& cell, const TileCell& d, const TilePaintContext& c)
 {
     if (!d.product || !substitutesMayApply(*d.product) || d.substituteCount < 1)
         return {};
+    if (!c.fonts) {
+        TilePaintContext own = c;
+        own.fonts = tileFontsOf(c);
+        return substitutesPill(cell, d, own, nullptr);
+    }
     return substitutesPill(cell, d, c, nullptr);
 }
 
@@ -311,7 +323,7 @@ struct TileParts {
 TileParts tilePartsOf(const QRectF& cell, const TileCell& d, const TilePaintContext& c)
 {
     const double pad = c.metrics->pad();
-    return { c.theme->palette(), c.metrics->design, fontsOf(c), d.inCartMilli > 0, c.direction == Qt::RightToLeft,
+    return { c.theme->palette(), c.metrics->design, *c.fonts, d.inCartMilli > 0, c.direction == Qt::RightToLeft,
         cell.adjusted(pad, pad, -pad, -pad), c.metrics->design.stock && d.product->stockTracked, d.image.has_value(),
         d.expiry ? d.expiry->badge : std::nullopt,
         d.expiry ? std::optional<int64_t>(d.expiry->sellableMilli) : std::optional<int64_t>(),
@@ -395,13 +407,14 @@ void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext&
         double priceWidth = w;
         if (stockLine) {
             const TileStock s = tileStockOf(*c.texts, *d.product, true, sellable, c.localeTag);
+            const double textWidth = stockTextWidth(s, c);
             // Each gets a box of its own on its own side, so that a long stock text shrinks rather
             // than running under the price (in a right-to-left till too): the stock line what it
             // needs up to 40 % beside a price, the price the rest.
-            const double stockWidth = design.price ? std::min(stockNaturalWidth(s, c), w * 0.4) : w;
+            const double stockWidth = design.price ? std::min(textWidth + stockIconSide(s), w * 0.4) : w;
             priceWidth = w - stockWidth - 4;
             const QRectF stockBox(bottom.right() - stockWidth, bottom.top(), stockWidth, bottom.height());
-            paintStock(painter, mirrored(stockBox, bottom, rtl), s, c, Qt::AlignTrailing);
+            paintStock(painter, mirrored(stockBox, bottom, rtl), s, c, Qt::AlignTrailing, textWidth);
         }
         if (design.price) {
             const TilePrice price = tilePriceOf(*c.texts, *d.product, !stockLine, c.now);
@@ -442,7 +455,7 @@ void paintRowBody(
         end -= 52;
     } else {
         painter.setPen(p.mutedForeground);
-        painter.setFont(ui::iconFont(18));
+        painter.setFont(f.icon18);
         painter.drawText(mirrored(QRectF(end - 20, inner.center().y() - 10, 20, 20), cell, rtl), Qt::AlignCenter,
             ui::iconText(pos_icons::plus.codePoint));
         end -= 20;
@@ -495,7 +508,7 @@ void paintSubstitutesPill(
     const bool rtl = t.rtl;
     QString label;
     const QRectF area = substitutesPill(cell, d, c, &label);
-    const QFont font = c.theme->text().labelSmall.withSize(12).withWeight(600).font();
+    const QFont& font = c.fonts->pill;
     const double w = 8 + 14 + 4 + QFontMetricsF(font).horizontalAdvance(label) + 8;
     const QRectF pill(area.center().x() - w / 2, area.center().y() - 14, w, 28);
     painter.setPen(Qt::NoPen);
@@ -503,7 +516,7 @@ void paintSubstitutesPill(
     painter.drawRoundedRect(pill, 14, 14);
     painter.setPen(p.foreground);
     QRectF icon(rtl ? pill.right() - 8 - 14 : pill.left() + 8, pill.center().y() - 7, 14, 14);
-    painter.setFont(ui::iconFont(13));
+    painter.setFont(c.fonts->icon13);
     painter.drawText(icon, Qt::AlignCenter, ui::iconText(pos_icons::substitutes.codePoint));
     painter.setFont(font);
     QRectF text(rtl ? pill.left() + 8 : icon.right() + 4, pill.top(), w - 8 - 14 - 4 - 8 + 1, pill.height());
@@ -514,6 +527,12 @@ void paintSubstitutesPill(
 
 void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
 {
+    if (!c.fonts) {
+        TilePaintContext own = c;
+        own.fonts = tileFontsOf(c);
+        paintTileCell(painter, cell, d, own);
+        return;
+    }
     const TileParts t = tilePartsOf(cell, d, c);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
