@@ -224,6 +224,19 @@ TEST(MessageCatalogue, TheKurdishCataloguesAreWrittenInTheArabicScript)
     EXPECT_GT(visited, 0);
 }
 
+// The order's page and the shift's card name the cashier and the till one row under the other:
+// the two labels read apart in every language, or the reader cannot tell which name is the
+// person and which the till.
+TEST(MessageCatalogue, TheCashierAndTheTillAreNamedApart)
+{
+    for (const char* code : { "ar", "ckb", "kmr", "en", "de" }) {
+        SCOPED_TRACE(code);
+        const AppLocalizations l10n = lookupAppLocalizations(AppLocale(QString::fromLatin1(code)));
+        EXPECT_NE(l10n.ordersTill(), l10n.ordersCashier()) << l10n.ordersTill().toStdString();
+        EXPECT_NE(l10n.shiftsTill(), l10n.ordersCashier()) << l10n.shiftsTill().toStdString();
+    }
+}
+
 } // namespace
 } // namespace message_catalogue_test
 } // namespace tarlex
