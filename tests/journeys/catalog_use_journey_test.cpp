@@ -61,6 +61,35 @@ TEST_F(CatalogUse, TheProductsPageOpenedFromTheSidebarSearchesWhatIsTyped)
         << focusName().toStdString();
 }
 
+// A product found with the keys and opened with Arrow Down and Return keeps the keys on its
+// page as it loads: they do not fall to the sidebar's first entry, where the next Return would
+// leave for the dashboard.
+TEST_F(CatalogUse, AProductOpenedWithTheKeysKeepsThemOnItsPage)
+{
+    openTheDemoPharmacy();
+    clickText(ui::catalogueOf(&window()).shellNavProducts());
+    ASSERT_TRUE(reach(QStringLiteral("/products")));
+    ASSERT_NE(find(QStringLiteral("products-search")), nullptr);
+    type(QStringLiteral("Panadol"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* shown = find<QAbstractItemView>(QStringLiteral("products-list"), 0);
+            return shown && shown->model() && shown->model()->rowCount() == 1;
+        },
+        5000));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    const QString product = productByBarcode(QStringLiteral("5901000000111"), "id").toString();
+    ASSERT_TRUE(reach(QStringLiteral("/products/") + product)) << "at " << location().toStdString();
+    ASSERT_NE(find(QStringLiteral("overview-page")), nullptr);
+    // The page settles: its data comes in and it is built again.
+    test::processEventsUntil([] { return false; }, 500);
+    EXPECT_TRUE(keysWithin(QStringLiteral("product-overview-screen"))) << "the keys went to " << where();
+    key(Qt::Key_Return);
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_NE(location(), QStringLiteral("/home")) << "Return on the product's page left it for the dashboard";
+}
+
 // A click that lands beside the search field, on the band it stands in (as one does while the
 // page still settles under the pointer), leaves the keys where they were: the letters typed
 // next go on into the search.

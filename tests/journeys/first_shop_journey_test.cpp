@@ -285,6 +285,29 @@ TEST_F(FirstShop, TheWelcomesWaysInAreWalkedAndOpenedWithTheKeys)
         << "the next field " << focused()->parentWidget()->objectName().toStdString() << " is in sight";
 }
 
+// The shop's form sent with the keys: Return in its name goes on to the day's rate, its last
+// field, and Return there goes on to the owner's step as Next does, with the keys in the
+// owner's name.
+TEST_F(FirstShop, TheShopsFormIsSentWithReturnInItsLastField)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-offline-link"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store"), 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("store-name")); }, 5000))
+        << "the keys are on " << where();
+    type(QStringLiteral("Nour"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("store-rate")); }, 2000))
+        << "Return in the name went on to " << where();
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("setup-owner-name"), 5000), nullptr)
+        << "Return in the rate stayed on the shop's form; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("setup-owner-name")); }, 5000))
+        << "the owner's name takes the keys, not " << where();
+}
+
 // The shop's trade picked with the keys: Tab goes from the shop's name to the trades, the arrows
 // walk them by where they stand, and the one they are on shows the window's ring, as every
 // other control with the keys does (its own faint line in the focus tint could not be seen).

@@ -16,9 +16,9 @@ class TillWalk : public journey::Journey {
 protected:
     // The demo pharmacy's cashier signed in with the keys, on the till with the keys in its
     // search field.
-    void openTheTillAsTheCashier()
+    void openTheTillAsTheCashier(const QString& language = {})
     {
-        startTheDemoPharmacy();
+        startTheDemoPharmacy(language);
         if (HasFatalFailure())
             return;
         // The demo's members in their order: the owner, the manager, then the cashier.
@@ -46,6 +46,27 @@ protected:
                 return search && focused() && search->isAncestorOf(focused());
             },
             5000);
+    }
+
+    // The customer whose row stands first in the open customer picker, once its rows show.
+    QString firstCustomerInThePicker()
+    {
+        QWidget* firstRow = nullptr;
+        test::processEventsUntil(
+            [&] {
+                firstRow = nullptr;
+                QWidget* list = find(QStringLiteral("pos-customer-list"), 0);
+                if (!list)
+                    return false;
+                for (QWidget* row : list->findChildren<QWidget*>()) {
+                    if (row->objectName().startsWith(QStringLiteral("customer-row-")) && row->isVisible()
+                        && (!firstRow || row->mapTo(list, QPoint(0, 0)).y() < firstRow->mapTo(list, QPoint(0, 0)).y()))
+                        firstRow = row;
+                }
+                return firstRow != nullptr;
+            },
+            10000);
+        return firstRow ? firstRow->objectName().mid(QStringLiteral("customer-row-").size()) : QString();
     }
 
     QString customerName(const QString& id) const
@@ -93,22 +114,7 @@ TEST_F(TillWalk, TheCustomerPickerIsWalkedChosenAndClosedWithTheKeys)
     // Arrow Down and Return choose the first customer.
     key(Qt::Key_F4);
     ASSERT_NE(find(QStringLiteral("pos-customer-picker")), nullptr);
-    QWidget* firstRow = nullptr;
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            firstRow = nullptr;
-            QWidget* list = find(QStringLiteral("pos-customer-list"), 0);
-            if (!list)
-                return false;
-            for (QWidget* row : list->findChildren<QWidget*>()) {
-                if (row->objectName().startsWith(QStringLiteral("customer-row-")) && row->isVisible()
-                    && (!firstRow || row->mapTo(list, QPoint(0, 0)).y() < firstRow->mapTo(list, QPoint(0, 0)).y()))
-                    firstRow = row;
-            }
-            return firstRow != nullptr;
-        },
-        10000));
-    const QString first = customerName(firstRow->objectName().mid(QStringLiteral("customer-row-").size()));
+    const QString first = customerName(firstCustomerInThePicker());
     ASSERT_FALSE(first.isEmpty());
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -119,6 +125,57 @@ TEST_F(TillWalk, TheCustomerPickerIsWalkedChosenAndClosedWithTheKeys)
     EXPECT_TRUE(test::processEventsUntil([&] { return chip->accessibleName() == first; }, 5000))
         << "the till shows " << chip->accessibleName().toStdString() << " as the sale's customer, not "
         << first.toStdString();
+}
+
+// A sale on credit at the Kurmanji till with the keys alone: Ctrl+D on the payment, with no
+// customer on the sale yet, opens the customer picker; Arrow Down and Return choose one, the
+// payment has the keys again, and its Return books the sale as that customer's debt.
+TEST_F(TillWalk, ASaleOnCreditFindsItsCustomerWithTheKeys)
+{
+    openTheTillAsTheCashier(QStringLiteral("kmr"));
+    if (HasFatalFailure())
+        return;
+    scanTheIbuprofen();
+    if (HasFatalFailure())
+        return;
+    key(Qt::Key_F10);
+    QWidget* sheet = find(QStringLiteral("pos-payment-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("pos-payment-sheet")); }, 3000))
+        << "the payment has the keys, not " << where();
+
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_NE(find(QStringLiteral("pos-customer-picker"), 5000), nullptr)
+        << "Ctrl+D without a customer opened no customer picker; the keys are on " << where();
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("pos-customer-search")); }, 5000))
+        << "the picker starts with the keys in its search, not " << where();
+    const QString customer = firstCustomerInThePicker();
+    ASSERT_FALSE(customer.isEmpty());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-customer-picker"), 0); }, 5000))
+        << "Return chose the customer";
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("pos-payment-sheet")); }, 5000))
+        << "the payment has the keys again, not " << where();
+
+    // A person's Return comes a moment after the last key; one at once is a scanner's.
+    test::processEventsUntil([] { return false; }, 300);
+    key(Qt::Key_Return);
+    const QString lastOrder = QStringLiteral("SELECT id FROM orders WHERE voided_at IS NULL AND customer_id = ? "
+                                             "ORDER BY created_at DESC LIMIT 1");
+    ASSERT_TRUE(test::processEventsUntil([&] { return scalar(lastOrder, { customer }).isValid(); }, 10000))
+        << "Return booked no sale for the chosen customer; the keys are on " << where();
+    const QString order = scalar(lastOrder, { customer }).toString();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT group_concat(method_key) FROM order_payments WHERE order_id = ?"), { order })
+            .toString(),
+        QStringLiteral("debt"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(SUM(amount_minor), 0) FROM customer_ledger_entries WHERE "
+                                    "customer_id = ? AND ref_id = ?"),
+                  { customer, order })
+                  .toLongLong(),
+        scalar(QStringLiteral("SELECT total_minor FROM orders WHERE id = ?"), { order }).toLongLong())
+        << "the whole sale stands on the customer's account";
 }
 
 // A discount over the cashier's limit with the keys alone: F7, the percentage typed and

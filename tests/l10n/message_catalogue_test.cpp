@@ -185,14 +185,15 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
 // Both Kurdish catalogues are written in the Kurdish Arabic script, as their screens read right
 // to left: a message in the Latin Kurdish alphabet ("Pakêt", "Telefon") stands out on the
 // screen and is laid out in the wrong direction. Latin names of things stay (PIN, USB, Code 128,
-// App Store, a platform's own settings quoted in its words), and so do the values filled in.
+// App Store, a platform's own settings quoted in its words, the prescription mark Rx, a unit as
+// mg), and so do the values filled in. A short word counts too: "ji" reads as Latin Kurdish.
 TEST(MessageCatalogue, TheKurdishCataloguesAreWrittenInTheArabicScript)
 {
     static const QStringList names { QStringLiteral("Tarlex"), QStringLiteral("Enter"), QStringLiteral("Tab"),
         QStringLiteral("Code"), QStringLiteral("App"), QStringLiteral("Store"), QStringLiteral("Google"),
-        QStringLiteral("Play") };
+        QStringLiteral("Play"), QStringLiteral("Rx"), QStringLiteral("mg") };
     const QRegularExpression value(QStringLiteral("\\{[A-Za-z0-9_]+\\}%[0-9]+"));
-    const QRegularExpression word(QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}]{3,}"));
+    const QRegularExpression word(QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}]{2,}"));
     const QRegularExpression kurdishLatin(QStringLiteral("[\\x{00EA}\\x{00EE}\\x{00FB}\\x{00E7}\\x{015F}"
                                                          "\\x{00CA}\\x{00CE}\\x{00DB}\\x{00C7}\\x{015E}]"));
     const QRegularExpression arabicLetter(QStringLiteral("[\\x{0620}-\\x{06FF}]"));
@@ -222,6 +223,19 @@ TEST(MessageCatalogue, TheKurdishCataloguesAreWrittenInTheArabicScript)
         });
     }
     EXPECT_GT(visited, 0);
+}
+
+// The order's page and the shift's card name the cashier and the till one row under the other:
+// the two labels read apart in every language, or the reader cannot tell which name is the
+// person and which the till.
+TEST(MessageCatalogue, TheCashierAndTheTillAreNamedApart)
+{
+    for (const char* code : { "ar", "ckb", "kmr", "en", "de" }) {
+        SCOPED_TRACE(code);
+        const AppLocalizations l10n = lookupAppLocalizations(AppLocale(QString::fromLatin1(code)));
+        EXPECT_NE(l10n.ordersTill(), l10n.ordersCashier()) << l10n.ordersTill().toStdString();
+        EXPECT_NE(l10n.shiftsTill(), l10n.ordersCashier()) << l10n.shiftsTill().toStdString();
+    }
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
+#include "ui/controls/state_views.h"
 #include "ui/controls/sync_status_chip.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTimeZone>
 #include <QTimer>
@@ -92,6 +94,37 @@ TEST(PosHeader, ShiftIndicatorTextsAndMinuteTicks)
     ShiftIndicator compact({ .openShift = std::nullopt, .compact = true, .now = [&] { return now; } }, &till.root);
     EXPECT_EQ(compact.sizeHint(), QSize(44, 44));
     EXPECT_EQ(compact.toolTip(), QStringLiteral("No shift open \u2014 Start shift"));
+}
+
+// The shift chip is as wide as its label: at its own width it shows the whole of it, as it does
+// with room to spare, not "Start sh…" (the label's ink is the same in both).
+TEST(PosHeader, TheShiftChipShowsItsWholeLabelAtItsOwnWidth)
+{
+    const auto ink = [](QWidget& chip, int width, ui::StatusTone tone) {
+        chip.resize(width, chip.sizeHint().height());
+        QImage image(chip.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        chip.render(&image);
+        const QColor text = ui::statusColors(ui::paletteOf(&chip), tone).foreground;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == text ? 1 : 0;
+        return count;
+    };
+    for (const char* language : { "en", "de", "kmr", "ar" }) {
+        SCOPED_TRACE(language);
+        tarlex::pos::testing::TillWindow till(QString::fromLatin1(language), false);
+        for (const bool open : { false, true }) {
+            const std::optional<ShiftRow> shift
+                = open ? std::optional<ShiftRow>(shiftOpenedAt(kNow.addSecs(-125 * 60))) : std::nullopt;
+            ShiftIndicator chip({ .openShift = shift, .now = [] { return kNow; } }, &till.root);
+            chip.setLayoutDirection(ui::themeOf(&till.root).direction());
+            const ui::StatusTone tone = open ? ui::StatusTone::ok : ui::StatusTone::warn;
+            const int own = chip.sizeHint().width();
+            EXPECT_EQ(ink(chip, own, tone), ink(chip, own + 60, tone)) << chip.label().toStdString() << " at " << own;
+        }
+    }
 }
 
 struct HeaderCase {

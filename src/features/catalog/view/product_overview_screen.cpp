@@ -28,6 +28,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_by_name.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
@@ -98,6 +99,9 @@ void ProductOverviewScreen::retry()
 void ProductOverviewScreen::build()
 {
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    // The keys on the page that goes (its loading frame as the product comes in, a button as
+    // the stock changes) stay on the page that comes: Qt would pass them to the sidebar.
+    const QString keys = m_page ? ui::keysNameIn(*m_page) : QString();
     if (m_page) {
         ui::retireWidget(m_page);
         m_page = nullptr;
@@ -116,6 +120,7 @@ void ProductOverviewScreen::build()
     layout()->addWidget(m_page);
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(scrolled);
+    ui::keysBackByName(*m_page, keys);
 }
 
 QWidget* ProductOverviewScreen::frame(Phase phase, QWidget& parent)

@@ -59,7 +59,7 @@ PaymentBooking repositoryBooking(state::Ref& ref);
 extern const state::Provider<PaymentBooking> paymentBookingProvider;
 
 // Opens the till's customer picker for the currency and answers the chosen customer, or
-// none when it was dismissed. Without one (none set), choosing a customer does nothing.
+// none when it was dismissed. Without one (none set), the payment sheet opens the till's own picker.
 using PaymentCustomerPicker = std::function<void(
     QWidget* context, const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)>;
 extern const state::Provider<PaymentCustomerPicker> paymentCustomerPickerProvider;

@@ -263,6 +263,8 @@ void StoreForm::rebuildCurrency()
                                             return l.onboardingRateInvalid();
                                         },
                                         .onChanged = [this](const QString&) { refreshRate(); },
+                                        // The form's last field: Return sends it as Next does.
+                                        .onSubmitted = [this](const QString&) { submit(); },
                                         .textInputAction = ui::TextInputAction::done,
                                         .keyboardType = ui::KeyboardType::decimal,
                                         .ltr = true },

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::pos {
 
@@ -108,8 +109,11 @@ QSize ShiftIndicator::sizeHint() const
     if (m_options.compact)
         return { 44, 44 };
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    const QFontMetrics metrics(theme.text().labelLarge.font());
-    return { 12 + 16 + 8 + metrics.horizontalAdvance(m_label) + 4 + 16 + 12, kShiftFullHeight };
+    // The label's width in whole pixels, rounded up: a width rounded down is a fraction short of
+    // the text, and the painted label loses its last letters to an ellipsis.
+    const QFontMetricsF metrics(theme.text().labelLarge.font());
+    const int label = int(std::ceil(metrics.horizontalAdvance(m_label)));
+    return { 12 + 16 + 8 + label + 4 + 16 + 12, kShiftFullHeight };
 }
 
 QSize ShiftIndicator::minimumSizeHint() const

@@ -7,6 +7,7 @@
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/payment_booking.h"
 #include "features/pos/state/pos_providers.h"
+#include "features/pos/view/dialogs/customer_picker.h"
 #include "features/pos/view/payment/payment_form.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
@@ -127,11 +128,15 @@ void PaymentSheet::receiptNotPrinted(const PrintResult& outcome)
 
 PaymentCustomerPick PaymentSheet::customerPicker()
 {
-    // The till's customer picker opens over this sheet; the sheet detaches it as it goes.
+    // The till's customer picker opens over this sheet; the sheet detaches it as it goes. A
+    // picker put in its place (a test's) is asked first; without one the till's own opens, or
+    // "choose customer" and Ctrl+D would leave a sale on credit without a way to its customer.
     return [this](const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done) {
         const PaymentCustomerPicker picker = m_container.read(paymentCustomerPickerProvider);
         if (picker) {
             picker(this, currency, std::move(done));
+        } else {
+            showCustomerPickerIn(this, m_container, currency, std::move(done));
         }
     };
 }
