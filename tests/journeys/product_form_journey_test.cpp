@@ -2,6 +2,7 @@
 // it was opened, and leaving with unsaved changes goes where the user was going.
 
 #include "journey.h"
+#include "statements_seen.h"
 
 #include "features/products/editor/view/product_form.h"
 
@@ -83,33 +84,23 @@ TEST_F(ProductFormJourney, AnEditedProductIsReadAsideAndTheKeysLandInItsName)
     test::drainEvents();
 
     // Every read the interface thread's connection makes from here on.
-    struct Seen {
-        std::vector<std::string> sql;
-    } seen;
     Database& db = container().read(appDatabaseProvider)->db();
-    sqlite3* own = db.handle();
-    sqlite3_trace_v2(
-        own, SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void* statement, void*) {
-            if (const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-                static_cast<Seen*>(context)->sql.emplace_back(text);
-            return 0;
-        },
-        &seen);
+    auto seen = std::make_unique<journey::StatementsSeen>(db.handle());
     db.select(QStringLiteral("SELECT 1 AS \"seen\""));
-    ASSERT_EQ(seen.sql.size(), 1u) << "the interface thread's reads are seen";
+    ASSERT_EQ(seen->statements().size(), 1u) << "the interface thread's reads are seen";
     go(QStringLiteral("/products/%1/edit").arg(id));
     auto* names = find(QStringLiteral("names"));
     ASSERT_NE(names, nullptr);
     type(QStringLiteral("s"));
     auto* sell = find<ui::KTextField>(QStringLiteral("sell"));
-    sqlite3_trace_v2(own, 0, nullptr, nullptr);
+    const std::vector<std::string> statements = seen->statements();
+    seen.reset();
 
     EXPECT_EQ(names->findChild<ui::KTextField*>()->text(), QStringLiteral("Teas"))
         << "focus is on " << (focused() ? focused()->objectName().toStdString() : std::string("nothing"));
     ASSERT_NE(sell, nullptr);
     EXPECT_EQ(sell->text(), QStringLiteral("1500"));
-    for (const std::string& sql : seen.sql) {
+    for (const std::string& sql : statements) {
         const bool detail = sql.find("\"product_prices\"") != std::string::npos
             && sql.find("\"product_id\" = ?") != std::string::npos;
         EXPECT_FALSE(detail) << "the product's prices read on the interface thread: " << sql;

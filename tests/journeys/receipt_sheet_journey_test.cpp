@@ -4,6 +4,7 @@
 // whose data is not read on the interface thread, and neither is its reprint's.
 
 #include "journey.h"
+#include "statements_seen.h"
 
 #include "core/state/provider_container.h"
 #include "data/db/app_database.h"
@@ -146,45 +147,16 @@ TEST_F(ReceiptSheet, TheWheelStopsAtTheLastCard)
 
 // Whether a statement reads a receipt's lines, payments or their products; the receipts list's
 // own reads (a count of lines, the methods paid with) are left out.
-bool readsAReceipt(const std::string& sql)
+bool readsAReceipt(std::string_view sql)
 {
-    const bool lines = sql.find("order_items") != std::string::npos && sql.find("COUNT(") == std::string::npos;
-    const bool payments = sql.find("order_payments") != std::string::npos
-        && sql.find("\"currency_code\", \"method_key\" FROM") == std::string::npos;
+    const bool lines
+        = sql.find("order_items") != std::string_view::npos && sql.find("COUNT(") == std::string_view::npos;
+    const bool payments = sql.find("order_payments") != std::string_view::npos
+        && sql.find("\"currency_code\", \"method_key\" FROM") == std::string_view::npos;
     const bool products
-        = sql.find("product_prices") != std::string::npos || sql.find("FROM products") != std::string::npos;
+        = sql.find("product_prices") != std::string_view::npos || sql.find("FROM products") != std::string_view::npos;
     return lines || payments || products;
 }
-
-// The statements a connection runs while this lives, of those that `counts` picks.
-class StatementsSeen {
-public:
-    StatementsSeen(sqlite3* db, bool (*counts)(const std::string&))
-        : m_db(db)
-        , m_counts(counts)
-    {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementsSeen::onStatement, this);
-    }
-    ~StatementsSeen() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    StatementsSeen(const StatementsSeen&) = delete;
-    StatementsSeen& operator=(const StatementsSeen&) = delete;
-
-    const std::vector<std::string>& statements() const { return m_statements; }
-
-private:
-    static int onStatement(unsigned, void* context, void* statement, void*)
-    {
-        const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        auto* self = static_cast<StatementsSeen*>(context);
-        if (text && self->m_counts(std::string(text)))
-            self->m_statements.emplace_back(text);
-        return 0;
-    }
-
-    sqlite3* m_db;
-    bool (*m_counts)(const std::string&);
-    std::vector<std::string> m_statements;
-};
 
 // Two clicks on a receipt, the second while the receipt is still being read, open one sheet
 // with the receipt's lines; the interface thread's connection reads none of them.
@@ -211,7 +183,7 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
     const QPoint point = view->visualRect(first).center();
     std::vector<std::string> onTheInterfaceThread;
     {
-        const StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), readsAReceipt);
+        const journey::StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), readsAReceipt);
         // Two clicks, the second before the program's next turn: while the receipt is read.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
@@ -244,11 +216,6 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
     EXPECT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("order-detail"), 0); }, 5000));
 }
 
-bool anyStatement(const std::string&)
-{
-    return true;
-}
-
 // A receipt opened from the list and printed again from its sheet: the copy reaches the
 // receipt printer built from what the sheet read on a worker, and the interface thread's
 // connection runs no statement for it. The reprint used to read the printer settings, the
@@ -279,7 +246,7 @@ TEST_F(ReceiptSheet, AReprintReadsNothingOnTheInterfaceThread)
 
     std::vector<std::string> onTheInterfaceThread;
     {
-        const StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), anyStatement);
+        const journey::StatementsSeen seen(container().read(appDatabaseProvider)->db().handle());
         click(QStringLiteral("order-reprint"));
         ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000))
             << "the copy reaches the printer";

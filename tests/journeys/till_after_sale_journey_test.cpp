@@ -4,6 +4,7 @@
 // thread: in a large catalogue that read alone takes longer than a frame.
 
 #include "journey.h"
+#include "statements_seen.h"
 
 #include "core/state/provider_container.h"
 #include "data/db/app_database.h"
@@ -16,8 +17,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <mutex>
 #include <optional>
 
 namespace till_after_sale_journey_test {
@@ -26,72 +25,17 @@ using namespace tarlex;
 
 namespace {
 
-// Counts the statements of the product page query (its page of row keys first) that run on a
-// connection while it is watched.
-class PageReads {
-public:
-    explicit PageReads(sqlite3* handle)
-        : m_handle(handle)
-    {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &PageReads::onStatement, this);
-    }
-    ~PageReads() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
-    PageReads(const PageReads&) = delete;
-    PageReads& operator=(const PageReads&) = delete;
+// Whether a statement is the product page query's (its page of row keys first).
+bool readsTheProductPage(std::string_view sql)
+{
+    return sql.find("\"page_rowid\"") != std::string_view::npos;
+}
 
-    int count() const { return m_count; }
-
-private:
-    static int onStatement(unsigned, void* self, void* statement, void*)
-    {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql && std::string_view(sql).find("\"page_rowid\"") != std::string_view::npos)
-            ++static_cast<PageReads*>(self)->m_count;
-        return 0;
-    }
-
-    sqlite3* m_handle;
-    std::atomic<int> m_count = 0;
-};
-
-// The settings' reads (a key of `kv`, as its value is bound) that run on a connection while this
-// lives, each as the statement with its key filled in.
-class SettingReads {
-public:
-    explicit SettingReads(sqlite3* handle)
-        : m_handle(handle)
-    {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &SettingReads::onStatement, this);
-    }
-    ~SettingReads() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
-    SettingReads(const SettingReads&) = delete;
-    SettingReads& operator=(const SettingReads&) = delete;
-
-    std::vector<std::string> reads() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_reads;
-    }
-
-private:
-    static int onStatement(unsigned, void* context, void* statement, void*)
-    {
-        auto* self = static_cast<SettingReads*>(context);
-        auto* stmt = static_cast<sqlite3_stmt*>(statement);
-        const char* sql = sqlite3_sql(stmt);
-        if (!sql || !sqlite3_stmt_readonly(stmt) || std::string_view(sql).find("\"kv\"") == std::string_view::npos)
-            return 0;
-        char* expanded = sqlite3_expanded_sql(stmt);
-        const std::lock_guard lock(self->m_mutex);
-        self->m_reads.emplace_back(expanded ? expanded : sql);
-        sqlite3_free(expanded);
-        return 0;
-    }
-
-    sqlite3* m_handle;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_reads;
-};
+// Whether a statement reads a setting (a key of `kv`, its value bound).
+bool readsASetting(std::string_view sql)
+{
+    return sql.find("FROM \"kv\"") != std::string_view::npos;
+}
 
 class TillAfterSale : public journey::Journey {
 protected:
@@ -186,7 +130,7 @@ TEST_F(TillAfterSale, TheTilesStockAndTheQuickListFollowEachSaleReadOnAWorker)
     const std::vector<QString> sold = twoToSell();
     ASSERT_EQ(sold.size(), 2u) << "two products in stock on the first screen, out of the quick list";
 
-    const PageReads pageReads(container().read(appDatabaseProvider)->db().handle());
+    const journey::StatementsSeen pageReads(container().read(appDatabaseProvider)->db().handle(), readsTheProductPage);
     for (size_t i = 0; i < sold.size(); ++i) {
         SCOPED_TRACE(sold[i].toStdString());
         const int64_t before = *tileStock(sold[i]);
@@ -200,7 +144,7 @@ TEST_F(TillAfterSale, TheTilesStockAndTheQuickListFollowEachSaleReadOnAWorker)
             return latest != quick.end() && (i == 0 || std::find(latest, quick.end(), sold[i - 1]) != quick.end());
         })) << "the quick list names the latest seller, before the one sold before it";
     }
-    EXPECT_EQ(pageReads.count(), 0) << "the interface thread read the product page again";
+    EXPECT_EQ(pageReads.statements().size(), 0u) << "the interface thread read the product page again";
 }
 
 // A sale writes the invoice counter and drops the saved cart, both in the device's settings
@@ -226,12 +170,13 @@ TEST_F(TillAfterSale, ASaleReadsNoneOfTheDevicesSettingsAgainOnTheInterfaceThrea
 
     std::vector<std::string> reads;
     {
-        const SettingReads seen(container().read(appDatabaseProvider)->db().handle());
+        const journey::StatementsSeen seen(container().read(appDatabaseProvider)->db().handle(), readsASetting,
+            journey::StatementsSeen::Text::withValues);
         sell(sold.back());
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::processEventsUntil([&] { return tileStock(sold.back()) == before - 1000; }));
         test::processEventsUntil([] { return false; }, 300);
-        reads = seen.reads();
+        reads = seen.statements();
     }
     // Not a watch's: the receipt's print asks for its printer, and the demo bar of the till's
     // header asks once whether a notice is due.
