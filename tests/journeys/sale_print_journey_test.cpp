@@ -21,11 +21,12 @@
 #include "platform/printing/printer_settings_store.h"
 #include "platform/printing/receipt_blocks.h"
 #include "services/print_service/print_data_loader.h"
-#include "statements_seen.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 
 #include <QPointer>
+
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -38,8 +39,33 @@ namespace {
 
 const QString kCode = QStringLiteral("1234567890128");
 
-using journey::described;
-using journey::StatementsSeen;
+// The statements a connection runs while this lives, as they ran with their values bound.
+class StatementsSeen {
+public:
+    explicit StatementsSeen(sqlite3* db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementsSeen::onStatement, this);
+    }
+    ~StatementsSeen() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementsSeen(const StatementsSeen&) = delete;
+    StatementsSeen& operator=(const StatementsSeen&) = delete;
+
+    const std::vector<std::string>& statements() const { return m_statements; }
+
+private:
+    static int onStatement(unsigned, void* context, void* statement, void*)
+    {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (text)
+            static_cast<StatementsSeen*>(context)->m_statements.emplace_back(text);
+        sqlite3_free(text);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    std::vector<std::string> m_statements;
+};
 
 // Whether a statement reads what a receipt is made of: the store, the order with its lines and
 // payments, the people and products around it, and with `settings` the printer settings. The
@@ -66,6 +92,14 @@ std::vector<std::string> receiptReadsOf(const std::vector<std::string>& statemen
             found.push_back(sql);
     }
     return found;
+}
+
+std::string described(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& sql : statements)
+        text += "\n  " + sql;
+    return text;
 }
 
 class SalePrint : public journey::Journey {

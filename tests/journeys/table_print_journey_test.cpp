@@ -32,9 +32,30 @@
 namespace table_print_journey_test {
 
 using namespace tarlex;
-using journey::described;
 using journey::StatementsSeen;
-using journey::statementsWith;
+
+// The statements that contain one of `parts`, with their values.
+std::vector<std::string> statementsWith(const StatementsSeen& seen, const std::vector<const char*>& parts)
+{
+    std::vector<std::string> found;
+    for (const std::string& sql : seen.statements()) {
+        for (const char* part : parts) {
+            if (sql.find(part) != std::string::npos) {
+                found.push_back(sql);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::string described(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& sql : statements)
+        text += "\n  " + sql;
+    return text;
+}
 
 // What only a kitchen ticket reads: its table and its area. The bill's orders, lines and rounds
 // it reads too, but the till's own watch of the bill reads them again after the round's commit,
@@ -145,12 +166,12 @@ TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterface
     const printing::SavedPrinter printer = savePrinter(kitchen, true);
     std::vector<std::string> onTheInterfaceThread;
     {
-        const StatementsSeen seen(interfaceConnection());
+        const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
         sendADishWithF10();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::processEventsUntil([&] { return kitchen.closed == 1; }, 15000))
             << "the round's ticket reaches the kitchen printer";
-        onTheInterfaceThread = statementsWith(seen.statements(), kTicketReads);
+        onTheInterfaceThread = statementsWith(seen, kTicketReads);
     }
     EXPECT_TRUE(onTheInterfaceThread.empty())
         << "read for the ticket on the interface thread:" << described(onTheInterfaceThread);
@@ -195,11 +216,11 @@ TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThr
     test::processEventsUntil([] { return false; }, 500);
     std::vector<std::string> onTheInterfaceThread;
     {
-        const StatementsSeen seen(interfaceConnection());
+        const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
         click(QStringLiteral("table-print-bill"));
         ASSERT_TRUE(test::processEventsUntil([&] { return counter.closed == 1; }, 15000))
             << "the bill reaches the receipt printer";
-        onTheInterfaceThread = statementsWith(seen.statements(), kBillReads);
+        onTheInterfaceThread = statementsWith(seen, kBillReads);
     }
     EXPECT_TRUE(onTheInterfaceThread.empty())
         << "read for the bill on the interface thread:" << described(onTheInterfaceThread);
