@@ -7,7 +7,10 @@
 // the statements the call's job runs on the interface thread's connection, and the time until
 // the receipt has reached the printer or the dialog shows. Each job runs on a receipt of the
 // year not printed before, the file's pages warm, then once more with the file's pages dropped
-// from the system's page cache (as on a file just copied from elsewhere).
+// from the system's page cache (as on a file just copied from elsewhere). A restaurant's prints
+// run beside them, on tables the bench opens over the file's recent sales (each an open bill of
+// one order, its lines one round): a round's kitchen ticket on a kitchen printer, and a table's
+// bill on the receipt printer (both loopback ESC/POS printers).
 //
 //     sale_print_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [rounds=5]
 
@@ -200,9 +203,9 @@ void run(const QString& path, int rounds)
              QStringLiteral(
                  "SELECT o.id FROM orders o WHERE o.voided_at IS NULL AND EXISTS (SELECT 1 FROM order_payments p WHERE "
                  "p.order_id = o.id AND p.method_key = 'cash') ORDER BY o.created_at DESC LIMIT ?"),
-             { SqlValue(int64_t(8 * rounds + 8)) }))
+             { SqlValue(int64_t(12 * rounds + 12)) }))
         ids.push_back(std::get<QString>(row.values().at(0)));
-    if (ids.size() < static_cast<size_t>(8 * rounds + 8)) {
+    if (ids.size() < static_cast<size_t>(12 * rounds + 12)) {
         std::printf("  too few cash sales in the file\n");
         return;
     }
@@ -280,6 +283,74 @@ void run(const QString& path, int rounds)
         report(name, runs);
     };
 
+    // Tables opened over the last sales: each its own open bill of one order, whose lines are
+    // one round sent to the kitchen.
+    struct OpenTable {
+        QString table;
+        QString round;
+    };
+    std::vector<OpenTable> tables;
+    app.db().transaction([&] {
+        const QString area = QStringLiteral("bench-area");
+        app.db().execute(QStringLiteral("INSERT INTO service_areas (id, store_id, name_i18n, updated_at) "
+                                        "SELECT ?, id, '{\"en\":\"Hall\"}', 0 FROM stores LIMIT 1"),
+            { SqlValue(area) });
+        for (size_t i = 0; i < 4 * static_cast<size_t>(rounds) + 4; ++i) {
+            const QString order = ids[ids.size() - 1 - i];
+            const OpenTable open { QStringLiteral("bench-table-%1").arg(i), QStringLiteral("bench-round-%1").arg(i) };
+            app.db().execute(
+                QStringLiteral("INSERT INTO restaurant_tables (id, area_id, name, updated_at) VALUES (?, ?, ?, 0)"),
+                { SqlValue(open.table), SqlValue(area), SqlValue(QStringLiteral("T%1").arg(i + 1)) });
+            app.db().execute(QStringLiteral("UPDATE orders SET table_id = ?, payment_status_key = 'open' WHERE id = ?"),
+                { SqlValue(open.table), SqlValue(order) });
+            app.db().execute(QStringLiteral("INSERT INTO table_rounds (id, order_id, table_id, created_at) "
+                                            "SELECT ?, id, table_id, created_at FROM orders WHERE id = ?"),
+                { SqlValue(open.round), SqlValue(order) });
+            app.db().execute(QStringLiteral("UPDATE order_items SET round_id = ? WHERE order_id = ?"),
+                { SqlValue(open.round), SqlValue(order) });
+            tables.push_back(open);
+        }
+        app.db().markWritten(QStringLiteral("orders"));
+    });
+    size_t nextTable = 0;
+
+    LoopbackPrinter kitchen;
+    printing::SavedPrinter kitchenRoll = roll;
+    kitchenRoll.id = kitchen.id();
+    kitchenRoll.label = QStringLiteral("Kitchen");
+    kitchenRoll.autoPrint = false;
+    kitchenRoll.openDrawer = false;
+    auto kitchenTicket = [&](const char* name, bool cold) {
+        printing::PrinterSettings settings = printing::PrinterSettings {}.upsert(roll, true).upsert(kitchenRoll);
+        settings.roles[printing::PrinterRole::kitchen] = kitchenRoll.id;
+        printing::savePrinterSettings(kv, settings);
+        std::vector<Figures> runs;
+        for (int i = 0; i < rounds; ++i) {
+            const OpenTable open = tables[nextTable++];
+            if (cold)
+                evictFromPageCache(path);
+            const int before = kitchen.closed;
+            runs.push_back(timedJob(
+                handle, [&] { service->printKitchenTicket(open.table, open.round, [](PrintResult) {}); },
+                [&] { return kitchen.closed > before; }));
+        }
+        report(name, runs);
+    };
+    auto tableBill = [&](const char* name, bool cold) {
+        printing::savePrinterSettings(kv, printing::PrinterSettings {}.upsert(roll, true));
+        std::vector<Figures> runs;
+        for (int i = 0; i < rounds; ++i) {
+            const OpenTable open = tables[nextTable++];
+            if (cold)
+                evictFromPageCache(path);
+            const int before = printer.closed;
+            runs.push_back(timedJob(
+                handle, [&] { service->printTableBill(open.table, [](PrintResult) {}); },
+                [&] { return printer.closed > before; }));
+        }
+        report(name, runs);
+    };
+
     // The first of each kind builds what the program builds once (fonts, the dialog's class).
     afterSale("(warm-up, not counted)", false);
     dialog("(warm-up, not counted)", false, false);
@@ -289,6 +360,10 @@ void run(const QString& path, int rounds)
     dialogAlone("the system's print dialog alone, no receipt");
     afterSale("the print after a sale, pages on disk", true);
     dialog("the dialog with no printer, pages on disk", true, false);
+    kitchenTicket("a round's kitchen ticket", false);
+    tableBill("a table's bill", false);
+    kitchenTicket("a round's kitchen ticket, pages on disk", true);
+    tableBill("a table's bill, pages on disk", true);
 }
 
 } // namespace

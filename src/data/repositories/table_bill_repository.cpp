@@ -23,13 +23,13 @@ std::vector<SqlValue> idValues(const std::vector<QString>& ids)
 // order `orderBy` gives; the caller sorts across slices where it matters.
 template <class Table>
 std::vector<typename Table::Row> rowsWithin(
-    AppDatabase& app, const Table& table, const char* column, const std::vector<QString>& ids, const char* orderBy)
+    Database& db, const Table& table, const char* column, const std::vector<QString>& ids, const char* orderBy)
 {
     std::vector<typename Table::Row> rows;
     for (const std::vector<SqlValue>& slice : chunked(idValues(ids))) {
         const QString tail = QStringLiteral("WHERE \"") + QLatin1String(column) + QStringLiteral("\" IN ")
             + sqlPlaceholders(slice.size()) + QStringLiteral(" ORDER BY ") + QLatin1String(orderBy);
-        std::vector<typename Table::Row> part = selectRows(app.db(), table, tail, slice);
+        std::vector<typename Table::Row> part = selectRows(db, table, tail, slice);
         rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     return rows;
@@ -38,6 +38,44 @@ std::vector<typename Table::Row> rowsWithin(
 bool lineBefore(const OrderItemRow& a, const OrderItemRow& b)
 {
     return a.sortOrder != b.sortOrder ? a.sortOrder < b.sortOrder : a.id < b.id;
+}
+
+std::optional<StoreRow> firstStoreOn(Database& db, const SchemaTables& tables)
+{
+    const std::vector<StoreRow> stores = selectRows(db, tables.stores(), QStringLiteral("LIMIT 1"));
+    if (stores.empty())
+        return std::nullopt;
+    return stores.front();
+}
+
+std::map<QString, QString> memberNamesOn(Database& db, const SchemaTables& tables, const std::set<QString>& userIds)
+{
+    std::map<QString, QString> names;
+    if (userIds.empty())
+        return names;
+    for (const MemberRow& member : rowsWithin(
+             db, tables.members(), "user_id", std::vector<QString>(userIds.begin(), userIds.end()), "\"user_id\"")) {
+        if (!member.name.trimmed().isEmpty())
+            names[member.userId] = member.name;
+    }
+    return names;
+}
+
+std::set<QString> foreignPricedOn(Database& db, const std::set<QString>& productIds, const QString& currencyCode)
+{
+    std::set<QString> found;
+    const std::vector<SqlValue> ids(productIds.begin(), productIds.end());
+    for (const std::vector<SqlValue>& slice : chunked(ids)) {
+        std::vector<SqlValue> args = slice;
+        args.emplace_back(currencyCode);
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT DISTINCT \"product_id\" FROM \"product_prices\" "
+                                                             "WHERE \"product_id\" IN ")
+                     + sqlPlaceholders(slice.size())
+                     + QStringLiteral(" AND \"currency_code\" <> ? AND \"sell_minor\" > 0"),
+                 args))
+            found.insert(std::get<QString>(row.values().front()));
+    }
+    return found;
 }
 
 } // namespace
@@ -82,27 +120,15 @@ TableBillWithoutRoundsException::TableBillWithoutRoundsException(QString tableId
 {
 }
 
-TableBillRepository::TableBillRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
-    : m_ctx(database, clock, session)
-    , m_app(database)
+OpenTables readOpenTables(Database& db, const SchemaTables& tables)
 {
-}
-
-void TableBillRepository::requireRight() const
-{
-    if (checkAccess(m_app, m_ctx.sessionActor(), QStringLiteral("pos.checkout")) != Access::allowed)
-        throw TableBillException(kForbidden);
-}
-
-OpenTables TableBillRepository::openTables()
-{
-    const std::vector<OrderRow> orders = selectRows(m_app.db(), m_app.orders(),
+    const std::vector<OrderRow> orders = selectRows(db, tables.orders(),
         QStringLiteral("WHERE \"payment_status_key\" = 'open' AND \"table_id\" IS NOT NULL "
                        "ORDER BY \"created_at\" ASC, \"id\" ASC"));
     OpenTables result;
     if (orders.empty())
         return result;
-    const BillMoney money = billMoneyOf(firstStore(m_app));
+    const BillMoney money = billMoneyOf(firstStoreOn(db, tables));
 
     std::vector<QString> orderIds;
     std::set<QString> cashiers;
@@ -112,9 +138,9 @@ OpenTables TableBillRepository::openTables()
     }
     std::map<QString, std::vector<OrderItemRow>> linesByOrder;
     for (OrderItemRow& item :
-        rowsWithin(m_app, m_app.orderItems(), "order_id", orderIds, "\"sort_order\" ASC, \"id\" ASC"))
+        rowsWithin(db, tables.orderItems(), "order_id", orderIds, "\"sort_order\" ASC, \"id\" ASC"))
         linesByOrder[item.orderId].push_back(std::move(item));
-    const std::map<QString, QString> names = memberNames(cashiers);
+    const std::map<QString, QString> names = memberNamesOn(db, tables, cashiers);
 
     for (const OrderRow& order : orders) {
         std::vector<OrderItemRow>& lines = linesByOrder[order.id];
@@ -145,25 +171,19 @@ OpenTables TableBillRepository::openTables()
     return result;
 }
 
-Watch<OpenTables> TableBillRepository::watchOpenTables(WatchListener<OpenTables> listener)
+std::optional<TableBill> readTableBill(Database& db, const SchemaTables& tables, const QString& tableId)
 {
-    return std::make_unique<WatchedQuery<OpenTables>>(
-        m_app.db(), kBillTables, [this] { return openTables(); }, std::move(listener));
-}
-
-std::optional<TableBill> TableBillRepository::bill(const QString& tableId)
-{
-    const OpenTables open = openTables();
+    const OpenTables open = readOpenTables(db, tables);
     const OpenTableBill* summary = findOpenTable(open, tableId);
     if (!summary)
         return std::nullopt;
 
-    const std::vector<OrderRow> orders = rowsWithin(m_app, m_app.orders(), "id", summary->orderIds, "\"id\"");
+    const std::vector<OrderRow> orders = rowsWithin(db, tables.orders(), "id", summary->orderIds, "\"id\"");
     std::vector<OrderItemRow> lines
-        = rowsWithin(m_app, m_app.orderItems(), "order_id", summary->orderIds, "\"sort_order\" ASC, \"id\" ASC");
+        = rowsWithin(db, tables.orderItems(), "order_id", summary->orderIds, "\"sort_order\" ASC, \"id\" ASC");
     std::sort(lines.begin(), lines.end(), lineBefore);
     std::vector<TableRoundRow> rounds
-        = rowsWithin(m_app, m_app.tableRounds(), "order_id", summary->orderIds, "\"created_at\" ASC, \"id\" ASC");
+        = rowsWithin(db, tables.tableRounds(), "order_id", summary->orderIds, "\"created_at\" ASC, \"id\" ASC");
     std::sort(rounds.begin(), rounds.end(), [](const TableRoundRow& a, const TableRoundRow& b) {
         return a.createdAt != b.createdAt ? a.createdAt < b.createdAt : a.id < b.id;
     });
@@ -175,7 +195,7 @@ std::optional<TableBill> TableBillRepository::bill(const QString& tableId)
         if (round.createdByUserId)
             creators.insert(*round.createdByUserId);
     }
-    const std::map<QString, QString> names = memberNames(creators);
+    const std::map<QString, QString> names = memberNamesOn(db, tables, creators);
 
     TableBill bill;
     bill.summary = *summary;
@@ -219,8 +239,36 @@ std::optional<TableBill> TableBillRepository::bill(const QString& tableId)
             .items = std::move(withLines->second),
             .createdByName = creator });
     }
-    bill.foreignPricedProductIds = foreignPriced(productIds, summary->currencyCode);
+    bill.foreignPricedProductIds = foreignPricedOn(db, productIds, summary->currencyCode);
     return bill;
+}
+
+TableBillRepository::TableBillRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_ctx(database, clock, session)
+    , m_app(database)
+{
+}
+
+void TableBillRepository::requireRight() const
+{
+    if (checkAccess(m_app, m_ctx.sessionActor(), QStringLiteral("pos.checkout")) != Access::allowed)
+        throw TableBillException(kForbidden);
+}
+
+OpenTables TableBillRepository::openTables()
+{
+    return readOpenTables(m_app.db(), m_app);
+}
+
+std::optional<TableBill> TableBillRepository::bill(const QString& tableId)
+{
+    return readTableBill(m_app.db(), m_app, tableId);
+}
+
+Watch<OpenTables> TableBillRepository::watchOpenTables(WatchListener<OpenTables> listener)
+{
+    return std::make_unique<WatchedQuery<OpenTables>>(
+        m_app.db(), kBillTables, [this] { return openTables(); }, std::move(listener));
 }
 
 Watch<std::optional<TableBill>> TableBillRepository::watchBill(
@@ -245,37 +293,6 @@ std::optional<QString> TableBillRepository::kv(const QString& key)
     if (rows.empty())
         return std::nullopt;
     return rows.front().value;
-}
-
-std::map<QString, QString> TableBillRepository::memberNames(const std::set<QString>& userIds)
-{
-    std::map<QString, QString> names;
-    if (userIds.empty())
-        return names;
-    for (const MemberRow& member : rowsWithin(
-             m_app, m_app.members(), "user_id", std::vector<QString>(userIds.begin(), userIds.end()), "\"user_id\"")) {
-        if (!member.name.trimmed().isEmpty())
-            names[member.userId] = member.name;
-    }
-    return names;
-}
-
-std::set<QString> TableBillRepository::foreignPriced(const std::set<QString>& productIds, const QString& currencyCode)
-{
-    std::set<QString> found;
-    const std::vector<SqlValue> ids(productIds.begin(), productIds.end());
-    for (const std::vector<SqlValue>& slice : chunked(ids)) {
-        std::vector<SqlValue> args = slice;
-        args.emplace_back(currencyCode);
-        for (const ResultRow& row :
-            m_app.db().select(QStringLiteral("SELECT DISTINCT \"product_id\" FROM \"product_prices\" "
-                                             "WHERE \"product_id\" IN ")
-                    + sqlPlaceholders(slice.size())
-                    + QStringLiteral(" AND \"currency_code\" <> ? AND \"sell_minor\" > 0"),
-                args))
-            found.insert(std::get<QString>(row.values().front()));
-    }
-    return found;
 }
 
 } // namespace tarlex

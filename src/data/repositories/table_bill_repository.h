@@ -16,6 +16,11 @@
 
 namespace tarlex {
 
+// The repository's reads on `db`, the program's connection or a worker's (a print reads a
+// bill aside, so that the till's thread holds none of it); `tables` names the tables.
+OpenTables readOpenTables(Database& db, const SchemaTables& tables);
+std::optional<TableBill> readTableBill(Database& db, const SchemaTables& tables, const QString& tableId);
+
 class TableBillRepository final {
 public:
     // The writes act for the session's member, who must hold "pos.checkout"; nobody signed
@@ -51,8 +56,6 @@ private:
     void requireRight() const;
     std::vector<OrderRow> openOrders(const QString& tableId);
     std::optional<QString> kv(const QString& key);
-    std::map<QString, QString> memberNames(const std::set<QString>& userIds);
-    std::set<QString> foreignPriced(const std::set<QString>& productIds, const QString& currencyCode);
 
     int64_t nextSortOrder(const QString& orderId);
     void movement(int64_t deltaMilli, const QDateTime& at, const QString& productId, const QString& roundId,

@@ -314,6 +314,81 @@ std::optional<ReceiptSource> receiptFromReads(const ReceiptReads& reads, const Q
     return source;
 }
 
+ReceiptReads readTableBillReceipt(Database& db, const SchemaTables& tables, const QString& tableId)
+{
+    const std::optional<TableBill> bill = readTableBill(db, tables, tableId);
+    if (!bill || bill->summary.orderIds.empty())
+        return readReceiptAround(db, tables, std::nullopt);
+    // The bill is every open order of the table: the first order carries the number, time
+    // and people, and the lines and amounts of the others in its currency are added to it.
+    std::optional<OrderDetail> merged = loadOrderDetail(db, tables, bill->summary.orderIds.front());
+    if (!merged)
+        return readReceiptAround(db, tables, std::nullopt);
+    for (std::size_t i = 1; i < bill->summary.orderIds.size(); ++i) {
+        const std::optional<OrderDetail> other = loadOrderDetail(db, tables, bill->summary.orderIds[i]);
+        if (!other || other->order.currencyCode != merged->order.currencyCode)
+            continue;
+        int64_t sort = merged->items.empty() ? 0 : merged->items.back().sortOrder;
+        for (OrderItemRow item : other->items) {
+            item.sortOrder = ++sort;
+            merged->items.push_back(std::move(item));
+        }
+        OrderRow& o = merged->order;
+        o.subtotalMinor += other->order.subtotalMinor;
+        o.discountMinor += other->order.discountMinor;
+        o.taxMinor += other->order.taxMinor;
+        o.totalMinor += other->order.totalMinor;
+        o.roundingMinor += other->order.roundingMinor;
+        o.serviceFeeMinor += other->order.serviceFeeMinor;
+    }
+    merged->payments.clear();
+    return readReceiptAround(db, tables, std::move(merged));
+}
+
+KitchenTicketReads readKitchenTicket(
+    Database& db, const SchemaTables& tables, const QString& tableId, const QString& roundId)
+{
+    KitchenTicketReads reads;
+    const std::optional<TableBill> bill = readTableBill(db, tables, tableId);
+    if (!bill)
+        return reads;
+    const BillRound* round = nullptr;
+    std::vector<TicketSourceLine> sourceLines;
+    for (const BillRound& candidate : bill->rounds) {
+        if (candidate.id != roundId)
+            continue;
+        round = round ? round : &candidate;
+        for (const OrderItemRow& item : candidate.items)
+            sourceLines.push_back(
+                TicketSourceLine { item.productNameI18n, static_cast<double>(item.quantityMilli) / 1000.0, {} });
+    }
+    if (!round || sourceLines.empty())
+        return reads;
+
+    printing::KitchenTicketData data;
+    const auto restaurantTables
+        = db.select(QStringLiteral("SELECT area_id, name FROM restaurant_tables WHERE id = ?"), { SqlValue(tableId) });
+    if (!restaurantTables.empty()) {
+        data.tableName = textOf(restaurantTables.front().values().at(1)).value_or(QString());
+        const auto areas = db.select(QStringLiteral("SELECT name_i18n FROM service_areas WHERE id = ?"),
+            { SqlValue(textOf(restaurantTables.front().values().at(0)).value_or(QString())) });
+        if (!areas.empty()) {
+            const std::optional<QString> names = textOf(areas.front().values().at(0));
+            if (const auto json = names ? readJsonText(*names) : std::nullopt)
+                data.areaName = localizedTextFromJson(*json);
+        }
+    }
+    reads.store = firstRow<StoreRow>(db, tables.stores(), QStringLiteral("LIMIT 1"), {});
+    data.invoiceNumber = bill->summary.invoiceNumber;
+    data.sentAt = round->at;
+    data.timeZone = printTimeZone(reads.store);
+    data.staffName = round->createdByName ? round->createdByName : bill->summary.cashierName;
+    data.roundNo = round->number;
+    data.lines = tarlex::kitchenTicket(sourceLines);
+    reads.ticket = std::move(data);
+    return reads;
+}
+
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
     std::shared_ptr<CurrencyRepository> currencies, std::shared_ptr<OrderRepository> orders,
     std::shared_ptr<CustomerRepository> customers, std::shared_ptr<TableBillRepository> tableBills,
@@ -394,33 +469,7 @@ std::optional<ReceiptSource> PrintDataLoader::tableBillReceipt(
 {
     if (!m_tableBills)
         return std::nullopt;
-    const std::optional<TableBill> bill = m_tableBills->bill(tableId);
-    if (!bill || bill->summary.orderIds.empty())
-        return std::nullopt;
-    // The bill is every open order of the table: the first order carries the number, time
-    // and people, and the lines and amounts of the others in its currency are added to it.
-    std::optional<OrderDetail> merged = m_orders->orderDetail(bill->summary.orderIds.front());
-    if (!merged)
-        return std::nullopt;
-    for (std::size_t i = 1; i < bill->summary.orderIds.size(); ++i) {
-        const std::optional<OrderDetail> other = m_orders->orderDetail(bill->summary.orderIds[i]);
-        if (!other || other->order.currencyCode != merged->order.currencyCode)
-            continue;
-        int64_t sort = merged->items.empty() ? 0 : merged->items.back().sortOrder;
-        for (OrderItemRow item : other->items) {
-            item.sortOrder = ++sort;
-            merged->items.push_back(std::move(item));
-        }
-        OrderRow& o = merged->order;
-        o.subtotalMinor += other->order.subtotalMinor;
-        o.discountMinor += other->order.discountMinor;
-        o.taxMinor += other->order.taxMinor;
-        o.totalMinor += other->order.totalMinor;
-        o.roundingMinor += other->order.roundingMinor;
-        o.serviceFeeMinor += other->order.serviceFeeMinor;
-    }
-    merged->payments.clear();
-    return receiptFromReads(readReceiptAround(m_database->db(), *m_database, std::move(merged)), languageCode, widthMm);
+    return receiptFromReads(readTableBillReceipt(m_database->db(), *m_database, tableId), languageCode, widthMm);
 }
 
 std::optional<printing::KitchenTicketData> PrintDataLoader::kitchenTicket(
@@ -428,44 +477,7 @@ std::optional<printing::KitchenTicketData> PrintDataLoader::kitchenTicket(
 {
     if (!m_tableBills)
         return std::nullopt;
-    const std::optional<TableBill> bill = m_tableBills->bill(tableId);
-    if (!bill)
-        return std::nullopt;
-    const BillRound* round = nullptr;
-    std::vector<TicketSourceLine> sourceLines;
-    for (const BillRound& candidate : bill->rounds) {
-        if (candidate.id != roundId)
-            continue;
-        round = round ? round : &candidate;
-        for (const OrderItemRow& item : candidate.items)
-            sourceLines.push_back(
-                TicketSourceLine { item.productNameI18n, static_cast<double>(item.quantityMilli) / 1000.0, {} });
-    }
-    if (!round || sourceLines.empty())
-        return std::nullopt;
-
-    printing::KitchenTicketData data;
-    Database& db = m_database->db();
-    const auto tables
-        = db.select(QStringLiteral("SELECT area_id, name FROM restaurant_tables WHERE id = ?"), { SqlValue(tableId) });
-    if (!tables.empty()) {
-        data.tableName = textOf(tables.front().values().at(1)).value_or(QString());
-        const auto areas = db.select(QStringLiteral("SELECT name_i18n FROM service_areas WHERE id = ?"),
-            { SqlValue(textOf(tables.front().values().at(0)).value_or(QString())) });
-        if (!areas.empty()) {
-            const std::optional<QString> names = textOf(areas.front().values().at(0));
-            if (const auto json = names ? readJsonText(*names) : std::nullopt)
-                data.areaName = localizedTextFromJson(*json);
-        }
-    }
-    const std::optional<StoreRow> store = currentStore();
-    data.invoiceNumber = bill->summary.invoiceNumber;
-    data.sentAt = round->at;
-    data.timeZone = printTimeZone(store);
-    data.staffName = round->createdByName ? round->createdByName : bill->summary.cashierName;
-    data.roundNo = round->number;
-    data.lines = tarlex::kitchenTicket(sourceLines);
-    return data;
+    return readKitchenTicket(m_database->db(), *m_database, tableId, roundId).ticket;
 }
 
 } // namespace tarlex

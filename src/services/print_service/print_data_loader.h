@@ -98,6 +98,19 @@ struct ReceiptReads {
 ReceiptReads readReceipt(Database& db, const SchemaTables& tables, const QString& orderId);
 // The same around an order already read (a table's merged bill).
 ReceiptReads readReceiptAround(Database& db, const SchemaTables& tables, std::optional<OrderDetail> detail);
+// The reads of a table's whole open bill as one receipt: the lines and amounts of all its open
+// orders in the first order's currency, without payments. No order when the table has no open
+// bill.
+ReceiptReads readTableBillReceipt(Database& db, const SchemaTables& tables, const QString& tableId);
+
+// What a kitchen ticket reads: the store, for the printer's language and paper, and the round.
+struct KitchenTicketReads {
+    std::optional<StoreRow> store;
+    std::optional<printing::KitchenTicketData> ticket; // none without an open bill or for a round without items
+};
+KitchenTicketReads readKitchenTicket(
+    Database& db, const SchemaTables& tables, const QString& tableId, const QString& roundId);
+
 // The receipt made from `reads` in `languageCode` for a roll of `widthMm`; none when the order
 // or the store is missing. Registers the currencies read, as every print does: on the thread
 // that prints.

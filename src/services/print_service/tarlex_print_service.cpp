@@ -255,11 +255,24 @@ void TarlexPrintService::logoLater(const SavedPrinter& printer, const std::optio
 struct TarlexPrintService::ReceiptJobReads {
     std::optional<PrinterSettings> settings; // none when the job reads none
     ReceiptReads receipt;
+    KitchenTicketReads kitchen; // a kitchen ticket's job reads this instead of `receipt`
     std::exception_ptr error; // what reading the store or the order threw
+    std::exception_ptr settingsError; // what reading the settings threw (they are then empty)
 };
 
 void TarlexPrintService::readReceiptLater(
     const QString& orderId, bool withSettings, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
+{
+    readLater(
+        withSettings,
+        [orderId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.receipt = tarlex::readReceipt(db, tables, orderId);
+        },
+        std::move(then));
+}
+
+void TarlexPrintService::readLater(
+    bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
 {
     auto reads = std::make_shared<ReceiptJobReads>();
     const ReadPrinterSettings readSettings = withSettings ? m_parts.readSettings : ReadPrinterSettings();
@@ -269,19 +282,21 @@ void TarlexPrintService::readReceiptLater(
     const quint64 id = m_nextRead++;
     // The worker fills `reads`; it is handed on only after the worker is done with it.
     std::shared_ptr<void> handle = m_parts.loader->readAside(
-        [reads, readSettings, orderId](Database& db, const SchemaTables& tables) {
+        [reads, readSettings, read = std::move(read)](Database& db, const SchemaTables& tables) {
             if (readSettings) {
                 try {
                     reads->settings = readSettings(db, tables);
                 } catch (...) {
                     logLine(QStringLiteral("Drucken: "), std::current_exception());
                     reads->settings = PrinterSettings {};
+                    reads->settingsError = std::current_exception();
                 }
             }
             try {
-                reads->receipt = tarlex::readReceipt(db, tables, orderId);
+                read(db, tables, *reads);
             } catch (...) {
                 reads->receipt = {};
+                reads->kitchen = {};
                 reads->error = std::current_exception();
             }
         },
@@ -348,27 +363,20 @@ void TarlexPrintService::printReceiptThroughDialog(const QString& orderId, Print
 
 void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone done)
 {
-    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
-    guard(done, [&](PrintResultDone finish) { receiptJob(printer, tableId, false, false, std::move(finish), true); });
-}
-
-std::optional<ReceiptSource> TarlexPrintService::readReceipt(
-    const SavedPrinter& printer, const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const
-{
-    const QString language = receiptLanguageOf(printer, store);
-    const int widthMm = receiptWidthOf(printer, store);
-    return tableBill ? m_parts.loader->tableBillReceipt(orderId, language, widthMm)
-                     : m_parts.loader->receipt(orderId, language, widthMm);
-}
-
-void TarlexPrintService::receiptJob(const SavedPrinter& printer, const QString& orderId, bool drawerAllowed,
-    bool reprint, PrintResultDone done, bool tableBill)
-{
-    const std::optional<StoreRow> store = m_parts.loader->currentStore();
-    if (!store)
+    // Without a table bill repository no bill is ever found; nothing is read for it.
+    if (!m_parts.loader->tableBills())
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    receiptJobOf(
-        printer, store, readReceipt(printer, store, orderId, tableBill), drawerAllowed, reprint, std::move(done));
+    // The settings, the store and every open order of the table are read on a worker: a bill
+    // printed at the till or from the table holds the interface thread for none of it.
+    readLater(
+        true,
+        [tableId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.receipt = readTableBillReceipt(db, tables, tableId);
+        },
+        [this, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            const SavedPrinter printer = settingsOf(*reads).receiptPrinter().value_or(dialogPrinter());
+            guard(done, [&](PrintResultDone finish) { receiptJobFrom(printer, *reads, false, std::move(finish)); });
+        });
 }
 
 void TarlexPrintService::receiptJobOf(const SavedPrinter& printer, const std::optional<StoreRow>& store,
@@ -596,40 +604,61 @@ bool TarlexPrintService::hasKitchenPrinter()
 
 void TarlexPrintService::printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) {
-        const PrinterSettings settings = m_parts.loadSettings();
-        const SavedPrinter printer = settings.kitchenPrinter() ? *settings.kitchenPrinter()
-                                                               : settings.receiptPrinter().value_or(dialogPrinter());
-        const std::optional<StoreRow> store = m_parts.loader->currentStore();
-        if (!store)
-            return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
-        const PrintLabels labels(languageOf(printer, store));
-        const std::optional<KitchenTicketData> data = m_parts.loader->kitchenTicket(tableId, roundId);
-        if (!data)
-            return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
-
-        Delivery delivery;
-        delivery.printer = printer;
-        delivery.paper = paperOf(printer, store);
-        delivery.rtl = labels.rtl();
-        delivery.documents = { kitchenTicketBlocks(*data, labels) };
-        delivery.fileName = kKitchenFile;
-        delivery.title = labels.l10n().tablesKitchenTicket();
-        delivery.narrow = true;
-        TableBillRepository* bills = m_parts.loader->tableBills();
-        deliver(std::move(delivery), [finish, bills, tableId, roundId](PrintResult result) {
-            // A ticket only handed to the share sheet or a preview has not reached the kitchen:
-            // the round stays pending so that it is printed again.
-            if (result.outcome == PrintOutcome::printed && bills) {
-                try {
-                    bills->markKitchenDone(tableId, roundId);
-                } catch (...) {
-                    logLine(QStringLiteral("Küche abhaken: "), std::current_exception());
-                }
-            }
-            if (finish)
-                finish(result);
+    // Without a table bill repository no round is ever found; nothing is read for it.
+    TableBillRepository* bills = m_parts.loader->tableBills();
+    if (!bills)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    // The settings, the store and the table's bill are read on a worker: a round sent to the
+    // kitchen from the till holds the interface thread for none of it.
+    readLater(
+        true,
+        [tableId, roundId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.kitchen = readKitchenTicket(db, tables, tableId, roundId);
+        },
+        [this, bills, tableId, roundId, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            guard(done, [&](PrintResultDone finish) {
+                // A ticket whose printer cannot be told is not printed anywhere else.
+                if (reads->settingsError)
+                    std::rethrow_exception(reads->settingsError);
+                if (reads->error)
+                    std::rethrow_exception(reads->error);
+                const PrinterSettings settings = settingsOf(*reads);
+                const SavedPrinter printer = settings.kitchenPrinter()
+                    ? *settings.kitchenPrinter()
+                    : settings.receiptPrinter().value_or(dialogPrinter());
+                kitchenJobFrom(printer, reads->kitchen, bills, tableId, roundId, std::move(finish));
+            });
         });
+}
+
+void TarlexPrintService::kitchenJobFrom(const SavedPrinter& printer, const KitchenTicketReads& reads,
+    TableBillRepository* bills, const QString& tableId, const QString& roundId, PrintResultDone done)
+{
+    const std::optional<StoreRow>& store = reads.store;
+    if (!store || !reads.ticket)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    const PrintLabels labels(languageOf(printer, store));
+
+    Delivery delivery;
+    delivery.printer = printer;
+    delivery.paper = paperOf(printer, store);
+    delivery.rtl = labels.rtl();
+    delivery.documents = { kitchenTicketBlocks(*reads.ticket, labels) };
+    delivery.fileName = kKitchenFile;
+    delivery.title = labels.l10n().tablesKitchenTicket();
+    delivery.narrow = true;
+    deliver(std::move(delivery), [done, bills, tableId, roundId](PrintResult result) {
+        // A ticket only handed to the share sheet or a preview has not reached the kitchen:
+        // the round stays pending so that it is printed again.
+        if (result.outcome == PrintOutcome::printed && bills) {
+            try {
+                bills->markKitchenDone(tableId, roundId);
+            } catch (...) {
+                logLine(QStringLiteral("Küche abhaken: "), std::current_exception());
+            }
+        }
+        if (done)
+            done(result);
     });
 }
 

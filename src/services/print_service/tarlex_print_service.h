@@ -27,8 +27,10 @@ namespace tarlex {
 
 class Database;
 class SchemaTables;
+struct KitchenTicketReads;
 struct ReceiptSource;
 struct StoreRow;
+class TableBillRepository;
 
 using LoadPrinterSettings = std::function<printing::PrinterSettings()>;
 // The printer settings as `db` holds them, on whichever thread owns `db`.
@@ -112,17 +114,11 @@ private:
     // Runs a job; an error it raises becomes a failed result of the error's kind.
     void guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
     void finishLater(const PrintResultDone& done, PrintResult result);
-    // `tableBill`: `orderId` names a table, whose whole open bill is printed.
-    void receiptJob(const printing::SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint,
-        PrintResultDone done, bool tableBill = false);
-    // The same for a receipt already read (missing: fails with `unknown`).
+    // The receipt job of a receipt already read (missing: fails with `unknown`).
     void receiptJobOf(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store,
         const std::optional<ReceiptSource>& source, bool drawerAllowed, bool reprint, PrintResultDone done);
-    // The receipt of an order (or a table's bill) in the printer's language, laid out for its paper.
-    std::optional<ReceiptSource> readReceipt(const printing::SavedPrinter& printer,
-        const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const;
-    // What an order's receipt job reads: the settings (when `withSettings`), the store and the
-    // order, read on a worker's connection.
+    // What a job reads on a worker's connection: the settings (when `withSettings`), and the
+    // store with the order, the table's bill or the kitchen round.
     struct ReceiptJobReads;
     // Reads them, and hands them to `then` on the interface thread, never inside this call and
     // never after the service is gone.
@@ -131,6 +127,16 @@ private:
     // The receipt job of an order whose reads have come; a failed read fails the job.
     void receiptJobFrom(
         const printing::SavedPrinter& printer, const ReceiptJobReads& reads, bool reprint, PrintResultDone done);
+    // What a job reads on the worker's connection, into the reads handed in; what it throws
+    // fails the job.
+    using JobRead = std::function<void(Database& db, const SchemaTables& tables, ReceiptJobReads& reads)>;
+    // Runs `read` (with the settings when `withSettings`) on a worker, and hands what it read
+    // to `then` as readReceiptLater does.
+    void readLater(bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then);
+    // The kitchen ticket of a round whose reads have come; one that reached its printer marks
+    // the round as printed in the kitchen.
+    void kitchenJobFrom(const printing::SavedPrinter& printer, const KitchenTicketReads& reads,
+        TableBillRepository* bills, const QString& tableId, const QString& roundId, PrintResultDone done);
     void afterSaleRead(const ReceiptJobReads& reads, const AfterSaleDone& done);
     // The settings a job read (on the worker, or from loadSettings as it was called).
     printing::PrinterSettings settingsOf(const ReceiptJobReads& reads) const;

@@ -1,0 +1,236 @@
+// A restaurant's prints at the till and at the table: the kitchen ticket of a round sent with
+// F10 and the table's bill printed from the table's sheet. Neither reads the printer settings,
+// the store or the table's bill on the interface thread's connection: at a million products
+// and two hundred thousand orders those reads held the till for longer than a frame. What
+// prints is what the print service's own reads make.
+
+#include "journey.h"
+
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/currency_repository_provider.h"
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
+#include "platform/printing/escpos.h"
+#include "platform/printing/print_labels.h"
+#include "platform/printing/print_layout.h"
+#include "platform/printing/printer_settings_store.h"
+#include "platform/printing/receipt_blocks.h"
+#include "platform/printing/ticket_blocks.h"
+#include "services/print_service/print_data_loader.h"
+#include "statements_seen.h"
+#include "support/event_loop.h"
+#include "support/loopback_printer.h"
+
+#include <string>
+#include <vector>
+
+namespace table_print_journey_test {
+
+using namespace tarlex;
+using journey::StatementsSeen;
+
+// The statements that contain one of `parts`, with their values.
+std::vector<std::string> statementsWith(const StatementsSeen& seen, const std::vector<const char*>& parts)
+{
+    std::vector<std::string> found;
+    for (const std::string& sql : seen.statements()) {
+        for (const char* part : parts) {
+            if (sql.find(part) != std::string::npos) {
+                found.push_back(sql);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::string described(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& sql : statements)
+        text += "\n  " + sql;
+    return text;
+}
+
+// What only a kitchen ticket reads: its table and its area. The bill's orders, lines and rounds
+// it reads too, but the till's own watch of the bill reads them again after the round's commit,
+// on the interface thread, and cannot be told from the ticket's.
+const std::vector<const char*> kTicketReads { "FROM restaurant_tables WHERE id", "FROM service_areas WHERE id" };
+// What a table's bill reads: the settings, its open orders with their lines, the store and
+// everything a receipt shows around them.
+const std::vector<const char*> kBillReads { "'printerSettings'", "FROM \"stores\"", "FROM \"orders\"", "order_items",
+    "order_payments", "table_rounds", "FROM \"members\"", "FROM \"terminals\"", "FROM \"customers\"",
+    "FROM \"currencies\"", "product_prices", "FROM products", "store_units", "'appMode'" };
+
+class TablePrint : public journey::Journey {
+protected:
+    void SetUp() override
+    {
+        startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+        ASSERT_FALSE(HasFatalFailure());
+        signInWithTheKeys(0, QStringLiteral("6058"));
+        ASSERT_FALSE(HasFatalFailure());
+        m_table = scalar(QStringLiteral("SELECT id FROM restaurant_tables WHERE deleted_at IS NULL AND id NOT IN "
+                                        "(SELECT table_id FROM orders WHERE table_id IS NOT NULL AND "
+                                        "payment_status_key = 'open') ORDER BY name LIMIT 1"))
+                      .toString();
+        ASSERT_FALSE(m_table.isEmpty()) << "the demo restaurant has a free table";
+    }
+
+    sqlite3* interfaceConnection() { return container().read(appDatabaseProvider)->db().handle(); }
+
+    // An ESC/POS printer on the loopback, in English on an 80 mm roll, for `role`.
+    printing::SavedPrinter savePrinter(const tarlex::testing::LoopbackPrinter& loopback, bool kitchen)
+    {
+        printing::SavedPrinter roll;
+        roll.id = loopback.id();
+        roll.kind = printing::PrinterKind::escPos;
+        roll.type = printing::PrinterType::receipt;
+        roll.label = kitchen ? QStringLiteral("Kitchen") : QStringLiteral("Counter");
+        roll.connection = printing::PrinterConnection::network;
+        roll.printLogo = false;
+        roll.autoPrint = false;
+        roll.paper = printing::PaperSize::roll80;
+        roll.locale = QStringLiteral("en");
+        printing::PrinterSettings settings = printing::PrinterSettings {}.upsert(roll, !kitchen);
+        if (kitchen)
+            settings.roles[printing::PrinterRole::kitchen] = roll.id;
+        printing::savePrinterSettings(*container().read(kvRepositoryProvider), settings);
+        return roll;
+    }
+
+    PrintDataLoader loader()
+    {
+        state::ProviderContainer& c = container();
+        return PrintDataLoader(c.read(appDatabaseProvider), c.read(storeRepositoryProvider),
+            c.read(currencyRepositoryProvider), c.read(orderRepositoryProvider), c.read(customerRepositoryProvider),
+            c.read(tableBillRepositoryProvider));
+    }
+
+    // The job the ESC/POS encoder makes of `blocks` for `printer`.
+    static QByteArray jobOf(const printing::PrintBlocks& blocks, const printing::SavedPrinter& printer)
+    {
+        const printing::PageSpec page = printing::PageSpec::forPaper(printing::PaperSize::roll80);
+        printing::PrintLayout layout = printing::PrintLayout::of(blocks, page, false);
+        std::vector<printing::MonoBitmap> pages;
+        for (size_t i = 0; i < layout.pages().size(); ++i)
+            pages.push_back(printing::pageBitmap(layout.renderPage(static_cast<int>(i))));
+        layout.dispose();
+        return printing::escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
+    }
+
+    // The table's sheet from the floor plan, then its open bill in the till, a dish scanned
+    // into the cart and sent to the bill with F10.
+    void sendADishWithF10()
+    {
+        go(QStringLiteral("/tables"));
+        ASSERT_TRUE(reach(QStringLiteral("/tables")));
+        click(QStringLiteral("plan-table-") + m_table);
+        ASSERT_NE(find(QStringLiteral("table-order-at-till")), nullptr);
+        test::drainEvents();
+        key(Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/pos")); }, 5000));
+        const QString code = scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND "
+                                                   "deleted_at IS NULL AND is_active = 1 ORDER BY barcode LIMIT 1"))
+                                 .toString();
+        ASSERT_FALSE(code.isEmpty());
+        ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(cartShows(QStringLiteral("1")));
+        key(Qt::Key_F10);
+    }
+
+    QString roundOfTheTable() const
+    {
+        return scalar(QStringLiteral("SELECT r.id FROM table_rounds r JOIN orders o ON o.id = r.order_id "
+                                     "WHERE o.table_id = ? ORDER BY r.created_at DESC LIMIT 1"),
+            { m_table })
+            .toString();
+    }
+
+    QString m_table;
+};
+
+// A kitchen printer set up: the round sent with F10 prints on it by itself, with the bytes the
+// service's own reads make, none of its reads on the interface thread, and the round is marked
+// as printed in the kitchen.
+TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterfaceThread)
+{
+    tarlex::testing::LoopbackPrinter kitchen;
+    const printing::SavedPrinter printer = savePrinter(kitchen, true);
+    std::vector<std::string> onTheInterfaceThread;
+    {
+        const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
+        sendADishWithF10();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::processEventsUntil([&] { return kitchen.closed == 1; }, 15000))
+            << "the round's ticket reaches the kitchen printer";
+        onTheInterfaceThread = statementsWith(seen, kTicketReads);
+    }
+    EXPECT_TRUE(onTheInterfaceThread.empty())
+        << "read for the ticket on the interface thread:" << described(onTheInterfaceThread);
+    const QString round = roundOfTheTable();
+    ASSERT_FALSE(round.isEmpty());
+    const std::optional<printing::KitchenTicketData> ticket = loader().kitchenTicket(m_table, round);
+    ASSERT_TRUE(ticket) << "the loader reads the round";
+    ASSERT_EQ(kitchen.jobs.size(), 1u);
+    const QByteArray expected
+        = jobOf(printing::kitchenTicketBlocks(*ticket, printing::PrintLabels(QStringLiteral("en"))), printer);
+    EXPECT_EQ(kitchen.jobs[0].size(), expected.size());
+    EXPECT_TRUE(kitchen.jobs[0] == expected) << "the printed ticket is the one the service's reads make";
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT printed_at IS NOT NULL FROM table_rounds WHERE id = ?"), { round })
+                .toBool();
+        },
+        5000))
+        << "the round is marked as printed in the kitchen";
+}
+
+// A receipt printer set up: the bill printed from the table's sheet reaches it with the bytes
+// the service's own reads make, and none of its reads runs on the interface thread.
+TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThread)
+{
+    tarlex::testing::LoopbackPrinter counter;
+    const printing::SavedPrinter printer = savePrinter(counter, false);
+    sendADishWithF10();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE table_id = ?"), { m_table }).toLongLong()
+                > 0;
+        },
+        10000))
+        << "the table's bill is opened";
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    click(QStringLiteral("plan-table-") + m_table);
+    ASSERT_NE(find(QStringLiteral("table-print-bill")), nullptr);
+    // The floor plan's and the sheet's own reads settle first.
+    test::processEventsUntil([] { return false; }, 500);
+    std::vector<std::string> onTheInterfaceThread;
+    {
+        const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
+        click(QStringLiteral("table-print-bill"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return counter.closed == 1; }, 15000))
+            << "the bill reaches the receipt printer";
+        onTheInterfaceThread = statementsWith(seen, kBillReads);
+    }
+    EXPECT_TRUE(onTheInterfaceThread.empty())
+        << "read for the bill on the interface thread:" << described(onTheInterfaceThread);
+    const std::optional<ReceiptSource> bill = loader().tableBillReceipt(m_table, QStringLiteral("en"), 80);
+    ASSERT_TRUE(bill) << "the loader reads the bill";
+    ASSERT_EQ(counter.jobs.size(), 1u);
+    const QByteArray expected = jobOf(
+        receiptBlocks(bill->build(false), printing::PrintLabels(QStringLiteral("en")), std::nullopt, 0), printer);
+    EXPECT_EQ(counter.jobs[0].size(), expected.size());
+    EXPECT_TRUE(counter.jobs[0] == expected) << "the printed bill is the one the service's reads make";
+}
+
+} // namespace table_print_journey_test
