@@ -16,8 +16,10 @@
 //   - the sales history's screens in the program as main() builds it (host::Program), offscreen
 //     in its 1280 x 800 window, the owner signed in: the receipts list's first open, its next
 //     page, a receipt's sheet opened from a row (first and again), the list in the sheet's two
-//     and one column widths. Every event the loop hands out is timed: the longest, apart from
-//     paints, beside the limit of a frame (16 ms), and the time to the rows or the receipt.
+//     and one column widths, then a product's stock sheet from its overview and the customer
+//     sheet from the customers' list, each opened twice. Every event the loop hands out is
+//     timed: the longest, apart from paints, beside the limit of a frame (16 ms), and the time
+//     to the rows or the receipt.
 //     Beside them, what the sheet reads of another receipt read on this thread (the sheet's
 //     read before it moved to a worker), and what a reprint reads there once the sheet is open
 //     as the print service read it (before) beside the receipt made from the sheet's data (after);
@@ -51,6 +53,7 @@
 #include "screen_bench.h"
 #include "services/print_service/print_data_loader.h"
 #include "shop_seed.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/lists/column_list.h"
 #include "ui/lists/column_rows.h"
@@ -324,6 +327,59 @@ void reprintRead(state::ProviderContainer& container, QWidget& window, int row)
         "its reprint's receipt from the sheet", made, statements, fromSheet.input.items.size());
 }
 
+// The open sheet over the window, if any.
+ui::AdaptiveSheet* openSheet(QWidget& window)
+{
+    return shownIn<ui::AdaptiveSheet>(window, QStringLiteral("adaptive-sheet"));
+}
+
+void closeSheet(QWidget& window)
+{
+    if (ui::AdaptiveSheet* sheet = openSheet(window))
+        sheet->close();
+    until([&] { return openSheet(window) == nullptr; });
+    runFor(300);
+}
+
+// The other sheets of the back office that open over a long page: a product's stock sheet from
+// its overview, and the customer sheet from the customers' list, each opened twice: the first
+// open of the session beside the next.
+void otherSheets(host::TarlexApp& app, QWidget& window, AppDatabase& db)
+{
+    const std::vector<ResultRow> products
+        = db.db().select(QStringLiteral("SELECT id FROM products WHERE deleted_at IS NULL LIMIT 1"));
+    const QString* found = products.empty() ? nullptr : std::get_if<QString>(&products.front().values().at(0));
+    if (found != nullptr) {
+        const QString id = *found;
+        app.router().go(QStringLiteral("/products/") + id);
+        until([&] { return shownIn(window, QStringLiteral("overview-main")) != nullptr; });
+        runFor(500);
+        for (const char* step : { "a product's stock sheet opened", "its stock sheet again" }) {
+            timedStep(
+                step, window,
+                [&] {
+                    if (QWidget* open = shownIn(window, QStringLiteral("overview-main")))
+                        QTest::mouseClick(open, Qt::LeftButton);
+                },
+                [&] { return openSheet(window) != nullptr; });
+            closeSheet(window);
+        }
+    }
+    app.router().go(QStringLiteral("/customers"));
+    until([&] { return shownIn(window, QStringLiteral("kpage-primary")) != nullptr; });
+    runFor(500);
+    for (const char* step : { "the customer sheet opened", "the customer sheet again" }) {
+        timedStep(
+            step, window,
+            [&] {
+                if (QWidget* add = shownIn(window, QStringLiteral("kpage-primary")))
+                    QTest::mouseClick(add, Qt::LeftButton);
+            },
+            [&] { return openSheet(window) != nullptr; });
+        closeSheet(window);
+    }
+}
+
 void screens(const QString& path)
 {
     std::printf("  the sales history's screens in the program, 1280 x 800\n");
@@ -375,6 +431,8 @@ void screens(const QString& path)
         [&] { return receiptShown(window); });
     closeReceipt(window);
     window.resize(1280, 800);
+    runFor(500);
+    otherSheets(app, window, db);
     // A screen of its own: the one of before is gone once the home page showed.
     const QPointer<QWidget> before = shownIn(window, QStringLiteral("orders-screen"));
     timedStep(
