@@ -57,4 +57,38 @@ TEST_F(MoneyPages, ReturnInAPayrollEntrysReasonRecordsIt)
         << "the entry's sheet stays open";
 }
 
+// A new expense typed with the keys, its category picked with them, its note last: Return in
+// the note, the last text the form asks for, saves it as its button does. It did nothing.
+TEST_F(MoneyPages, ReturnInAnExpensesNoteSavesIt)
+{
+    startTheRestaurant();
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/expenses"));
+    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
+    click(QStringLiteral("kpage-primary"));
+    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000))
+        << "the keys are on " << where();
+    type(QStringLiteral("50000"));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(focused() && focused()->objectName().startsWith(QStringLiteral("cat-"))) << "Tab went to " << where();
+    key(Qt::Key_Space);
+    click(QStringLiteral("expense-note"));
+    ASSERT_TRUE(keysWithin(QStringLiteral("expense-note"))) << "the keys are on " << where();
+    type(QStringLiteral("the generator"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE amount_minor = 50000 AND note = ? AND "
+                                         "voided_at IS NULL"),
+                       { QStringLiteral("the generator") })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return saved no expense; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("expense-form"), 0) == nullptr; }, 3000))
+        << "the expense's sheet stays open";
+}
+
 } // namespace money_pages_journey_test
