@@ -91,4 +91,50 @@ TEST_F(MoneyPages, ReturnInAnExpensesNoteSavesIt)
         << "the expense's sheet stays open";
 }
 
+// A shift closed with the keys on a drawer that does not match: the count typed and Return
+// goes on to the review, where the next Return closes the shift with its shortfall. The
+// review left the keys on the sheet's close button, where that Return threw the count away
+// and the shift stayed open.
+TEST_F(MoneyPages, ReturnOnTheCloseReviewClosesTheShiftWithItsDifference)
+{
+    startTheRestaurant();
+    ASSERT_FALSE(HasFatalFailure());
+    switchShiftsOn();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString code = scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND "
+                                               "deleted_at IS NULL AND is_active = 1 ORDER BY barcode LIMIT 1"))
+                             .toString();
+    ASSERT_FALSE(code.isEmpty());
+    sellAtTill(code, QString());
+    ASSERT_FALSE(HasFatalFailure());
+    click(QStringLiteral("pos-success-new-sale"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pos-success"), 50) == nullptr; }, 5000));
+    const QString shift
+        = scalar(QStringLiteral("SELECT id FROM cashier_shifts WHERE status_key = 'open' LIMIT 1")).toString();
+    ASSERT_FALSE(shift.isEmpty()) << "the sale opened a shift";
+
+    go(QStringLiteral("/shifts"));
+    ASSERT_TRUE(reach(QStringLiteral("/shifts")));
+    click(QStringLiteral("shift-card-close"));
+    ASSERT_NE(find(QStringLiteral("close-step-count")), nullptr);
+    test::drainEvents();
+    type(QStringLiteral("1"));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("close-step-review")), nullptr) << "Return in the count goes on to the review";
+    test::drainEvents();
+    EXPECT_TRUE(keysWithin(QStringLiteral("shift-close-submit"))) << "the keys are on " << where();
+    key(Qt::Key_Return);
+    EXPECT_NE(find(QStringLiteral("shift-closed-diff"), 5000), nullptr) << "the keys are on " << where();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status_key FROM cashier_shifts WHERE id = ?"), { shift }).toString(),
+        QStringLiteral("closed"));
+    const qint64 expected
+        = scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts WHERE shift_id = ?"), { shift })
+              .toLongLong();
+    EXPECT_GT(expected, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT variance_minor FROM shift_cash_counts WHERE shift_id = ?"), { shift })
+                  .toLongLong(),
+        1 - expected)
+        << "the shortfall is what was counted less what the drawer should hold";
+}
+
 } // namespace money_pages_journey_test
