@@ -137,4 +137,56 @@ TEST_F(MoneyPages, ReturnOnTheCloseReviewClosesTheShiftWithItsDifference)
         << "the shortfall is what was counted less what the drawer should hold";
 }
 
+// A cashier's discount right turned off and on again with Space on its switch: Tab goes on
+// into the limit that came with it, where the new percentage is typed, and Return in the last
+// limit saves the rule.
+TEST_F(MoneyPages, TheDiscountLimitsThatComeWithTheSwitchTakeTheKeys)
+{
+    startTheRestaurant();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString cashier
+        = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
+              .toString();
+    ASSERT_FALSE(cashier.isEmpty());
+    go(QStringLiteral("/staff"));
+    ASSERT_TRUE(reach(QStringLiteral("/staff")));
+    QWidget* tile = find(QStringLiteral("member-") + cashier);
+    ASSERT_NE(tile, nullptr);
+    QWidget* line = tile->findChild<QWidget*>(QStringLiteral("member-discount"));
+    ASSERT_NE(line, nullptr);
+    clickAt(*line);
+    ASSERT_NE(find(QStringLiteral("discount-allowed"), 5000), nullptr);
+    test::drainEvents();
+    for (int i = 0; i < 4 && !keysWithin(QStringLiteral("discount-allowed-row")); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(keysWithin(QStringLiteral("discount-allowed-row"))) << "the keys are on " << where();
+    key(Qt::Key_Space);
+    test::drainEvents();
+    ASSERT_EQ(find(QStringLiteral("discount-percent"), 300), nullptr) << "Space turned the right off";
+    key(Qt::Key_Space);
+    ASSERT_NE(find(QStringLiteral("discount-percent"), 3000), nullptr) << "Space turned the right on";
+    test::drainEvents();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(keysWithin(QStringLiteral("discount-percent"))) << "Tab went to " << where();
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("15"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(keysWithin(QStringLiteral("discount-per-day"))) << "Return went to " << where();
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("4"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            const QString rule
+                = scalar(QStringLiteral("SELECT discount_policy FROM members WHERE user_id = ?"), { cashier })
+                      .toString();
+            return rule.contains(QStringLiteral("1500")) && rule.contains(QStringLiteral("4"));
+        },
+        5000))
+        << "the rule saved is "
+        << scalar(QStringLiteral("SELECT discount_policy FROM members WHERE user_id = ?"), { cashier })
+               .toString()
+               .toStdString();
+}
+
 } // namespace money_pages_journey_test
