@@ -103,4 +103,16 @@ AdaptiveSheet* showFormSheet(
     return shown;
 }
 
+void pressFormSheetSave(QWidget* form)
+{
+    for (QWidget* at = form; at; at = at->parentWidget()) {
+        if (auto* sheet = qobject_cast<AdaptiveSheet*>(at)) {
+            auto* save = sheet->findChild<QPushButton*>(QStringLiteral("form-save"));
+            if (save != nullptr && save->isVisible() && save->isEnabled())
+                save->click();
+            return;
+        }
+    }
+}
+
 } // namespace tarlex::ui

@@ -32,4 +32,8 @@ struct FormSheetOptions {
 AdaptiveSheet* showFormSheet(
     const QWidget* context, FormSheetOptions options, std::function<void(std::optional<QVariant>)> done = {});
 
+// Presses the submit button of the form sheet that holds `form`, as Return in the form's last
+// field does; nothing when `form` is in no form sheet.
+void pressFormSheetSave(QWidget* form);
+
 } // namespace tarlex::ui

@@ -55,6 +55,9 @@ ToggleRow::ToggleRow(const QString& title, QWidget* parent)
     label->setWordWrap(true);
     row->addWidget(label, 1);
     m_switch = new KSwitch(this);
+    // The row is the one element the keys reach; a second stop on its switch took the next Tab,
+    // showed nothing and swallowed what was typed for the field after it.
+    m_switch->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_switch);
     setMinimumHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

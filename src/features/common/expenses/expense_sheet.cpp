@@ -199,6 +199,8 @@ void ExpenseForm::rebuild()
     note.initialValue = m_note->text();
     note.chain = false;
     note.onChanged = [this](const QString& text) { m_note->setText(text); };
+    // The last text Return reaches: there it saves the expense, its day and drawer as chosen.
+    note.onSubmitted = [this](const QString&) { ui::pressFormSheetSave(this); };
     auto* noteField = new ui::KTextField(std::move(note), m_body);
     noteField->setObjectName(QStringLiteral("expense-note"));
     column->addWidget(noteField);

@@ -143,8 +143,17 @@ void CloseShiftSheet::show(Step step)
     m_body = step == Step::count ? countStep() : step == Step::review ? reviewStep() : doneStep();
     m_column->addWidget(m_body);
     m_body->show();
-    if (m_entry)
+    if (m_entry) {
         m_entry->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A step without an entry hands the keys to the button Return is meant for there: closing
+    // the shift on the review, finishing after it. Left alone they fell to the sheet's close
+    // button, where the next Return threw the count away and left the shift open.
+    const QString target
+        = step == Step::review ? QStringLiteral("shift-close-submit") : QStringLiteral("sheet-secondary");
+    if (auto* button = m_body->findChild<QWidget*>(target))
+        button->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* CloseShiftSheet::countStep()

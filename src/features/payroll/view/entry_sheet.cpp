@@ -66,6 +66,8 @@ EntryForm::EntryForm(EmployeeRow employee, std::shared_ptr<PayrollFlow> flow, ui
     reason.textInputAction = ui::TextInputAction::done;
     reason.prefixIcon = kReasonIcon;
     reason.onChanged = [this](const QString& text) { m_reason->setText(text); };
+    // The last field Return walks to: there it records the entry, as Save does.
+    reason.onSubmitted = [this](const QString&) { ui::pressFormSheetSave(this); };
     auto* reasonField = new ui::KTextField(std::move(reason), this);
     reasonField->setObjectName(QStringLiteral("entry-reason"));
     column->addWidget(reasonField);
