@@ -67,6 +67,49 @@ const QString kTillSample
 // How many letters of the sample are drawn in one step.
 constexpr qsizetype kDrawnAtOnce = 12;
 
+// The Arabic and Kurdish letters joined on either side: a letter has a glyph of its own for the
+// start, the middle and the end of a word and for standing alone, and the sample above, drawn as
+// one run, holds mostly the middle ones; the till's names show all four. The joiners go after
+// the letters that join on both sides, the right-joining ones (alef, dal, reh, waw and theirs)
+// only before them.
+const QString kTillJoiningLetters = QStringLiteral(u"\u0628\u062A\u062B\u062C\u062D\u062E\u0633\u0634\u0635\u0636"
+                                                   u"\u0637\u0638\u0639\u063A\u0641\u0642\u0643\u0644\u0645\u0646"
+                                                   u"\u0647\u064A\u06A4\u06B5\u06CE\u06CC\u0649");
+const QString kTillRightJoiningLetters
+    = QStringLiteral(u"\u0627\u062F\u0630\u0631\u0632\u0648\u0629\u06C6\u0695\u06D5");
+// The letters of one drawing step of the joined forms.
+constexpr qsizetype kJoinedAtOnce = 2;
+
+// What the till's fonts draw a step at a time: the sample in pieces of kDrawnAtOnce letters, then
+// each letter in its joined forms (tatweel, U+0640, is the joining neighbour), a few letters a
+// piece so that no piece splits a word.
+const std::vector<QString>& tillSamplePieces()
+{
+    static const std::vector<QString> pieces = [] {
+        std::vector<QString> all;
+        for (qsizetype at = 0; at < kTillSample.size(); at += kDrawnAtOnce)
+            all.push_back(kTillSample.mid(at, kDrawnAtOnce));
+        const QChar tatweel(0x0640);
+        const auto joined = [&](const QString& letters, bool bothSides) {
+            for (qsizetype at = 0; at < letters.size(); at += kJoinedAtOnce) {
+                QString piece;
+                for (const QChar letter : letters.mid(at, kJoinedAtOnce)) {
+                    piece += QString(letter) + u' ' + tatweel + letter + u' ';
+                    if (bothSides)
+                        piece += QString(letter) + tatweel + u' ' + tatweel + letter + tatweel + u' ';
+                }
+                all.push_back(piece);
+            }
+        };
+        joined(kTillJoiningLetters, true);
+        joined(kTillRightJoiningLetters, false);
+        // Lam with alef is one glyph, alone and at a word's end.
+        all.push_back(QStringLiteral(u"\u0644\u0627 \u0640\u0644\u0627 \u0644\u0623 \u0644\u0622"));
+        return all;
+    }();
+    return pieces;
+}
+
 // One of the till's fonts, made only when it is set up: making a font resolves its families,
 // and making them all at once takes longer than a frame.
 struct TillFont {
@@ -173,7 +216,11 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
     // first drawing of a glyph rasterizes it, and a whole sample in a new font can take longer
     // than a frame on a loaded machine. The glyphs go to the font's own cache, which any opaque
     // surface then draws from.
-    const size_t parts = static_cast<size_t>((kTillSample.size() + kDrawnAtOnce - 1) / kDrawnAtOnce);
+    const std::vector<QString>& pieces = tillSamplePieces();
+    // A glyph is rasterized once for each quarter of a pixel it starts at, and the till's texts
+    // start anywhere: each piece is drawn from each quarter, a quarter a step.
+    constexpr size_t kQuarters = 4;
+    const size_t parts = pieces.size() * kQuarters;
     const size_t steps = fonts.size() * (1 + parts);
     QImage canvas;
     bool any = false;
@@ -198,10 +245,11 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
             }
         } else {
             if (canvas.isNull())
-                canvas = QImage(kDrawnAtOnce * 40, 48, QImage::Format_RGB32);
+                canvas = QImage(1200, 48, QImage::Format_RGB32);
             QPainter painter(&canvas);
             painter.setFont(font);
-            painter.drawText(QPointF(0, 32), kTillSample.mid(qsizetype(part - 1) * kDrawnAtOnce, kDrawnAtOnce));
+            const double quarter = double((part - 1) % kQuarters) / kQuarters;
+            painter.drawText(QPointF(quarter, 32), pieces[(part - 1) / kQuarters]);
         }
         ++progress.next;
         any = true;

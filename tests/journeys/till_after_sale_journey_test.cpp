@@ -178,12 +178,9 @@ TEST_F(TillAfterSale, ASaleReadsNoneOfTheDevicesSettingsAgainOnTheInterfaceThrea
         test::processEventsUntil([] { return false; }, 300);
         reads = seen.statements();
     }
-    // Not a watch's: the receipt's print asks for its printer, and the demo bar of the till's
-    // header asks once whether a notice is due.
-    const auto asked = [](const std::string& read) {
-        return read.find("'printerSettings'") != std::string::npos
-            || read.find("'demo.referralUnknown'") != std::string::npos;
-    };
+    // Not a watch's: the receipt's print asks for its printer. The till's header and its demo
+    // bar stay as the sale goes through, so the bar does not ask again whether a notice is due.
+    const auto asked = [](const std::string& read) { return read.find("'printerSettings'") != std::string::npos; };
     std::erase_if(reads, asked);
     EXPECT_TRUE(reads.empty()) << "settings read again on the interface thread: " << ::testing::PrintToString(reads);
 }

@@ -4,6 +4,9 @@
 
 #include "journey.h"
 
+#include "core/state/provider_container.h"
+#include "features/pos/view/header/pos_tool_button.h"
+#include "platform/scanner/scanner_settings.h"
 #include "support/event_loop.h"
 
 #include <QLineEdit>
@@ -317,6 +320,34 @@ TEST_F(TillWalk, ASaleParkedWithAClickLeavesTheKeysInTheSearch)
         << "the sale is parked";
     EXPECT_TRUE(tillSearchHasTheKeys()) << "the keys went to "
                                         << (focused() ? focused()->objectName().toStdString() : "nothing");
+}
+
+// The header's sound switch reached with Tab and pressed with Space turns the add sound off and
+// keeps the keys, so that a second Space turns it on again: the header follows the switch in
+// place of leaving the keys with a control that is gone.
+TEST_F(TillWalk, TheHeadersSoundSwitchKeepsTheKeysAsItIsPressed)
+{
+    openTheTillAsTheCashier();
+    if (HasFatalFailure())
+        return;
+    const auto onTheSwitch = [&] { return focused() && focused()->objectName() == QStringLiteral("pos-sound"); };
+    for (int i = 0; i < 80 && !onTheSwitch(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(onTheSwitch()) << "Tab reaches the header's sound switch";
+    const bool on = container().read(scanner::addSoundOnProvider);
+    for (const bool next : { !on, on }) {
+        SCOPED_TRACE(next ? "on" : "off");
+        key(Qt::Key_Space);
+        EXPECT_TRUE(
+            test::processEventsUntil([&] { return container().read(scanner::addSoundOnProvider) == next; }, 5000))
+            << "Space on the switch sets the sound";
+        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(onTheSwitch()) << "the keys went to "
+                                   << (focused() ? focused()->objectName().toStdString() : "nothing");
+        const auto* button = qobject_cast<const pos::PosToolButton*>(focused());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->options().selected, next) << "the switch shows the sound as it is";
+    }
 }
 
 } // namespace till_walk_journey_test

@@ -20,6 +20,7 @@
 #include "features/pos/state/till_ports.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/designer/pos_design_sheet.h"
+#include "features/pos/view/header/pos_header.h"
 #include "features/pos/view/header/rate_chip.h"
 #include "features/pos/view/products/product_panel.h"
 #include "features/pos/view/screen/pos_cart_bindings.h"
@@ -313,6 +314,8 @@ void PosScreen::showBody(BodyKind kind, const PosScreenWatched& watched)
     m_body = nullptr;
     m_arrangement.reset();
     m_header = m_banner = nullptr;
+    m_headerFacts.reset();
+    m_bannerFacts.reset();
     m_column = nullptr;
     const AppLocalizations l = ui::catalogueOf(this);
     switch (kind) {
@@ -397,25 +400,10 @@ void PosScreen::layoutTill(const PosScreenWatched& watched)
     next.unknownCode = m_actions->codes().unknownCode();
     next.locale = m_appliedLocale;
 
-    // The header and the banners follow every change; the work area only a change of what
-    // its widgets were built for.
-    const bool rebuildHead = true;
-    if (rebuildHead) {
-        delete m_header;
-        QWidget* header = buildHeader(watched, m_body);
-        if (m_hidden) {
-            auto* box = new HeadCollapseBox(m_headCollapse, QStringLiteral("header"), header, m_body);
-            box->setObjectName(QStringLiteral("pos-header-box"));
-            m_header = box;
-        } else {
-            m_header = header;
-        }
-        m_column->insertWidget(0, m_header);
-        delete m_banner;
-        m_banner = buildBanner(watched, m_body);
-        if (m_banner)
-            m_column->insertWidget(1, m_banner);
-    }
+    // The header and the banner are built anew only for a change of what they show, so that a
+    // refresh for anything else (a sale's steps, the cart's first line) keeps them and the keys
+    // in them; the work area likewise only for a change of what its widgets were built for.
+    placeHead(watched);
     if (!m_arrangement || !(*m_arrangement == next)) {
         m_arrangement = std::make_unique<PosArrangement>(next);
         buildWorkArea(watched, next);
@@ -489,7 +477,7 @@ bool PosScreen::openedFromHere(const QWidget& widget) const
 
 // ---- Parts of the layout ----
 
-QWidget* PosScreen::buildHeader(const PosScreenWatched& watched, QWidget* parent)
+void PosScreen::placeHead(const PosScreenWatched& watched)
 {
     TillHeaderHost host;
     host.container = &m_container;
@@ -498,7 +486,40 @@ QWidget* PosScreen::buildHeader(const PosScreenWatched& watched, QWidget* parent
     host.breakpoints = m_breakpoints;
     host.toggleAutoPrint = [this] { toggleAutoPrint(); };
     host.openDesign = [this](bool sideBySide) { openDesign(sideBySide); };
-    return buildTillHeader(host, watched, parent);
+    TillHeaderFacts facts = readTillHeaderFacts(host, watched);
+    if (!m_header || !m_headerFacts || !(*m_headerFacts == facts) || m_headerHidden != m_hidden) {
+        // The control that had the keys in the old header gets them in the new one.
+        QWidget* focus = QApplication::focusWidget();
+        const QString focusName = m_header && focus && m_header->isAncestorOf(focus) ? focus->objectName() : QString();
+        QPointer<QWidget> demoBar = m_demoBar;
+        if (demoBar)
+            demoBar->setParent(m_body);
+        delete m_header;
+        auto* header = buildTillHeader(host, facts, watched, demoBar, m_body);
+        m_demoBar = header->options().demoBar;
+        if (m_hidden) {
+            auto* box = new HeadCollapseBox(m_headCollapse, QStringLiteral("header"), header, m_body);
+            box->setObjectName(QStringLiteral("pos-header-box"));
+            m_header = box;
+        } else {
+            m_header = header;
+        }
+        m_headerFacts = std::move(facts);
+        m_headerHidden = m_hidden;
+        m_column->insertWidget(0, m_header);
+        if (!focusName.isEmpty()) {
+            if (auto* same = m_header->findChild<QWidget*>(focusName); same && same->focusPolicy() != Qt::NoFocus)
+                same->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    const BannerFacts banner { watched.updateState, watched.cartEmpty };
+    if (!m_bannerFacts || !(*m_bannerFacts == banner)) {
+        delete m_banner;
+        m_banner = buildBanner(watched, m_body);
+        if (m_banner)
+            m_column->insertWidget(1, m_banner);
+        m_bannerFacts = banner;
+    }
 }
 
 QWidget* PosScreen::buildBanner(const PosScreenWatched& watched, QWidget* parent)

@@ -10,7 +10,9 @@
 #include "features/pos/state/pos_design.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/view/cart/cart_panel.h"
+#include "features/pos/view/screen/pos_screen_header.h"
 #include "features/pos/view/screen/pos_screen_layout.h"
+#include "services/update/update_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -116,7 +118,8 @@ private:
     void showBody(BodyKind kind, const PosScreenWatched& watched);
     void layoutTill(const PosScreenWatched& watched);
     void buildWorkArea(const PosScreenWatched& watched, const PosArrangement& arrangement);
-    QWidget* buildHeader(const PosScreenWatched& watched, QWidget* parent);
+    // The header and the banner for `watched`, each built anew only when what it shows differs.
+    void placeHead(const PosScreenWatched& watched);
     QWidget* buildBanner(const PosScreenWatched& watched, QWidget* parent);
     void placeCartWidth();
     void preselectTable(const std::optional<QString>& tableId);
@@ -159,8 +162,16 @@ private:
     QWidget* m_banner = nullptr;
     QPointer<PosCartSheet> m_cartSheet;
     std::unique_ptr<PosArrangement> m_arrangement;
-    QString m_headerKey;
-    QString m_bannerKey;
+    // What the present header and banner were built for.
+    std::optional<TillHeaderFacts> m_headerFacts;
+    bool m_headerHidden = false;
+    struct BannerFacts {
+        std::optional<UpdateState> updateState;
+        bool cartEmpty = true;
+        friend bool operator==(const BannerFacts&, const BannerFacts&) = default;
+    };
+    std::optional<BannerFacts> m_bannerFacts;
+    QPointer<QWidget> m_demoBar;
 };
 
 } // namespace tarlex::pos

@@ -8,6 +8,7 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "features/common/demo/demo_bar.h"
+#include "features/common/sync/sync_indicator.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/header/pos_header.h"
 #include "features/pos/view/header/rate_chip.h"
@@ -31,66 +32,94 @@ bool hasBackControl(const app_state::SessionUser& user, const PosSetup& setup, c
 }
 
 // The header's switches of the window, the sound and the receipt printer.
-void bindHeaderSwitches(PosHeaderOptions& o, const TillHeaderHost& host, const PosScreenWatched& watched)
+void bindHeaderSwitches(PosHeaderOptions& o, const TillHeaderHost& host, const TillHeaderFacts& facts)
 {
     state::ProviderContainer* c = host.container;
-    const bool compact = host.breakpoints.compact;
+    const bool compact = facts.breakpoints.compact;
     if (!compact)
-        o.fullScreen = watched.fullScreen;
-    bool fullScreenSupported = false;
-    try {
-        fullScreenSupported = c->notifier(app_state::fullScreenProvider).supported();
-    } catch (const std::exception& error) {
-        qCWarning(lcTillHeader) << "full screen not known:" << error.what();
-    }
-    if (fullScreenSupported)
+        o.fullScreen = facts.fullScreen;
+    if (facts.fullScreenSupported)
         o.onToggleFullScreen = [c] { c->notifier(app_state::fullScreenProvider).toggle(); };
     if (!compact)
-        o.soundOn = c->read(scanner::addSoundOnProvider);
+        o.soundOn = facts.soundOn;
     o.onToggleSound = [c] { scanner::setAddSound(*c, !c->read(scanner::addSoundOnProvider)); };
-    const auto printers = c->read(printing::printerSettingsProvider);
-    if (printers.hasValue()) {
-        if (const std::optional<printing::SavedPrinter> receipt = printers.value().receiptPrinter())
-            o.autoPrint = receipt->autoPrint;
-    }
+    o.autoPrint = facts.autoPrint;
     o.onToggleAutoPrint = host.toggleAutoPrint;
-    const bool sideBySide = host.breakpoints.sideBySide;
+    const bool sideBySide = facts.breakpoints.sideBySide;
     o.onDesign = [openDesign = host.openDesign, sideBySide] { openDesign(sideBySide); };
 }
 
 } // namespace
 
-QWidget* buildTillHeader(const TillHeaderHost& host, const PosScreenWatched& watched, QWidget* parent)
+TillHeaderFacts readTillHeaderFacts(const TillHeaderHost& host, const PosScreenWatched& watched)
 {
-    const PosSetup& setup = *watched.setupValue();
-    const PosBreakpoints& bp = host.breakpoints;
+    state::ProviderContainer* c = host.container;
+    TillHeaderFacts f;
+    f.breakpoints = host.breakpoints;
+    f.setup = *watched.setupValue();
+    f.openShift = watched.openShift;
+    f.user = watched.user;
+    f.back = watched.user && hasBackControl(*watched.user, f.setup, c->read(app_state::storeFeaturesProvider));
+    f.rateShown = !f.breakpoints.compact && watched.foreignPrices;
+    if (f.rateShown && f.setup.rate)
+        f.rateAge = f.setup.rateAge(watched.now);
+    // The chip shows the indicator and the two counts; the time of the last sync is not on it.
+    if (watched.syncStatus && watched.syncStatus->enabled) {
+        f.syncShown = true;
+        f.syncIndicator = syncIndicatorOf(*watched.syncStatus);
+        f.syncPending = watched.syncStatus->pending;
+        f.syncRejected = watched.syncStatus->rejected;
+    }
+    f.fullScreen = watched.fullScreen;
+    try {
+        f.fullScreenSupported = c->notifier(app_state::fullScreenProvider).supported();
+    } catch (const std::exception& error) {
+        qCWarning(lcTillHeader) << "full screen not known:" << error.what();
+    }
+    f.soundOn = c->read(scanner::addSoundOnProvider);
+    const auto printers = c->read(printing::printerSettingsProvider);
+    if (printers.hasValue()) {
+        if (const std::optional<printing::SavedPrinter> receipt = printers.value().receiptPrinter())
+            f.autoPrint = receipt->autoPrint;
+    }
+    return f;
+}
+
+PosHeader* buildTillHeader(const TillHeaderHost& host, const TillHeaderFacts& facts, const PosScreenWatched& watched,
+    QWidget* demoBar, QWidget* parent)
+{
+    const PosSetup& setup = facts.setup;
+    const PosBreakpoints& bp = facts.breakpoints;
     state::ProviderContainer* c = host.container;
     PosActions* a = host.actions;
     PosHeaderOptions o;
     o.size = bp.headerSize;
     o.storeName = setup.store.name;
-    o.openShift = watched.openShift;
+    o.openShift = facts.openShift;
     o.onShiftTap = [a] { a->payment().shiftTap(); };
-    o.showShift = setup.store.shiftsEnabled || watched.openShift.has_value();
-    if (watched.user)
-        o.user = *watched.user;
+    o.showShift = setup.store.shiftsEnabled || facts.openShift.has_value();
+    if (facts.user)
+        o.user = *facts.user;
     o.onLock = [a] { a->cart().lock(); };
-    if (watched.user && hasBackControl(*watched.user, setup, c->read(app_state::storeFeaturesProvider)))
+    if (facts.back)
         o.onBack = [a] { a->cart().goBack(); };
-    if (!bp.compact && watched.foreignPrices)
+    if (facts.rateShown)
         o.rateChip = new RateChip(
             setup, watched.now, [a] { a->cart().editRate(); }, !bp.wide, parent);
-    QPointer<app_state::Router> router = host.router;
-    o.demoBar = new onboarding::DemoBar(
-        *c,
-        [router](const QString& location) {
-            if (router)
-                router->go(location);
-        },
-        parent);
+    if (!demoBar) {
+        QPointer<app_state::Router> router = host.router;
+        demoBar = new onboarding::DemoBar(
+            *c,
+            [router](const QString& location) {
+                if (router)
+                    router->go(location);
+            },
+            parent);
+    }
+    o.demoBar = demoBar;
     o.syncStatus = watched.syncStatus;
     o.now = [c] { return QDateTime::fromMSecsSinceEpoch(c->read(appClockProvider)->nowMillis(), QTimeZone::utc()); };
-    bindHeaderSwitches(o, host, watched);
+    bindHeaderSwitches(o, host, facts);
     return new PosHeader(std::move(o), parent);
 }
 
