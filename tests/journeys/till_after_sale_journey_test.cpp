@@ -1,7 +1,8 @@
 // After each sale at the till the tiles and the quick list follow it: the sold product's tile
-// shows its stock less what was sold, and the quick list names the latest seller before the one
-// sold before it. The product page is read again for it on a worker, never on the interface
-// thread: in a large catalogue that read alone takes longer than a frame.
+// shows its stock less what was sold, and the quick list names the latest seller up front (among
+// the best sellers, or first after them) and keeps the one sold before it. The product page is
+// read again for it on a worker, never on the interface thread: in a large catalogue that read
+// alone takes longer than a frame.
 
 #include "journey.h"
 #include "statements_seen.h"
@@ -9,6 +10,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
+#include "features/pos/state/quick_products.h"
 #include "features/pos/view/products/product_results.h"
 #include "features/pos/view/products/quick_strip.h"
 #include "support/event_loop.h"
@@ -138,11 +140,14 @@ TEST_F(TillAfterSale, TheTilesStockAndTheQuickListFollowEachSaleReadOnAWorker)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(test::processEventsUntil([&] { return tileStock(sold[i]) == before - 1000; }))
             << "the tile shows the stock less the one sold";
+        // The best sellers stand first; the latest seller is among them or the first after them,
+        // and the one sold before it stays in the list.
         EXPECT_TRUE(test::processEventsUntil([&] {
             const std::vector<QString> quick = quickList();
             const auto latest = std::find(quick.begin(), quick.end(), sold[i]);
-            return latest != quick.end() && (i == 0 || std::find(latest, quick.end(), sold[i - 1]) != quick.end());
-        })) << "the quick list names the latest seller, before the one sold before it";
+            return latest != quick.end() && size_t(latest - quick.begin()) <= pos::kQuickTopFirst
+                && (i == 0 || std::find(quick.begin(), quick.end(), sold[i - 1]) != quick.end());
+        })) << "the quick list names the latest seller up front, and the one sold before it";
     }
     EXPECT_EQ(pageReads.statements().size(), 0u) << "the interface thread read the product page again";
 }
