@@ -94,6 +94,10 @@ TEST(TillSheetWrites, TheRateIsRecordedForTheMemberSignedIn)
         SCOPED_TRACE(c.name);
         store.signIn(c.member);
         const std::optional<ExchangeRateRow> before = usdRate(store);
+        // Two rates set in one millisecond are not ordered among themselves (their ids decide,
+        // as on every device alike); a person never sets two so close.
+        const int64_t setBefore = store.now().toMSecsSinceEpoch();
+        while (store.now().toMSecsSinceEpoch() == setBefore) { }
         TillSheetWrites writes(posPorts(store.container));
         EXPECT_EQ(writes.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), c.micros), c.problem);
         const std::optional<ExchangeRateRow> after = usdRate(store);
