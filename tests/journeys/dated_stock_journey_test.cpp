@@ -92,26 +92,8 @@ TEST_F(DatedStock, AnExpiredLotIsWrittenOffFromTheExpiryPage)
     EXPECT_EQ(scalar(QStringLiteral("SELECT expiry_date FROM stock_lots WHERE id = ?"), { lot }).toString(),
         expired.toString(Qt::ISODate));
 
-    go(QStringLiteral("/expiry"));
-    ASSERT_TRUE(reach(QStringLiteral("/expiry"))) << "at " << location().toStdString();
-    auto* list = find<ui::AdaptiveListView>(QStringLiteral("expiry-list"));
-    ASSERT_NE(list, nullptr) << "the lot is listed";
-    QRect button;
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] {
-            button = list->model() && list->model()->rowCount() > 0 ? stock::expiryWriteOffRect(*list, 0) : QRect();
-            return !button.isEmpty();
-        },
-        5000))
-        << "the expired lot has its write-off button";
-    // The page lays its rows out once more as it settles: the button is clicked where it then
-    // stands, as a user's pointer finds it.
-    test::processEventsUntil([] { return false; }, 300);
-    button = stock::expiryWriteOffRect(*list, 0);
-    ASSERT_FALSE(button.isEmpty());
-    clickAt(*list->viewport(), button.center());
-
-    ASSERT_NE(find(QStringLiteral("writeoff-qty")), nullptr) << "the write-off sheet opens";
+    openTheWriteOff();
+    ASSERT_FALSE(HasFatalFailure());
     click(QStringLiteral("writeoff-submit"));
     const QString writtenOff = QStringLiteral(
         "SELECT COALESCE(SUM(qty_delta_milli), 0) FROM stock_movements WHERE lot_id = ? AND type_key = 'EXPIRED'");

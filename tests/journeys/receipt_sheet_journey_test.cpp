@@ -228,13 +228,7 @@ TEST_F(ReceiptSheet, AReprintReadsNothingOnTheInterfaceThread)
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
     tarlex::testing::LoopbackPrinter printer;
-    printing::SavedPrinter roll;
-    roll.id = printer.id();
-    roll.kind = printing::PrinterKind::escPos;
-    roll.type = printing::PrinterType::receipt;
-    roll.label = QStringLiteral("Counter");
-    roll.connection = printing::PrinterConnection::network;
-    roll.printLogo = false;
+    printing::SavedPrinter roll = printer.receiptRoll(QStringLiteral("Counter"));
     printing::savePrinterSettings(
         *container().read(kvRepositoryProvider), printing::PrinterSettings {}.upsert(roll, true));
     QAbstractItemView* view = nullptr;

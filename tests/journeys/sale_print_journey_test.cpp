@@ -144,13 +144,7 @@ protected:
 TEST_F(SalePrint, TheReceiptAfterASaleReadsNothingOnTheInterfaceThread)
 {
     tarlex::testing::LoopbackPrinter printer;
-    printing::SavedPrinter roll;
-    roll.id = printer.id();
-    roll.kind = printing::PrinterKind::escPos;
-    roll.type = printing::PrinterType::receipt;
-    roll.label = QStringLiteral("Counter");
-    roll.connection = printing::PrinterConnection::network;
-    roll.printLogo = false;
+    printing::SavedPrinter roll = printer.receiptRoll(QStringLiteral("Counter"));
     roll.autoPrint = true;
     roll.locale = QStringLiteral("en");
     printing::savePrinterSettings(

@@ -87,13 +87,8 @@ protected:
     // An ESC/POS printer on the loopback, in English on an 80 mm roll, for `role`.
     printing::SavedPrinter savePrinter(const tarlex::testing::LoopbackPrinter& loopback, bool kitchen)
     {
-        printing::SavedPrinter roll;
-        roll.id = loopback.id();
-        roll.kind = printing::PrinterKind::escPos;
-        roll.type = printing::PrinterType::receipt;
-        roll.label = kitchen ? QStringLiteral("Kitchen") : QStringLiteral("Counter");
-        roll.connection = printing::PrinterConnection::network;
-        roll.printLogo = false;
+        printing::SavedPrinter roll
+            = loopback.receiptRoll(kitchen ? QStringLiteral("Kitchen") : QStringLiteral("Counter"));
         roll.autoPrint = false;
         roll.paper = printing::PaperSize::roll80;
         roll.locale = QStringLiteral("en");

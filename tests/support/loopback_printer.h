@@ -3,6 +3,7 @@
 // A loopback ESC/POS printer for tests that print through the program's print service.
 
 #include "platform/printing/network_printer.h"
+#include "platform/printing/printer_settings.h"
 #include "support/loopback_server.h"
 
 #include <QByteArray>
@@ -40,6 +41,19 @@ public:
 
     QString id() const { return printing::NetworkPrinterTransport::idFor(QStringLiteral("127.0.0.1"), port()); }
     quint16 port() const { return server.serverPort(); }
+    // A receipt roll on this printer, reached over the network, without the logo: what a
+    // test saves as the device's printer before it prints.
+    printing::SavedPrinter receiptRoll(const QString& label) const
+    {
+        printing::SavedPrinter roll;
+        roll.id = id();
+        roll.kind = printing::PrinterKind::escPos;
+        roll.type = printing::PrinterType::receipt;
+        roll.label = label;
+        roll.connection = printing::PrinterConnection::network;
+        roll.printLogo = false;
+        return roll;
+    }
 
     QTcpServer server;
     std::vector<QByteArray> jobs;
