@@ -678,6 +678,21 @@ QVariant Journey::productByBarcode(const QString& barcode, const char* column) c
         { barcode });
 }
 
+QString Journey::aProductsBarcode() const
+{
+    return scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND deleted_at IS NULL "
+                                 "AND is_active = 1 ORDER BY barcode LIMIT 1"))
+        .toString();
+}
+
+void Journey::scanAtTill(const QString& code)
+{
+    ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+    type(code, kScannerGapMs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the scan added the product";
+}
+
 void Journey::sellAtTill(const QString& code, const QString& given)
 {
     payAtTill(code, given);
@@ -693,9 +708,9 @@ void Journey::payAtTill(const QString& code, const QString& given)
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
     ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
     test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
-    type(code, kScannerGapMs);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(cartShows(QStringLiteral("1"))) << "the scan added the product";
+    scanAtTill(code);
+    if (::testing::Test::HasFatalFailure())
+        return;
     click(QStringLiteral("pos-pay"));
     // A shop that sells in shifts asks for the drawer's float first; it starts at 0.
     if (find(QStringLiteral("open-shift-sheet"), 1500))

@@ -135,6 +135,11 @@ protected:
     void startProduct(const QString& name, const QString& price);
     // A column of the product with that barcode, invalid when there is none.
     QVariant productByBarcode(const QString& barcode, const char* column) const;
+    // The barcode of a product for sale (the first by its code), empty when none has one.
+    QString aProductsBarcode() const;
+    // At the till, its search holding the keys: the code scanned as a scanner types it, and the
+    // product in the empty cart.
+    void scanAtTill(const QString& code);
     // At the till: the code scanned, paid in cash with `given`; ends on the sale's success view.
     void sellAtTill(const QString& code, const QString& given);
     // At the till: the code scanned, the payment opened and `given` typed as the cash; ends on

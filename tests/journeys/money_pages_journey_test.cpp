@@ -101,9 +101,7 @@ TEST_F(MoneyPages, ReturnOnTheCloseReviewClosesTheShiftWithItsDifference)
     ASSERT_FALSE(HasFatalFailure());
     switchShiftsOn();
     ASSERT_FALSE(HasFatalFailure());
-    const QString code = scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND "
-                                               "deleted_at IS NULL AND is_active = 1 ORDER BY barcode LIMIT 1"))
-                             .toString();
+    const QString code = aProductsBarcode();
     ASSERT_FALSE(code.isEmpty());
     sellAtTill(code, QString());
     ASSERT_FALSE(HasFatalFailure());

@@ -130,14 +130,10 @@ protected:
         test::drainEvents();
         key(Qt::Key_Return);
         ASSERT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/pos")); }, 5000));
-        const QString code = scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND "
-                                                   "deleted_at IS NULL AND is_active = 1 ORDER BY barcode LIMIT 1"))
-                                 .toString();
+        const QString code = aProductsBarcode();
         ASSERT_FALSE(code.isEmpty());
-        ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
-        type(code, journey::kScannerGapMs);
-        key(Qt::Key_Return);
-        ASSERT_TRUE(cartShows(QStringLiteral("1")));
+        scanAtTill(code);
+        ASSERT_FALSE(HasFatalFailure());
         key(Qt::Key_F10);
     }
 

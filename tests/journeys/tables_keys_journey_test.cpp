@@ -45,14 +45,10 @@ TEST_F(TablesKeys, ReturnOnATablesSheetGoesOnToTheTillForAFreeTableAndForItsOpen
 
     // A dish scanned into the cart (the till's search has the keys), sent to the table's bill
     // with F10.
-    const QString code = scalar(QStringLiteral("SELECT barcode FROM products WHERE barcode IS NOT NULL AND "
-                                               "deleted_at IS NULL AND is_active = 1 ORDER BY barcode LIMIT 1"))
-                             .toString();
+    const QString code = aProductsBarcode();
     ASSERT_FALSE(code.isEmpty());
-    ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
-    type(code, journey::kScannerGapMs);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(cartShows(QStringLiteral("1")));
+    scanAtTill(code);
+    ASSERT_FALSE(HasFatalFailure());
     key(Qt::Key_F10);
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
