@@ -78,6 +78,20 @@ using bench::runUntil;
 
 using bench::percentile;
 
+// With TARLEX_BENCH_PERF_CTL naming the control fifo of `perf record --control=fifo:...` (started
+// with --delay=-1), samples are taken only from the cashier's unlock to the end of the till's
+// first second, so that a profile shows the till's first frames alone.
+void perfControl(const char* command)
+{
+    const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
+    if (path.isEmpty())
+        return;
+    if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
+        std::fprintf(fifo, "%s\n", command);
+        std::fclose(fifo);
+    }
+}
+
 struct Line {
     const char* step;
     double longest;
@@ -470,11 +484,13 @@ void runKind(
 
     QElapsedTimer unlocking;
     unlocking.start();
+    perfControl("enable");
     app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("cashier")));
     runUntil([&] { return at(*app) == QLatin1String("/pos") && tillShows(*app, window, QString()); }, "the till");
     note("unlock to the till's first results",
         QStringLiteral("%1 ms; %2").arg(double(unlocking.nsecsElapsed()) / 1e6, 0, 'f', 0).arg(buildPhase(*app)));
     runFor(1000);
+    perfControl("disable");
     note("till left alone, 1 s");
     if (onlySwitch) {
         QTimer::singleShot(0, &window, [&] { app->container().notifier(app_state::sessionProvider).lock(); });

@@ -21,8 +21,10 @@
 #include "ui/provider_subscriber.h"
 #include "ui/theme_scope.h"
 
+#include <QBackingStore>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -549,12 +551,24 @@ void ProductResults::paintEvent(QPaintEvent* event)
     m_frame = contextNow(*m_frameTexts);
     // Once for all the cells of the frame.
     m_frame.fonts = tileFontsOf(m_frame);
+    m_frameRegion = event->region();
+    m_frameWhole = 0;
     {
         QPainter painter(viewport());
+        // Painted into the window's backing store (not a grab of the widget): a frame on screen.
+        QBackingStore* store = window()->backingStore();
+        if (store && painter.paintEngine() && painter.paintEngine()->paintDevice() == store->paintDevice())
+            m_frameClock.start();
+        else
+            m_frameClock.invalidate();
         if (moreHint())
             paintMoreHint(painter);
     }
     ui::AdaptiveListView::paintEvent(event);
+    m_frameClock.invalidate();
+    m_lastFrameCells = { m_frameWhole, int(m_deferred.size()) };
+    if (!m_deferred.isEmpty())
+        QMetaObject::invokeMethod(this, &ProductResults::paintOwedCells, Qt::QueuedConnection);
     const auto [first, painted] = cellsInView();
     m_fillFade->endFrame();
     {
@@ -563,6 +577,42 @@ void ProductResults::paintEvent(QPaintEvent* event)
     }
     m_lastPainted = { first, painted };
     m_mostPainted = std::max(m_mostPainted, painted);
+}
+
+// Queued, so that the input waiting comes before the rest of the cells. By index, where the
+// cells are now: a scroll in between moved their bare surfaces with the grid.
+void ProductResults::paintOwedCells()
+{
+    QRegion rest;
+    const QRect shown = viewport()->rect();
+    for (auto it = m_deferred.begin(); it != m_deferred.end();) {
+        const QRect cell = cellRect(*it).toAlignedRect();
+        // Scrolled out of view (or gone with a new search): painted whole when it comes back, as
+        // any cell.
+        if (*it >= resultCount() || !cell.intersects(shown)) {
+            it = m_deferred.erase(it);
+            continue;
+        }
+        rest += cell;
+        ++it;
+    }
+    if (!rest.isEmpty())
+        viewport()->update(rest);
+}
+
+ProductResults::CellPaint ProductResults::cellPaint(int64_t index, const QRectF& cell) const
+{
+    if (!m_frameRegion.intersects(cell.toAlignedRect()))
+        return CellPaint::none;
+    // At least one cell whole a frame, so that every cell is painted whole in the end.
+    if (!m_frameClock.isValid() || m_frameWhole == 0
+        || std::chrono::nanoseconds(m_frameClock.nsecsElapsed()) < m_wholeCellsWithin) {
+        ++m_frameWhole;
+        m_deferred.remove(index);
+        return CellPaint::whole;
+    }
+    m_deferred.insert(index);
+    return CellPaint::surface;
 }
 
 std::pair<int64_t, int64_t> ProductResults::cellsInView() const

@@ -16,10 +16,13 @@
 #include "ui/lists/adaptive_list_view.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +114,22 @@ public:
     double cellHeight(int64_t index) const;
     // The drawing context of the frame being painted.
     const TilePaintContext& paintContext() const { return m_frame; }
+    // How a cell is painted in the frame being painted. A frame paints its cells whole within a
+    // time; the cells after that show their surface only and are painted whole in the next
+    // frame, so that a screenful of new results, every name shaped and drawn, never holds the
+    // interface thread longer than a frame. Cells outside the frame's region are not painted.
+    enum class CellPaint { whole, surface, none };
+    CellPaint cellPaint(int64_t index, const QRectF& cell) const;
+    // The time a frame on screen gives its cells' whole paints.
+    void setWholeCellsWithin(std::chrono::nanoseconds within) { m_wholeCellsWithin = within; }
+    // The cells the last frame painted whole and the ones it left to the next.
+    struct FrameCells {
+        int whole = 0;
+        int deferred = 0;
+    };
+    FrameCells lastFrameCells() const { return m_lastFrameCells; }
+    // The cells in view shown bare, their whole paint still to come.
+    int owedCells() const { return int(m_deferred.size()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +151,7 @@ private:
     // it are let go and those near it load again.
     void followView();
     void reveal(int marked);
+    void paintOwedCells();
     void paintMoreHint(QPainter& painter) const;
     void paintRises(QPainter& painter, int64_t first, int64_t count) const;
     TilePaintContext contextNow(const AppLocalizations& texts) const;
@@ -168,6 +188,16 @@ private:
     // The texts and context of the frame being painted.
     std::optional<AppLocalizations> m_frameTexts {};
     TilePaintContext m_frame {};
+    QRegion m_frameRegion {};
+    // Running while a frame on screen paints its cells; a grab paints every cell whole.
+    QElapsedTimer m_frameClock {};
+    // A frame's share of the cells' whole paints; the rest of the frame's 16 ms is the other
+    // widgets' (the cart, the header).
+    std::chrono::nanoseconds m_wholeCellsWithin = std::chrono::milliseconds(6);
+    mutable int m_frameWhole = 0;
+    FrameCells m_lastFrameCells {};
+    // The cells shown bare, by index, as a scroll before the next frame moves them.
+    mutable QSet<int64_t> m_deferred {};
 
     mutable QCache<QString, QImage> m_images { 256 };
     mutable QSet<QString> m_broken {};

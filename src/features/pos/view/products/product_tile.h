@@ -128,6 +128,9 @@ QString tileAccessibleLabel(
 
 // Paints one cell into `cell` (card or row by the design's style).
 void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& data, const TilePaintContext& context);
+// The cell's surface and the keys' ring without its texts: what a cell shows for the one frame
+// its whole paint waits for (ProductResults paints a frame's cells within a time).
+void paintTileSurfaceOnly(QPainter& painter, const QRectF& cell, const TileCell& data, const TilePaintContext& context);
 // Where the substitutes button of a cell sits (empty when it does not show).
 QRectF substitutesButtonRect(const QRectF& cell, const TileCell& data, const TilePaintContext& context);
 

@@ -26,6 +26,9 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&, 
     if (!context.theme || !context.metrics)
         return;
     const QRectF cell = m_results.cellRect(index.row());
+    const ProductResults::CellPaint how = m_results.cellPaint(index.row(), cell);
+    if (how == ProductResults::CellPaint::none)
+        return;
     TileCell data = m_results.cellFor(index.row());
     // A row of a parked page stays blank for the moment its page takes to load again.
     if (!data.product)
@@ -35,6 +38,10 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&, 
         = m_results.fillFade().shown(id, tileColorsOf(context.theme->palette(), data.tint, data.inCartMilli > 0));
     // Cards dip while pressed; rows stay put.
     const double scale = context.row ? 1 : m_results.tapMotion().scale(id);
+    if (how == ProductResults::CellPaint::surface) {
+        paintTileSurfaceOnly(*painter, cell, data, context);
+        return;
+    }
     if (scale != 1) {
         painter->save();
         painter->translate(cell.center());

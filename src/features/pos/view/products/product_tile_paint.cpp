@@ -523,6 +523,16 @@ void paintSubstitutesPill(
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, label);
 }
 
+// The keys' ring around the marked cell.
+void paintMarkedRing(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
+{
+    if (!d.marked)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(c.theme->palette().ring, 2));
+    painter.drawRoundedRect(cell.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+}
+
 } // namespace
 
 void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
@@ -544,11 +554,23 @@ void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, con
         paintCardBody(painter, d, c, t);
     if (t.substitutes)
         paintSubstitutesPill(painter, cell, d, c, t);
-    if (d.marked) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(c.theme->palette().ring, 2));
-        painter.drawRoundedRect(cell.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+    paintMarkedRing(painter, cell, d, c);
+    painter.restore();
+}
+
+void paintTileSurfaceOnly(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
+{
+    if (!c.fonts) {
+        TilePaintContext own = c;
+        own.fonts = tileFontsOf(c);
+        paintTileSurfaceOnly(painter, cell, d, own);
+        return;
     }
+    const TileParts t = tilePartsOf(cell, d, c);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintTileSurface(painter, cell, d, t);
+    paintMarkedRing(painter, cell, d, c);
     painter.restore();
 }
 

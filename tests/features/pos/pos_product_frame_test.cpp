@@ -1,0 +1,164 @@
+// A frame of the till's product grid on screen paints its cells whole within a time and shows
+// the cells after that as their bare surfaces, painted whole in the frames that follow: every
+// cell in view ends up painted whole, a scroll in between included, and a grab of the grid
+// paints every cell whole at once.
+#include "features/pos/state/pos_design.h"
+#include "features/pos/till_fixture.h"
+#include "features/pos/view/products/product_results.h"
+#include "pos_cart_support.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+namespace pos_product_frame_test {
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::pos;
+
+// Counts the frames the grid's viewport paints, and says when one has ended.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& viewport)
+        : m_viewport(viewport)
+    {
+        viewport.installEventFilter(this);
+    }
+    int paints = 0;
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_viewport || event->type() != QEvent::Paint)
+            return false;
+        ++paints;
+        // The grid's own paint of this frame first, through the filters after this one.
+        m_viewport.removeEventFilter(this);
+        QCoreApplication::sendEvent(&m_viewport, event);
+        m_viewport.installEventFilter(this);
+        if (painted)
+            painted();
+        return true;
+    }
+
+private:
+    QWidget& m_viewport;
+};
+
+class ProductFrameTest : public tarlex::test::TillFixture {
+protected:
+    void SetUp() override
+    {
+        addStore();
+        linkCurrency(QStringLiteral("IQD"), true, 0);
+        db().transaction([&] {
+            for (int i = 0; i < 300; ++i)
+                addProduct({ .id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+                    .name = QStringLiteral("Item %1").arg(i),
+                    .priceIqd = 500 });
+        });
+        results = new ProductResults(*container,
+            { .currency = QStringLiteral("IQD"), .design = PosDesign::of(PosPreset::standard) }, &till.root);
+        results->setGeometry(till.root.rect());
+        till.root.show();
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return results->view() == ProductResults::View::grid; }));
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return results->lastFrameCells().deferred == 0; }));
+        counter = std::make_unique<PaintCounter>(*results->viewport());
+    }
+
+    // The cells at least partly in view.
+    int cellsShown() const
+    {
+        int shown = 0;
+        for (int64_t i = 0; i < results->resultCount(); ++i)
+            shown += results->cellRect(i).intersects(QRectF(results->viewport()->rect())) ? 1 : 0;
+        return shown;
+    }
+
+    // The cells painted whole, frame by frame, until no cell is owed; a frame's count is taken
+    // as it ends.
+    std::vector<int> framesToWhole()
+    {
+        std::vector<int> whole;
+        counter->painted = [&] { whole.push_back(results->lastFrameCells().whole); };
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !whole.empty() && results->owedCells() == 0; }));
+        counter->painted = nullptr;
+        return whole;
+    }
+
+    // What the window shows of the grid, as painted into its backing store frame by frame.
+    QImage onScreen() const
+    {
+        QWidget* viewport = results->viewport();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        return viewport->window()
+            ->screen()
+            ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage grabbed() const { return results->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    tarlex::pos::testing::TillWindow till { "en", true, QSize(1280, 800) };
+    ProductResults* results = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
+TEST_F(ProductFrameTest, ACellsPaintOverTheFramesTimeWaitsForTheNextFrameUntilEveryCellIsWhole)
+{
+    const int shown = cellsShown();
+    ASSERT_GT(shown, 6);
+    // With no time at all, each frame still paints one cell whole, so that the grid comes whole.
+    results->setWholeCellsWithin(std::chrono::nanoseconds(0));
+    results->viewport()->update();
+    int seen = counter->paints;
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return counter->paints > seen; }));
+    EXPECT_EQ(results->lastFrameCells().whole, 1);
+    EXPECT_EQ(results->owedCells(), shown - 1);
+    EXPECT_NE(onScreen(), grabbed()) << "the cells after the first show bare in the first frame";
+
+    const std::vector<int> frames = framesToWhole();
+    // A bare cell's neighbour may share a pixel of its edge and take a frame's one whole paint.
+    EXPECT_GE(int(frames.size()), shown - 1);
+    EXPECT_LE(int(frames.size()), shown + 4);
+    EXPECT_EQ(frames, std::vector<int>(frames.size(), 1)) << "one cell whole a frame";
+    EXPECT_EQ(onScreen(), grabbed()) << "every cell painted whole in the end";
+}
+
+TEST_F(ProductFrameTest, TheCellsLeftForTheNextFrameArePaintedWholeWhereAScrollMovedThem)
+{
+    results->setWholeCellsWithin(std::chrono::nanoseconds(0));
+    results->viewport()->update();
+    int seen = counter->paints;
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return counter->paints > seen; }));
+    ASSERT_GT(results->owedCells(), 0);
+
+    // A scroll before the rest is painted moves the bare cells with the grid.
+    results->verticalScrollBar()->setValue(results->verticalScrollBar()->value() + 40);
+    framesToWhole();
+    EXPECT_EQ(onScreen(), grabbed()) << "the bare cells are painted whole where the scroll moved them";
+}
+
+TEST_F(ProductFrameTest, AGrabPaintsEveryCellWholeInOneGo)
+{
+    results->setWholeCellsWithin(std::chrono::nanoseconds(0));
+    const QImage image = grabbed();
+    EXPECT_EQ(results->lastFrameCells().whole, cellsShown());
+    EXPECT_EQ(results->owedCells(), 0);
+    ASSERT_FALSE(image.isNull());
+}
+
+} // namespace
+
+} // namespace pos_product_frame_test
