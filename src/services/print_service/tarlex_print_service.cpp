@@ -907,17 +907,34 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
         if (!transport)
             return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
         const PageSpec page = PageSpec::forPaper(d.paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80);
-        const QByteArray bytes
-            = renderEscPos(d.documents, page, d.printer.cutAfterPrint, d.printer.feedLines, d.kickDrawer, d.rtl);
-        transport->write(
-            bytes,
-            [done, reportError](std::exception_ptr error) {
-                if (error)
-                    return reportError(error);
-                if (done)
-                    done(PrintResult::of(PrintOutcome::printed));
-            },
-            m_context.get());
+        // Drawn on a worker as a PDF is: a customer's statement of a few thousand entries took
+        // about a second to draw on a roll, and a payslip longer than a frame.
+        auto bytes = std::make_shared<QByteArray>();
+        auto failure = std::make_shared<std::exception_ptr>();
+        std::function<void()> draw
+            = [bytes, failure, documents = std::move(d.documents), page, cut = d.printer.cutAfterPrint,
+                  feed = d.printer.feedLines, kickDrawer = d.kickDrawer, rtl = d.rtl] {
+                  try {
+                      *bytes = renderEscPos(documents, page, cut, feed, kickDrawer, rtl);
+                  } catch (...) {
+                      *failure = std::current_exception();
+                  }
+              };
+        std::function<void()> then = [this, transport, bytes, failure, done, reportError] {
+            if (*failure)
+                return reportError(*failure);
+            transport->write(
+                *bytes,
+                [done, reportError](std::exception_ptr error) {
+                    if (error)
+                        return reportError(error);
+                    if (done)
+                        done(PrintResult::of(PrintOutcome::printed));
+                },
+                m_context.get());
+        };
+        const std::shared_ptr<PrintWorkRunner> worker = m_parts.worker ? m_parts.worker : workerPrintRunner();
+        worker->run(std::move(draw), std::move(then), m_context.get());
         return;
     }
 
