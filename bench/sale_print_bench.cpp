@@ -10,7 +10,10 @@
 // from the system's page cache (as on a file just copied from elsewhere). A restaurant's prints
 // run beside them, on tables the bench opens over the file's recent sales (each an open bill of
 // one order, its lines one round): a round's kitchen ticket on a kitchen printer, and a table's
-// bill on the receipt printer (both loopback ESC/POS printers).
+// bill on the receipt printer (both loopback ESC/POS printers). The documents beside the sales
+// run last, each on the receipt printer: a closed shift's report over a thousand of the file's
+// sales, a customer's statement of two thousand ledger entries, a payslip of thirty entries, the
+// test page and a station's test ticket, over shifts, customers and payouts the bench adds.
 //
 //     sale_print_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [rounds=5]
 
@@ -18,6 +21,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "features/printer_settings/flow/printer_settings_flow.h"
 #include "host/program.h"
 #include "platform/printing/network_printer.h"
 #include "platform/printing/pdf_output.h"
@@ -351,6 +355,89 @@ void run(const QString& path, int rounds)
         report(name, runs);
     };
 
+    // The documents' data: closed shifts over a thousand sales each (older than the receipts'
+    // and the tables' orders), customers with two thousand ledger entries each, and employees
+    // each paid once with thirty entries settled by the payout.
+    const int documents = 2 * rounds;
+    const std::vector<ResultRow> storeRows = app.db().select(QStringLiteral("SELECT id FROM stores LIMIT 1"));
+    const QString storeId = storeRows.empty() ? QString() : std::get<QString>(storeRows.front().values().at(0));
+    const std::vector<ResultRow> memberRows = app.db().select(QStringLiteral("SELECT user_id FROM members LIMIT 1"));
+    const QString memberId = memberRows.empty() ? QString() : std::get<QString>(memberRows.front().values().at(0));
+    app.db().transaction([&] {
+        for (int k = 0; k < documents; ++k) {
+            const QString shift = QStringLiteral("bench-shift-%1").arg(k);
+            app.db().execute(QStringLiteral("INSERT INTO cashier_shifts (id, store_id, user_id, opened_at, closed_at, "
+                                            "status_key) VALUES (?, ?, ?, 1700000000000, 1700040000000, 'closed')"),
+                { SqlValue(shift), SqlValue(storeId), SqlValue(memberId) });
+            app.db().execute(QStringLiteral("INSERT INTO shift_cash_counts (shift_id, currency_code, opening_minor, "
+                                            "expected_minor, counted_minor) VALUES (?, 'IQD', 50000, 900000, 900000)"),
+                { SqlValue(shift) });
+            app.db().execute(QStringLiteral("UPDATE orders SET shift_id = ? WHERE id IN (SELECT id FROM orders "
+                                            "ORDER BY created_at DESC LIMIT 1000 OFFSET ?)"),
+                { SqlValue(shift), SqlValue(int64_t(1000) * (k + 1)) });
+            const QString customer = QStringLiteral("bench-customer-%1").arg(k);
+            app.db().execute(QStringLiteral("INSERT INTO customers (id, store_id, name, created_at, updated_at) "
+                                            "VALUES (?, ?, ?, 1700000000000, 1700000000000)"),
+                { SqlValue(customer), SqlValue(storeId), SqlValue(QStringLiteral("Customer %1").arg(k + 1)) });
+            app.db().execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key, "
+                               "currency_code, amount_minor, created_at) SELECT ? || '-' || i, ?, ?, CASE WHEN i % 3 "
+                               "= 0 THEN 'PAYMENT' ELSE 'MANUAL_CHARGE' END, 'IQD', CASE WHEN i % 3 = 0 THEN -5000 "
+                               "ELSE 2500 END, 1700000000000 + i * 60000 FROM n"),
+                { SqlValue(customer), SqlValue(storeId), SqlValue(customer) });
+            const QString employee = QStringLiteral("bench-employee-%1").arg(k);
+            const QString payout = QStringLiteral("bench-payout-%1").arg(k);
+            app.db().execute(QStringLiteral("INSERT INTO employees (id, store_id, name, salary_currency, "
+                                            "base_salary_minor, created_at, updated_at) VALUES (?, ?, ?, 'IQD', "
+                                            "750000, 1700000000000, 1700000000000)"),
+                { SqlValue(employee), SqlValue(storeId), SqlValue(QStringLiteral("Employee %1").arg(k + 1)) });
+            app.db().execute(QStringLiteral("INSERT INTO salary_payouts (id, store_id, employee_id, month_year, "
+                                            "currency_code, base_minor, advances_minor, net_minor, paid_by_user_id, "
+                                            "paid_at) VALUES (?, ?, ?, '2023-11', 'IQD', 750000, 300000, 450000, ?, "
+                                            "1700040000000)"),
+                { SqlValue(payout), SqlValue(storeId), SqlValue(employee), SqlValue(memberId) });
+            app.db().execute(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                               "INSERT INTO employee_advances (id, store_id, employee_id, type_key, currency_code, "
+                               "amount_minor, reason, payout_id, created_at, updated_at) SELECT ? || '-' || i, ?, ?, "
+                               "'advance', 'IQD', 10000, 'Advance ' || i, ?, 1700000000000 + i * 60000, "
+                               "1700000000000 + i * 60000 FROM n"),
+                { SqlValue(payout), SqlValue(storeId), SqlValue(employee), SqlValue(payout) });
+        }
+        for (const char* table : { "cashier_shifts", "shift_cash_counts", "orders", "customers",
+                 "customer_ledger_entries", "employees", "salary_payouts", "employee_advances" })
+            app.db().markWritten(QString::fromLatin1(table));
+    });
+    int nextDocument = 0;
+    // `print` starts the document of the k-th shift, customer or payout on the receipt printer.
+    auto document = [&](const char* name, bool cold, const std::function<void(int k)>& print) {
+        printing::SavedPrinter counter = roll;
+        counter.autoPrint = false;
+        counter.openDrawer = false;
+        printing::savePrinterSettings(kv, printing::PrinterSettings {}.upsert(counter, true));
+        std::vector<Figures> runs;
+        for (int i = 0; i < rounds; ++i) {
+            const int k = nextDocument++ % documents;
+            if (cold)
+                evictFromPageCache(path);
+            const int before = printer.closed;
+            runs.push_back(timedJob(
+                handle, [&] { print(k); }, [&] { return printer.closed > before; }));
+        }
+        report(name, runs);
+    };
+    auto shiftReport = [&](int k) { service->printShiftReport(QStringLiteral("bench-shift-%1").arg(k), {}); };
+    auto statement = [&](int k) { service->printCustomerStatement(QStringLiteral("bench-customer-%1").arg(k), {}); };
+    auto payslip = [&](int k) { service->printPayslip(QStringLiteral("bench-payout-%1").arg(k), {}); };
+    auto testPage = [&](int) { service->printTestPage({}); };
+    const PrintStation grill { QStringLiteral("grill"), QStringLiteral("Grill"), true };
+    auto stationTicket = [&](int) {
+        const StationPrintJob job = printer_settings::stationTestJob(grill, QStringLiteral("Test: Grill"),
+            QStringLiteral("Test line"), QStringLiteral("en"), QDateTime::currentDateTimeUtc(), QString());
+        service->printStationTickets({ job }, false, grill.id, [](StationResults) {});
+    };
+
     // The first of each kind builds what the program builds once (fonts, the dialog's class).
     afterSale("(warm-up, not counted)", false);
     dialog("(warm-up, not counted)", false, false);
@@ -364,6 +451,16 @@ void run(const QString& path, int rounds)
     tableBill("a table's bill", false);
     kitchenTicket("a round's kitchen ticket, pages on disk", true);
     tableBill("a table's bill, pages on disk", true);
+    document("a shift's report, 1,000 sales", false, shiftReport);
+    document("a customer's statement, 2,000 entries", false, statement);
+    document("a payslip, 30 entries", false, payslip);
+    document("the test page", false, testPage);
+    document("a station's test ticket", false, stationTicket);
+    document("a shift's report, pages on disk", true, shiftReport);
+    document("a customer's statement, pages on disk", true, statement);
+    document("a payslip, pages on disk", true, payslip);
+    document("the test page, pages on disk", true, testPage);
+    document("a station's test ticket, pages on disk", true, stationTicket);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "features/printer_settings/flow/printer_settings_flow.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_layout.h"
@@ -57,10 +58,12 @@ std::string described(const std::vector<std::string>& statements)
     return text;
 }
 
-// What only a kitchen ticket reads: its table and its area. The bill's orders, lines and rounds
-// it reads too, but the till's own watch of the bill reads them again after the round's commit,
-// on the interface thread, and cannot be told from the ticket's.
-const std::vector<const char*> kTicketReads { "FROM restaurant_tables WHERE id", "FROM service_areas WHERE id" };
+// What only a kitchen ticket reads: its table and its area, and the printer settings, which tell
+// whether a printer holds the kitchen role at all. The bill's orders, lines and rounds it reads
+// too, but the till's own watch of the bill reads them again after the round's commit, on the
+// interface thread, and cannot be told from the ticket's.
+const std::vector<const char*> kTicketReads { "FROM restaurant_tables WHERE id", "FROM service_areas WHERE id",
+    "'printerSettings'" };
 // What a table's bill reads: the settings, its open orders with their lines, the store and
 // everything a receipt shows around them.
 const std::vector<const char*> kBillReads { "'printerSettings'", "FROM \"stores\"", "FROM \"orders\"", "order_items",
@@ -119,9 +122,8 @@ protected:
         return printing::escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
     }
 
-    // The table's sheet from the floor plan, then its open bill in the till, a dish scanned
-    // into the cart and sent to the bill with F10.
-    void sendADishWithF10()
+    // The table's sheet from the floor plan, then its open bill in the till.
+    void openTheTableAtTheTill()
     {
         go(QStringLiteral("/tables"));
         ASSERT_TRUE(reach(QStringLiteral("/tables")));
@@ -130,11 +132,23 @@ protected:
         test::drainEvents();
         key(Qt::Key_Return);
         ASSERT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/pos")); }, 5000));
+    }
+
+    // At the table's bill in the till: a dish scanned into the cart and sent to the bill with F10.
+    void scanADishAndSendItWithF10()
+    {
         const QString code = aProductsBarcode();
         ASSERT_FALSE(code.isEmpty());
         scanAtTill(code);
         ASSERT_FALSE(HasFatalFailure());
         key(Qt::Key_F10);
+    }
+
+    void sendADishWithF10()
+    {
+        openTheTableAtTheTill();
+        ASSERT_FALSE(HasFatalFailure());
+        scanADishAndSendItWithF10();
     }
 
     QString roundOfTheTable() const
@@ -155,10 +169,14 @@ TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterface
 {
     tarlex::testing::LoopbackPrinter kitchen;
     const printing::SavedPrinter printer = savePrinter(kitchen, true);
+    openTheTableAtTheTill();
+    ASSERT_FALSE(HasFatalFailure());
+    // The till's own reads as it opens (its watch of the printer settings among them) settle first.
+    test::processEventsUntil([] { return false; }, 500);
     std::vector<std::string> onTheInterfaceThread;
     {
         const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
-        sendADishWithF10();
+        scanADishAndSendItWithF10();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::processEventsUntil([&] { return kitchen.closed == 1; }, 15000))
             << "the round's ticket reaches the kitchen printer";
@@ -222,6 +240,53 @@ TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThr
         receiptBlocks(bill->build(false), printing::PrintLabels(QStringLiteral("en")), std::nullopt, 0), printer);
     EXPECT_EQ(counter.jobs[0].size(), expected.size());
     EXPECT_TRUE(counter.jobs[0] == expected) << "the printed bill is the one the service's reads make";
+}
+
+// A kitchen station's test ticket from the printer settings reaches the station's printer (the
+// receipt printer, as none is assigned) with the bytes the service's own read of the store makes,
+// neither the settings nor the store read on the interface thread.
+TEST_F(TablePrint, AStationsTestTicketReadsNothingOnTheInterfaceThread)
+{
+    tarlex::testing::LoopbackPrinter counter;
+    const printing::SavedPrinter printer = savePrinter(counter, false);
+    const PrintStation grill { QStringLiteral("grill"), QStringLiteral("Grill"), true };
+    {
+        Database& db = container().read(appDatabaseProvider)->db();
+        db.execute(QStringLiteral("UPDATE stores SET kitchen_print_enabled = 1, print_stations = ?"),
+            { SqlValue(QString::fromStdString(printStationsToJson({ grill }).dump())) });
+        db.markWritten(QStringLiteral("stores"));
+    }
+    go(QStringLiteral("/settings/printer"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
+    ASSERT_NE(find(QStringLiteral("printer-station-test-grill")), nullptr) << "the station is listed";
+    // The page's own reads settle first.
+    test::processEventsUntil([] { return false; }, 500);
+    const QDateTime before = journey::journeyNow();
+    std::vector<std::string> onTheInterfaceThread;
+    {
+        const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
+        click(QStringLiteral("printer-station-test-grill"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return counter.closed == 1; }, 15000))
+            << "the test ticket reaches the printer";
+        onTheInterfaceThread = statementsWith(seen, { "'printerSettings'", "FROM \"stores\"" });
+    }
+    const QDateTime after = journey::journeyNow();
+    EXPECT_TRUE(onTheInterfaceThread.empty())
+        << "read for the ticket on the interface thread:" << described(onTheInterfaceThread);
+    const std::optional<StoreRow> store = loader().currentStore();
+    ASSERT_TRUE(store);
+    const printing::PrintLabels labels(QStringLiteral("en"));
+    const AppLocalizations l = labels.l10n();
+    // The ticket shows the minute it was sent at: the one before the click or the one after.
+    std::vector<QByteArray> expected;
+    for (const QDateTime& at : { before, after }) {
+        const StationPrintJob job = printer_settings::stationTestJob(
+            grill, l.kitchenTicketTest(grill.name), l.kitchenTicketTestLine(), l.localeName(), at, store->timezone);
+        expected.push_back(jobOf(printing::stationTicketBlocks(job.data, labels), printer));
+    }
+    ASSERT_EQ(counter.jobs.size(), 1u);
+    EXPECT_TRUE(counter.jobs[0] == expected[0] || counter.jobs[0] == expected[1])
+        << "the printed ticket is the one the service's reads make";
 }
 
 } // namespace table_print_journey_test

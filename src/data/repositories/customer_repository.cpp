@@ -304,18 +304,28 @@ std::map<QString, Balances> CustomerRepository::balancesFor(const std::vector<QS
     return out;
 }
 
-std::optional<CustomerRow> CustomerRepository::customerById(const QString& customerId)
+std::optional<CustomerRow> readCustomer(Database& db, const SchemaTables& tables, const QString& customerId)
 {
-    auto rows = selectRows(m_app.db(), m_app.customers(), QStringLiteral("WHERE \"id\" = ?"), { customerId });
+    auto rows = selectRows(db, tables.customers(), QStringLiteral("WHERE \"id\" = ?"), { customerId });
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
 }
 
+std::vector<LedgerEntryRow> readLedgerEntries(Database& db, const SchemaTables& tables, const QString& customerId)
+{
+    return selectRows(db, tables.customerLedgerEntries(),
+        QStringLiteral("WHERE \"customer_id\" = ? ORDER BY \"created_at\" ASC, \"id\" ASC"), { customerId });
+}
+
+std::optional<CustomerRow> CustomerRepository::customerById(const QString& customerId)
+{
+    return readCustomer(m_app.db(), m_app, customerId);
+}
+
 std::vector<LedgerEntryRow> CustomerRepository::ledgerEntries(const QString& customerId)
 {
-    return selectRows(m_app.db(), m_app.customerLedgerEntries(),
-        QStringLiteral("WHERE \"customer_id\" = ? ORDER BY \"created_at\" ASC, \"id\" ASC"), { customerId });
+    return readLedgerEntries(m_app.db(), m_app, customerId);
 }
 
 std::vector<CustomerWithBalance> CustomerRepository::customers(bool onlyWithDebt, const std::optional<QString>& query)

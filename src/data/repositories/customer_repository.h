@@ -13,6 +13,13 @@
 
 namespace tarlex {
 
+// The repository's reads on `db`, the program's connection or a worker's (a statement is read
+// aside, so that the screens' thread holds none of it); `tables` names the tables.
+// The customer, deleted or not.
+std::optional<CustomerRow> readCustomer(Database& db, const SchemaTables& tables, const QString& customerId);
+// Oldest first.
+std::vector<LedgerEntryRow> readLedgerEntries(Database& db, const SchemaTables& tables, const QString& customerId);
+
 class CustomerRepository {
 public:
     // An entry needs the right of what it does, of the session's member: a payment that

@@ -14,8 +14,13 @@ void requirePayrollManage(const RepoContext& context)
 
 std::optional<EmployeeRow> employeeRow(AppDatabase& database, const QString& employeeId)
 {
+    return employeeRow(database.db(), database, employeeId);
+}
+
+std::optional<EmployeeRow> employeeRow(Database& db, const SchemaTables& tables, const QString& employeeId)
+{
     std::vector<EmployeeRow> rows
-        = selectRows(database.db(), database.employees(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { employeeId });
+        = selectRows(db, tables.employees(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { employeeId });
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());

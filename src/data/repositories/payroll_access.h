@@ -26,6 +26,8 @@ public:
 void requirePayrollManage(const RepoContext& context);
 // The employee, deleted or not.
 std::optional<EmployeeRow> employeeRow(AppDatabase& database, const QString& employeeId);
+// The same on `db`, the program's connection or a worker's; `tables` names the tables.
+std::optional<EmployeeRow> employeeRow(Database& db, const SchemaTables& tables, const QString& employeeId);
 // The employee while it is not deleted (inactive ones included).
 std::optional<EmployeeRow> liveEmployee(AppDatabase& database, const QString& employeeId);
 // Whether `text` is one of the fixed keys.

@@ -135,19 +135,29 @@ Watch<std::vector<SalaryPayoutRow>> PayrollRepository::watchPayouts(
         std::move(listener));
 }
 
-std::optional<SalaryPayoutRow> PayrollRepository::payoutById(const QString& payoutId)
+std::optional<SalaryPayoutRow> readPayout(Database& db, const SchemaTables& tables, const QString& payoutId)
 {
     std::vector<SalaryPayoutRow> rows
-        = selectRows(m_app.db(), m_app.salaryPayouts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { payoutId });
+        = selectRows(db, tables.salaryPayouts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { payoutId });
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
 }
 
+std::vector<EmployeeAdvanceRow> readPayoutEntries(Database& db, const SchemaTables& tables, const QString& payoutId)
+{
+    return selectRows(db, tables.employeeAdvances(),
+        QStringLiteral("WHERE \"payout_id\" = ? ORDER BY \"created_at\", \"id\""), { payoutId });
+}
+
+std::optional<SalaryPayoutRow> PayrollRepository::payoutById(const QString& payoutId)
+{
+    return readPayout(m_app.db(), m_app, payoutId);
+}
+
 std::vector<EmployeeAdvanceRow> PayrollRepository::entriesOfPayout(const QString& payoutId)
 {
-    return selectRows(m_app.db(), m_app.employeeAdvances(),
-        QStringLiteral("WHERE \"payout_id\" = ? ORDER BY \"created_at\", \"id\""), { payoutId });
+    return readPayoutEntries(m_app.db(), m_app, payoutId);
 }
 
 QString PayrollRepository::currentMonth()

@@ -16,6 +16,12 @@
 
 namespace tarlex {
 
+// The repository's reads on `db`, the program's connection or a worker's (a payslip is read
+// aside, so that the screens' thread holds none of it); `tables` names the tables.
+std::optional<SalaryPayoutRow> readPayout(Database& db, const SchemaTables& tables, const QString& payoutId);
+// Oldest first.
+std::vector<EmployeeAdvanceRow> readPayoutEntries(Database& db, const SchemaTables& tables, const QString& payoutId);
+
 class PayrollRepository {
 public:
     // Every write acts for the session's active member, who must hold "payroll.manage";

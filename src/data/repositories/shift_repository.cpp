@@ -23,6 +23,33 @@ int64_t integerOf(const SqlValue& value)
     return number ? *number : 0;
 }
 
+std::optional<ShiftRow> shiftOn(Database& db, const SchemaTables& tables, const QString& shiftId)
+{
+    std::vector<ShiftRow> rows
+        = selectRows(db, tables.cashierShifts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { shiftId });
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::vector<DrawerDebtPayment> drawerLedger(Database& db, const QString& shiftId, const QString& typeKey, bool negate)
+{
+    std::vector<DrawerDebtPayment> out;
+    for (const ResultRow& row :
+        db.select(QStringLiteral(
+                      "SELECT \"method_key\", \"currency_code\", \"amount_minor\" FROM \"customer_ledger_entries\" "
+                      "WHERE \"type_key\" = ? AND \"ref_type\" = 'shift' AND \"ref_id\" = ? "
+                      "ORDER BY \"created_at\" ASC, rowid ASC"),
+            { typeKey, shiftId })) {
+        const std::vector<SqlValue>& v = row.values();
+        const int64_t amount = integerOf(v[2]);
+        out.push_back(DrawerDebtPayment { .methodKey = textOrNull(v[0]).value_or(QStringLiteral("cash")),
+            .currencyCode = textOrNull(v[1]).value_or(QString()),
+            .amountMinor = negate ? -amount : amount });
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<std::pair<QString, int64_t>> ShiftDetail::openingByCurrency() const
@@ -157,29 +184,60 @@ void ShiftRepository::closeShift(const QString& shiftId, const std::vector<Shift
 
 std::optional<ShiftRow> ShiftRepository::shiftById(const QString& shiftId)
 {
-    AppDatabase& app = m_context.app();
-    std::vector<ShiftRow> rows
-        = selectRows(app.db(), app.cashierShifts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { shiftId });
-    if (rows.empty())
-        return std::nullopt;
-    return std::move(rows.front());
+    return shiftOn(m_context.db(), m_context.app(), shiftId);
 }
 
 std::optional<ShiftDetail> ShiftRepository::shiftDetail(const QString& shiftId)
 {
-    std::optional<ShiftRow> shift = shiftById(shiftId);
-    if (!shift)
-        return std::nullopt;
-    AppDatabase& app = m_context.app();
-    return ShiftDetail { .shift = std::move(*shift),
-        .counts = selectRows(app.db(), app.shiftCashCounts(),
-            QStringLiteral("WHERE \"shift_id\" = ? ORDER BY \"currency_code\" ASC"), { shiftId }) };
+    return readShiftDetail(m_context.db(), m_context.app(), shiftId);
 }
 
 std::vector<ShiftPaymentRow> ShiftRepository::paymentsForShift(const QString& shiftId)
 {
+    return readShiftPayments(m_context.db(), m_context.app(), shiftId);
+}
+
+std::vector<OrderDetail> ShiftRepository::ordersForShift(const QString& shiftId)
+{
+    return readShiftOrders(m_context.db(), m_context.app(), shiftId);
+}
+
+std::vector<DrawerDebtPayment> ShiftRepository::debtPaymentsForShift(const QString& shiftId)
+{
+    return readShiftDebtPayments(m_context.db(), shiftId);
+}
+
+std::vector<DrawerDebtPayment> ShiftRepository::cashOutsForShift(const QString& shiftId)
+{
+    return readShiftCashOuts(m_context.db(), shiftId);
+}
+
+std::vector<DrawerOutflow> ShiftRepository::expensesForShift(
+    const QString& shiftId, const std::optional<QDateTime>& closedAt)
+{
+    return readShiftExpenses(m_context.db(), shiftId, closedAt);
+}
+
+std::vector<ShiftPayment> ShiftRepository::refundsForShift(
+    const QString& shiftId, const std::optional<QString>& terminalId)
+{
+    return readShiftRefunds(m_context.db(), m_context.app(), shiftId, terminalId);
+}
+
+std::optional<ShiftDetail> readShiftDetail(Database& db, const SchemaTables& tables, const QString& shiftId)
+{
+    std::optional<ShiftRow> shift = shiftOn(db, tables, shiftId);
+    if (!shift)
+        return std::nullopt;
+    return ShiftDetail { .shift = std::move(*shift),
+        .counts = selectRows(db, tables.shiftCashCounts(),
+            QStringLiteral("WHERE \"shift_id\" = ? ORDER BY \"currency_code\" ASC"), { shiftId }) };
+}
+
+std::vector<ShiftPaymentRow> readShiftPayments(Database& db, const SchemaTables& tables, const QString& shiftId)
+{
     std::vector<ShiftPaymentRow> out;
-    for (OrderDetail& detail : loadOrderDetails(m_context.app(),
+    for (OrderDetail& detail : loadOrderDetails(db, tables,
              QStringLiteral("WHERE \"shift_id\" = ? ORDER BY \"created_at\" ASC, rowid ASC"), { shiftId })) {
         for (OrderPaymentRow& payment : detail.payments)
             out.push_back(ShiftPaymentRow { .payment = std::move(payment), .order = detail.order });
@@ -187,72 +245,53 @@ std::vector<ShiftPaymentRow> ShiftRepository::paymentsForShift(const QString& sh
     return out;
 }
 
-std::vector<OrderDetail> ShiftRepository::ordersForShift(const QString& shiftId)
+std::vector<OrderDetail> readShiftOrders(Database& db, const SchemaTables& tables, const QString& shiftId)
 {
-    return loadOrderDetails(m_context.app(),
+    return loadOrderDetails(db, tables,
         QStringLiteral(
             "WHERE \"shift_id\" = ? AND \"payment_status_key\" <> 'open' ORDER BY \"created_at\" ASC, rowid ASC"),
         { shiftId });
 }
 
-std::vector<DrawerDebtPayment> ShiftRepository::drawerLedger(
-    const QString& shiftId, const QString& typeKey, bool negate)
-{
-    std::vector<DrawerDebtPayment> out;
-    for (const ResultRow& row : m_context.db().select(
-             QStringLiteral(
-                 "SELECT \"method_key\", \"currency_code\", \"amount_minor\" FROM \"customer_ledger_entries\" "
-                 "WHERE \"type_key\" = ? AND \"ref_type\" = 'shift' AND \"ref_id\" = ? "
-                 "ORDER BY \"created_at\" ASC, rowid ASC"),
-             { typeKey, shiftId })) {
-        const std::vector<SqlValue>& v = row.values();
-        const int64_t amount = integerOf(v[2]);
-        out.push_back(DrawerDebtPayment { .methodKey = textOrNull(v[0]).value_or(QStringLiteral("cash")),
-            .currencyCode = textOrNull(v[1]).value_or(QString()),
-            .amountMinor = negate ? -amount : amount });
-    }
-    return out;
-}
-
-std::vector<DrawerDebtPayment> ShiftRepository::debtPaymentsForShift(const QString& shiftId)
+std::vector<DrawerDebtPayment> readShiftDebtPayments(Database& db, const QString& shiftId)
 {
     // Payments are stored negative (they lower the debt); the drawer received them.
-    return drawerLedger(shiftId, QStringLiteral("PAYMENT"), true);
+    return drawerLedger(db, shiftId, QStringLiteral("PAYMENT"), true);
 }
 
-std::vector<DrawerDebtPayment> ShiftRepository::cashOutsForShift(const QString& shiftId)
+std::vector<DrawerDebtPayment> readShiftCashOuts(Database& db, const QString& shiftId)
 {
-    return drawerLedger(shiftId, QStringLiteral("CASH_OUT"), false);
+    return drawerLedger(db, shiftId, QStringLiteral("CASH_OUT"), false);
 }
 
-std::vector<DrawerOutflow> ShiftRepository::expensesForShift(
-    const QString& shiftId, const std::optional<QDateTime>& closedAt)
+std::vector<DrawerOutflow> readShiftExpenses(
+    Database& db, const QString& shiftId, const std::optional<QDateTime>& closedAt)
 {
     const SqlValue closed = closedAt ? SqlValue(closedAt->toMSecsSinceEpoch()) : SqlValue();
     std::vector<DrawerOutflow> out;
-    for (const ResultRow& row : m_context.db().select(
-             QStringLiteral(
-                 "SELECT \"currency_code\", \"amount_minor\" FROM \"expenses\" WHERE \"shift_id\" = ? "
-                 "AND \"from_drawer\" = 1 AND (\"voided_at\" IS NULL OR (? IS NOT NULL AND \"voided_at\" > ?)) "
-                 "ORDER BY \"created_at\" ASC, \"id\" ASC"),
-             { shiftId, closed, closed })) {
+    for (const ResultRow& row :
+        db.select(QStringLiteral(
+                      "SELECT \"currency_code\", \"amount_minor\" FROM \"expenses\" WHERE \"shift_id\" = ? "
+                      "AND \"from_drawer\" = 1 AND (\"voided_at\" IS NULL OR (? IS NOT NULL AND \"voided_at\" > ?)) "
+                      "ORDER BY \"created_at\" ASC, \"id\" ASC"),
+            { shiftId, closed, closed })) {
         out.push_back(DrawerOutflow { .currencyCode = textOrNull(row.values()[0]).value_or(QString()),
             .amountMinor = integerOf(row.values()[1]) });
     }
     return out;
 }
 
-std::vector<ShiftPayment> ShiftRepository::refundsForShift(
-    const QString& shiftId, const std::optional<QString>& terminalId)
+std::vector<ShiftPayment> readShiftRefunds(
+    Database& db, const SchemaTables& tables, const QString& shiftId, const std::optional<QString>& terminalId)
 {
-    const std::optional<ShiftRow> shift = shiftById(shiftId);
+    const std::optional<ShiftRow> shift = shiftOn(db, tables, shiftId);
     if (!shift || shift->terminalId != terminalId)
         return {};
     // Only voids made on this device, on the shift's terminal, took money out of this drawer;
     // voids pulled from other tills fall in the same hours but were paid from their drawers.
     const SqlValue closed = shift->closedAt ? SqlValue(shift->closedAt->toMSecsSinceEpoch()) : SqlValue();
     std::vector<ShiftPayment> out;
-    for (const ResultRow& row : m_context.db().select(
+    for (const ResultRow& row : db.select(
              QStringLiteral("SELECT p.\"method_key\", p.\"currency_code\", p.\"amount_minor\", p.\"change_minor\", "
                             "p.\"change_currency_code\" FROM \"order_payments\" p "
                             "INNER JOIN \"orders\" o ON o.\"id\" = p.\"order_id\" "

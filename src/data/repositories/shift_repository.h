@@ -39,6 +39,19 @@ std::vector<ShiftPayment> drawerPaymentsOf(const std::vector<ShiftPaymentRow>& r
 // each payment with its change.
 std::vector<ShiftOrder> shiftOrdersOf(const std::vector<OrderDetail>& orders);
 
+// The repository's reads on `db`, the program's connection or a worker's (a shift's report is
+// read aside, so that the till's thread holds none of it); `tables` names the tables. Each
+// answers as the repository's method of the same meaning does.
+std::optional<ShiftDetail> readShiftDetail(Database& db, const SchemaTables& tables, const QString& shiftId);
+std::vector<ShiftPaymentRow> readShiftPayments(Database& db, const SchemaTables& tables, const QString& shiftId);
+std::vector<OrderDetail> readShiftOrders(Database& db, const SchemaTables& tables, const QString& shiftId);
+std::vector<DrawerDebtPayment> readShiftDebtPayments(Database& db, const QString& shiftId);
+std::vector<DrawerDebtPayment> readShiftCashOuts(Database& db, const QString& shiftId);
+std::vector<DrawerOutflow> readShiftExpenses(
+    Database& db, const QString& shiftId, const std::optional<QDateTime>& closedAt);
+std::vector<ShiftPayment> readShiftRefunds(
+    Database& db, const SchemaTables& tables, const QString& shiftId, const std::optional<QString>& terminalId);
+
 // A refusal of the shift repository; its one code is "forbidden".
 class ShiftException : public RepositoryException {
 public:
@@ -93,7 +106,6 @@ public:
 
 private:
     std::optional<ShiftRow> shiftById(const QString& shiftId);
-    std::vector<DrawerDebtPayment> drawerLedger(const QString& shiftId, const QString& typeKey, bool negate);
     void requireAccess(const Actor& actor);
 
     RepoContext m_context;

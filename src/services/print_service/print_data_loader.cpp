@@ -229,7 +229,8 @@ bool demoOn(Database& db)
     return !rows.empty() && textOf(rows.front().values().at(0)) == QStringLiteral("demo");
 }
 
-// The digits of every currency row a currency can have, each registered as it is met.
+} // namespace
+
 std::map<QString, int> registerCurrencyRows(const std::vector<CurrencyRow>& rows)
 {
     std::map<QString, int> digits;
@@ -243,8 +244,6 @@ std::map<QString, int> registerCurrencyRows(const std::vector<CurrencyRow>& rows
     }
     return digits;
 }
-
-} // namespace
 
 ReceiptReads readReceipt(Database& db, const SchemaTables& tables, const QString& orderId)
 {

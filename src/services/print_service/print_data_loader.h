@@ -122,6 +122,40 @@ std::optional<ReceiptSource> receiptFromReads(const ReceiptReads& reads, const Q
 void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int paperMm, const OrderDetail& detail,
     const std::map<QString, QString>& foreignPriceCurrencies, const std::map<QString, ReceiptUnit>& units);
 
+// What a shift report, a statement, a payslip, a station's ticket or the test page reads around
+// its own data: the store, for the printer's language and paper, and every currency row, to be
+// registered on the thread that prints.
+struct StoreReads {
+    std::optional<StoreRow> store;
+    std::vector<CurrencyRow> currencies;
+};
+StoreReads readStoreReads(Database& db, const SchemaTables& tables);
+
+// Registers each currency row the currency table does not know yet, on the thread that prints,
+// and answers the minor digits of each.
+std::map<QString, int> registerCurrencyRows(const std::vector<CurrencyRow>& rows);
+
+// A document's data with what it reads around it; no data when what it is of or the store is
+// missing.
+template <class Data> struct DocumentReads {
+    StoreReads around;
+    std::optional<Data> data;
+};
+using ShiftReportReads = DocumentReads<printing::ShiftReportData>;
+using StatementReads = DocumentReads<printing::StatementData>;
+using PayslipReads = DocumentReads<printing::PayslipData>;
+
+// The reads of one document on `db`, the program's connection or a worker's, so that a print
+// holds the screens' thread for none of them; `tables` names the tables. Throw what the file
+// throws. An open shift's count lines are its expected cash as of the read; a closed one's the
+// stored counts.
+ShiftReportReads readShiftReport(Database& db, const SchemaTables& tables, const QString& shiftId);
+// The customer's ledger as of `asOf`.
+StatementReads readStatement(
+    Database& db, const SchemaTables& tables, const QString& customerId, const QDateTime& asOf);
+// None also when the payout's employee is missing.
+PayslipReads readPayslip(Database& db, const SchemaTables& tables, const QString& payoutId);
+
 class PrintDataLoader {
 public:
     // The table bill, payroll and employee repositories may be absent; kitchen tickets and
@@ -156,6 +190,9 @@ public:
     bool demo() const;
 
     TableBillRepository* tableBills() const { return m_tableBills.get(); }
+    // Whether shift reports, and payslips, can be found at all.
+    bool readsShifts() const { return m_shifts != nullptr; }
+    bool readsPayroll() const { return m_payroll && m_employees; }
 
     // Runs `work` once on a worker's connection to the program's file, in one read transaction,
     // then `done` on the interface thread with what `work` threw, if anything. Where no worker

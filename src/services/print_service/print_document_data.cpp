@@ -3,11 +3,12 @@
 #include "services/print_service/print_data_loader.h"
 
 #include "core/back_office/shift.h"
+#include "data/db/app_database.h"
+#include "data/db/table_access.h"
 #include "data/repositories/customer_repository.h"
-#include "data/repositories/employee_repository.h"
+#include "data/repositories/payroll_access.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/shift_repository.h"
-#include "data/repositories/store_repository.h"
 
 #include "core/money/checked_math.h"
 
@@ -75,17 +76,17 @@ std::vector<printing::ShiftCountLine> closedCountLines(const ShiftDetail& detail
 // The drawer as it stands: the same inputs as the count at closing, so that the report of an
 // open shift shows what the count will expect.
 std::vector<printing::ShiftCountLine> openCountLines(
-    ShiftRepository& shifts, const ShiftDetail& detail, const DrawerOutgoings& out)
+    Database& db, const SchemaTables& tables, const ShiftDetail& detail, const DrawerOutgoings& out)
 {
-    const std::vector<ShiftPayment> payments = drawerPaymentsOf(shifts.paymentsForShift(detail.shift.id));
+    const std::vector<ShiftPayment> payments = drawerPaymentsOf(readShiftPayments(db, tables, detail.shift.id));
     std::map<QString, int64_t> opening;
     for (const auto& [code, amount] : detail.openingByCurrency())
         opening[code] = amount;
     DrawerMovements movements;
-    movements.debtPayments = shifts.debtPaymentsForShift(detail.shift.id);
+    movements.debtPayments = readShiftDebtPayments(db, detail.shift.id);
     movements.expenses = out.expenses;
     movements.customerCashOuts = out.cashOuts;
-    movements.refunds = shifts.refundsForShift(detail.shift.id, detail.shift.terminalId);
+    movements.refunds = readShiftRefunds(db, tables, detail.shift.id, detail.shift.terminalId);
 
     std::vector<printing::ShiftCountLine> lines;
     for (const CashExpectation& e : expectedCash(payments, opening, movements)) {
@@ -100,23 +101,41 @@ std::vector<printing::ShiftCountLine> openCountLines(
     return lines;
 }
 
+std::optional<MemberRow> memberOn(Database& db, const SchemaTables& tables, const QString& userId)
+{
+    std::vector<MemberRow> rows
+        = selectRows(db, tables.members(), QStringLiteral("WHERE \"user_id\" = ? LIMIT 1"), { userId });
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
 } // namespace
 
-std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QString& shiftId) const
+StoreReads readStoreReads(Database& db, const SchemaTables& tables)
 {
-    if (!m_shifts)
-        return std::nullopt;
-    const std::optional<ShiftDetail> detail = m_shifts->shiftDetail(shiftId);
-    const std::optional<StoreRow> store = currentStore();
+    StoreReads reads;
+    std::vector<StoreRow> stores = selectRows(db, tables.stores(), QStringLiteral("LIMIT 1"));
+    if (!stores.empty())
+        reads.store = std::move(stores.front());
+    reads.currencies = selectRows(db, tables.currencies(), QStringLiteral("ORDER BY \"code\""));
+    return reads;
+}
+
+ShiftReportReads readShiftReport(Database& db, const SchemaTables& tables, const QString& shiftId)
+{
+    ShiftReportReads reads;
+    const std::optional<ShiftDetail> detail = readShiftDetail(db, tables, shiftId);
+    reads.around = readStoreReads(db, tables);
+    const std::optional<StoreRow>& store = reads.around.store;
     if (!detail || !store)
-        return std::nullopt;
-    registerCurrencies();
+        return reads;
     const ShiftRow& shift = detail->shift;
     const QString& primary = store->primaryCurrencyCode;
 
     printing::ShiftReportData data;
     data.storeName = store->name;
-    const std::optional<MemberRow> member = m_stores->member(shift.userId);
+    const std::optional<MemberRow> member = memberOn(db, tables, shift.userId);
     data.cashierName = member ? member->name : QStringLiteral("—");
     data.openedAt = shift.openedAt;
     data.closedAt = shift.closedAt;
@@ -124,7 +143,7 @@ std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QStr
     data.currencyCode = primary;
     data.notes = shift.notes;
 
-    const std::vector<OrderDetail> orders = m_shifts->ordersForShift(shiftId);
+    const std::vector<OrderDetail> orders = readShiftOrders(db, tables, shiftId);
     for (const OrderDetail& order : orders) {
         if (!order.order.voidedAt && order.order.currencyCode == primary)
             addTo(data.taxMinor, order.order.taxMinor);
@@ -132,20 +151,22 @@ std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QStr
     data.summary = summarize(shiftOrdersOf(orders), primary);
 
     DrawerOutgoings outgoings;
-    outgoings.expenses = m_shifts->expensesForShift(shiftId, shift.closedAt);
-    outgoings.cashOuts = m_shifts->cashOutsForShift(shiftId);
-    data.counts = shift.closedAt ? closedCountLines(*detail, outgoings) : openCountLines(*m_shifts, *detail, outgoings);
-    return data;
+    outgoings.expenses = readShiftExpenses(db, shiftId, shift.closedAt);
+    outgoings.cashOuts = readShiftCashOuts(db, shiftId);
+    data.counts
+        = shift.closedAt ? closedCountLines(*detail, outgoings) : openCountLines(db, tables, *detail, outgoings);
+    reads.data = std::move(data);
+    return reads;
 }
 
-std::optional<printing::StatementData> PrintDataLoader::statement(
-    const QString& customerId, const QDateTime& asOf) const
+StatementReads readStatement(Database& db, const SchemaTables& tables, const QString& customerId, const QDateTime& asOf)
 {
-    const std::optional<CustomerRow> customer = m_customers->customerById(customerId);
-    const std::optional<StoreRow> store = currentStore();
+    StatementReads reads;
+    const std::optional<CustomerRow> customer = readCustomer(db, tables, customerId);
+    reads.around = readStoreReads(db, tables);
+    const std::optional<StoreRow>& store = reads.around.store;
     if (!customer || !store)
-        return std::nullopt;
-    registerCurrencies();
+        return reads;
     printing::StatementData data;
     data.storeName = store->name;
     data.customerName = customer->name;
@@ -153,24 +174,24 @@ std::optional<printing::StatementData> PrintDataLoader::statement(
     data.asOf = asOf;
     data.timeZone = printTimeZone(store);
     data.currencyCode = store->primaryCurrencyCode;
-    for (const LedgerEntryRow& row : m_customers->ledgerEntries(customerId))
+    for (const LedgerEntryRow& row : readLedgerEntries(db, tables, customerId))
         data.entries.push_back(
             LedgerEntry { row.id, row.typeKey, row.currencyCode, row.amountMinor, isoUtcOf(row.createdAt) });
-    return data;
+    reads.data = std::move(data);
+    return reads;
 }
 
-std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& payoutId) const
+PayslipReads readPayslip(Database& db, const SchemaTables& tables, const QString& payoutId)
 {
-    if (!m_payroll || !m_employees)
-        return std::nullopt;
-    const std::optional<SalaryPayoutRow> payout = m_payroll->payoutById(payoutId);
-    const std::optional<StoreRow> store = currentStore();
+    PayslipReads reads;
+    const std::optional<SalaryPayoutRow> payout = readPayout(db, tables, payoutId);
+    reads.around = readStoreReads(db, tables);
+    const std::optional<StoreRow>& store = reads.around.store;
     if (!payout || !store)
-        return std::nullopt;
-    const std::optional<EmployeeRow> employee = m_employees->employee(payout->employeeId);
+        return reads;
+    const std::optional<EmployeeRow> employee = employeeRow(db, tables, payout->employeeId);
     if (!employee)
-        return std::nullopt;
-    registerCurrencies();
+        return reads;
     printing::PayslipData data;
     data.storeName = store->name;
     data.timeZone = printTimeZone(store);
@@ -179,7 +200,7 @@ std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& pay
     data.monthYear = payout->monthYear;
     data.paidAt = payout->paidAt;
     if (payout->paidByUserId) {
-        if (const std::optional<MemberRow> payer = m_stores->member(*payout->paidByUserId))
+        if (const std::optional<MemberRow> payer = memberOn(db, tables, *payout->paidByUserId))
             data.paidByName = payer->name;
     }
     data.currencyCode = payout->currencyCode;
@@ -188,10 +209,40 @@ std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& pay
     data.advancesMinor = payout->advancesMinor;
     data.penaltiesMinor = payout->penaltiesMinor;
     data.netMinor = payout->netMinor;
-    for (const EmployeeAdvanceRow& entry : m_payroll->entriesOfPayout(payoutId))
+    for (const EmployeeAdvanceRow& entry : readPayoutEntries(db, tables, payoutId))
         data.entries.push_back(
             printing::PayslipEntry { entry.typeKey, entry.reason, entry.createdAt, entry.amountMinor });
-    return data;
+    reads.data = std::move(data);
+    return reads;
+}
+
+std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QString& shiftId) const
+{
+    if (!m_shifts)
+        return std::nullopt;
+    ShiftReportReads reads = readShiftReport(m_database->db(), *m_database, shiftId);
+    if (reads.data)
+        registerCurrencyRows(reads.around.currencies);
+    return std::move(reads.data);
+}
+
+std::optional<printing::StatementData> PrintDataLoader::statement(
+    const QString& customerId, const QDateTime& asOf) const
+{
+    StatementReads reads = readStatement(m_database->db(), *m_database, customerId, asOf);
+    if (reads.data)
+        registerCurrencyRows(reads.around.currencies);
+    return std::move(reads.data);
+}
+
+std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& payoutId) const
+{
+    if (!m_payroll || !m_employees)
+        return std::nullopt;
+    PayslipReads reads = readPayslip(m_database->db(), *m_database, payoutId);
+    if (reads.data)
+        registerCurrencyRows(reads.around.currencies);
+    return std::move(reads.data);
 }
 
 } // namespace tarlex

@@ -80,6 +80,12 @@ public:
     virtual void printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done) = 0;
     // A printer holds the kitchen role; false when the settings cannot be read.
     virtual bool hasKitchenPrinter() = 0;
+    // The round's ticket as printKitchenTicket prints it, but only on a printer that holds the
+    // kitchen role: none, and nothing printed, when no printer does or the settings cannot be
+    // read. The service reads the settings with the round, off the interface thread; the one
+    // here asks hasKitchenPrinter first.
+    using KitchenPrintDone = std::function<void(std::optional<PrintResult> result)>;
+    virtual void printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done);
 };
 
 // Station id -> what became of its tickets; none for a station whose printing is off.

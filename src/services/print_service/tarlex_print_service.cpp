@@ -256,6 +256,12 @@ struct TarlexPrintService::ReceiptJobReads {
     std::optional<PrinterSettings> settings; // none when the job reads none
     ReceiptReads receipt;
     KitchenTicketReads kitchen; // a kitchen ticket's job reads this instead of `receipt`
+    // A document's, a station's ticket's or the test page's job reads these instead: the store
+    // and the currencies, and the data of its document.
+    StoreReads around;
+    std::optional<ShiftReportData> shift;
+    std::optional<StatementData> statement;
+    std::optional<PayslipData> payslip;
     std::exception_ptr error; // what reading the store or the order threw
     std::exception_ptr settingsError; // what reading the settings threw (they are then empty)
 };
@@ -277,8 +283,15 @@ void TarlexPrintService::readLater(
     auto reads = std::make_shared<ReceiptJobReads>();
     const ReadPrinterSettings readSettings = withSettings ? m_parts.readSettings : ReadPrinterSettings();
     // Without a way to read them on the worker, the settings are those of the moment of the call.
-    if (withSettings && !readSettings)
-        reads->settings = settingsSafe();
+    if (withSettings && !readSettings) {
+        try {
+            reads->settings = m_parts.loadSettings();
+        } catch (...) {
+            logLine(QStringLiteral("Drucken: "), std::current_exception());
+            reads->settings = PrinterSettings {};
+            reads->settingsError = std::current_exception();
+        }
+    }
     const quint64 id = m_nextRead++;
     // The worker fills `reads`; it is handed on only after the worker is done with it.
     std::shared_ptr<void> handle = m_parts.loader->readAside(
@@ -297,6 +310,10 @@ void TarlexPrintService::readLater(
             } catch (...) {
                 reads->receipt = {};
                 reads->kitchen = {};
+                reads->around = {};
+                reads->shift.reset();
+                reads->statement.reset();
+                reads->payslip.reset();
                 reads->error = std::current_exception();
             }
         },
@@ -410,76 +427,97 @@ void TarlexPrintService::receiptJobOf(const SavedPrinter& printer, const std::op
 
 // --- shift reports, statements and payslips ---
 
-void TarlexPrintService::documentJob(const SavedPrinter& printer, const BuildDocument& build, PrintResultDone done)
+void TarlexPrintService::documentJob(JobRead read, BuildDocument build, PrintResultDone done)
 {
-    const std::optional<StoreRow> store = m_parts.loader->currentStore();
-    if (!store)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    const PaperSize paper = paperOf(printer, store);
-    const PrintLabels labels(languageOf(printer, store));
-    std::optional<Document> document = build(labels, paper);
-    if (!document)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    Delivery delivery;
-    delivery.printer = printer;
-    delivery.paper = paper;
-    delivery.rtl = labels.rtl();
-    delivery.documents = { std::move(document->blocks) };
-    delivery.fileName = document->fileName;
-    delivery.title = document->title;
-    delivery.narrow = document->narrow;
-    deliver(std::move(delivery), std::move(done));
+    // The settings, the store and the document's data are read on a worker: a report over a
+    // long shift or a customer's whole ledger holds the screens' thread for none of it.
+    readLater(
+        true, std::move(read), [this, build = std::move(build), done](std::shared_ptr<const ReceiptJobReads> reads) {
+            guard(done, [&](PrintResultDone finish) {
+                // A document whose printer cannot be told fails, as it did when the settings were
+                // read in the call.
+                if (reads->settingsError)
+                    std::rethrow_exception(reads->settingsError);
+                if (reads->error)
+                    std::rethrow_exception(reads->error);
+                const SavedPrinter printer = settingsOf(*reads).effectiveReceiptPrinter();
+                const std::optional<StoreRow>& store = reads->around.store;
+                if (!store)
+                    return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
+                registerCurrencyRows(reads->around.currencies);
+                const PaperSize paper = paperOf(printer, store);
+                const PrintLabels labels(languageOf(printer, store));
+                std::optional<Document> document = build(*reads, labels, paper);
+                if (!document)
+                    return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
+                Delivery delivery;
+                delivery.printer = printer;
+                delivery.paper = paper;
+                delivery.rtl = labels.rtl();
+                delivery.documents = { std::move(document->blocks) };
+                delivery.fileName = document->fileName;
+                delivery.title = document->title;
+                delivery.narrow = document->narrow;
+                deliver(std::move(delivery), std::move(finish));
+            });
+        });
 }
 
 void TarlexPrintService::printShiftReport(const QString& shiftId, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) {
-        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
-        documentJob(
-            printer,
-            [&](const PrintLabels& labels, PaperSize) -> std::optional<Document> {
-                const std::optional<ShiftReportData> data = m_parts.loader->shiftReport(shiftId);
-                if (!data)
-                    return std::nullopt;
-                return Document { shiftReportBlocks(*data, labels), kShiftReportFile,
-                    labels.l10n().printingShiftTitle(), true };
-            },
-            std::move(finish));
-    });
+    // Without a shift repository no shift is ever found; nothing is read for it.
+    if (!m_parts.loader->readsShifts())
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    documentJob(
+        [shiftId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            ShiftReportReads report = readShiftReport(db, tables, shiftId);
+            reads.around = std::move(report.around);
+            reads.shift = std::move(report.data);
+        },
+        [](const ReceiptJobReads& reads, const PrintLabels& labels, PaperSize) -> std::optional<Document> {
+            if (!reads.shift)
+                return std::nullopt;
+            return Document { shiftReportBlocks(*reads.shift, labels), kShiftReportFile,
+                labels.l10n().printingShiftTitle(), true };
+        },
+        std::move(done));
 }
 
 void TarlexPrintService::printCustomerStatement(const QString& customerId, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) {
-        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
-        documentJob(
-            printer,
-            [&](const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
-                const std::optional<StatementData> data = m_parts.loader->statement(customerId, now());
-                if (!data)
-                    return std::nullopt;
-                return Document { statementBlocks(*data, labels, isRoll(paper)), kStatementFile,
-                    printText(data->customerName), false };
-            },
-            std::move(finish));
-    });
+    documentJob(
+        [customerId, asOf = now()](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            StatementReads statement = readStatement(db, tables, customerId, asOf);
+            reads.around = std::move(statement.around);
+            reads.statement = std::move(statement.data);
+        },
+        [](const ReceiptJobReads& reads, const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
+            if (!reads.statement)
+                return std::nullopt;
+            return Document { statementBlocks(*reads.statement, labels, isRoll(paper)), kStatementFile,
+                printText(reads.statement->customerName), false };
+        },
+        std::move(done));
 }
 
 void TarlexPrintService::printPayslip(const QString& payoutId, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) {
-        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
-        documentJob(
-            printer,
-            [&](const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
-                const std::optional<PayslipData> data = m_parts.loader->payslip(payoutId);
-                if (!data)
-                    return std::nullopt;
-                return Document { payslipBlocks(*data, labels, isRoll(paper)), kPayslipFile,
-                    printText(data->employeeName), false };
-            },
-            std::move(finish));
-    });
+    // Without the payroll and employee repositories no payout is ever found.
+    if (!m_parts.loader->readsPayroll())
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    documentJob(
+        [payoutId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            PayslipReads payslip = readPayslip(db, tables, payoutId);
+            reads.around = std::move(payslip.around);
+            reads.payslip = std::move(payslip.data);
+        },
+        [](const ReceiptJobReads& reads, const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
+            if (!reads.payslip)
+                return std::nullopt;
+            return Document { payslipBlocks(*reads.payslip, labels, isRoll(paper)), kPayslipFile,
+                printText(reads.payslip->employeeName), false };
+        },
+        std::move(done));
 }
 
 // --- after a sale ---
@@ -602,6 +640,59 @@ bool TarlexPrintService::hasKitchenPrinter()
     return settingsSafe().kitchenPrinter().has_value();
 }
 
+void KitchenTicketPrinter::printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done)
+{
+    bool present = false;
+    try {
+        present = hasKitchenPrinter();
+    } catch (...) {
+        logLine(QStringLiteral("Drucken: "), std::current_exception());
+    }
+    if (!present) {
+        if (done)
+            QTimer::singleShot(0, [done] { done(std::nullopt); });
+        return;
+    }
+    printKitchenTicket(tableId, roundId, [done](PrintResult result) {
+        if (done)
+            done(result);
+    });
+}
+
+void TarlexPrintService::printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done)
+{
+    TableBillRepository* bills = m_parts.loader->tableBills();
+    // Whether a printer holds the kitchen role is read with the round: a round sent from the
+    // till holds the interface thread for none of it.
+    readLater(
+        true,
+        [tableId, roundId, withRound = bills != nullptr](
+            Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            if (withRound)
+                reads.kitchen = readKitchenTicket(db, tables, tableId, roundId);
+        },
+        [this, bills, tableId, roundId, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            const std::optional<SavedPrinter> printer = settingsOf(*reads).kitchenPrinter();
+            // Settings that cannot be read name no kitchen printer: the round is not printed here.
+            if (!printer || reads->settingsError) {
+                if (done)
+                    QTimer::singleShot(0, m_context.get(), [done] { done(std::nullopt); });
+                return;
+            }
+            const PrintResultDone answer = [done](PrintResult result) {
+                if (done)
+                    done(result);
+            };
+            if (!bills)
+                return finishLater(answer, PrintResult::failedWith(PrinterFailureKind::unknown));
+            guard(answer, [&](PrintResultDone finish) {
+                if (reads->error)
+                    std::rethrow_exception(reads->error);
+                kitchenJobFrom(*printer, reads->kitchen, bills, tableId, roundId, std::move(finish));
+            });
+        });
+}
+
 void TarlexPrintService::printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done)
 {
     // Without a table bill repository no round is ever found; nothing is read for it.
@@ -665,13 +756,25 @@ void TarlexPrintService::kitchenJobFrom(const SavedPrinter& printer, const Kitch
 void TarlexPrintService::printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
     const std::optional<QString>& defaultStationId, StationResultsDone done)
 {
-    stationJob(
-        jobs, 0, directOnly, defaultStationId, settingsSafe(), std::make_shared<StationResults>(), std::move(done));
+    // The settings and the store are read on a worker, once for all the tickets: an order sent
+    // to the kitchen from the till holds the interface thread for none of it.
+    readLater(
+        true,
+        [](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.around = readStoreReads(db, tables);
+        },
+        [this, jobs, directOnly, defaultStationId, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            // A store that cannot be read fails each ticket that would print, as a missing one does.
+            if (reads->error)
+                logLine(QStringLiteral("Drucken: "), reads->error);
+            stationJob(jobs, 0, directOnly, defaultStationId, settingsOf(*reads), reads->around.store,
+                std::make_shared<StationResults>(), done);
+        });
 }
 
 void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
-    std::optional<QString> defaultStationId, const PrinterSettings& settings, std::shared_ptr<StationResults> results,
-    StationResultsDone done)
+    std::optional<QString> defaultStationId, const PrinterSettings& settings, const std::optional<StoreRow>& store,
+    std::shared_ptr<StationResults> results, StationResultsDone done)
 {
     if (index >= jobs.size()) {
         QTimer::singleShot(0, m_context.get(), [done, results] {
@@ -689,8 +792,8 @@ void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, si
         else if (!found->second || !isProblem(*found->second))
             found->second = result;
     };
-    auto next = [this, jobs, index, directOnly, defaultStationId, settings, results, done] {
-        stationJob(jobs, index + 1, directOnly, defaultStationId, settings, results, done);
+    auto next = [this, jobs, index, directOnly, defaultStationId, settings, store, results, done] {
+        stationJob(jobs, index + 1, directOnly, defaultStationId, settings, store, results, done);
     };
 
     const StationTarget target = settings.stationTarget(job.stationId, job.stationId == defaultStationId);
@@ -715,12 +818,6 @@ void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, si
             next();
         },
         [&](PrintResultDone finish) {
-            std::optional<StoreRow> store;
-            try {
-                store = m_parts.loader->currentStore();
-            } catch (...) {
-                logLine(QStringLiteral("Drucken: "), std::current_exception());
-            }
             if (!store)
                 return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
             const PrintLabels labels(languageOf(printer, store));
@@ -740,21 +837,39 @@ void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, si
 
 void TarlexPrintService::printTestPage(PrintResultDone done)
 {
-    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
-    guard(done, [&](PrintResultDone finish) { testPageJob(printer, nullptr, std::move(finish)); });
+    // The settings, the store and the currencies are read on a worker, as for every print.
+    readLater(
+        true,
+        [](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.around = readStoreReads(db, tables);
+        },
+        [this, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            const SavedPrinter printer = settingsOf(*reads).receiptPrinter().value_or(dialogPrinter());
+            guard(done, [&](PrintResultDone finish) { testPageJob(printer, nullptr, *reads, std::move(finish)); });
+        });
 }
 
 void TarlexPrintService::printTestPageOn(const SavedPrinter& printer, TransportPtr via, PrintResultDone done)
 {
-    guard(done, [&](PrintResultDone finish) { testPageJob(printer, std::move(via), std::move(finish)); });
+    readLater(
+        false,
+        [](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
+            reads.around = readStoreReads(db, tables);
+        },
+        [this, printer, via, done](std::shared_ptr<const ReceiptJobReads> reads) {
+            guard(done, [&](PrintResultDone finish) { testPageJob(printer, via, *reads, std::move(finish)); });
+        });
 }
 
-void TarlexPrintService::testPageJob(const SavedPrinter& printer, TransportPtr via, PrintResultDone done)
+void TarlexPrintService::testPageJob(
+    const SavedPrinter& printer, TransportPtr via, const ReceiptJobReads& reads, PrintResultDone done)
 {
-    const std::optional<StoreRow> store = m_parts.loader->currentStore();
+    if (reads.error)
+        std::rethrow_exception(reads.error);
+    const std::optional<StoreRow>& store = reads.around.store;
     const PaperSize paper = paperOf(printer, store);
     const PrintLabels labels(languageOf(printer, store));
-    m_parts.loader->registerCurrencies();
+    registerCurrencyRows(reads.around.currencies);
     const TestPageData data = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"),
         now(), paper, store ? store->name : QString(), printTimeZone(store));
     logoLater(printer, store, paper, [this, printer, paper, labels, data, via, done](std::optional<PrintLogo> logo) {
@@ -792,17 +907,34 @@ void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
         if (!transport)
             return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
         const PageSpec page = PageSpec::forPaper(d.paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80);
-        const QByteArray bytes
-            = renderEscPos(d.documents, page, d.printer.cutAfterPrint, d.printer.feedLines, d.kickDrawer, d.rtl);
-        transport->write(
-            bytes,
-            [done, reportError](std::exception_ptr error) {
-                if (error)
-                    return reportError(error);
-                if (done)
-                    done(PrintResult::of(PrintOutcome::printed));
-            },
-            m_context.get());
+        // Drawn on a worker as a PDF is: a customer's statement of a few thousand entries took
+        // about a second to draw on a roll, and a payslip longer than a frame.
+        auto bytes = std::make_shared<QByteArray>();
+        auto failure = std::make_shared<std::exception_ptr>();
+        std::function<void()> draw
+            = [bytes, failure, documents = std::move(d.documents), page, cut = d.printer.cutAfterPrint,
+                  feed = d.printer.feedLines, kickDrawer = d.kickDrawer, rtl = d.rtl] {
+                  try {
+                      *bytes = renderEscPos(documents, page, cut, feed, kickDrawer, rtl);
+                  } catch (...) {
+                      *failure = std::current_exception();
+                  }
+              };
+        std::function<void()> then = [this, transport, bytes, failure, done, reportError] {
+            if (*failure)
+                return reportError(*failure);
+            transport->write(
+                *bytes,
+                [done, reportError](std::exception_ptr error) {
+                    if (error)
+                        return reportError(error);
+                    if (done)
+                        done(PrintResult::of(PrintOutcome::printed));
+                },
+                m_context.get());
+        };
+        const std::shared_ptr<PrintWorkRunner> worker = m_parts.worker ? m_parts.worker : workerPrintRunner();
+        worker->run(std::move(draw), std::move(then), m_context.get());
         return;
     }
 

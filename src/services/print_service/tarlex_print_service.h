@@ -74,6 +74,7 @@ public:
     void afterSale(const QString& orderId, AfterSaleDone done) override;
     void printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done) override;
     bool hasKitchenPrinter() override;
+    void printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done) override;
     void printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
         const std::optional<QString>& defaultStationId, StationResultsDone done) override;
 
@@ -104,13 +105,19 @@ private:
         QString title;
         bool narrow = false;
     };
-    using BuildDocument
-        = std::function<std::optional<Document>(const printing::PrintLabels& labels, printing::PaperSize paper)>;
+    struct ReceiptJobReads;
+    // The document made from a job's reads; none when its data is missing.
+    using BuildDocument = std::function<std::optional<Document>(
+        const ReceiptJobReads& reads, const printing::PrintLabels& labels, printing::PaperSize paper)>;
+    // What a job reads on the worker's connection, into the reads handed in; what it throws
+    // fails the job.
+    using JobRead = std::function<void(Database& db, const SchemaTables& tables, ReceiptJobReads& reads)>;
 
     printing::PrinterSettings settingsSafe() const;
-    // The steps every document job shares: the store, the paper and the print language, then
-    // the document of `build` delivered; missing data fails with `unknown`.
-    void documentJob(const printing::SavedPrinter& printer, const BuildDocument& build, PrintResultDone done);
+    // The steps every document job shares: the settings and what `read` reads on a worker, then
+    // the store's paper and print language and the document of `build` delivered; missing data
+    // fails with `unknown`, settings that cannot be read fail the job.
+    void documentJob(JobRead read, BuildDocument build, PrintResultDone done);
     // Runs a job; an error it raises becomes a failed result of the error's kind.
     void guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
     void finishLater(const PrintResultDone& done, PrintResult result);
@@ -118,8 +125,7 @@ private:
     void receiptJobOf(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store,
         const std::optional<ReceiptSource>& source, bool drawerAllowed, bool reprint, PrintResultDone done);
     // What a job reads on a worker's connection: the settings (when `withSettings`), and the
-    // store with the order, the table's bill or the kitchen round.
-    struct ReceiptJobReads;
+    // store with the order, the table's bill, the kitchen round or a document's data.
     // Reads them, and hands them to `then` on the interface thread, never inside this call and
     // never after the service is gone.
     void readReceiptLater(
@@ -127,9 +133,6 @@ private:
     // The receipt job of an order whose reads have come; a failed read fails the job.
     void receiptJobFrom(
         const printing::SavedPrinter& printer, const ReceiptJobReads& reads, bool reprint, PrintResultDone done);
-    // What a job reads on the worker's connection, into the reads handed in; what it throws
-    // fails the job.
-    using JobRead = std::function<void(Database& db, const SchemaTables& tables, ReceiptJobReads& reads)>;
     // Runs `read` (with the settings when `withSettings`) on a worker, and hands what it read
     // to `then` as readReceiptLater does.
     void readLater(bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then);
@@ -140,10 +143,12 @@ private:
     void afterSaleRead(const ReceiptJobReads& reads, const AfterSaleDone& done);
     // The settings a job read (on the worker, or from loadSettings as it was called).
     printing::PrinterSettings settingsOf(const ReceiptJobReads& reads) const;
-    void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
+    // The test page for `printer` with the store and the currencies a job read.
+    void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, const ReceiptJobReads& reads,
+        PrintResultDone done);
     void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
         std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,
-        std::shared_ptr<StationResults> results, StationResultsDone done);
+        const std::optional<StoreRow>& store, std::shared_ptr<StationResults> results, StationResultsDone done);
     void kick(const printing::SavedPrinter& printer, PrintResultDone done);
     void deliver(Delivery delivery, PrintResultDone done);
     // A PDF made for `delivery` handed to its printer's kind.

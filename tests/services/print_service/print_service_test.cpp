@@ -387,6 +387,51 @@ TEST_F(PrintServiceTest, OnlyATicketThatReachedAPrinterMarksTheRoundDone)
     EXPECT_TRUE(service->hasKitchenPrinter());
 }
 
+// A round sent from the till prints by itself only where a printer holds the kitchen role: with
+// none, nothing is written (not even on the receipt printer) and the answer says so; with one,
+// the ticket reaches it and the round is marked as printed in the kitchen.
+TEST_F(PrintServiceTest, ARoundPrintsByItselfOnlyOnAKitchenPrinter)
+{
+    struct Case {
+        const char* name;
+        PrinterSettings settings;
+        std::optional<PrintResult> expected;
+        size_t writes;
+    };
+    const SavedPrinter counter = rasterPrinter(QStringLiteral("scripted:counter"));
+    const SavedPrinter kitchen = rasterPrinter(QStringLiteral("scripted:kitchen"));
+    const std::vector<Case> cases = {
+        { "no printer", PrinterSettings {}, std::nullopt, 0 },
+        { "a receipt printer only", PrinterSettings {}.upsert(counter, true), std::nullopt, 0 },
+        { "a kitchen printer",
+            PrinterSettings {}.upsert(counter, true).upsert(kitchen).assign(PrinterRole::kitchen, kitchen.id),
+            PrintResult::of(PrintOutcome::printed), 1 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString roundId = QStringLiteral("auto%1").arg(++n);
+        repo->addRound(round(roundId.toLatin1().constData(), { line("a-l1", QStringLiteral("p1"), 2000) }));
+        db().execute(QStringLiteral("UPDATE order_items SET id = id || ? WHERE id = 'a-l1'"), { SqlValue(roundId) });
+        settings = c.settings;
+        scripted->failures = {};
+        scripted->writes.clear();
+        bool answered = false;
+        std::optional<PrintResult> result;
+        service->printOnKitchenPrinter(QStringLiteral("t1"), roundId, [&](std::optional<PrintResult> r) {
+            answered = true;
+            result = r;
+        });
+        EXPECT_FALSE(answered) << "reported inside the call";
+        ASSERT_TRUE(test::processEventsUntil([&] { return answered; }));
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(scripted->writes.size(), c.writes);
+        const int64_t printed = count(
+            QStringLiteral("SELECT COUNT(*) FROM table_rounds WHERE id = ? AND printed_at IS NOT NULL"), { roundId });
+        EXPECT_EQ(printed, c.expected ? 1 : 0);
+    }
+}
+
 // The store's logo is read and prepared off the screens' thread: a picture that decodes in time
 // is printed at the top, one that takes too long leaves the receipt without it, and neither
 // holds the loop that the till runs on.

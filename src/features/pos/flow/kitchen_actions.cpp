@@ -228,16 +228,16 @@ void KitchenActions::chooseFulfillment(Done done)
 void KitchenActions::afterRound(const QString& tableId, const QString& roundId, const QString& label)
 {
     m_till.snack(m_till.texts().posTablesSent(label), std::nullopt, ui::NoticeKind::success);
-    std::shared_ptr<KitchenTicketPrinter> printer {};
-    try {
-        printer = m_till.ports().kitchen.ticketPrinter();
-        if (!printer || !printer->hasKitchenPrinter() || !m_till.mounted())
-            return;
-    } catch (const std::exception&) {
-        // Without a readable printer setting the round is simply not printed here.
+    std::shared_ptr<KitchenTicketPrinter> printer = m_till.ports().kitchen.ticketPrinter();
+    if (!printer || !m_till.mounted())
         return;
-    }
-    printKitchen(tableId, roundId, std::nullopt, true, {});
+    // Without a kitchen printer (or a readable printer setting) the round is simply not printed
+    // here; whether there is one is read with the round, off the till's thread.
+    printer->printOnKitchenPrinter(
+        tableId, roundId, [this, tableId, roundId, token = m_till.token()](std::optional<PrintResult> result) {
+            if (result && !token.expired())
+                kitchenPrinted(tableId, roundId, std::nullopt, true, {}, *result);
+        });
 }
 
 void KitchenActions::printKitchen(const QString& tableId, const QString& roundId,
@@ -250,33 +250,37 @@ void KitchenActions::printKitchen(const QString& tableId, const QString& roundId
     }
     printer->printKitchenTicket(tableId, roundId,
         [this, tableId, roundId, pendingId, quietOnSuccess, done, token = m_till.token()](PrintResult result) {
-            if (token.expired())
-                return;
-            m_till.nudgeSync();
-            KitchenPendingController& jobs = m_till.ports().kitchen.pending();
-            const bool failed = result.outcome == PrintOutcome::failed || result.outcome == PrintOutcome::noPrinter;
-            std::optional<QString> jobId = pendingId;
-            if (failed && !pendingId) {
-                jobId = m_till.newIdNow();
-                jobs.put(KitchenPendingRound { *jobId, tableId, roundId });
-            } else if (!failed && result.outcome != PrintOutcome::cancelled && pendingId) {
-                jobs.remove(*pendingId);
-            }
-            if (!m_till.mounted() || result.outcome == PrintOutcome::cancelled) {
-                finishWith(done);
-                return;
-            }
-            if (failed || !quietOnSuccess) {
-                const AppLocalizations l = m_till.texts();
-                std::optional<ui::NoticeAction> action {};
-                if (failed && jobId)
-                    action = ui::NoticeAction { l.partnerCardRetry(),
-                        m_till.live([this, id = *jobId] { printPending(id, {}); }) };
-                m_till.snack(
-                    printOutcomeMessage(l, result), action, failed ? ui::NoticeKind::error : ui::NoticeKind::success);
-            }
-            finishWith(done);
+            if (!token.expired())
+                kitchenPrinted(tableId, roundId, pendingId, quietOnSuccess, done, result);
         });
+}
+
+void KitchenActions::kitchenPrinted(const QString& tableId, const QString& roundId,
+    const std::optional<QString>& pendingId, bool quietOnSuccess, const Done& done, const PrintResult& result)
+{
+    m_till.nudgeSync();
+    KitchenPendingController& jobs = m_till.ports().kitchen.pending();
+    const bool failed = result.outcome == PrintOutcome::failed || result.outcome == PrintOutcome::noPrinter;
+    std::optional<QString> jobId = pendingId;
+    if (failed && !pendingId) {
+        jobId = m_till.newIdNow();
+        jobs.put(KitchenPendingRound { *jobId, tableId, roundId });
+    } else if (!failed && result.outcome != PrintOutcome::cancelled && pendingId) {
+        jobs.remove(*pendingId);
+    }
+    if (!m_till.mounted() || result.outcome == PrintOutcome::cancelled) {
+        finishWith(done);
+        return;
+    }
+    if (failed || !quietOnSuccess) {
+        const AppLocalizations l = m_till.texts();
+        std::optional<ui::NoticeAction> action {};
+        if (failed && jobId)
+            action
+                = ui::NoticeAction { l.partnerCardRetry(), m_till.live([this, id = *jobId] { printPending(id, {}); }) };
+        m_till.snack(printOutcomeMessage(l, result), action, failed ? ui::NoticeKind::error : ui::NoticeKind::success);
+    }
+    finishWith(done);
 }
 
 void KitchenActions::printPending(const QString& pendingId, Done done)

@@ -62,6 +62,10 @@ private:
     Done retry(const PosCartPtr& cart, const KitchenSendOptions& options, std::vector<QString> stations);
     void printKitchen(const QString& tableId, const QString& roundId, const std::optional<QString>& pendingId,
         bool quietOnSuccess, Done done);
+    // What a round's ticket answered: a failed one is kept for a reprint, a reprinted one that
+    // arrived is let go, and the notice as `quietOnSuccess` says.
+    void kitchenPrinted(const QString& tableId, const QString& roundId, const std::optional<QString>& pendingId,
+        bool quietOnSuccess, const Done& done, const PrintResult& result);
     void printPending(const QString& pendingId, Done done);
 
     TillContext& m_till;
