@@ -80,11 +80,13 @@ using bench::percentile;
 
 // With TARLEX_BENCH_PERF_CTL naming the control fifo of `perf record --control=fifo:...` (started
 // with --delay=-1), samples are taken only from the cashier's unlock to the end of the till's
-// first second, so that a profile shows the till's first frames alone.
-void perfControl(const char* command)
+// first second, so that a profile shows the till's first frames alone; with
+// TARLEX_BENCH_PERF_STEP=start, from the composition's start to its first screen.
+void perfControl(const char* command, const char* step = "till")
 {
     const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
-    if (path.isEmpty())
+    const QByteArray wanted = qEnvironmentVariable("TARLEX_BENCH_PERF_STEP", QStringLiteral("till")).toUtf8();
+    if (path.isEmpty() || wanted != step)
         return;
     if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
         std::fprintf(fifo, "%s\n", command);
@@ -460,6 +462,7 @@ void runKind(
     g_app->takeLongest();
     QElapsedTimer start;
     start.start();
+    perfControl("enable", "start");
     auto app = std::make_unique<host::TarlexApp>(
         window, std::vector<state::Override> { databasePathProvider.overrideWithValue(path) });
     sqlite3_trace_v2(
@@ -473,6 +476,7 @@ void runKind(
         },
         "the lock screen");
     QApplication::processEvents();
+    perfControl("disable", "start");
     const double firstScreen = double(start.nsecsElapsed()) / 1e6;
     note("start to the first screen",
         QStringLiteral("first screen after %1 ms (limit 1000 ms)").arg(firstScreen, 0, 'f', 0));
