@@ -129,6 +129,38 @@ TEST_F(ScreenLook, TheHoverTintFollowsTheRowsUnderThePointerAfterTheWheel)
     }
 }
 
+// The settings' language page in Arabic, then in English after a tap on its row: each
+// language's row is as high as the others. The rows of the Latin names stood lower than those
+// of the Arabic-script names, whose faces are taller.
+TEST_F(ScreenLook, TheLanguageRowsAreOneHeightInEitherScript)
+{
+    startTheRestaurant(QStringLiteral("ar"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    const auto heights = [&] {
+        std::map<std::string, int> rows;
+        for (QWidget* row : window().findChildren<QWidget*>())
+            if (row->isVisible() && row->objectName().startsWith(QStringLiteral("language-row-")))
+                rows[row->objectName().toStdString()] = row->height();
+        return rows;
+    };
+    for (const char* language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        if (std::string(language) == "en") {
+            click(QStringLiteral("language-row-en"));
+            ASSERT_TRUE(test::processEventsUntil(
+                [&] { return ui::catalogueOf(&window()).localeName().startsWith(QStringLiteral("en")); }, 5000));
+        }
+        ASSERT_NE(find(QStringLiteral("language-row-de")), nullptr);
+        test::drainEvents();
+        const std::map<std::string, int> rows = heights();
+        ASSERT_EQ(rows.size(), 5u);
+        for (const auto& [name, height] : rows)
+            EXPECT_EQ(height, rows.begin()->second) << name << " beside " << rows.begin()->first;
+    }
+}
+
 // Where the features page's lines, their texts and their switches stand in the card, each as
 // its distance from the card's leading edge and its width: the same in both directions when
 // the right-to-left page is the mirror of the left-to-right one.
