@@ -256,7 +256,7 @@ QFont withIconGlyphs(QFont font)
 
 QString withIconSymbols(const QString& text)
 {
-    static const std::array<std::pair<char32_t, char32_t>, 13> kSymbols { {
+    static const std::array<std::pair<char32_t, char32_t>, 14> kSymbols { {
         { 0x25BE, icons::chevronDown.codePoint }, // ▾
         { 0x25B4, icons::chevronUp.codePoint }, // ▴
         { 0x25C2, icons::chevronLeft.codePoint }, // ◂
@@ -269,6 +269,7 @@ QString withIconSymbols(const QString& text)
         { 0x1F512, icons::lock.codePoint }, // 🔒
         { 0x2399, icons::printer.codePoint }, // ⎙
         { 0x22EE, icons::ellipsisVertical.codePoint }, // ⋮
+        { 0x25CF, icons::dot.codePoint }, // ●
         { 0xFE0F, 0 }, // the emoji presentation selector after one of them: nothing to draw
     } };
     QString drawn;

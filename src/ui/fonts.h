@@ -84,7 +84,7 @@ QString iconText(char32_t codePoint);
 QFont withIconGlyphs(QFont font);
 // `text` with each symbol that the text faces lack and the icon face draws in its own manner
 // (the carets, the cross, the warning sign, the check mark, the sparkles, the lock, the printer,
-// the vertical ellipsis) in the icon face's glyph: for drawing in a font made by withIconGlyphs(),
+// the vertical ellipsis, the dot) in the icon face's glyph: for drawing in a font made by withIconGlyphs(),
 // or in the icon font for a symbol alone. The text itself (a catalogue's, a stored one) is kept;
 // only what is drawn changes.
 QString withIconSymbols(const QString& text);

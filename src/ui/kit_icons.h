@@ -44,10 +44,11 @@ inline constexpr TarlexIcon sparkles { 0xE412, "sparkles" };
 inline constexpr TarlexIcon sparkle { 0xE47E, "sparkle" };
 inline constexpr TarlexIcon lock { 0xE10B, "lock" };
 inline constexpr TarlexIcon ellipsisVertical { 0xE0B7, "ellipsis-vertical" };
+inline constexpr TarlexIcon dot { 0xE44F, "dot" };
 
 inline constexpr std::array kitAll { search, check, plus, backspace, calendar, chevronDown, chevronUp, phone, printer,
     trash, package, users, banknote, wallet, bookOpen, cart, receipt, chartColumn, settings, dashboard, sun, moon,
     monitor, cloudCheck, cloudUpload, cloudOff, cloudAlert, handCoins, menu, store, creditCard, smartphone, scanBarcode,
-    sparkles, sparkle, lock, ellipsisVertical };
+    sparkles, sparkle, lock, ellipsisVertical, dot };
 
 } // namespace tarlex::ui::icons

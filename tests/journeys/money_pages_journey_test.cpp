@@ -3,6 +3,7 @@
 #include "journey.h"
 
 #include "support/event_loop.h"
+#include "ui/focus_ring.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -133,6 +134,39 @@ TEST_F(MoneyPages, ReturnOnTheCloseReviewClosesTheShiftWithItsDifference)
                   .toLongLong(),
         1 - expected)
         << "the shortfall is what was counted less what the drawer should hold";
+}
+
+// The cashier's discount rule opened from the staff row and its switch row reached with Tab:
+// the ring around the row tells where the keys are. The row showed nothing while it had them.
+TEST_F(MoneyPages, TheDiscountSwitchRowWithTheKeysShowsTheRing)
+{
+    startTheRestaurant();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString cashier
+        = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
+              .toString();
+    ASSERT_FALSE(cashier.isEmpty());
+    go(QStringLiteral("/staff"));
+    ASSERT_TRUE(reach(QStringLiteral("/staff")));
+    QWidget* tile = find(QStringLiteral("member-") + cashier);
+    ASSERT_NE(tile, nullptr);
+    QWidget* line = tile->findChild<QWidget*>(QStringLiteral("member-discount"));
+    ASSERT_NE(line, nullptr);
+    clickAt(*line);
+    ASSERT_NE(find(QStringLiteral("discount-allowed"), 5000), nullptr);
+    test::drainEvents();
+    for (int i = 0; i < 4 && !keysWithin(QStringLiteral("discount-allowed-row")); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(keysWithin(QStringLiteral("discount-allowed-row"))) << "the keys are on " << where();
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
+        << "the switch row has the keys and shows no ring";
+    // Space turns the right off and on again: the ring stays on the row.
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
+        << "after the switch the keys are on " << where() << " without the ring";
 }
 
 // A cashier's discount right turned off and on again with Space on its switch: Tab goes on

@@ -4,6 +4,7 @@
 // left to right.
 #include "journey.h"
 
+#include "l10n/gen/app_localizations.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 #include "ui/customers/segmented_choice.h"
@@ -127,6 +128,92 @@ TEST_F(ScreenLook, TheHoverTintFollowsTheRowsUnderThePointerAfterTheWheel)
                 << " after turn " << turn;
         }
     }
+}
+
+// The settings' language page in Arabic, then in English after a tap on its row: each
+// language's row is as high as the others. The rows of the Latin names stood lower than those
+// of the Arabic-script names, whose faces are taller.
+TEST_F(ScreenLook, TheLanguageRowsAreOneHeightInEitherScript)
+{
+    startTheRestaurant(QStringLiteral("ar"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
+    const auto heights = [&] {
+        std::map<std::string, int> rows;
+        for (QWidget* row : window().findChildren<QWidget*>())
+            if (row->isVisible() && row->objectName().startsWith(QStringLiteral("language-row-")))
+                rows[row->objectName().toStdString()] = row->height();
+        return rows;
+    };
+    for (const char* language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        if (std::string(language) == "en") {
+            click(QStringLiteral("language-row-en"));
+            ASSERT_TRUE(test::processEventsUntil(
+                [&] { return ui::catalogueOf(&window()).localeName().startsWith(QStringLiteral("en")); }, 5000));
+        }
+        ASSERT_NE(find(QStringLiteral("language-row-de")), nullptr);
+        test::drainEvents();
+        const std::map<std::string, int> rows = heights();
+        ASSERT_EQ(rows.size(), 5u);
+        for (const auto& [name, height] : rows)
+            EXPECT_EQ(height, rows.begin()->second) << name << " beside " << rows.begin()->first;
+    }
+}
+
+// A table's bill at the till in Arabic, its round sent: the main button says "دفع الطاولة" on
+// one line beside the total, whole. It broke the two words onto two lines.
+TEST_F(ScreenLook, ThePayTableButtonSaysItsLabelOnOneLine)
+{
+    startTheRestaurant(QStringLiteral("ar"));
+    ASSERT_FALSE(HasFatalFailure());
+    const AppLocalizations t = ui::catalogueOf(&window());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    const QString table = scalar(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1")).toString();
+    ASSERT_FALSE(table.isEmpty());
+    click(QStringLiteral("plan-table-") + table);
+    QWidget* atTill = find(QStringLiteral("table-order-at-till"), 3000);
+    if (!atTill)
+        atTill = find(QStringLiteral("open-in-till"), 3000);
+    ASSERT_NE(atTill, nullptr) << "the table's sheet leads to the till";
+    clickAt(*atTill);
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    const QString code = aProductsBarcode();
+    ASSERT_FALSE(code.isEmpty());
+    click(QStringLiteral("pos-search"));
+    type(code, journey::kScannerGapMs);
+    key(Qt::Key_Return);
+    auto* pay = find(QStringLiteral("pos-pay"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return pay->accessibleName().startsWith(t.posTablesSend())
+                || pay->accessibleName().startsWith(t.posTablesSendShort());
+        },
+        5000))
+        << "the button says " << pay->accessibleName().toStdString();
+    clickAt(*pay);
+    ASSERT_TRUE(test::processEventsUntil([&] { return pay->accessibleName().startsWith(t.posTablesPay()); }, 5000))
+        << "after the send the button says " << pay->accessibleName().toStdString();
+    test::drainEvents();
+    EXPECT_TRUE(pay->toolTip().isEmpty()) << "the label is cut";
+    // The label's ink, between the icon at the start (the right) and the total at the end: one
+    // line of text is far lower than two.
+    const QImage shown = pay->grab().toImage();
+    const int from = shown.width() / 2;
+    const int to = shown.width() - 16 - 24 - 8;
+    int top = shown.height();
+    int bottom = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = from; x < to; ++x)
+            if (qGray(shown.pixel(x, y)) > 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "no label drawn";
+    EXPECT_LT(bottom - top, 30) << "the label's ink reaches from " << top << " to " << bottom;
 }
 
 // Where the features page's lines, their texts and their switches stand in the card, each as

@@ -118,7 +118,7 @@ TEST(MarkGlyphs, MarkedTextsAreDrawnByTheFontsCompiledIn)
 
 // The symbols the screens set beside their labels (the carets of a chip or a section that opens,
 // the cross that removes, the warning, check, sparkle and lock signs, the printer, the menu's
-// vertical ellipsis) are drawn by the icon face in either language's text font, the label's
+// vertical ellipsis, the dot after a name) are drawn by the icon face in either language's text font, the label's
 // letters by the text faces; a text without them is drawn as it is.
 TEST(IconGlyphs, SymbolsBesideALabelAreDrawnByTheIconFace)
 {
@@ -127,7 +127,7 @@ TEST(IconGlyphs, SymbolsBesideALabelAreDrawnByTheIconFace)
     const QStringList symbols { QStringLiteral("\u25BE"), QStringLiteral("\u25B4"), QStringLiteral("\u25C2"),
         QStringLiteral("\u25B8"), QStringLiteral("\u2715"), QStringLiteral("\u26A0"), QStringLiteral("\u2714"),
         QStringLiteral("\u2728"), QStringLiteral("\u2726"), QStringLiteral("\U0001F512"), QStringLiteral("\u2399"),
-        QStringLiteral("\u22EE"), QStringLiteral("\u26A0\uFE0F") };
+        QStringLiteral("\u22EE"), QStringLiteral("\u25CF"), QStringLiteral("\u26A0\uFE0F") };
     for (const bool rtl : { false, true }) {
         const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
         const QString label = rtl ? QStringLiteral("المزيد") : QStringLiteral("Mehr");

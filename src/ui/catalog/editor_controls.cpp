@@ -2,6 +2,7 @@
 
 #include "ui/catalog/catalog_icons.h"
 #include "ui/catalogue.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -268,6 +269,8 @@ SwitchRow::SwitchRow(const QString& title, const std::optional<QString>& subtitl
         setAccessibleDescription(*subtitle);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The line has the keys for its switch: the ring around the line tells where they are.
+    setFocusRingShape(*this, RingBase::rounded(8));
     setMinimumHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);

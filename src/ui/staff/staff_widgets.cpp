@@ -1,6 +1,7 @@
 #include "ui/staff/staff_widgets.h"
 
 #include "ui/body_swap.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -22,6 +23,8 @@ KSwitch::KSwitch(QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(44, 24);
+    // A switch that takes the keys itself (one without a line around it) shows where they are.
+    ui::setFocusRingShape(*this, ui::RingBase::stadium());
 }
 
 void KSwitch::paintEvent(QPaintEvent*)
@@ -61,6 +64,9 @@ ToggleRow::ToggleRow(const QString& title, QWidget* parent)
     row->addWidget(m_switch);
     setMinimumHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The row has the keys for its switch and draws nothing itself: the ring around the row
+    // tells where they are.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
 }
 
 QSize ToggleRow::sizeHint() const

@@ -15,6 +15,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/menu_place.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 #include "ui/settings/settings_page.h"
@@ -406,7 +407,7 @@ QWidget* BackupScreen::deviceList(QWidget& parent, bool offline)
                         pickAndRestore(this, m_container, { .go = m_go, .path = entry.path });
                 });
             }
-            popup->popup(menu->mapToGlobal(QPoint(0, menu->height())));
+            ui::popupInside(*popup, *menu);
         });
         line->addWidget(menu);
         column->addWidget(row);

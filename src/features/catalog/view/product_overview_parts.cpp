@@ -17,6 +17,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/menu_place.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -172,11 +173,8 @@ QWidget* overviewHeaderRow(const OverviewData& data, const OverviewActions& acti
         remove->setObjectName(QStringLiteral("overview-menu-delete"));
         QObject::connect(remove, &QAction::triggered, menuButton, [run = actions.remove] { run(); });
         menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
-        QObject::connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
-            const bool rtl = menuButton->layoutDirection() == Qt::RightToLeft;
-            menu->popup(menuButton->mapToGlobal(
-                QPoint(rtl ? 0 : menuButton->width() - menu->sizeHint().width(), menuButton->height())));
-        });
+        QObject::connect(menuButton, &QToolButton::clicked, menuButton,
+            [menuButton, menu] { ui::popupInside(*menu, *menuButton, {}, ui::MenuEdge::end); });
         line->addWidget(menuButton);
     }
     return row;

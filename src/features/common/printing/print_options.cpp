@@ -3,6 +3,7 @@
 #include "features/printer_settings/state/print_options.h"
 #include "ui/catalogue.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
@@ -94,6 +95,8 @@ PrinterSwitchRow::PrinterSwitchRow(
     , m_value(value)
 {
     setMinimumHeight(48);
+    // The line has the keys for its switch: the ring around the line tells where they are.
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     setText(hint.isEmpty() ? title : title + QStringLiteral(", ") + hint);
     setAccessibleName(text());
     auto* row = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/theme_scope.h"
 
 #include <QAction>
@@ -42,11 +43,7 @@ MoreMenuButton::MoreMenuButton(
         connect(action, &QAction::triggered, this, [this, key] { choose(key); });
     }
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
-    connect(this, &QToolButton::clicked, this, [this] {
-        const QPoint below = mapToGlobal(
-            QPoint(layoutDirection() == Qt::RightToLeft ? width() - m_menu->sizeHint().width() : 0, height()));
-        m_menu->popup(below);
-    });
+    connect(this, &QToolButton::clicked, this, [this] { ui::popupInside(*m_menu, *this); });
 }
 
 QAction* MoreMenuButton::entry(const QString& key) const

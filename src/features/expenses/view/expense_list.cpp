@@ -8,6 +8,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/styled_label.h"
 #include "ui/text_lines.h"
 #include "ui/theme_scope.h"
@@ -485,7 +486,7 @@ QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QSt
                     voiding->setObjectName(QStringLiteral("void"));
                 }
                 const QRect button = expenseMenuRect(*view, row);
-                menu->popup(view->viewport()->mapToGlobal(button.isEmpty() ? QPoint() : button.bottomLeft()));
+                ui::popupInside(*menu, *view->viewport(), button.isEmpty() ? QRect(QPoint(), QSize(1, 1)) : button);
             },
             list);
         view->setAccessibleName(t.expensesTitle());

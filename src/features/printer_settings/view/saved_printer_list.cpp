@@ -4,6 +4,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -100,7 +101,7 @@ SavedPrinterTile::SavedPrinterTile(SavedPrinterEntry entry, const SavedPrinterCa
         connect(m_more, &QToolButton::clicked, this, [this] {
             QMenu* menu = makeMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
+            ui::popupInside(*menu, *m_more);
         });
         row->addWidget(m_more, 0, Qt::AlignVCenter);
     }

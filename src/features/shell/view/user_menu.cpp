@@ -6,6 +6,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
@@ -94,12 +95,7 @@ ShellUserMenu::ShellUserMenu(Options options, QWidget* parent)
         QMenu* menu = buildMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         // Under the button, its end edge on the button's end edge, and never past the window.
-        const QSize size = menu->sizeHint();
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QPoint below = mapToGlobal(QPoint(rtl ? 0 : width() - size.width(), height()));
-        const QRect inside(window()->mapToGlobal(QPoint(0, 0)), window()->size());
-        const int x = std::max(inside.left(), std::min(below.x(), inside.right() + 1 - size.width()));
-        menu->popup(QPoint(x, below.y()));
+        ui::popupInside(*menu, *this, {}, ui::MenuEdge::end);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -266,10 +267,8 @@ QWidget* MemberTile::makeMoreButton(QWidget& parent)
         connect(entry, &QAbstractButton::clicked, this, [this, action] { chooseMenuEntry(action); });
     }
     connect(button, &QToolButton::clicked, this, [this, button] {
-        // Under the button, its start edges aligned.
-        const QPoint below = button->mapToGlobal(QPoint(
-            layoutDirection() == Qt::RightToLeft ? button->width() - m_menu->sizeHint().width() : 0, button->height()));
-        m_menu->popup(below);
+        // Under the button, its start edges aligned, inside the window.
+        ui::popupInside(*m_menu, *button);
     });
     m_more = button;
     return button;

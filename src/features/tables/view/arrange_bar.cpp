@@ -5,6 +5,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -169,7 +170,7 @@ void ArrangeBar::addTools()
         m_row);
     furniture->setOnPressed([menu, furniture] {
         if (menu)
-            menu->popup(furniture->mapToGlobal(QPoint(0, furniture->height())));
+            ui::popupInside(*menu, *furniture);
     });
     furniture->setObjectName(QStringLiteral("arrange-new-fixture"));
     furniture->setToolTip(l.tablesFixture());

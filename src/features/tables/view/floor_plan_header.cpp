@@ -8,6 +8,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/menu_place.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -54,7 +55,7 @@ PlanMoreMenu::PlanMoreMenu(std::vector<PlanMenuItem> items, QWidget* parent)
                 run();
         });
     }
-    connect(this, &QPushButton::clicked, this, [this] { m_menu->popup(mapToGlobal(QPoint(0, height()))); });
+    connect(this, &QPushButton::clicked, this, [this] { ui::popupInside(*m_menu, *this); });
 }
 
 void PlanMoreMenu::paintEvent(QPaintEvent*)

@@ -9,6 +9,7 @@
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/menu_place.h"
 #include "ui/pos/pos_icons.h"
 #include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
@@ -473,7 +474,7 @@ void openLevelMenu(QWidget* owner, const QRect& chip, const AppLocalizations& l,
                 onChoose(level);
         });
     }
-    menu->popup(owner->mapToGlobal(chip.bottomLeft()));
+    ui::popupInside(*menu, *owner, chip);
 }
 
 CartLineTile::CartLineTile(Options options, QWidget* parent)

@@ -50,15 +50,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    // As wide as its icon, whole label (on two lines where it has two words) and amounts ask
+    // As wide as its icon, whole label on one line (shrunk as far as it may) and amounts ask
     // for; the key hint gives way first. A layout that gives it less cuts the label.
     QSize sizeHint() const override
     {
         const CartPayButton::Options& o = m_owner.options();
         const QString label = o.label.value_or(ui::catalogueOf(this).posPay());
-        const double oneLine = textWidth(labelFont(), label) + 2;
         const double shrunk = textWidth(posFont(this, kLeastLabelSize, 600), label) + 2;
-        double width = 16 + 24 + 8 + std::min(oneLine, twoLineWidth(label).value_or(shrunk)) + 16;
+        double width = 16 + 24 + 8 + shrunk + 16;
         if (o.total)
             width += 8
                 + std::max(textWidth(posNumberFont(this, m_owner.totalFontSize(), 700), m_owner.totalText()),
@@ -113,11 +112,8 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
         const Parts parts = arrange();
         drawIcon(painter, parts.icon, o.icon.value_or(pos_icons::pay), 22, ink);
-        if (parts.twoLines)
-            drawTwoLines(painter, parts.label, parts.labelText, ink);
-        else
-            drawLine(painter, parts.label, parts.labelText,
-                parts.labelSize ? posFont(this, *parts.labelSize, 600) : labelFont(), ink, layoutDirection());
+        drawLine(painter, parts.label, parts.labelText,
+            parts.labelSize ? posFont(this, *parts.labelSize, 600) : labelFont(), ink, layoutDirection());
         if (o.total) {
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             const QRectF& block = parts.block;
@@ -145,42 +141,11 @@ private:
         QRectF hint;
         QRectF block;
         bool labelCut = false;
-        bool twoLines = false;
-        std::optional<double> labelSize; // a one-word label shrunk to fit
+        std::optional<double> labelSize; // a label shrunk to fit its line
     };
     static constexpr double kLeastLabelSize = 14;
 
     QFont labelFont() const { return posFont(this, 18, 600); }
-    // A label too long for one line goes on two, a little smaller, before it is cut.
-    QFont twoLineFont() const { return posFont(this, 15, 600); }
-
-    // The width the label needs on two lines, broken at the space nearest its middle; none
-    // for a label of one word.
-    std::optional<double> twoLineWidth(const QString& text) const
-    {
-        const qsizetype middle = text.size() / 2;
-        qsizetype best = -1;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (text[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
-                best = i;
-        if (best < 0)
-            return std::nullopt;
-        const QFont font = twoLineFont();
-        return std::max(textWidth(font, text.left(best)), textWidth(font, text.mid(best + 1))) + 2;
-    }
-
-    void drawTwoLines(QPainter& painter, const QRectF& box, const QString& text, const QColor& ink) const
-    {
-        const QFont font = ui::fontForText(twoLineFont(), text);
-        painter.save();
-        painter.setFont(font);
-        painter.setPen(ink);
-        QTextOption option(ui::startAlignment(layoutDirection()) | Qt::AlignVCenter);
-        option.setWrapMode(QTextOption::WordWrap);
-        option.setTextDirection(layoutDirection());
-        painter.drawText(box, text, option);
-        painter.restore();
-    }
 
     // Start to end: the icon, the label, the key hint right after it; the amounts at the end.
     Parts arrange() const
@@ -212,22 +177,18 @@ private:
         const bool withHint = m_hint && wanted + 8 + hintSize.width() <= room;
         double labelWidth = std::min(wanted, std::max(0.0, room - (withHint ? 8 + hintSize.width() : 0)));
         if (labelWidth < wanted) {
-            if (const std::optional<double> two = twoLineWidth(parts.labelText); two && *two <= room) {
-                parts.twoLines = true;
-                labelWidth = *two;
-            } else {
-                // One word shrinks a little before it is cut.
-                for (double size = 17; size >= kLeastLabelSize; --size) {
-                    const double width = textWidth(posFont(this, size, 600), parts.labelText) + 2;
-                    if (width <= room) {
-                        parts.labelSize = size;
-                        labelWidth = width;
-                        break;
-                    }
+            // The label stays on one line ("دفع الطاولة" broke in two beside the total): it
+            // shrinks a little before it is cut.
+            for (double size = 17; size >= kLeastLabelSize; --size) {
+                const double width = textWidth(posFont(this, size, 600), parts.labelText) + 2;
+                if (width <= room) {
+                    parts.labelSize = size;
+                    labelWidth = width;
+                    break;
                 }
             }
         }
-        parts.labelCut = !parts.twoLines && !parts.labelSize && labelWidth < wanted;
+        parts.labelCut = !parts.labelSize && labelWidth < wanted;
         parts.label = lead(labelWidth);
         if (withHint) {
             x += 8;

@@ -21,6 +21,7 @@
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
+#include "ui/menu_place.h"
 #include "ui/stock/expiry_field.h"
 #include "ui/theme_scope.h"
 
@@ -237,11 +238,8 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
             QObject::connect(action, &QAction::triggered, menuButton,
                 [&form, code] { form.flow().update([code](ProductFormState& st) { st.currency = code; }); });
         }
-        QObject::connect(menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] {
-            const bool rtl = menuButton->layoutDirection() == Qt::RightToLeft;
-            menu->popup(menuButton->mapToGlobal(
-                QPoint(rtl ? menuButton->width() - menu->sizeHint().width() : 0, menuButton->height())));
-        });
+        QObject::connect(
+            menuButton, &QToolButton::clicked, menuButton, [menuButton, menu] { ui::popupInside(*menu, *menuButton); });
         suffix = menuButton;
     }
 

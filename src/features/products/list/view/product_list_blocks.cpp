@@ -7,6 +7,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/menu_place.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
@@ -119,11 +120,7 @@ ProductsMoreMenu::ProductsMoreMenu(bool mayImport, std::function<void(ProductsMe
     if (mayImport)
         add(ProductsMenuEntry::import, kImportIcon, t.backupImportButton());
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
-    connect(this, &QToolButton::clicked, this, [this] {
-        const QPoint below = mapToGlobal(
-            QPoint(layoutDirection() == Qt::RightToLeft ? width() - m_menu->sizeHint().width() : 0, height()));
-        m_menu->popup(below);
-    });
+    connect(this, &QToolButton::clicked, this, [this] { ui::popupInside(*m_menu, *this); });
 }
 
 std::vector<ProductsMenuEntry> ProductsMoreMenu::entries() const

@@ -30,6 +30,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace tarlex::settings_hub {
 
 LanguageRow::LanguageRow(
@@ -170,16 +173,26 @@ void LanguageScreen::rebuild()
                     rows->setContentsMargins(0, 0, 0, 0);
                     rows->setSpacing(0);
                     bool first = true;
+                    std::vector<LanguageRow*> made;
                     for (const char* tag : shell::languageChoiceTags()) {
                         const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
                         if (!first)
                             rows->addWidget(new ui::SettingsDivider(0, column));
                         first = false;
                         const QString code = locale.languageCode();
-                        rows->addWidget(new LanguageRow(
+                        made.push_back(new LanguageRow(
                             locale, languageName(texts, locale), code.toLower() == current,
                             [this, code] { choose(code); }, column));
+                        rows->addWidget(made.back());
                     }
+                    // One height for every row: an Arabic-script name's face is taller than a Latin
+                    // one's, and a row whose name needs no second line in the page's language is
+                    // shorter still; the list looked ragged.
+                    int tallest = LanguageRow::kMinHeight;
+                    for (const LanguageRow* row : made)
+                        tallest = std::max(tallest, row->sizeHint().height());
+                    for (LanguageRow* row : made)
+                        row->setMinimumHeight(tallest);
                     auto* card = new ui::SectionCard({ .padding = QMargins() }, column, &parent);
                     card->setObjectName(QStringLiteral("language-card"));
                     return std::vector<QWidget*> { card };

@@ -18,6 +18,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/menu_place.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -72,16 +73,15 @@ QWidget* menuChip(QWidget& parent, const QString& label, bool active, const QStr
 {
     auto menu = std::make_shared<QPointer<QMenu>>();
     auto holder = std::make_shared<QPointer<QWidget>>();
-    auto* chip
-        = new ui::KChoicePill({ .selected = active,
-                                  .onTap =
-                                      [menu, holder] {
-                                          if (*menu && *holder)
-                                              (*menu)->popup((*holder)->mapToGlobal(QPoint(0, (*holder)->height())));
-                                      },
-                                  .label = label,
-                                  .leadingIcon = table_icons::chevronDown },
-            &parent);
+    auto* chip = new ui::KChoicePill({ .selected = active,
+                                         .onTap =
+                                             [menu, holder] {
+                                                 if (*menu && *holder)
+                                                     ui::popupInside(**menu, **holder);
+                                             },
+                                         .label = label,
+                                         .leadingIcon = table_icons::chevronDown },
+        &parent);
     *holder = chip;
     chip->setObjectName(key);
     chip->setToolTip(label);
