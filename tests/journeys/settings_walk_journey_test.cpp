@@ -5,6 +5,7 @@
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
 
+#include <QLabel>
 #include <QTcpServer>
 
 namespace settings_walk_journey_test {
@@ -165,6 +166,37 @@ TEST_F(SettingsWalk, ThePrinterPageKeepsTheKeysAfterAChangeAndATestPage)
     test::processEventsUntil([] { return false; }, 500);
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), std::string("kpage-primary")) << "the keys went to " << where();
+}
+
+// Two test scans in a row on the scanner page opened from the hub with Return: each one shows
+// on the page and the scanner's Enter stays there. The first scan built the page anew and the
+// keys fell to the sidebar, out of the page's reach: the second scan's digits went to the
+// sidebar's first entry and its Enter opened the home page.
+TEST_F(SettingsWalk, TheScannerPageTakesOneTestScanAfterAnother)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("settings-scanner"))) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/settings/scanner")));
+    test::processEventsUntil([] { return false; }, 500);
+    for (const QString& code : { QStringLiteral("4006381333931"), QStringLiteral("5449000000996") }) {
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] {
+                auto* shown = find<QLabel>(QStringLiteral("scanner-test-code"), 0);
+                return shown && shown->text().contains(code);
+            },
+            3000))
+            << code.toStdString() << " did not show; at " << location().toStdString() << ", the keys on " << where();
+        ASSERT_EQ(location().toStdString(), std::string("/settings/scanner")) << "after " << code.toStdString();
+        test::processEventsUntil([] { return false; }, 300);
+        EXPECT_TRUE(keysWithin(QStringLiteral("scanner-settings-screen")))
+            << "after " << code.toStdString() << " the keys went to " << where();
+    }
 }
 
 } // namespace settings_walk_journey_test
