@@ -282,4 +282,29 @@ void FocusReturn::restore()
     QTimer::singleShot(kAnswerWindowMs, watch, &QObject::deleteLater);
 }
 
+KeysAcrossRebuild::KeysAcrossRebuild(QWidget& screen, const QWidget* old)
+    : m_screen(&screen)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    m_held = focus != nullptr && (focus == &screen || screen.isAncestorOf(focus));
+    if (old != nullptr && old->isAncestorOf(focus))
+        m_name = focus->objectName();
+    if (old != nullptr)
+        m_size = old->size();
+}
+
+void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
+{
+    if (!m_held || !m_screen)
+        return;
+    if (m_size.isValid())
+        rebuilt.resize(m_size);
+    rebuilt.show();
+    QWidget* again = m_name.isEmpty() ? nullptr : rebuilt.findChild<QWidget*>(m_name);
+    if (again != nullptr && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
+        again->setFocus(Qt::OtherFocusReason);
+    else
+        m_screen->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace tarlex::ui

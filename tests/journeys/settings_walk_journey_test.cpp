@@ -199,4 +199,28 @@ TEST_F(SettingsWalk, TheScannerPageTakesOneTestScanAfterAnother)
     }
 }
 
+// A switch on a settings page turned with Space: the keys stay on it while the page shows the
+// change, for the next Space or Tab.
+TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
+{
+    startAsOwner();
+    const struct {
+        const char* page;
+        const char* control;
+    } cases[] = {
+        { "/settings/tax", "tax-enabled" },
+        { "/settings/payments", "payments-credit" },
+    };
+    for (const auto& c : cases) {
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        test::processEventsUntil([] { return false; }, 500);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.control))) << c.control << ": Tab went to " << where();
+        key(Qt::Key_Space);
+        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_NE(focused(), nullptr) << c.control;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.control)) << "the keys went to " << where();
+    }
+}
+
 } // namespace settings_walk_journey_test

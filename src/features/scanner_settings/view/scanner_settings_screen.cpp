@@ -13,13 +13,13 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -103,14 +103,10 @@ void ScannerSettingsScreen::rebuild()
     const std::optional<ScanRecord> record = m_test->current();
     const AppLocalizations l = ui::catalogueOf(this);
 
-    // Every scan and every change builds the page anew under the user's hand. The keys stay on
-    // the control of the same name in the new build, or else on the screen itself: Qt would hand
-    // them on to the sidebar, out of this page's listener, and the next scan's Enter would open
-    // the sidebar's first entry.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool keysHere = focus && (focus == this || isAncestorOf(focus));
-    const QString keysName = m_page && m_page->isAncestorOf(focus) ? focus->objectName() : QString();
-    const QSize size = m_page ? m_page->size() : QSize();
+    // Every scan and every change builds the page anew under the user's hand; keys that fell to
+    // the sidebar would be out of this page's listener, and the next scan's Enter would open the
+    // sidebar's first entry.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -142,17 +138,7 @@ void ScannerSettingsScreen::rebuild()
             .storageKey = QStringLiteral("scanner-settings") },
         this);
     layout()->addWidget(m_page);
-    if (!keysHere)
-        return;
-    // At the old page's size the new one builds its sections now, and the control is there.
-    if (size.isValid())
-        m_page->resize(size);
-    m_page->show();
-    QWidget* again = keysName.isEmpty() ? nullptr : m_page->findChild<QWidget*>(keysName);
-    if (again && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
-        again->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
+    keys.handOn(*m_page);
 }
 
 void ScannerSettingsScreen::save(const scanner::ScannerSettings& next)
