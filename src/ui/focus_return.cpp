@@ -300,7 +300,16 @@ void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
     if (m_size.isValid())
         rebuilt.resize(m_size);
     rebuilt.show();
-    QWidget* again = m_name.isEmpty() ? nullptr : rebuilt.findChild<QWidget*>(m_name);
+    // The old build may still be among the children, hidden until its deletion.
+    QWidget* again = nullptr;
+    if (!m_name.isEmpty()) {
+        for (QWidget* named : rebuilt.findChildren<QWidget*>(m_name)) {
+            if (named->isVisibleTo(&rebuilt)) {
+                again = named;
+                break;
+            }
+        }
+    }
     if (again != nullptr && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
         again->setFocus(Qt::OtherFocusReason);
     else

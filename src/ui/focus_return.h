@@ -65,7 +65,8 @@ private:
 // page. Taken just before the old build is retired, handed on once the new one is in place.
 class KeysAcrossRebuild final {
 public:
-    // `screen` holds both builds; `old` is the build about to go (none on the first build).
+    // `screen` holds both builds; `old` is the build about to go (none on the first build), or
+    // the screen itself when the parts it holds are rebuilt in place.
     KeysAcrossRebuild(QWidget& screen, const QWidget* old);
 
     // To the control of the same name in `rebuilt` when it can take them now, else onto the

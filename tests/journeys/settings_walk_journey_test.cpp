@@ -210,6 +210,8 @@ TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
     } cases[] = {
         { "/settings/tax", "tax-enabled" },
         { "/settings/payments", "payments-credit" },
+        { "/settings/labels", "label-symbology-code128" },
+        { "/settings/labels", "label-design-shelf" },
     };
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));
