@@ -19,6 +19,17 @@ constexpr int kAnswerWindowMs = 2000;
 // How long a page built anew may take to show again the control that had the keys.
 constexpr int kNamedControlWaitMs = 2000;
 
+// Whether `widget` or one of its parents below `top` was hidden on purpose (a retired build);
+// controls just added to a shown page are not shown yet, and count as shown.
+bool hiddenWithin(const QWidget* widget, const QWidget* top)
+{
+    for (; widget != nullptr && widget != top; widget = widget->parentWidget()) {
+        if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    }
+    return false;
+}
+
 bool takesFocusNow(const QWidget* widget)
 {
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
@@ -304,7 +315,7 @@ void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
     QWidget* again = nullptr;
     if (!m_name.isEmpty()) {
         for (QWidget* named : rebuilt.findChildren<QWidget*>(m_name)) {
-            if (named->isVisibleTo(&rebuilt)) {
+            if (!hiddenWithin(named, &rebuilt)) {
                 again = named;
                 break;
             }

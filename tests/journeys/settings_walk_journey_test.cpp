@@ -212,6 +212,7 @@ TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
         { "/settings/payments", "payments-credit" },
         { "/settings/labels", "label-symbology-code128" },
         { "/settings/labels", "label-design-shelf" },
+        { "/settings/store", "rounding-mode-down" },
     };
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));
