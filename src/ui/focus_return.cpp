@@ -19,6 +19,17 @@ constexpr int kAnswerWindowMs = 2000;
 // How long a page built anew may take to show again the control that had the keys.
 constexpr int kNamedControlWaitMs = 2000;
 
+// Whether `widget` or one of its parents below `top` was hidden on purpose (a retired build);
+// controls just added to a shown page are not shown yet, and count as shown.
+bool hiddenWithin(const QWidget* widget, const QWidget* top)
+{
+    for (; widget != nullptr && widget != top; widget = widget->parentWidget()) {
+        if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    }
+    return false;
+}
+
 bool takesFocusNow(const QWidget* widget)
 {
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
@@ -280,6 +291,40 @@ void FocusReturn::restore()
     QObject::connect(m_focus.data(), &QObject::destroyed, watch,
         [window = m_window, replaced] { QTimer::singleShot(0, window.data(), replaced); });
     QTimer::singleShot(kAnswerWindowMs, watch, &QObject::deleteLater);
+}
+
+KeysAcrossRebuild::KeysAcrossRebuild(QWidget& screen, const QWidget* old)
+    : m_screen(&screen)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    m_held = focus != nullptr && (focus == &screen || screen.isAncestorOf(focus));
+    if (old != nullptr && old->isAncestorOf(focus))
+        m_name = focus->objectName();
+    if (old != nullptr)
+        m_size = old->size();
+}
+
+void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
+{
+    if (!m_held || !m_screen)
+        return;
+    if (m_size.isValid())
+        rebuilt.resize(m_size);
+    rebuilt.show();
+    // The old build may still be among the children, hidden until its deletion.
+    QWidget* again = nullptr;
+    if (!m_name.isEmpty()) {
+        for (QWidget* named : rebuilt.findChildren<QWidget*>(m_name)) {
+            if (!hiddenWithin(named, &rebuilt)) {
+                again = named;
+                break;
+            }
+        }
+    }
+    if (again != nullptr && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
+        again->setFocus(Qt::OtherFocusReason);
+    else
+        m_screen->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tarlex::ui

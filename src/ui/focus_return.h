@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -55,6 +57,28 @@ private:
     QString m_focusName;
     // The focus's ancestors up to its window, nearest first.
     std::vector<QPointer<QWidget>> m_ancestors;
+};
+
+// The keys of a page that its screen builds anew under the user's hand (a switch turned, a scan
+// shown): Qt hands them on to the next control in the chain as the old build goes, the
+// sidebar's first entry when the page ends there, where the next Space or Enter leaves the
+// page. Taken just before the old build is retired, handed on once the new one is in place.
+class KeysAcrossRebuild final {
+public:
+    // `screen` holds both builds; `old` is the build about to go (none on the first build), or
+    // the screen itself when the parts it holds are rebuilt in place.
+    KeysAcrossRebuild(QWidget& screen, const QWidget* old);
+
+    // To the control of the same name in `rebuilt` when it can take them now, else onto the
+    // screen itself, so that its keys still arrive; nothing when the keys were not in the screen.
+    void handOn(QWidget& rebuilt) const;
+
+private:
+    QPointer<QWidget> m_screen;
+    bool m_held = false;
+    QString m_name;
+    // The old build's size: at it the new one builds its sections at once.
+    QSize m_size;
 };
 
 } // namespace tarlex::ui

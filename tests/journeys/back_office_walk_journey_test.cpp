@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace back_office_walk_journey_test {
 
@@ -154,6 +155,41 @@ TEST_F(BackOfficeWalk, TheKeysStayOnTheBackupSwitchAfterItIsTurned)
     EXPECT_EQ(focusName(), "backup-include-images");
     key(Qt::Key_Tab);
     EXPECT_EQ(focusName(), "backup-save") << "Tab goes on to the save button";
+}
+
+// The shop's own backup made with "Back up now", reached with Tab and pressed with Space: the
+// button waits while the backup is made, and the keys are on it again once the new backup is
+// listed. They fell to the sidebar's first entry while the page showed the button waiting, and
+// stayed there, so the next Space left the page.
+TEST_F(BackOfficeWalk, TheKeysComeBackToBackUpNowOnceTheBackupIsMade)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    // The button shows beside the list once the shop's first automatic backup is in it.
+    ASSERT_NE(find(QStringLiteral("backup-now"), 60000), nullptr);
+    test::processEventsUntil([] { return false; }, 500);
+    const auto listed = [&] {
+        return window()
+            .findChildren<QWidget*>(QRegularExpression(QStringLiteral("^backup-row-(?!actions$|menu$)")))
+            .size();
+    };
+    const qsizetype before = listed();
+    for (int tab = 0; tab < 40 && focusName() != "backup-now"; ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "backup-now");
+    QPointer<QWidget> pressed = focused();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* now = find(QStringLiteral("backup-now"), 0);
+            return gone(pressed) && now && now->isEnabled() && listed() > before;
+        },
+        20000))
+        << "no new backup was listed";
+    test::processEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(focusName(), "backup-now") << "the keys went to " << where();
 }
 
 } // namespace back_office_walk_journey_test

@@ -5,6 +5,9 @@
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
 
+#include <QLabel>
+#include <QTcpServer>
+
 namespace settings_walk_journey_test {
 
 using namespace tarlex;
@@ -103,6 +106,124 @@ TEST_F(SettingsWalk, TheAddPrinterSheetsStepsKeepTheKeys)
         << "Return stayed on the printer's type";
     test::processEventsUntil([] { return false; }, 300);
     EXPECT_TRUE(keysWithin(QStringLiteral("add-printer-flow"))) << "the keys went to " << where();
+}
+
+// A receipt printer added at an address where nothing answers, then its cut switched off with
+// Space and a test page asked for with Space on the page's own button: after each the keys are
+// still where the user left them. The page built itself anew for each change and the keys fell
+// to the member menu in the corner, where the next Space opened it; a failed test page left
+// them there as well, so Space could not ask for the test page again.
+TEST_F(SettingsWalk, ThePrinterPageKeepsTheKeysAfterAChangeAndATestPage)
+{
+    startAsOwner();
+    // A port of this machine's own that was open a moment ago: the test page is refused at once.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    go(QStringLiteral("/settings/printer"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
+    clickText(QStringLiteral("Add printer"));
+    ASSERT_NE(find(QStringLiteral("printer-type-step")), nullptr);
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("printer-type-receipt"), 10)) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("printer-manual-ip")), nullptr);
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("printer-manual-ip"), 20)) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("printer-host")), nullptr);
+    test::processEventsUntil([] { return false; }, 300);
+    type(QStringLiteral("127.0.0.1"));
+    key(Qt::Key_Return);
+    type(QString::number(closedPort));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("candidate-save")), nullptr);
+    click(QStringLiteral("candidate-save"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("add-printer-flow"), 0) == nullptr; }, 5000))
+        << "the printer was not saved";
+    ASSERT_NE(find(QStringLiteral("printer-cut")), nullptr);
+    test::processEventsUntil([] { return false; }, 500);
+
+    const auto cutOn = [&] {
+        return scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'printerSettings'"))
+            .toString()
+            .contains(QStringLiteral("\"cut\":true"));
+    };
+    ASSERT_TRUE(cutOn());
+    ASSERT_TRUE(tabTo(QStringLiteral("printer-cut"))) << "Tab went to " << where();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !cutOn(); }, 5000)) << "Space switched nothing off";
+    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("printer-cut")) << "the keys went to " << where();
+
+    ASSERT_TRUE(tabTo(QStringLiteral("kpage-primary"))) << "Tab went to " << where();
+    key(Qt::Key_Space);
+    ASSERT_NE(findText(QStringLiteral("Try again"), 15000), nullptr) << "no failure was told";
+    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName().toStdString(), std::string("kpage-primary")) << "the keys went to " << where();
+}
+
+// Two test scans in a row on the scanner page opened from the hub with Return: each one shows
+// on the page and the scanner's Enter stays there. The first scan built the page anew and the
+// keys fell to the sidebar, out of the page's reach: the second scan's digits went to the
+// sidebar's first entry and its Enter opened the home page.
+TEST_F(SettingsWalk, TheScannerPageTakesOneTestScanAfterAnother)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    ASSERT_TRUE(tabTo(QStringLiteral("settings-scanner"))) << "Tab went to " << where();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/settings/scanner")));
+    test::processEventsUntil([] { return false; }, 500);
+    for (const QString& code : { QStringLiteral("4006381333931"), QStringLiteral("5449000000996") }) {
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] {
+                auto* shown = find<QLabel>(QStringLiteral("scanner-test-code"), 0);
+                return shown && shown->text().contains(code);
+            },
+            3000))
+            << code.toStdString() << " did not show; at " << location().toStdString() << ", the keys on " << where();
+        ASSERT_EQ(location().toStdString(), std::string("/settings/scanner")) << "after " << code.toStdString();
+        test::processEventsUntil([] { return false; }, 300);
+        EXPECT_TRUE(keysWithin(QStringLiteral("scanner-settings-screen")))
+            << "after " << code.toStdString() << " the keys went to " << where();
+    }
+}
+
+// A switch on a settings page turned with Space: the keys stay on it while the page shows the
+// change, for the next Space or Tab.
+TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
+{
+    startAsOwner();
+    const struct {
+        const char* page;
+        const char* control;
+    } cases[] = {
+        { "/settings/tax", "tax-enabled" },
+        { "/settings/payments", "payments-credit" },
+        { "/settings/labels", "label-symbology-code128" },
+        { "/settings/labels", "label-design-shelf" },
+        { "/settings/store", "rounding-mode-down" },
+    };
+    for (const auto& c : cases) {
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        test::processEventsUntil([] { return false; }, 500);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.control))) << c.control << ": Tab went to " << where();
+        key(Qt::Key_Space);
+        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_NE(focused(), nullptr) << c.control;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.control)) << "the keys went to " << where();
+    }
 }
 
 } // namespace settings_walk_journey_test

@@ -220,9 +220,16 @@ void BackupScreen::rebuild()
             .storageKey = QStringLiteral("settings-backup") },
         this);
     // A switch turned under the user's hand builds the page again: the keys stay on the control
-    // of that name in the new page, where Qt would hand them on to the sidebar.
+    // of that name in the new page, where Qt would hand them on to the sidebar. A button that
+    // waits for its work (a backup being made) gets them back once a later build enables it;
+    // meanwhile the screen itself holds them.
     const QWidget* focus = QApplication::focusWidget();
-    const QString focusName = m_content && m_content->isAncestorOf(focus) ? focus->objectName() : QString();
+    QString focusName;
+    if (m_content && m_content->isAncestorOf(focus))
+        focusName = focus->objectName();
+    else if (focus == this)
+        focusName = m_keysFor;
+    m_keysFor.clear();
     const QSize size = m_content ? m_content->size() : QSize();
     if (m_content) {
         ui::retireWidget(m_content);
@@ -233,9 +240,14 @@ void BackupScreen::rebuild()
     if (size.isValid())
         page->resize(size);
     page->show();
-    if (QWidget* again = focusName.isEmpty() ? nullptr : page->findChild<QWidget*>(focusName);
-        again && again->isEnabled())
-        again->setFocus(Qt::OtherFocusReason);
+    if (QWidget* again = focusName.isEmpty() ? nullptr : page->findChild<QWidget*>(focusName)) {
+        if (again->isEnabled() && again->focusPolicy() != Qt::NoFocus) {
+            again->setFocus(Qt::OtherFocusReason);
+        } else {
+            m_keysFor = focusName;
+            setFocus(Qt::OtherFocusReason);
+        }
+    }
     showProgress();
 }
 

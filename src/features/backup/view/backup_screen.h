@@ -67,6 +67,9 @@ private:
     // The progress lines of the save card (a save runs) and of the automatic backups card.
     QPointer<QLabel> m_saveProgress;
     QPointer<QLabel> m_autoProgress;
+    // The control that had the keys when the page was last built anew, while the new build
+    // cannot take them yet; empty when none waits.
+    QString m_keysFor;
 };
 
 } // namespace tarlex::backup

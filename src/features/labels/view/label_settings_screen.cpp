@@ -29,6 +29,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_return.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/choice_list.h"
@@ -204,6 +205,9 @@ void LabelSettingsScreen::fillCards()
     // the other its texts. While a size field is typed in, its card stays as it is (taking the
     // field out would take its focus) and is made again once the focus has left.
     const bool typing = m_sizeFields && m_sizeFields->typing();
+    // A pill or a tile picked with Space makes its card again: the keys stay on that control,
+    // where Qt would hand them on to the first control of the page, the test print.
+    const ui::KeysAcrossRebuild keys(*this, this);
     if (m_preview)
         m_preview->setParent(this);
     if (m_sizeFields && !typing) {
@@ -232,6 +236,7 @@ void LabelSettingsScreen::fillCards()
     fill(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
     fill(m_slots[5], contentCard(settings, m_slots[5]));
     fill(m_slots[6], missingCard(missingCount, m_slots[6]));
+    keys.handOn(*this);
 }
 
 void LabelSettingsScreen::save(std::function<LabelSettings(LabelSettings)> change)

@@ -18,10 +18,12 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
 #include "ui/printing/printer_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace tarlex::printer_settings {
@@ -76,12 +78,39 @@ std::optional<PrinterSettingsScreen::Loaded> PrinterSettingsScreen::loaded(bool&
 
 void PrinterSettingsScreen::setPage(ui::SettingsPage* page)
 {
+    // Every change and every test page builds the page anew under the user's hand: the keys go
+    // on to the control of the same name in the new build, where Qt would hand them on to the
+    // sidebar and the next Space would leave the page. A control that cannot take them yet (the
+    // test button while the page prints) gets them once a later build enables it; meanwhile the
+    // screen itself holds them.
+    const QWidget* focus = QApplication::focusWidget();
+    if (m_page && focus && m_page->isAncestorOf(focus))
+        m_keysFor = focus->objectName();
+    else if (focus != this)
+        m_keysFor.clear();
+    const QSize size = m_page ? m_page->size() : QSize();
     if (m_page) {
         // Out of the tree at once, deleted later: the click that asked for it may still run in it.
         ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = page;
     layout()->addWidget(page);
+    if (m_keysFor.isEmpty())
+        return;
+    // At the old page's size the new one builds its sections now, and the control is there.
+    if (size.isValid())
+        page->resize(size);
+    page->show();
+    QWidget* again = page->findChild<QWidget*>(m_keysFor);
+    if (again && again->isEnabled() && again->focusPolicy() != Qt::NoFocus) {
+        again->setFocus(Qt::OtherFocusReason);
+        m_keysFor.clear();
+    } else if (again) {
+        setFocus(Qt::OtherFocusReason);
+    } else {
+        m_keysFor.clear();
+        ui::givePageTheKeys(*page);
+    }
 }
 
 void PrinterSettingsScreen::showFrame(bool failed)

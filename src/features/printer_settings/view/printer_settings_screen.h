@@ -72,6 +72,9 @@ private:
     bool m_busy = false;
     bool m_fallbackShown = false;
     QString m_selectedId;
+    // The control that had the keys when the page was last built anew, while the new build
+    // cannot take them yet (the test button while its page prints); empty when none waits.
+    QString m_keysFor;
 };
 
 // Registers the page for the route "/settings/printer".

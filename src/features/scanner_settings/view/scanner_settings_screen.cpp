@@ -13,6 +13,7 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 #include "ui/styled_label.h"
@@ -102,6 +103,10 @@ void ScannerSettingsScreen::rebuild()
     const std::optional<ScanRecord> record = m_test->current();
     const AppLocalizations l = ui::catalogueOf(this);
 
+    // Every scan and every change builds the page anew under the user's hand; keys that fell to
+    // the sidebar would be out of this page's listener, and the next scan's Enter would open the
+    // sidebar's first entry.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -133,6 +138,7 @@ void ScannerSettingsScreen::rebuild()
             .storageKey = QStringLiteral("scanner-settings") },
         this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 void ScannerSettingsScreen::save(const scanner::ScannerSettings& next)

@@ -12,6 +12,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
 #include "ui/settings/info_row.h"
 #include "ui/settings/settings_page.h"
 
@@ -116,6 +117,8 @@ void PaymentForm::setCredit(bool on)
 void PaymentForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A switch turned or a pill picked builds the page anew: the keys stay on that control.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -128,6 +131,7 @@ void PaymentForm::rebuild()
             .storageKey = QStringLiteral("payment-settings") },
         this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 std::vector<QWidget*> PaymentForm::sections(QWidget& parent)

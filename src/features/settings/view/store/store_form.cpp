@@ -24,6 +24,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/text_field.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
@@ -357,7 +358,16 @@ void StoreForm::refillRounding()
 {
     if (!m_roundingBody)
         return;
+    // A pill picked or a switch turned with Space makes the card's controls again: the keys stay
+    // on that control, where Qt would hand them on to the next card.
+    const ui::KeysAcrossRebuild keys(*m_roundingBody, m_roundingBody);
     clearChildren(m_roundingBody);
+    fillRounding();
+    keys.handOn(*m_roundingBody);
+}
+
+void StoreForm::fillRounding()
+{
     const AppLocalizations l = ui::catalogueOf(this);
     QLayout* column = m_roundingBody->layout();
     const QString currency = m_s.primaryCurrencyCode;
@@ -393,7 +403,16 @@ void StoreForm::refillService()
 {
     if (!m_serviceBody)
         return;
+    // A pill picked or a switch turned with Space makes the card's controls again: the keys stay
+    // on that control, where Qt would hand them on to the next card.
+    const ui::KeysAcrossRebuild keys(*m_serviceBody, m_serviceBody);
     clearChildren(m_serviceBody);
+    fillService();
+    keys.handOn(*m_serviceBody);
+}
+
+void StoreForm::fillService()
+{
     m_serviceRateField = nullptr;
     m_serviceAmountField = nullptr;
     m_serviceExample = nullptr;

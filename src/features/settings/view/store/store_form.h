@@ -64,6 +64,9 @@ private:
         QWidget& parent);
     void refillRounding();
     void refillService();
+    // The controls of the rounding and the service fee cards, into their emptied bodies.
+    void fillRounding();
+    void fillService();
     void refreshPrefixHint();
     void refreshServiceExample();
     bool validate();

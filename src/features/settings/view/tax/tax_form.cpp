@@ -13,6 +13,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/text_field.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 #include "ui/staff/staff_widgets.h"
@@ -91,6 +92,8 @@ void TaxForm::setInclusive(bool inclusive)
 void TaxForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A switch turned or a pill picked builds the page anew: the keys stay on that control.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -103,6 +106,7 @@ void TaxForm::rebuild()
             .storageKey = QStringLiteral("tax-settings") },
         this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 std::vector<QWidget*> TaxForm::sections(QWidget& parent)
