@@ -163,6 +163,11 @@ const std::vector<TillFont>& tillFonts()
 
 struct Warmed {
     QSet<QString> keys;
+    // Fonts whose own face is set up, the faces their sample falls back to still to come.
+    QSet<QString> halfway;
+    // What the last step took: a slice starts no step that would take it past its time, as one
+    // font's first match can take a few milliseconds, and longer on a busy machine.
+    int64_t lastStepNs = 0;
     // How far the till's fonts are set up, by the till theme's families (one order a script):
     // the next step, and the font of the step under way.
     struct TillProgress {
@@ -181,6 +186,23 @@ Warmed& warmed()
     return state;
 }
 
+// Whether a slice of `budget` that has run `elapsed` has room for one more step like the last.
+bool roomForAStep(const QElapsedTimer& elapsed, std::chrono::microseconds budget, bool any)
+{
+    if (!any)
+        return true;
+    const int64_t ran = elapsed.nsecsElapsed();
+    return ran + warmed().lastStepNs < std::chrono::nanoseconds(budget).count();
+}
+
+// Runs one step of the warm-up and notes what it took.
+template <typename Step> void timedStep(const QElapsedTimer& elapsed, Step&& step)
+{
+    const int64_t before = elapsed.nsecsElapsed();
+    step();
+    warmed().lastStepNs = elapsed.nsecsElapsed() - before;
+}
+
 } // namespace
 
 bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, FontWarmUp which)
@@ -193,13 +215,20 @@ bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, 
         const QString key = font.key();
         if (done.keys.contains(key))
             continue;
-        if (any && elapsed.nsecsElapsed() / 1000 >= budget.count())
+        // Two steps a font: its own face, then the faces its sample falls back to.
+        if (!done.halfway.contains(key)) {
+            if (!roomForAStep(elapsed, budget, any))
+                return true;
+            timedStep(elapsed, [&] { QFontMetricsF(font).height(); });
+            done.halfway.insert(key);
+            done.fonts.push_back(font);
+            any = true;
+        }
+        if (!roomForAStep(elapsed, budget, any))
             return true;
-        QFontMetricsF metrics(font);
-        metrics.height();
-        metrics.horizontalAdvance(kSample);
+        timedStep(elapsed, [&] { QFontMetricsF(font).horizontalAdvance(kSample); });
+        done.halfway.remove(key);
         done.keys.insert(key);
-        done.fonts.push_back(font);
         any = true;
     }
     return false;
@@ -225,8 +254,9 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
     QImage canvas;
     bool any = false;
     while (progress.next < steps) {
-        if (any && elapsed.nsecsElapsed() / 1000 >= budget.count())
+        if (!roomForAStep(elapsed, budget, any))
             return true;
+        const int64_t before = elapsed.nsecsElapsed();
         const size_t index = progress.next / (1 + parts);
         const size_t part = progress.next % (1 + parts);
         if (progress.fontIndex != index) {
@@ -251,6 +281,7 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
             const double quarter = double((part - 1) % kQuarters) / kQuarters;
             painter.drawText(QPointF(quarter, 32), pieces[(part - 1) / kQuarters]);
         }
+        done.lastStepNs = elapsed.nsecsElapsed() - before;
         ++progress.next;
         any = true;
     }
