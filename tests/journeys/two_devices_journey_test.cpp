@@ -7,6 +7,7 @@
 #include "data/cloud/server_url.h"
 #include "support/event_loop.h"
 #include "support/loopback_cloud.h"
+#include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
 
 #include <QFileInfo>
@@ -200,12 +201,13 @@ TEST_F(TwoDevices, ASaleOnTheTillShowsOnTheOfficesOpenReceiptsAndItsStock)
     const qlonglong stockOnTill = stock(kTea);
     ASSERT_NO_FATAL_FAILURE(syncNow());
 
-    // The office's first pull after its start fails once: its receipts are open before the sale
+    // The office's first pulls after its start fail: its receipts are open before the sale
     // comes, and the list takes it in when the sync tries again.
-    cloud.fault(test::LoopbackCloud::Fault::badGateway, QByteArrayLiteral("/api/v1/sync/pull"), 1);
+    cloud.fault(test::LoopbackCloud::Fault::badGateway, QByteArrayLiteral("/api/v1/sync/pull"), 2);
     ASSERT_NO_FATAL_FAILURE(back(Device::office));
     go(QStringLiteral("/orders"));
     ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), 0) << "the sale has not come yet";
     EXPECT_NE(findRowText(invoice, 60000), nullptr) << "the office's open receipts show the till's sale";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ?"), { orderId }).toLongLong(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT total_minor FROM orders WHERE id = ?"), { orderId }).toLongLong(),
@@ -420,7 +422,21 @@ TEST_F(TwoDevices, ADebtRunUpAtTheTillAndPartlyPaidInTheOfficeStandsTheSameOnBot
     ASSERT_GT(left, 0);
     ASSERT_NO_FATAL_FAILURE(syncNow());
 
+    // The till's first pulls fail: her page is open there before the payment comes.
+    cloud.fault(test::LoopbackCloud::Fault::badGateway, QByteArrayLiteral("/api/v1/sync/pull"), 2);
     ASSERT_NO_FATAL_FAILURE(back(Device::till));
+    go(QStringLiteral("/customers/") + sara);
+    ASSERT_TRUE(reach(QStringLiteral("/customers/") + sara));
+    ASSERT_NE(find(QStringLiteral("balance-IQD")), nullptr);
+    EXPECT_EQ(balance(sara), debt) << "the payment has not come yet";
+    const QString owed = QStringLiteral("%L1").arg(left);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* shown = find<ui::MoneyText>(QStringLiteral("balance-IQD"), 0);
+            return shown && shown->firstText().contains(owed);
+        },
+        60000))
+        << "her open page shows " << owed.toStdString() << " as the payment comes";
     ASSERT_TRUE(synced());
     EXPECT_EQ(balance(sara), left) << "the till shows what she still owes";
     EXPECT_EQ(cloud.books().debtMinor(sara), left) << "and so does the cloud";
