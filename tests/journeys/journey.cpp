@@ -160,9 +160,15 @@ bool readScalar(const QString& path, const QString& sql, const QVariantList& arg
 Journey::Journey()
 {
     EXPECT_TRUE(m_home.isValid());
-    const QDir home(m_home.path());
     for (const char* name : kEnvironment)
         m_savedEnvironment.emplace_back(name, qgetenv(name));
+    useHome(m_home.path());
+}
+
+void Journey::useHome(const QString& path)
+{
+    ASSERT_FALSE(m_program) << "the program runs on its folder";
+    const QDir home(path);
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());

@@ -56,6 +56,10 @@ protected:
     // Closes the window as the user does and starts the program again on the same folder.
     void restart(std::vector<state::Override> outside = {});
     void stop();
+    // Points the program's next start at another data folder, as a second device of the shop
+    // keeps its own (the program must be stopped); the journey's own folder is home().
+    void useHome(const QString& path);
+    QString home() const { return m_home.path(); }
 
     QWidget& window() const;
     state::ProviderContainer& container() const;

@@ -240,6 +240,11 @@ PeerAnswer LoopbackCloud::pull(const PeerRequest& request)
             Json reference = Json::object();
             reference["store"] = Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() },
                 { "primaryCurrencyCode", "IQD" } };
+            // The currency catalogue as the service keeps it, with the shop's one currency.
+            reference["currencies"] = Json::array(
+                { Json { { "code", "IQD" }, { "symbol", "د.ع" }, { "minorUnits", 0 }, { "roundingStepMinor", 250 } } });
+            reference["storeCurrencies"] = Json::array({ Json {
+                { "currencyCode", "IQD" }, { "isPrimary", true }, { "displayOrder", 0 }, { "isActive", true } } });
             Json owner { { "userId", account.userId.toStdString() }, { "name", account.userName.toStdString() },
                 { "roleKey", "OWNER" } };
             // The owner's PIN as a device last sent it, as the service keeps it for every device.
@@ -303,8 +308,11 @@ PeerAnswer LoopbackCloud::registered(const Account& account, const Shop& shop)
     const QByteArray secret = "secret-" + QByteArray::number(static_cast<qulonglong>(m_devices.size() + 1));
     m_devices[secret] = { shop, account };
     Json body = Json::object();
+    // Every device of a shop gets a code of its own, the first "K7", which its invoice numbers
+    // carry, and a till of its own, on which its drawer's shifts run.
     body["device"] = Json { { "id", "dev-" + secret.toStdString() }, { "secret", secret.toStdString() },
-        { "code", "K7" }, { "profile", "owner" } };
+        { "code", "K" + std::to_string(m_devices.size() + 6) },
+        { "terminalId", "till-" + std::to_string(m_devices.size()) }, { "profile", "owner" } };
     body["store"] = Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() } };
     body["user"] = Json { { "id", account.userId.toStdString() }, { "name", account.userName.toStdString() },
         { "roleKey", "OWNER" } };

@@ -90,7 +90,8 @@ public:
     const std::vector<Account>& accounts() const { return m_accounts; }
     // The last sign-up body as it arrived.
     const std::optional<Json>& lastSignUp() const { return m_lastSignUp; }
-    // The first pull of a newly registered device brings the shop with its owner as a member.
+    // The first pull of a newly registered device brings the shop with its currency and its owner
+    // as a member.
     void sendReference(bool send = true) { m_sendReference = send; }
 
     // Pictures: POST and DELETE "/api/v1/products/{id}/image" for a product pushed as
