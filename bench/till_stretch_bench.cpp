@@ -81,7 +81,8 @@ using bench::percentile;
 // With TARLEX_BENCH_PERF_CTL naming the control fifo of `perf record --control=fifo:...` (started
 // with --delay=-1), samples are taken only from the cashier's unlock to the end of the till's
 // first second, so that a profile shows the till's first frames alone; with
-// TARLEX_BENCH_PERF_STEP=start, from the composition's start to its first screen.
+// TARLEX_BENCH_PERF_STEP=start, from the composition's start to its first screen; with
+// TARLEX_BENCH_PERF_STEP=settings, the settings screen's first open.
 void perfControl(const char* command, const char* step = "till")
 {
     const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
@@ -90,6 +91,14 @@ void perfControl(const char* command, const char* step = "till")
         return;
     if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
         std::fprintf(fifo, "%s\n", command);
+        std::fclose(fifo);
+    }
+    // perf takes the command a while later: with its ack fifo (--control=fifo:ctl,ack) the step
+    // waits for it.
+    const QByteArray ack = qgetenv("TARLEX_BENCH_PERF_ACK");
+    if (std::FILE* fifo = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
+        char line[16];
+        std::fgets(line, sizeof line, fifo);
         std::fclose(fifo);
     }
 }
@@ -795,6 +804,7 @@ void runKind(
             // The settings screen, first opened from the products screen as the owner's sidebar would.
             runFor(500);
             g_app->takeLongest();
+            perfControl("enable", "settings");
             QTimer::singleShot(0, &window, [&] { app->router().go(QStringLiteral("/settings")); });
             runUntil(
                 [&] {
@@ -803,6 +813,7 @@ void runKind(
                 },
                 "the settings screen");
             runFor(300);
+            perfControl("disable", "settings");
             note("the settings screen's first open, 0.3 s");
             runFor(2000);
             note("settings screen open, 2 s");
