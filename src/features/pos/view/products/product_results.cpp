@@ -553,6 +553,7 @@ void ProductResults::paintEvent(QPaintEvent* event)
     m_frame.fonts = tileFontsOf(m_frame);
     m_frameRegion = event->region();
     m_frameWhole = 0;
+    m_frameOwedWhole = false;
     {
         QPainter painter(viewport());
         // Painted into the window's backing store (not a grab of the widget): a frame on screen.
@@ -579,6 +580,14 @@ void ProductResults::paintEvent(QPaintEvent* event)
     m_mostPainted = std::max(m_mostPainted, painted);
 }
 
+// The whole pixels within a cell, a pixel inside its edge.
+QRect ProductResults::innerRect(const QRectF& cell)
+{
+    const QRectF inside = cell.adjusted(1, 1, -1, -1);
+    return QRect(QPoint(int(std::ceil(inside.left())), int(std::ceil(inside.top()))),
+        QPoint(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1));
+}
+
 // Queued, so that the input waiting comes before the rest of the cells. By index, where the
 // cells are now: a scroll in between moved their bare surfaces with the grid.
 void ProductResults::paintOwedCells()
@@ -586,7 +595,9 @@ void ProductResults::paintOwedCells()
     QRegion rest;
     const QRect shown = viewport()->rect();
     for (auto it = m_deferred.begin(); it != m_deferred.end();) {
-        const QRect cell = cellRect(*it).toAlignedRect();
+        // Its inside only: the rim a bare cell shows is the one its whole paint draws, and the
+        // neighbours, whose edges the cell's outer pixels may share, are left alone.
+        const QRect cell = innerRect(cellRect(*it));
         // Scrolled out of view (or gone with a new search): painted whole when it comes back, as
         // any cell.
         if (*it >= resultCount() || !cell.intersects(shown)) {
@@ -602,13 +613,25 @@ void ProductResults::paintOwedCells()
 
 ProductResults::CellPaint ProductResults::cellPaint(int64_t index, const QRectF& cell) const
 {
+    // Any pixel of the cell in the region is painted; the region of a neighbour's owed paint
+    // (inside its edge, see paintOwedCells) never reaches it.
     if (!m_frameRegion.intersects(cell.toAlignedRect()))
         return CellPaint::none;
-    // At least one cell whole a frame, so that every cell is painted whole in the end.
-    if (!m_frameClock.isValid() || m_frameWhole == 0
-        || std::chrono::nanoseconds(m_frameClock.nsecsElapsed()) < m_wholeCellsWithin) {
+    // A grab paints every cell whole and leaves what the screen owes as it was.
+    if (!m_frameClock.isValid()) {
         ++m_frameWhole;
-        m_deferred.remove(index);
+        return CellPaint::whole;
+    }
+    const bool owed = m_deferred.contains(index);
+    const bool inTime = std::chrono::nanoseconds(m_frameClock.nsecsElapsed()) < m_wholeCellsWithin;
+    // Past the time, still one cell whole a frame, and one owed cell whole a frame, so that every
+    // owed cell is painted whole in the end.
+    if (inTime || m_frameWhole == 0 || (owed && !m_frameOwedWhole)) {
+        ++m_frameWhole;
+        if (owed) {
+            m_frameOwedWhole = true;
+            m_deferred.remove(index);
+        }
         return CellPaint::whole;
     }
     m_deferred.insert(index);

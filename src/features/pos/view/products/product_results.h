@@ -152,6 +152,7 @@ private:
     void followView();
     void reveal(int marked);
     void paintOwedCells();
+    static QRect innerRect(const QRectF& cell);
     void paintMoreHint(QPainter& painter) const;
     void paintRises(QPainter& painter, int64_t first, int64_t count) const;
     TilePaintContext contextNow(const AppLocalizations& texts) const;
@@ -195,6 +196,7 @@ private:
     // widgets' (the cart, the header).
     std::chrono::nanoseconds m_wholeCellsWithin = std::chrono::milliseconds(6);
     mutable int m_frameWhole = 0;
+    mutable bool m_frameOwedWhole = false;
     FrameCells m_lastFrameCells {};
     // The cells shown bare, by index, as a scroll before the next frame moves them.
     mutable QSet<int64_t> m_deferred {};

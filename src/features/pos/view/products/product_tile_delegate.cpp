@@ -38,17 +38,16 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&, 
         = m_results.fillFade().shown(id, tileColorsOf(context.theme->palette(), data.tint, data.inCartMilli > 0));
     // Cards dip while pressed; rows stay put.
     const double scale = context.row ? 1 : m_results.tapMotion().scale(id);
-    if (how == ProductResults::CellPaint::surface) {
-        paintTileSurfaceOnly(*painter, cell, data, context);
-        return;
-    }
     if (scale != 1) {
         painter->save();
         painter->translate(cell.center());
         painter->scale(scale, scale);
         painter->translate(-cell.center());
     }
-    paintTileCell(*painter, cell, data, context);
+    if (how == ProductResults::CellPaint::surface)
+        paintTileSurfaceOnly(*painter, cell, data, context);
+    else
+        paintTileCell(*painter, cell, data, context);
     if (scale != 1)
         painter->restore();
 }

@@ -331,9 +331,9 @@ TileParts tilePartsOf(const QRectF& cell, const TileCell& d, const TilePaintCont
 }
 
 // The card's or row's surface: its fill and border, and the press tint.
-void paintTileSurface(QPainter& painter, const QRectF& cell, const TileCell& d, const TileParts& t)
+void paintTileSurface(QPainter& painter, const QRectF& cell, const TileCell& d, const ui::TarlexPalette& p)
 {
-    const TileColors colors = d.colors.value_or(tileColorsOf(t.p, d.tint, t.inCart));
+    const TileColors colors = d.colors.value_or(tileColorsOf(p, d.tint, d.inCartMilli > 0));
     const QRectF shape = cell.adjusted(
         colors.borderWidth / 2, colors.borderWidth / 2, -colors.borderWidth / 2, -colors.borderWidth / 2);
     painter.setPen(colors.border.alpha() == 0 ? QPen(Qt::NoPen) : QPen(colors.border, colors.borderWidth));
@@ -342,7 +342,7 @@ void paintTileSurface(QPainter& painter, const QRectF& cell, const TileCell& d, 
     if (d.pressed) {
         QPainterPath path;
         path.addRoundedRect(shape, 12, 12);
-        painter.fillPath(path, colors.press.value_or(ui::withAlpha(t.p.foreground, 0.08)));
+        painter.fillPath(path, colors.press.value_or(ui::withAlpha(p.foreground, 0.08)));
     }
 }
 
@@ -547,7 +547,7 @@ void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setLayoutDirection(c.direction);
-    paintTileSurface(painter, cell, d, t);
+    paintTileSurface(painter, cell, d, t.p);
     if (c.row)
         paintRowBody(painter, cell, d, c, t);
     else
@@ -560,16 +560,9 @@ void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, con
 
 void paintTileSurfaceOnly(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
 {
-    if (!c.fonts) {
-        TilePaintContext own = c;
-        own.fonts = tileFontsOf(c);
-        paintTileSurfaceOnly(painter, cell, d, own);
-        return;
-    }
-    const TileParts t = tilePartsOf(cell, d, c);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintTileSurface(painter, cell, d, t);
+    paintTileSurface(painter, cell, d, c.theme->palette());
     paintMarkedRing(painter, cell, d, c);
     painter.restore();
 }
