@@ -206,6 +206,44 @@ TEST(LabelSettingsScreen, GeneratingCountsOnlyWrittenCodesAndOffersTheirLabels)
     EXPECT_TRUE(print->picks().index()->at(print->picks().index()->positionOf(QStringLiteral("p-salt"))).hasBarcode());
 }
 
+// While the codes are made and when the count that follows them comes, only the card with the
+// button is made again: a control of another card that holds the focus keeps it.
+TEST(LabelSettingsScreen, TheFocusInAnotherCardOutlastsTheCodesAndTheirCount)
+{
+    SettingsScreenWindow w;
+    w.open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.text(QStringLiteral("label-missing-count")).endsWith(u'1'); }));
+    QWidget* generate = w.newest(QStringLiteral("label-generate"));
+    ASSERT_NE(generate, nullptr);
+    // The codes' answer waits for the loop: the keys below come while they are made.
+    QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(generate->width() / 2, generate->height() / 2));
+    ASSERT_TRUE(w.screen->generating());
+    const auto inContentCard = [&](QWidget* widget) {
+        for (QWidget* up = widget; up; up = up->parentWidget()) {
+            if (up->objectName() == QStringLiteral("label-content-card"))
+                return true;
+        }
+        return false;
+    };
+    // Back from the card with the button to the one before it, the names' language.
+    for (int i = 0; i < 40 && !inContentCard(QApplication::focusWidget()); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    ASSERT_TRUE(inContentCard(focused));
+    ASSERT_TRUE(w.screen->generating());
+
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w.screen->generating(); }));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return w.text(QStringLiteral("label-missing-count")) == QStringLiteral("All items have a barcode"); }));
+    w.settle();
+    EXPECT_EQ(w.notice(), QStringLiteral("1 barcodes created"));
+    EXPECT_NE(w.newest(QStringLiteral("label-generate-print")), nullptr);
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), focused.data());
+}
+
 TEST(LabelSettingsScreen, DensityIsStoredOnReleaseAndEveryOtherControlAtOnce)
 {
     SettingsScreenWindow w;

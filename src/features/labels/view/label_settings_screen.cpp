@@ -67,6 +67,20 @@ QWidget* column(QWidget* parent, QVBoxLayout*& layout)
     return body;
 }
 
+// Puts `card` in `slot` in place of the card there; a slot gone takes the card with it.
+void fillSlot(QWidget* slot, QWidget* card)
+{
+    if (!slot) {
+        delete card;
+        return;
+    }
+    QLayout* layout = slot->layout();
+    ui::clearLayout(*layout);
+    card->setParent(slot);
+    layout->addWidget(card);
+    card->show();
+}
+
 QLabel* heading(const QString& text, QWidget* parent)
 {
     return ui::plainTextLabel(text, ui::themeOf(parent).text().titleSmall, parent);
@@ -97,7 +111,11 @@ LabelSettingsScreen::LabelSettingsScreen(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(labelSettingsProvider);
     m_subscriber->watch(printerStoreProvider);
-    m_subscriber->watch(labelMissingCountProvider);
+    // A new count (after every product write, the screen's own codes too) touches its own card
+    // only: the other cards keep their widgets, and the focus one of them holds.
+    m_countSubscriber = new ui::ProviderSubscriber(
+        container, [this] { fillMissingCard(); }, this);
+    m_countSubscriber->watch(labelMissingCountProvider);
     refresh();
     // Once the first frame is up.
     QTimer::singleShot(0, this, [this] { reconcile(); });
@@ -198,8 +216,6 @@ void LabelSettingsScreen::fillCards()
         return;
     const LabelSettings settings = stored.value();
     const std::optional<LabelTexts> texts = labelTextsFor(settings, m_container.read(printerStoreProvider));
-    const state::AsyncValue<int64_t> missing = m_container.read(labelMissingCountProvider);
-    const int64_t missingCount = missing.hasValue() ? missing.value() : 0;
 
     // The preview and the size fields live across rebuilds: the one keeps its render loop,
     // the other its texts. While a size field is typed in, its card stays as it is (taking the
@@ -214,29 +230,26 @@ void LabelSettingsScreen::fillCards()
         m_sizeFields->setParent(this);
         m_sizeFields->hide();
     }
-    const auto fill = [](QWidget* slot, QWidget* card) {
-        if (!slot) {
-            delete card;
-            return;
-        }
-        QLayout* layout = slot->layout();
-        ui::clearLayout(*layout);
-        card->setParent(slot);
-        layout->addWidget(card);
-        card->show();
-    };
     const LabelSave saver = [this](std::function<LabelSettings(LabelSettings)> change) { save(std::move(change)); };
-    fill(m_slots[0], previewCard(settings, texts, m_slots[0]));
-    fill(m_slots[1], printerCard(settings, m_slots[1]));
+    fillSlot(m_slots[0], previewCard(settings, texts, m_slots[0]));
+    fillSlot(m_slots[1], printerCard(settings, m_slots[1]));
     if (typing)
         m_sizeFields->setSettings(settings);
     else
-        fill(m_slots[2], sizeCard(settings, m_slots[2]));
-    fill(m_slots[3], makeLabelDesignCard(settings, saver, m_slots[3]));
-    fill(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
-    fill(m_slots[5], contentCard(settings, m_slots[5]));
-    fill(m_slots[6], missingCard(missingCount, m_slots[6]));
+        fillSlot(m_slots[2], sizeCard(settings, m_slots[2]));
+    fillSlot(m_slots[3], makeLabelDesignCard(settings, saver, m_slots[3]));
+    fillSlot(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
+    fillSlot(m_slots[5], contentCard(settings, m_slots[5]));
+    fillMissingCard();
     keys.handOn(*this);
+}
+
+void LabelSettingsScreen::fillMissingCard()
+{
+    if (m_phase != Phase::content || m_slots.size() != 7)
+        return;
+    const state::AsyncValue<int64_t> missing = m_container.read(labelMissingCountProvider);
+    fillSlot(m_slots[6], missingCard(missing.hasValue() ? missing.value() : 0, m_slots[6]));
 }
 
 void LabelSettingsScreen::save(std::function<LabelSettings(LabelSettings)> change)
@@ -525,7 +538,9 @@ void LabelSettingsScreen::generate()
     if (m_generating)
         return;
     m_generating = true;
-    fillCards();
+    // Only the card with the button changes while the codes are made and when they are done:
+    // making every card again held the window for more than a frame each time.
+    fillMissingCard();
     QPointer<LabelSettingsScreen> self(this);
     // On a worker: a large catalogue's codes take seconds to draw and write.
     generateMissingBarcodesOnWorker(
@@ -534,20 +549,21 @@ void LabelSettingsScreen::generate()
             if (!self)
                 return;
             self->m_generatedIds.clear();
-            for (const auto& [id, code] : outcome.created)
-                self->m_generatedIds.push_back(id);
+            self->m_generatedIds.reserve(outcome.created.size());
+            for (auto& [id, code] : outcome.created)
+                self->m_generatedIds.push_back(std::move(id));
             self->m_container.invalidate(labelProductsProvider);
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
                 ui::NoticeKind::success);
             self->m_generating = false;
-            self->fillCards();
+            self->fillMissingCard();
         },
         [self](std::exception_ptr) {
             if (!self)
                 return;
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
             self->m_generating = false;
-            self->fillCards();
+            self->fillMissingCard();
         });
 }
 

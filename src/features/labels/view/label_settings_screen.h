@@ -53,6 +53,7 @@ private:
     void showState(Phase phase);
     void buildPage();
     void fillCards();
+    void fillMissingCard();
     void save(std::function<LabelSettings(LabelSettings)> change);
     QWidget* previewCard(const LabelSettings& settings, const std::optional<LabelTexts>& texts, QWidget* parent);
     QWidget* printerCard(const LabelSettings& settings, QWidget* parent);
@@ -67,6 +68,7 @@ private:
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
     ui::ProviderSubscriber* m_subscriber = nullptr;
+    ui::ProviderSubscriber* m_countSubscriber = nullptr;
     Phase m_phase = Phase::none;
     QPointer<QWidget> m_page;
     std::vector<QPointer<QWidget>> m_slots;
