@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
@@ -487,6 +488,65 @@ TEST_F(ScreenLook, QtsFileDialogShowsWholeRightToLeft)
     }
     key(Qt::Key_Escape);
     EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+}
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+class BackupLook : public journey::Journey {
+protected:
+    // The shop's backup saved through the save dialog into the user's folder, as `name`.
+    QString saveTheBackup(const QString& name)
+    {
+        go(QStringLiteral("/settings/backup"));
+        EXPECT_TRUE(reach(QStringLiteral("/settings/backup")));
+        click(QStringLiteral("backup-save"));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog", 30000);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return {};
+        test::drainEvents();
+        const QString path = QDir(QDir::homePath()).filePath(name);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(path, 5);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil([&] { return QFileInfo::exists(path); }, 10000))
+            << "no file at " << path.toStdString();
+        return path;
+    }
+};
+
+// A backup restored from its file in Arabic: the restore sheet's Cancel and Restore stand whole
+// inside the sheet's body. The sheet was shorter than its content, which scrolled, and cut the
+// buttons at its bottom.
+TEST_F(BackupLook, TheRestoreSheetShowsItsButtonsWhole)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Al Nour"), QStringLiteral("Sara"), QStringLiteral("4826"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = saveTheBackup(QStringLiteral("nour.tarlex"));
+    ASSERT_FALSE(path.isEmpty());
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    click(QStringLiteral("backup-choose-file"));
+    const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+    ASSERT_NE(dialog, nullptr);
+    test::drainEvents();
+    type(path, 5);
+    key(Qt::Key_Return);
+    QWidget* cancel = find(QStringLiteral("restore-cancel"), 10000);
+    QWidget* confirm = find(QStringLiteral("restore-confirm"), 10000);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    QTest::qWait(600);
+    test::drainEvents();
+    for (QWidget* button : { cancel, confirm }) {
+        // What the sheet and its scrolled body leave of the button to be seen.
+        const QRect seen = button->visibleRegion().boundingRect();
+        EXPECT_EQ(seen, button->rect()) << button->objectName().toStdString() << " shows " << seen.height() << " of "
+                                        << button->height() << " rows";
+    }
 }
 
 } // namespace screen_look_journey_test
