@@ -222,6 +222,11 @@ void TarlexStyle::drawControl(
             copy.palette.setColor(QPalette::Inactive, QPalette::ButtonText, colors.content);
             copy.palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors.content);
             copy.state &= ~State_HasFocus;
+            if (copy.direction == Qt::RightToLeft && !copy.icon.isNull() && !copy.text.isEmpty()
+                && !(copy.features & QStyleOptionButton::HasMenu)) {
+                drawRightToLeftIconLabel(copy, *painter, widget);
+                return;
+            }
             QProxyStyle::drawControl(element, &copy, painter, widget);
             return;
         }
@@ -490,6 +495,38 @@ bool TarlexStyle::eventFilter(QObject* watched, QEvent* event)
             menu->setMask(roundedMask(menu->size(), kMenuRadius));
     }
     return QProxyStyle::eventFilter(watched, event);
+}
+
+void TarlexStyle::drawRightToLeftIconLabel(
+    const QStyleOptionButton& button, QPainter& painter, const QWidget* widget) const
+{
+    // Qt places the word to the left of the icon but asks for it aligned to the right, which a
+    // right-to-left line reads as its start, the button's far left: the word ran out of the
+    // button there (Open and Cancel of the file dialog). The icon and the word are centred as
+    // one here, the icon on the start side, and the word measured in the face it is drawn in.
+    QRect content = button.rect;
+    if (button.state & (State_On | State_Sunken))
+        content.translate(proxy()->pixelMetric(PM_ButtonShiftHorizontal, &button, widget),
+            proxy()->pixelMetric(PM_ButtonShiftVertical, &button, widget));
+    const QIcon::Mode mode = !(button.state & State_Enabled) ? QIcon::Disabled
+        : (button.state & State_HasFocus)                    ? QIcon::Active
+                                                             : QIcon::Normal;
+    const QIcon::State state = (button.state & State_On) ? QIcon::On : QIcon::Off;
+    const QPixmap pixmap = button.icon.pixmap(button.iconSize, painter.device()->devicePixelRatio(), mode, state);
+    const QSize iconSize = pixmap.deviceIndependentSize().toSize();
+    constexpr int spacing = 4;
+    const QFontMetrics metrics(fontForText(painter.font(), button.text));
+    const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic
+        | (proxy()->styleHint(SH_UnderlineShortcut, &button, widget) ? 0 : Qt::TextHideMnemonic);
+    const int textWidth = std::min(metrics.boundingRect(content, flags, button.text).width(),
+        std::max(0, content.width() - iconSize.width() - spacing));
+    const int left = content.x() + (content.width() - (textWidth + spacing + iconSize.width())) / 2;
+    const QRect iconRect(left + textWidth + spacing, content.y() + (content.height() - iconSize.height()) / 2,
+        iconSize.width(), iconSize.height());
+    painter.drawPixmap(iconRect, pixmap);
+    const QRect textRect(left, content.y(), textWidth, content.height());
+    proxy()->drawItemText(&painter, textRect, flags | Qt::AlignLeft | Qt::AlignAbsolute, button.palette,
+        button.state & State_Enabled, button.text, QPalette::ButtonText);
 }
 
 void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,

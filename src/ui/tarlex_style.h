@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QApplication;
+class QStyleOptionButton;
 
 namespace tarlex::ui {
 
@@ -48,6 +49,10 @@ public:
 protected:
     // Cuts a menu's window to its rounded shape whenever it is sized.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A push button's icon and text right to left, the icon on the start (right) side.
+    void drawRightToLeftIconLabel(const QStyleOptionButton& button, QPainter& painter, const QWidget* widget) const;
 };
 
 // Makes TarlexStyle the application's style (the application owns it).

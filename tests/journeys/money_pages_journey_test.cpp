@@ -5,6 +5,7 @@
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -162,6 +163,14 @@ TEST_F(MoneyPages, TheDiscountSwitchRowWithTheKeysShowsTheRing)
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
         << "the switch row has the keys and shows no ring";
+    // The row stands first in the sheet's scrolled body: its ring is shown whole there, its top
+    // not cut off by the body's edge.
+    auto* body = find<QAbstractScrollArea>(QStringLiteral("sheet-scroll"));
+    ASSERT_NE(body, nullptr);
+    const QRect ringAt(ring->mapToGlobal(QPoint(0, 0)), ring->size());
+    const QRect shown(body->viewport()->mapToGlobal(QPoint(0, 0)), body->viewport()->size());
+    EXPECT_TRUE(shown.contains(ringAt)) << "the ring from " << ringAt.top() << " to " << ringAt.bottom()
+                                        << ", the body shows from " << shown.top() << " to " << shown.bottom();
     // Space turns the right off and on again: the ring stays on the row.
     key(Qt::Key_Space);
     key(Qt::Key_Space);

@@ -10,13 +10,17 @@
 #include "ui/customers/segmented_choice.h"
 #include "ui/settings/settings_group.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -379,6 +383,169 @@ TEST_F(ScreenLook, QtsFileDialogsSayTheProgramsWordsOnWholeButtons)
         }
         key(Qt::Key_Escape);
         EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    }
+}
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+// Qt's file dialogs as the backup's save, the reports' export and the backup's import open
+// them: in the user's own folder, not in whatever folder the program was started from, and the
+// file type named in the program's language. The export's type read "CSV document" in German.
+TEST_F(ScreenLook, QtsFileDialogsOpenInTheUsersFolderAndNameTheTypeInItsLanguage)
+{
+    startTheRestaurant(QStringLiteral("de"));
+    const struct {
+        const char* page;
+        const char* opener;
+        const char* type;
+    } cases[] = {
+        { "/settings/backup", "backup-save", "TARLEX (*.tarlex)" },
+        { "/reports", "report-export", "CSV (*.csv)" },
+        { "/settings/backup", "backup-import", "TARLEX (*.tarlex *.zip)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        go(QString::fromLatin1(c.page));
+        ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+        click(QString::fromLatin1(c.opener));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        test::drainEvents();
+        auto* files = qobject_cast<QFileDialog*>(dialog.data());
+        ASSERT_NE(files, nullptr);
+        const QString folder = files->directory().absolutePath();
+        EXPECT_TRUE(folder == QDir::homePath() || folder.startsWith(QDir::homePath() + QLatin1Char('/')))
+            << folder.toStdString() << " is not the user's folder " << QDir::homePath().toStdString();
+        EXPECT_EQ(files->nameFilters(), QStringList { QString::fromLatin1(c.type) });
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    }
+}
+
+// How many columns stay free of ink at the left and the right of what a button draws inside its
+// frame.
+std::pair<int, int> inkGaps(QWidget& button)
+{
+    const QImage image = button.grab().toImage();
+    const int scale = std::max(1, image.width() / std::max(1, button.width()));
+    const QColor background = image.pixelColor(image.width() / 2, 4 * scale);
+    const auto inked = [&](int x) {
+        for (int y = 5 * scale; y < image.height() - 5 * scale; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 90)
+                return true;
+        }
+        return false;
+    };
+    int first = 3 * scale;
+    while (first < image.width() && !inked(first))
+        ++first;
+    int last = image.width() - 1 - 3 * scale;
+    while (last > first && !inked(last))
+        --last;
+    return { first / scale, (image.width() - 1 - last) / scale };
+}
+
+// The backup's import dialog in Arabic, right to left: each button holds its icon and its
+// whole word inside the dialog, and the side panel's places show their names whole. The window
+// stood narrower than its content, so "افتح" and "إلغاء" ran out at the left edge.
+TEST_F(ScreenLook, QtsFileDialogShowsWholeRightToLeft)
+{
+    startTheRestaurant(QStringLiteral("ar"));
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    click(QStringLiteral("backup-import"));
+    const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+    ASSERT_NE(dialog, nullptr);
+    test::drainEvents();
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const std::string text = button->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << text << " is narrower than its text";
+        const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(at)) << text << " stands past the dialog's edge";
+        if (button->icon().isNull() || button->text().isEmpty())
+            continue;
+        // The icon and the word stand together in the middle, as far from either side.
+        const auto [left, right] = inkGaps(*button);
+        EXPECT_GE(left, 4) << text << " is drawn over the button's left edge";
+        EXPECT_LE(std::abs(left - right), 6)
+            << text << ": " << left << " free on the left, " << right << " on the right";
+    }
+    for (QAbstractScrollArea* area : dialog->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible() || area->objectName() != QStringLiteral("sidebar"))
+            continue;
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "the side panel's names are cut";
+        const QRect at(area->mapTo(dialog, QPoint(0, 0)), area->size());
+        EXPECT_TRUE(dialog->rect().contains(at)) << "the side panel stands past the dialog's edge";
+    }
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+}
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+class BackupLook : public journey::Journey {
+protected:
+    // The shop's backup saved through the save dialog into the user's folder, as `name`.
+    QString saveTheBackup(const QString& name)
+    {
+        go(QStringLiteral("/settings/backup"));
+        EXPECT_TRUE(reach(QStringLiteral("/settings/backup")));
+        click(QStringLiteral("backup-save"));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog", 30000);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return {};
+        test::drainEvents();
+        const QString path = QDir(QDir::homePath()).filePath(name);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(path, 5);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil([&] { return QFileInfo::exists(path); }, 10000))
+            << "no file at " << path.toStdString();
+        return path;
+    }
+};
+
+// A backup restored from its file in Arabic: the restore sheet's Cancel and Restore stand whole
+// inside the sheet's body. The sheet was shorter than its content, which scrolled, and cut the
+// buttons at its bottom.
+TEST_F(BackupLook, TheRestoreSheetShowsItsButtonsWhole)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Al Nour"), QStringLiteral("Sara"), QStringLiteral("4826"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = saveTheBackup(QStringLiteral("nour.tarlex"));
+    ASSERT_FALSE(path.isEmpty());
+    go(QStringLiteral("/settings/backup"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
+    click(QStringLiteral("backup-choose-file"));
+    const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+    ASSERT_NE(dialog, nullptr);
+    test::drainEvents();
+    type(path, 5);
+    key(Qt::Key_Return);
+    QWidget* cancel = find(QStringLiteral("restore-cancel"), 10000);
+    QWidget* confirm = find(QStringLiteral("restore-confirm"), 10000);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    QTest::qWait(600);
+    test::drainEvents();
+    for (QWidget* button : { cancel, confirm }) {
+        // What the sheet and its scrolled body leave of the button to be seen.
+        const QRect seen = button->visibleRegion().boundingRect();
+        EXPECT_EQ(seen, button->rect()) << button->objectName().toStdString() << " shows " << seen.height() << " of "
+                                        << button->height() << " rows";
     }
 }
 

@@ -299,3 +299,69 @@ TEST(ThemeTransition, OldLookFadesOutOverTheNewTheme)
 } // namespace
 
 } // namespace tarlex_style_test
+
+namespace tarlex_style_test {
+
+namespace {
+
+using namespace tarlex::ui;
+
+// The columns inside a button's frame where `inked` holds for some row, as first and last.
+template <class Inked> std::pair<int, int> columnsWhere(const QImage& image, Inked inked)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 3; x < image.width() - 3; ++x) {
+        for (int y = 4; y < image.height() - 4; ++y) {
+            if (inked(image.pixelColor(x, y))) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return { first, last };
+}
+
+// A button with an icon and a word (the file dialog's Open and Cancel): the two stand together
+// in the middle, the icon on the side the line starts from. Right to left the word was drawn at
+// the button's far left, away from its icon, and ran out of the button there.
+TEST(TarlexStyle, AButtonsIconAndWordStandTogetherInTheMiddleEitherWay)
+{
+    const struct {
+        Qt::LayoutDirection direction;
+        const char* word;
+    } cases[] = { { Qt::LeftToRight, "Open" }, { Qt::RightToLeft, "افتح" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Styled styled(TarlexTheme::light());
+        styled.window->setLayoutDirection(c.direction);
+        auto* button = styled.add(new QPushButton(QString::fromUtf8(c.word)), { 10, 10 });
+        QPixmap square(16, 16);
+        square.fill(Qt::red);
+        button->setIcon(QIcon(square));
+        button->resize(button->sizeHint().width() + 40, 48);
+        const QImage image = styled.render(*button);
+        const QColor background = paletteOf(styled.window.get()).background;
+        const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+        const auto [iconFirst, iconLast] = columnsWhere(image, red);
+        const auto [inkFirst, inkLast] = columnsWhere(image, [&](const QColor& c) {
+            return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                + std::abs(c.blue() - background.blue())
+                > 120;
+        });
+        ASSERT_GE(iconFirst, 0);
+        ASSERT_GE(inkFirst, 0);
+        if (c.direction == Qt::RightToLeft)
+            EXPECT_EQ(iconLast, inkLast) << "the icon stands at the right, where the line starts";
+        else
+            EXPECT_EQ(iconFirst, inkFirst) << "the icon stands at the left, where the line starts";
+        const int left = inkFirst;
+        const int right = image.width() - 1 - inkLast;
+        EXPECT_LE(std::abs(left - right), 4) << left << " free on the left, " << right << " on the right";
+    }
+}
+
+} // namespace
+
+} // namespace tarlex_style_test

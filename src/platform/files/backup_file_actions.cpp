@@ -1,10 +1,9 @@
 #include "platform/files/backup_file_actions.h"
 
 #include "core/errors.h"
-#include "platform/files/file_dialog_texts.h"
+#include "platform/files/file_dialog.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -15,16 +14,10 @@ namespace {
 const QString kSaveFilter = QStringLiteral("TARLEX (*.tarlex)");
 const QString kOpenFilter = QStringLiteral("TARLEX (*.tarlex *.zip)");
 
-// A non-modal dialog above the window of `context`, deleted when it closes.
 QFileDialog* makeDialog(QWidget* context, QFileDialog::AcceptMode mode, const QString& filter)
 {
-    QWidget* parent = context ? context->window() : nullptr;
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAcceptMode(mode);
+    QFileDialog* dialog = makeFileDialog(context, mode);
     dialog->setNameFilter(filter);
-    useProgramButtonTexts(*dialog, context);
     return dialog;
 }
 

@@ -1,20 +1,13 @@
 #include "platform/files/image_file_dialog.h"
 
-#include "platform/files/file_dialog_texts.h"
-
-#include <QFileDialog>
+#include "platform/files/file_dialog.h"
 
 namespace tarlex {
 
 void PlatformImageFileDialog::open(QWidget* context, const ImageFileTypes& types, Done done)
 {
-    QWidget* parent = context ? context->window() : nullptr;
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog* dialog = makeFileDialog(context, QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    useProgramButtonTexts(*dialog, context);
     QStringList patterns;
     for (const QString& extension : types.extensions)
         patterns << QStringLiteral("*.") + extension;

@@ -1,11 +1,27 @@
 #include "platform/files/share_sheet.h"
 
-#include "platform/files/file_dialog_texts.h"
+#include "platform/files/file_dialog.h"
 
-#include <QFileDialog>
+#include <QMimeDatabase>
 #include <QSaveFile>
 
 namespace tarlex {
+
+namespace {
+
+// The file's type as the dialog offers it: named by its extension ("CSV (*.csv)"), which reads
+// the same in every language. Qt names it from the system's type list, in English where that
+// list has no words in the program's language ("CSV document" in German).
+QString typeFilterOf(const QString& mimeType)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
+    const QString suffix = type.preferredSuffix();
+    if (!type.isValid() || suffix.isEmpty())
+        return QStringLiteral("* (*)");
+    return suffix.toUpper() + QStringLiteral(" (") + type.globPatterns().join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
 
 bool writeFileReplacing(const QString& path, const QByteArray& bytes)
 {
@@ -21,13 +37,9 @@ bool writeFileReplacing(const QString& path, const QByteArray& bytes)
 
 void SaveDialogShareSheet::shareFile(QWidget* context, SharedFile file, std::optional<QRect> /*origin*/, Done done)
 {
-    auto* dialog = new QFileDialog(context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    useProgramButtonTexts(*dialog, context);
+    QFileDialog* dialog = makeFileDialog(context, QFileDialog::AcceptSave);
     dialog->setWindowTitle(file.subject);
-    dialog->setMimeTypeFilters({ file.mimeType });
+    dialog->setNameFilter(typeFilterOf(file.mimeType));
     dialog->selectFile(file.fileName);
     auto answered = std::make_shared<bool>(false);
     auto bytes = std::make_shared<QByteArray>(std::move(file.bytes));

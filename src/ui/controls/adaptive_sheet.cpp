@@ -3,6 +3,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/language_follow.h"
@@ -235,8 +236,13 @@ void AdaptiveSheet::build()
         panel->onDrag = [this](double distance) { dragTo(distance); };
         panel->onRelease = [this](double distance, double velocity) { release(distance, velocity); };
     }
+    // The content's first control stands this far below the top of the scrolled body, or the
+    // body would cut off the top of its focus ring; the title's and the grip's room above give
+    // up as much, so the sheet reads as before.
+    const int ringRoom = m_options.bare ? 0 : static_cast<int>(std::ceil(RingedBorder {}.reach()));
     auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(0, m_compact && !m_options.bare ? 28 : 0, 0, 0);
+    column->setContentsMargins(
+        0, m_compact && !m_options.bare ? 28 - (m_options.title.isEmpty() ? ringRoom : 0) : 0, 0, 0);
     column->setSpacing(0);
     if (m_options.bare) {
         // The content is the whole panel: it draws the surface and scrolls itself.
@@ -252,7 +258,8 @@ void AdaptiveSheet::build()
     const bool hasTitle = !m_options.title.isEmpty();
     if (hasTitle) {
         auto* row = new QHBoxLayout();
-        row->setContentsMargins(directionalMargins(layoutDirection(), 24, m_compact ? 0 : 24, m_compact ? 24 : 8, 12));
+        row->setContentsMargins(
+            directionalMargins(layoutDirection(), 24, m_compact ? 0 : 24, m_compact ? 24 : 8, 12 - ringRoom));
         row->setSpacing(0);
         auto* title = new QLabel(m_options.title, m_panel);
         title->setObjectName(QStringLiteral("sheet-title"));
@@ -293,7 +300,7 @@ void AdaptiveSheet::build()
     auto* holderLayout = new QVBoxLayout(holder);
     const bool hasActions = !m_options.actions.empty();
     holderLayout->setContentsMargins(
-        kContentSideMargin, hasTitle || m_compact ? 0 : 24, kContentSideMargin, hasActions ? 16 : 24);
+        kContentSideMargin, hasTitle || m_compact ? ringRoom : 24, kContentSideMargin, hasActions ? 16 : 24);
     m_contentWidget = m_options.builder ? m_options.builder(*holder, *this) : nullptr;
     if (m_contentWidget != nullptr) {
         holderLayout->addWidget(m_contentWidget);

@@ -8,7 +8,6 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
 #include "ui/controls/state_views.h"
-#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -86,18 +85,11 @@ RestoreSheetBody::RestoreSheetBody(state::ProviderContainer& container, std::sha
         theme.text().bodyMedium.withColor(ui::statusColors(p, ui::StatusTone::danger).foreground), this,
         "restore-failed");
     column->addWidget(m_failure);
-    column->addSpacing(16);
 
-    m_buttons = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_buttons->setSpacing(8);
     m_cancel = new ui::AppButton({ .label = l.commonCancel(), .variant = ui::AppButtonVariant::secondary }, this);
     m_cancel->setObjectName(QStringLiteral("restore-cancel"));
     m_restore = new ui::AppButton({ .label = l.backupRestore(), .variant = ui::AppButtonVariant::danger }, this);
     m_restore->setObjectName(QStringLiteral("restore-confirm"));
-    m_buttons->addStretch(1);
-    m_buttons->addWidget(m_cancel);
-    m_buttons->addWidget(m_restore);
-    column->addLayout(m_buttons);
     refresh();
 }
 
@@ -106,28 +98,14 @@ void RestoreSheetBody::refresh()
     m_challenge->setEnabledInput(!m_running);
     m_restoring->setVisible(m_running);
     m_failure->setVisible(m_failed && !m_running);
+    if (!m_cancel || !m_restore)
+        return;
     m_cancel->setOnPressed(m_running ? std::function<void()>() : [this] {
         auto close = m_close;
         close(std::nullopt);
     });
     m_restore->setOnPressed(m_confirmed && !m_running ? std::function<void()>([this] { restore(); }) : nullptr);
     m_restore->setBusy(m_running);
-}
-
-void RestoreSheetBody::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Side by side at the end of the row where they fit, else stacked at full width with
-    // Cancel on top.
-    const int needed = m_cancel->sizeHint().width() + 8 + m_restore->sizeHint().width();
-    const bool stack = width() < needed || ui::windowFormFactor(this) == ui::FormFactor::compact;
-    const bool stacked = m_buttons->direction() == QBoxLayout::TopToBottom;
-    if (stack != stacked) {
-        m_buttons->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        const auto policy = stack ? QSizePolicy::Expanding : QSizePolicy::Maximum;
-        m_cancel->setSizePolicy(policy, QSizePolicy::Fixed);
-        m_restore->setSizePolicy(policy, QSizePolicy::Fixed);
-    }
 }
 
 void RestoreSheetBody::restore()
@@ -191,20 +169,30 @@ void showRestoreSheet(QWidget* context, state::ProviderContainer& container,
     std::shared_ptr<const TarlexContent> content, std::function<void(std::optional<RestoreResult>)> done)
 {
     auto outcome = std::make_shared<std::optional<RestoreResult>>();
-    ui::showAdaptiveSheet(context,
-        { .builder = [&container, content, outcome](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
-             QPointer<ui::AdaptiveSheet> owner(&sheet);
-             return new RestoreSheetBody(
-                 container, content,
-                 [owner, outcome](std::optional<RestoreResult> result) {
-                     *outcome = std::move(result);
-                     if (owner)
-                         owner->close(outcome->has_value() ? std::optional<QVariant>(true) : std::nullopt);
-                 },
-                 &parent);
-         },
-            .title = ui::catalogueOf(context).backupRestoreTitle() },
-        [outcome, done = std::move(done)](std::optional<QVariant> value) {
+    auto body = std::make_shared<QPointer<RestoreSheetBody>>();
+    ui::AdaptiveSheetOptions options;
+    options.builder = [&container, content, outcome, body](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+        QPointer<ui::AdaptiveSheet> owner(&sheet);
+        *body = new RestoreSheetBody(
+            container, content,
+            [owner, outcome](std::optional<RestoreResult> result) {
+                *outcome = std::move(result);
+                if (owner)
+                    owner->close(outcome->has_value() ? std::optional<QVariant>(true) : std::nullopt);
+            },
+            &parent);
+        return body->data();
+    };
+    // The buttons stand below the body, which scrolls on a short window: in the body they were
+    // the first thing cut off at its bottom. Side by side at the end of the row, or stacked at
+    // full width on a compact screen, Cancel first either way.
+    options.actions = {
+        [body](QWidget&, ui::AdaptiveSheet&) -> QWidget* { return *body ? (*body)->cancelButton() : nullptr; },
+        [body](QWidget&, ui::AdaptiveSheet&) -> QWidget* { return *body ? (*body)->restoreButton() : nullptr; },
+    };
+    options.title = ui::catalogueOf(context).backupRestoreTitle();
+    ui::showAdaptiveSheet(
+        context, std::move(options), [outcome, done = std::move(done)](std::optional<QVariant> value) {
             if (done)
                 done(value ? *outcome : std::nullopt);
         });

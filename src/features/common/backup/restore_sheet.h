@@ -5,13 +5,13 @@
 
 #include "data/backup/backup_restore.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QBoxLayout;
 class QLabel;
 
 namespace tarlex::state {
@@ -42,12 +42,13 @@ public:
     bool running() const { return m_running; }
     bool failed() const { return m_failed; }
     ui::ConfirmChallenge* challenge() const { return m_challenge; }
+    // Cancel and Restore, made here and laid out by the sheet below its scrolled body, so that
+    // they stay in view when the body scrolls.
+    ui::AppButton* cancelButton() const { return m_cancel; }
+    ui::AppButton* restoreButton() const { return m_restore; }
 
     // Starts the restore when the answer is right and nothing runs.
     void restore();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
@@ -64,9 +65,8 @@ private:
     ui::ConfirmChallenge* m_challenge = nullptr;
     QLabel* m_restoring = nullptr;
     QLabel* m_failure = nullptr;
-    ui::AppButton* m_cancel = nullptr;
-    ui::AppButton* m_restore = nullptr;
-    QBoxLayout* m_buttons = nullptr;
+    QPointer<ui::AppButton> m_cancel;
+    QPointer<ui::AppButton> m_restore;
 };
 
 // Shows the restore sheet for `content` over the window of `context`, titled

@@ -185,7 +185,7 @@ TEST_P(DamageNoticeTest, ACashierHandsTheDeviceToTheOwnerWhoDecides)
     w.press("damage-restore-file");
     RestoreSheetBody* restore = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (restore = w.window().findChild<RestoreSheetBody*>()) != nullptr; }));
-    QTest::mouseClick(restore->findChild<ui::AppButton*>(s("restore-cancel")), Qt::LeftButton);
+    QTest::mouseClick(restore->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(processEventsUntil([&] { return w.db().writeHold().has_value(); }));
     ASSERT_NE(w.notice(), nullptr);
 

@@ -140,7 +140,7 @@ TEST_P(RestoreSheetTest, TheRightAnswerEnablesTheRestoreAndAFailureKeepsTheSheet
         [&answers](std::optional<RestoreResult> result) { answers.push_back(result); });
     RestoreSheetBody* body = w.sheet();
     ASSERT_NE(body, nullptr);
-    auto* confirm = body->findChild<ui::AppButton*>(QStringLiteral("restore-confirm"));
+    ui::AppButton* confirm = body->restoreButton();
     ASSERT_NE(confirm, nullptr);
     const QString question = body->findChild<QLabel*>(QStringLiteral("restore-question"))->text();
     EXPECT_TRUE(question.contains(QChar(0x2068) + QStringLiteral("Al-Nour") + QChar(0x2069)));
@@ -168,7 +168,7 @@ TEST_P(RestoreSheetTest, TheRightAnswerEnablesTheRestoreAndAFailureKeepsTheSheet
         w.window(), QStringLiteral("restore_sheet_failed_%1").arg(QString::fromLatin1(GetParam())))
                      .isEmpty());
 
-    QTest::mouseClick(body->findChild<ui::AppButton*>(QStringLiteral("restore-cancel")), Qt::LeftButton);
+    QTest::mouseClick(body->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !answers.empty(); }));
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers.front().has_value());
