@@ -69,7 +69,7 @@ void PlatformBackupFileActions::save(
         *answered = true;
         done(BackupSaveOutcome::cancelled);
     });
-    dialog->show();
+    showFileDialog(*dialog);
 }
 
 void PlatformBackupFileActions::pick(QWidget* context, PickDone done)
@@ -96,7 +96,7 @@ void PlatformBackupFileActions::pick(QWidget* context, PickDone done)
         *answered = true;
         done(std::nullopt, nullptr);
     });
-    dialog->show();
+    showFileDialog(*dialog);
 }
 
 const state::Provider<std::shared_ptr<BackupFileActions>> backupFileActionsProvider(

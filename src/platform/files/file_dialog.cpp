@@ -49,4 +49,13 @@ QFileDialog* makeFileDialog(QWidget* context, QFileDialog::AcceptMode mode)
     return dialog;
 }
 
+void showFileDialog(QFileDialog& dialog)
+{
+    dialog.show();
+    // Its own window takes the keys: without a window manager to hand them over (a till's
+    // kiosk session), Return and Escape went on to the program's window behind it.
+    dialog.raise();
+    dialog.activateWindow();
+}
+
 } // namespace tarlex

@@ -16,5 +16,7 @@ QString fileDialogStartFolder();
 // A non-modal dialog above the window of `context`, deleted when it closes, in the start
 // folder, speaking the language of `context`, its side panel as wide as the names in it.
 QFileDialog* makeFileDialog(QWidget* context, QFileDialog::AcceptMode mode);
+// Shows the dialog above the program's window with the keys in it.
+void showFileDialog(QFileDialog& dialog);
 
 } // namespace tarlex

@@ -25,7 +25,7 @@ void PlatformImageFileDialog::open(QWidget* context, const ImageFileTypes& types
         *answered = true;
         done(std::nullopt);
     });
-    dialog->show();
+    showFileDialog(*dialog);
 }
 
 const state::Provider<std::shared_ptr<ImageFileDialog>> imageFileDialogProvider(

@@ -59,7 +59,7 @@ void SaveDialogShareSheet::shareFile(QWidget* context, SharedFile file, std::opt
         *answered = true;
         done(ShareResult::dismissed);
     });
-    dialog->show();
+    showFileDialog(*dialog);
 }
 
 const state::Provider<std::shared_ptr<ShareSheet>> shareSheetProvider(
