@@ -44,6 +44,7 @@ TEST_F(SettingsWalk, TheSettingsRowsWithTheKeysShowTheRing)
         { "/settings", "settings-currencies" },
         { "/settings/language", "language-row-ckb" },
         { "/settings/features", "feature-payroll-line" },
+        { "/settings/units", "units-others-header" },
     };
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));

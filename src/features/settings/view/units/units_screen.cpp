@@ -19,6 +19,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/focus_return.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
@@ -68,6 +69,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         // A Tab stop of its own: the other units are reached with the keys through it.
         setFocusPolicy(Qt::StrongFocus);
+        ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
         const AppLocalizations l = ui::catalogueOf(parent);
         const ui::TarlexTheme& theme = ui::themeOf(parent);
         auto* row = new QHBoxLayout(this);
