@@ -304,7 +304,7 @@ KeysAcrossRebuild::KeysAcrossRebuild(QWidget& screen, const QWidget* old)
         m_size = old->size();
 }
 
-void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
+void KeysAcrossRebuild::handOn(QWidget& rebuilt, const QString& standIn) const
 {
     if (!m_held || !m_screen)
         return;
@@ -312,15 +312,18 @@ void KeysAcrossRebuild::handOn(QWidget& rebuilt) const
         rebuilt.resize(m_size);
     rebuilt.show();
     // The old build may still be among the children, hidden until its deletion.
-    QWidget* again = nullptr;
-    if (!m_name.isEmpty()) {
-        for (QWidget* named : rebuilt.findChildren<QWidget*>(m_name)) {
-            if (!hiddenWithin(named, &rebuilt)) {
-                again = named;
-                break;
-            }
+    const auto shownNamed = [&rebuilt](const QString& name) -> QWidget* {
+        if (name.isEmpty())
+            return nullptr;
+        for (QWidget* named : rebuilt.findChildren<QWidget*>(name)) {
+            if (!hiddenWithin(named, &rebuilt))
+                return named;
         }
-    }
+        return nullptr;
+    };
+    QWidget* again = shownNamed(m_name);
+    if (again == nullptr && !m_name.isEmpty())
+        again = shownNamed(standIn);
     if (again != nullptr && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
         again->setFocus(Qt::OtherFocusReason);
     else

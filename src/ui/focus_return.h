@@ -71,7 +71,9 @@ public:
 
     // To the control of the same name in `rebuilt` when it can take them now, else onto the
     // screen itself, so that its keys still arrive; nothing when the keys were not in the screen.
-    void handOn(QWidget& rebuilt) const;
+    // When that control is gone, to `standIn`: the control the rebuild put in its place ("Done"
+    // for the "Reorder" pressed).
+    void handOn(QWidget& rebuilt, const QString& standIn = {}) const;
 
 private:
     QPointer<QWidget> m_screen;

@@ -44,6 +44,7 @@ TEST_F(SettingsWalk, TheSettingsRowsWithTheKeysShowTheRing)
         { "/settings", "settings-currencies" },
         { "/settings/language", "language-row-ckb" },
         { "/settings/features", "feature-payroll-line" },
+        { "/settings/units", "units-others-header" },
     };
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));
@@ -223,6 +224,62 @@ TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
         test::processEventsUntil([] { return false; }, 800);
         ASSERT_NE(focused(), nullptr) << c.control;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.control)) << "the keys went to " << where();
+    }
+}
+
+// A control of a page that builds itself anew for the change, used with the keys (and the
+// confirmation the change asks for answered with them): the keys are on that control again for
+// the next key, or on the one put in its place. Qt handed them on to the next control in the
+// chain as the old build went, mostly the sidebar's first entry, where the next Space left the
+// page; the receipt text's language pills handed them to the prefix field below.
+TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
+{
+    startAsOwner();
+    const struct {
+        const char* page;
+        const char* control;
+        Qt::Key key;
+        // Where the keys are after; the control itself when none is named.
+        const char* after = nullptr;
+    } cases[] = {
+        { "/settings", "add-sound-row", Qt::Key_Space },
+        { "/settings/currencies", "currency-trailing-USD", Qt::Key_Space },
+        { "/settings/currencies", "currency-trailing-USD", Qt::Key_Space },
+        // Switched off, the unit goes among the other units, closed, reached through their header.
+        { "/settings/units", "unit-switch-tray", Qt::Key_Space, "units-others-header" },
+        { "/settings/units", "units-others-header", Qt::Key_Space },
+        { "/settings/units", "unit-switch-tray", Qt::Key_Space },
+        { "/settings/customer-display", "choice-1", Qt::Key_Space },
+        { "/settings/customer-display", "choice-0", Qt::Key_Space },
+        { "/settings/store", "receipt-language-en", Qt::Key_Space },
+        { "/products/offers/new", "offer-coupon", Qt::Key_Space },
+        { "/products/offers/new", "offer-no-end", Qt::Key_Space },
+        { "/products/offers/new", "offer-kind", Qt::Key_Right },
+        { "/customers", "customer-filter-debt", Qt::Key_Space },
+        { "/products/quick", "quick-only-changed", Qt::Key_Space },
+        { "/categories", "categories-reorder", Qt::Key_Space, "categories-done" },
+        { "/categories", "categories-done", Qt::Key_Space, "categories-reorder" },
+    };
+    for (const auto& c : cases) {
+        // The cases of one page follow one another on it, as the user goes on there.
+        if (location() != QString::fromLatin1(c.page)) {
+            go(QString::fromLatin1(c.page));
+            ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
+            test::processEventsUntil([] { return false; }, 500);
+        }
+        // The other units, open, are many stops.
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.control), 150)) << c.control << ": Tab went to " << where();
+        key(c.key);
+        test::processEventsUntil([] { return false; }, 500);
+        if (find(QStringLiteral("confirm-dialog"), 0) != nullptr) {
+            ASSERT_TRUE(tabTo(QStringLiteral("confirm-ok"), 4)) << c.control << ": Tab went to " << where();
+            key(Qt::Key_Return);
+            test::processEventsUntil([] { return false; }, 500);
+        }
+        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_NE(focused(), nullptr) << c.control;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.after ? c.after : c.control))
+            << c.page << " after " << c.control << ": the keys went to " << where();
     }
 }
 

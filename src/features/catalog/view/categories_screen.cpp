@@ -13,6 +13,7 @@
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/focus_return.h"
 #include "ui/kit_icons.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
@@ -159,6 +160,9 @@ void CategoriesScreen::fillModels()
 
 void CategoriesScreen::buildPage()
 {
+    // "Reorder" or "Done" pressed with the keys builds the page anew, the other button in its
+    // place: the keys go on to that one, where Qt would hand them on to the sidebar.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page);
         m_page = nullptr;
@@ -189,6 +193,7 @@ void CategoriesScreen::buildPage()
     options.storageKey = QStringLiteral("categories-") + QString::number(c.tab);
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page, c.reorder ? QStringLiteral("categories-done") : QStringLiteral("categories-reorder"));
 }
 
 QWidget* CategoriesScreen::tabBar(QWidget& parent)

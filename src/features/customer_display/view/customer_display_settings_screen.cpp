@@ -15,6 +15,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/choice_list.h"
 #include "ui/settings/settings_page.h"
@@ -216,6 +217,8 @@ void CustomerDisplaySettingsScreen::showNow()
 void CustomerDisplaySettingsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A mode picked with Space builds the page anew: the keys stay on that mode.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     auto* page = new ui::SettingsPage(
         { .title = l.customerDisplayTitle(),
             .subtitle = l.customerDisplayHint(),
@@ -228,6 +231,7 @@ void CustomerDisplaySettingsScreen::rebuild()
     }
     m_page = page;
     layout()->addWidget(page);
+    keys.handOn(*page);
 }
 
 std::vector<QWidget*> CustomerDisplaySettingsScreen::sections(QWidget& parent)

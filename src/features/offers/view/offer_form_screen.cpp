@@ -32,6 +32,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/amount_field.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/focus_return.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
 #include "ui/lists/adaptive_list_view.h"
@@ -241,6 +242,9 @@ void OfferFormScreen::rebuild()
         const QWidget* focus = QApplication::focusWidget();
         m_searchHadKeys = search && focus && search->isAncestorOf(focus);
     }
+    // A switch turned or a choice made with the keys builds the page anew: the keys stay on
+    // that control, where Qt would hand them on past the page's end to the sidebar.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page);
         m_page = nullptr;
@@ -263,6 +267,7 @@ void OfferFormScreen::rebuild()
         options.onBack = [this] { m_router->pop(); };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 void OfferFormScreen::refreshLight()

@@ -18,6 +18,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 
@@ -78,6 +79,9 @@ void CurrencySettingsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     const state::AsyncValue<std::vector<StoreCurrencyInfo>> all = m_container.read(allStoreCurrenciesProvider);
+    // A currency switched with Space builds the page anew, its switch waiting while the change
+    // is written: the keys stay on that currency's switch.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -100,6 +104,7 @@ void CurrencySettingsScreen::rebuild()
                     } },
             this);
         layout()->addWidget(m_page);
+        keys.handOn(*m_page);
         return;
     }
 
@@ -165,6 +170,7 @@ void CurrencySettingsScreen::rebuild()
             .storageKey = QStringLiteral("currency-settings") },
         this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 void CurrencySettingsScreen::switchOff(const QString& code)

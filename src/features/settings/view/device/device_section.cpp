@@ -21,6 +21,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/focus_return.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/info_row.h"
@@ -119,6 +120,9 @@ DeviceSection::~DeviceSection() = default;
 
 void DeviceSection::rebuild()
 {
+    // A switch turned with Space builds the card anew: the keys stay on it, where Qt would
+    // hand them on past the page's end to the sidebar.
+    const ui::KeysAcrossRebuild keys(*this, m_card);
     if (m_card) {
         ui::retireWidget(m_card, ui::Retire::detached);
     }
@@ -166,6 +170,7 @@ void DeviceSection::rebuild()
         { .title = l.settingsDeviceTitle(), .subtitle = l.settingsDeviceHint(), .padding = QMargins(16, 16, 16, 16) },
         body, this);
     layout()->addWidget(m_card);
+    keys.handOn(*m_card);
 }
 
 QWidget* DeviceSection::soundRow(QWidget& parent)

@@ -7,14 +7,17 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_return.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarlex::store_settings {
 
@@ -114,6 +117,11 @@ void ReceiptTextsEditor::switchTo(const QString& code)
 
 void ReceiptTextsEditor::rebuildPills()
 {
+    // A language picked with Space makes the pills again: the keys stay on that pill, where Qt
+    // would hand them on past the fields. Keys in a field being typed into stay where they are.
+    std::optional<ui::KeysAcrossRebuild> keys;
+    if (m_pills && m_pills->isAncestorOf(QApplication::focusWidget()))
+        keys.emplace(*this, m_pills);
     if (m_pills) {
         ui::retireWidget(m_pills);
     }
@@ -138,6 +146,8 @@ void ReceiptTextsEditor::rebuildPills()
     }
     m_pills = box;
     m_pillsBox->addWidget(box);
+    if (keys)
+        keys->handOn(*box);
 }
 
 void ReceiptTextsEditor::rebuildFields()

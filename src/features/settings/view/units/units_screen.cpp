@@ -18,6 +18,8 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
@@ -27,6 +29,7 @@
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -55,7 +58,7 @@ QString unitsErrorText(const AppLocalizations& l, const QString& code)
     return l.commonErrorGeneric();
 }
 
-// The header of the other units: a tap opens or closes them.
+// The header of the other units: a tap, or Space or Enter on it, opens or closes them.
 class OthersHeader final : public QWidget {
 public:
     OthersHeader(int count, bool open, std::function<void()> onTap, QWidget* parent)
@@ -64,6 +67,9 @@ public:
     {
         setObjectName(QStringLiteral("units-others-header"));
         setCursor(Qt::PointingHandCursor);
+        // A Tab stop of its own: the other units are reached with the keys through it.
+        setFocusPolicy(Qt::StrongFocus);
+        ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
         const AppLocalizations l = ui::catalogueOf(parent);
         const ui::TarlexTheme& theme = ui::themeOf(parent);
         auto* row = new QHBoxLayout(this);
@@ -87,6 +93,16 @@ protected:
     {
         if (m_onTap && rect().contains(event->position().toPoint()))
             m_onTap();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (m_onTap && !event->isAutoRepeat()
+            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            m_onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -149,6 +165,9 @@ void UnitsScreen::queueRebuild()
 void UnitsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A unit switched with Space builds the page anew, the unit moved to its other card: the
+    // keys stay on that unit's switch.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -178,6 +197,7 @@ void UnitsScreen::rebuild()
                     } },
             this);
         layout()->addWidget(m_page);
+        keys.handOn(*m_page);
         return;
     }
 
@@ -310,6 +330,8 @@ void UnitsScreen::rebuild()
             .storageKey = QStringLiteral("unit-settings") },
         this);
     layout()->addWidget(m_page);
+    // A unit switched off goes among the other units, closed: the keys go to their header.
+    keys.handOn(*m_page, QStringLiteral("units-others-header"));
 }
 
 void UnitsScreen::toggle(const QString& key, bool switchOn)
