@@ -38,6 +38,7 @@
 namespace document_print_journey_test {
 
 using namespace tarlex;
+using journey::described;
 using journey::StatementsSeen;
 
 const QString kCode = QStringLiteral("1234567890128");
@@ -50,29 +51,6 @@ std::vector<const char*> withAround(std::vector<const char*> parts)
 {
     parts.insert(parts.end(), kAround.begin(), kAround.end());
     return parts;
-}
-
-// The statements that contain one of `parts`, with their values.
-std::vector<std::string> statementsWith(const StatementsSeen& seen, const std::vector<const char*>& parts)
-{
-    std::vector<std::string> found;
-    for (const std::string& sql : seen.statements()) {
-        for (const char* part : parts) {
-            if (sql.find(part) != std::string::npos) {
-                found.push_back(sql);
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-std::string described(const std::vector<std::string>& statements)
-{
-    std::string text;
-    for (const std::string& sql : statements)
-        text += "\n  " + sql;
-    return text;
 }
 
 class DocumentPrint : public journey::Journey {
@@ -123,7 +101,7 @@ protected:
         print();
         EXPECT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000))
             << "the document reaches the printer";
-        return statementsWith(seen, parts);
+        return seen.containing(parts);
     }
 
     void expectPrinted(const tarlex::testing::LoopbackPrinter& printer, const QByteArray& expected)

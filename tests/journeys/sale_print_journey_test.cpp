@@ -34,6 +34,7 @@
 namespace sale_print_journey_test {
 
 using namespace tarlex;
+using journey::described;
 
 namespace {
 
@@ -92,14 +93,6 @@ std::vector<std::string> receiptReadsOf(const std::vector<std::string>& statemen
             found.push_back(sql);
     }
     return found;
-}
-
-std::string described(const std::vector<std::string>& statements)
-{
-    std::string text;
-    for (const std::string& sql : statements)
-        text += "\n  " + sql;
-    return text;
 }
 
 class SalePrint : public journey::Journey {

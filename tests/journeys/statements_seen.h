@@ -32,6 +32,20 @@ public:
     StatementsSeen& operator=(const StatementsSeen&) = delete;
 
     const std::vector<std::string>& statements() const { return m_statements; }
+    // The statements seen that contain one of `parts`.
+    std::vector<std::string> containing(const std::vector<const char*>& parts) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& sql : m_statements) {
+            for (const char* part : parts) {
+                if (sql.find(part) != std::string::npos) {
+                    found.push_back(sql);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
 
 private:
     static int onStatement(unsigned, void* context, void* statement, void*)
@@ -56,5 +70,14 @@ private:
     Text m_text;
     std::vector<std::string> m_statements;
 };
+
+// `statements` one a line, for a failure's message.
+inline std::string described(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& sql : statements)
+        text += "\n  " + sql;
+    return text;
+}
 
 } // namespace tarlex::journey

@@ -33,30 +33,8 @@
 namespace table_print_journey_test {
 
 using namespace tarlex;
+using journey::described;
 using journey::StatementsSeen;
-
-// The statements that contain one of `parts`, with their values.
-std::vector<std::string> statementsWith(const StatementsSeen& seen, const std::vector<const char*>& parts)
-{
-    std::vector<std::string> found;
-    for (const std::string& sql : seen.statements()) {
-        for (const char* part : parts) {
-            if (sql.find(part) != std::string::npos) {
-                found.push_back(sql);
-                break;
-            }
-        }
-    }
-    return found;
-}
-
-std::string described(const std::vector<std::string>& statements)
-{
-    std::string text;
-    for (const std::string& sql : statements)
-        text += "\n  " + sql;
-    return text;
-}
 
 // What only a kitchen ticket reads: its table and its area, and the printer settings, which tell
 // whether a printer holds the kitchen role at all. The bill's orders, lines and rounds it reads
@@ -180,7 +158,7 @@ TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterface
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::processEventsUntil([&] { return kitchen.closed == 1; }, 15000))
             << "the round's ticket reaches the kitchen printer";
-        onTheInterfaceThread = statementsWith(seen, kTicketReads);
+        onTheInterfaceThread = seen.containing(kTicketReads);
     }
     EXPECT_TRUE(onTheInterfaceThread.empty())
         << "read for the ticket on the interface thread:" << described(onTheInterfaceThread);
@@ -229,7 +207,7 @@ TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThr
         click(QStringLiteral("table-print-bill"));
         ASSERT_TRUE(test::processEventsUntil([&] { return counter.closed == 1; }, 15000))
             << "the bill reaches the receipt printer";
-        onTheInterfaceThread = statementsWith(seen, kBillReads);
+        onTheInterfaceThread = seen.containing(kBillReads);
     }
     EXPECT_TRUE(onTheInterfaceThread.empty())
         << "read for the bill on the interface thread:" << described(onTheInterfaceThread);
@@ -268,7 +246,7 @@ TEST_F(TablePrint, AStationsTestTicketReadsNothingOnTheInterfaceThread)
         click(QStringLiteral("printer-station-test-grill"));
         ASSERT_TRUE(test::processEventsUntil([&] { return counter.closed == 1; }, 15000))
             << "the test ticket reaches the printer";
-        onTheInterfaceThread = statementsWith(seen, { "'printerSettings'", "FROM \"stores\"" });
+        onTheInterfaceThread = seen.containing({ "'printerSettings'", "FROM \"stores\"" });
     }
     const QDateTime after = journey::journeyNow();
     EXPECT_TRUE(onTheInterfaceThread.empty())
