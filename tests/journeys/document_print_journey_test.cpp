@@ -28,6 +28,7 @@
 #include "statements_seen.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
+#include "support/roll_job.h"
 
 #include <QAction>
 #include <QMenu>
@@ -76,18 +77,6 @@ protected:
             c.read(currencyRepositoryProvider), c.read(orderRepositoryProvider), c.read(customerRepositoryProvider),
             nullptr, c.read(shiftRepositoryProvider), c.read(payrollRepositoryProvider),
             c.read(employeeRepositoryProvider));
-    }
-
-    // The job the ESC/POS encoder makes of `blocks` for `printer`.
-    static QByteArray jobOf(const printing::PrintBlocks& blocks, const printing::SavedPrinter& printer)
-    {
-        const printing::PageSpec page = printing::PageSpec::forPaper(printing::PaperSize::roll80);
-        printing::PrintLayout layout = printing::PrintLayout::of(blocks, page, false);
-        std::vector<printing::MonoBitmap> pages;
-        for (size_t i = 0; i < layout.pages().size(); ++i)
-            pages.push_back(printing::pageBitmap(layout.renderPage(static_cast<int>(i))));
-        layout.dispose();
-        return printing::escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
     }
 
     // Runs `print` as the user's click, watching the interface connection until `printer` has
@@ -157,7 +146,8 @@ TEST_F(DocumentPrint, TheShiftReportPrintedFromTheCloseSheetReadsNothingOnTheInt
         << "read for the report on the interface thread:" << described(onTheInterfaceThread);
     const std::optional<printing::ShiftReportData> report = loader().shiftReport(shift);
     ASSERT_TRUE(report) << "the loader reads the shift";
-    expectPrinted(counter, jobOf(shiftReportBlocks(*report, printing::PrintLabels(QStringLiteral("en"))), printer));
+    expectPrinted(counter,
+        tarlex::testing::rollJobOf(shiftReportBlocks(*report, printing::PrintLabels(QStringLiteral("en"))), printer));
 }
 
 // A customer's statement chosen in the customer's menu reaches the receipt printer with the
@@ -192,8 +182,9 @@ TEST_F(DocumentPrint, ACustomersStatementFromTheirMenuReadsNothingOnTheInterface
         << "read for the statement on the interface thread:" << described(onTheInterfaceThread);
     const std::optional<printing::StatementData> statement = loader().statement(customer, journey::journeyNow());
     ASSERT_TRUE(statement) << "the loader reads the customer";
-    expectPrinted(
-        counter, jobOf(statementBlocks(*statement, printing::PrintLabels(QStringLiteral("en")), true), printer));
+    expectPrinted(counter,
+        tarlex::testing::rollJobOf(
+            statementBlocks(*statement, printing::PrintLabels(QStringLiteral("en")), true), printer));
 }
 
 // The payslip of a salary paid out, printed from its page, reaches the receipt printer with the
@@ -222,7 +213,8 @@ TEST_F(DocumentPrint, APayslipPrintedFromItsPageReadsNothingOnTheInterfaceThread
         << "read for the payslip on the interface thread:" << described(onTheInterfaceThread);
     const std::optional<printing::PayslipData> slip = loader().payslip(payout);
     ASSERT_TRUE(slip) << "the loader reads the payout";
-    expectPrinted(counter, jobOf(payslipBlocks(*slip, printing::PrintLabels(QStringLiteral("en")), true), printer));
+    expectPrinted(counter,
+        tarlex::testing::rollJobOf(payslipBlocks(*slip, printing::PrintLabels(QStringLiteral("en")), true), printer));
 }
 
 // The test page from the printer settings reaches the receipt printer with the store's name and
@@ -252,7 +244,7 @@ TEST_F(DocumentPrint, TheTestPageFromThePrinterSettingsReadsNothingOnTheInterfac
     for (const QDateTime& at : { before, after }) {
         const printing::TestPageData data = printing::testPageData(printer, labels, store->primaryCurrencyCode, at,
             printing::PaperSize::roll80, store->name, printTimeZone(store));
-        expected.push_back(jobOf(printing::testPageBlocks(data, labels, std::nullopt), printer));
+        expected.push_back(tarlex::testing::rollJobOf(printing::testPageBlocks(data, labels, std::nullopt), printer));
     }
     ASSERT_EQ(counter.jobs.size(), 1u);
     EXPECT_TRUE(counter.jobs[0] == expected[0] || counter.jobs[0] == expected[1])

@@ -22,6 +22,29 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         signInWithTheKeys(0, QStringLiteral("6058"));
     }
+
+    // The restaurant's cashier's discount rule opened from the staff row, its switch row
+    // reached with Tab; `cashier` is the member's id.
+    void keysOnTheCashiersDiscountSwitch(QString& cashier)
+    {
+        startTheRestaurant();
+        ASSERT_FALSE(HasFatalFailure());
+        cashier = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
+                      .toString();
+        ASSERT_FALSE(cashier.isEmpty());
+        go(QStringLiteral("/staff"));
+        ASSERT_TRUE(reach(QStringLiteral("/staff")));
+        QWidget* tile = find(QStringLiteral("member-") + cashier);
+        ASSERT_NE(tile, nullptr);
+        QWidget* line = tile->findChild<QWidget*>(QStringLiteral("member-discount"));
+        ASSERT_NE(line, nullptr);
+        clickAt(*line);
+        ASSERT_NE(find(QStringLiteral("discount-allowed"), 5000), nullptr);
+        test::drainEvents();
+        for (int i = 0; i < 4 && !keysWithin(QStringLiteral("discount-allowed-row")); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(keysWithin(QStringLiteral("discount-allowed-row"))) << "the keys are on " << where();
+    }
 };
 
 // An advance for an employee typed with the keys, its reason last: Return in the reason, the
@@ -141,24 +164,8 @@ TEST_F(MoneyPages, ReturnOnTheCloseReviewClosesTheShiftWithItsDifference)
 // the ring around the row tells where the keys are. The row showed nothing while it had them.
 TEST_F(MoneyPages, TheDiscountSwitchRowWithTheKeysShowsTheRing)
 {
-    startTheRestaurant();
-    ASSERT_FALSE(HasFatalFailure());
-    const QString cashier
-        = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
-              .toString();
-    ASSERT_FALSE(cashier.isEmpty());
-    go(QStringLiteral("/staff"));
-    ASSERT_TRUE(reach(QStringLiteral("/staff")));
-    QWidget* tile = find(QStringLiteral("member-") + cashier);
-    ASSERT_NE(tile, nullptr);
-    QWidget* line = tile->findChild<QWidget*>(QStringLiteral("member-discount"));
-    ASSERT_NE(line, nullptr);
-    clickAt(*line);
-    ASSERT_NE(find(QStringLiteral("discount-allowed"), 5000), nullptr);
-    test::drainEvents();
-    for (int i = 0; i < 4 && !keysWithin(QStringLiteral("discount-allowed-row")); ++i)
-        key(Qt::Key_Tab);
-    ASSERT_TRUE(keysWithin(QStringLiteral("discount-allowed-row"))) << "the keys are on " << where();
+    QString cashier;
+    ASSERT_NO_FATAL_FAILURE(keysOnTheCashiersDiscountSwitch(cashier));
     auto* ring = window().findChild<ui::FocusRingOverlay*>();
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
@@ -183,24 +190,8 @@ TEST_F(MoneyPages, TheDiscountSwitchRowWithTheKeysShowsTheRing)
 // limit saves the rule.
 TEST_F(MoneyPages, TheDiscountLimitsThatComeWithTheSwitchTakeTheKeys)
 {
-    startTheRestaurant();
-    ASSERT_FALSE(HasFatalFailure());
-    const QString cashier
-        = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
-              .toString();
-    ASSERT_FALSE(cashier.isEmpty());
-    go(QStringLiteral("/staff"));
-    ASSERT_TRUE(reach(QStringLiteral("/staff")));
-    QWidget* tile = find(QStringLiteral("member-") + cashier);
-    ASSERT_NE(tile, nullptr);
-    QWidget* line = tile->findChild<QWidget*>(QStringLiteral("member-discount"));
-    ASSERT_NE(line, nullptr);
-    clickAt(*line);
-    ASSERT_NE(find(QStringLiteral("discount-allowed"), 5000), nullptr);
-    test::drainEvents();
-    for (int i = 0; i < 4 && !keysWithin(QStringLiteral("discount-allowed-row")); ++i)
-        key(Qt::Key_Tab);
-    ASSERT_TRUE(keysWithin(QStringLiteral("discount-allowed-row"))) << "the keys are on " << where();
+    QString cashier;
+    ASSERT_NO_FATAL_FAILURE(keysOnTheCashiersDiscountSwitch(cashier));
     key(Qt::Key_Space);
     test::drainEvents();
     ASSERT_EQ(find(QStringLiteral("discount-percent"), 300), nullptr) << "Space turned the right off";

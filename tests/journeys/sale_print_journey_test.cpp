@@ -23,6 +23,7 @@
 #include "services/print_service/print_data_loader.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
+#include "support/roll_job.h"
 
 #include <QPointer>
 
@@ -119,14 +120,7 @@ protected:
         if (!source)
             return {};
         const printing::PrintLabels labels(QStringLiteral("en"));
-        const printing::PageSpec page = printing::PageSpec::forPaper(printing::PaperSize::roll80);
-        printing::PrintLayout layout
-            = printing::PrintLayout::of(receiptBlocks(source->build(false), labels, std::nullopt, 0), page, false);
-        std::vector<printing::MonoBitmap> pages;
-        for (size_t i = 0; i < layout.pages().size(); ++i)
-            pages.push_back(printing::pageBitmap(layout.renderPage(static_cast<int>(i))));
-        layout.dispose();
-        return printing::escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
+        return tarlex::testing::rollJobOf(receiptBlocks(source->build(false), labels, std::nullopt, 0), printer);
     }
 };
 

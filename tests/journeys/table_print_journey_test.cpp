@@ -26,6 +26,7 @@
 #include "statements_seen.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
+#include "support/roll_job.h"
 
 #include <string>
 #include <vector>
@@ -86,18 +87,6 @@ protected:
         return PrintDataLoader(c.read(appDatabaseProvider), c.read(storeRepositoryProvider),
             c.read(currencyRepositoryProvider), c.read(orderRepositoryProvider), c.read(customerRepositoryProvider),
             c.read(tableBillRepositoryProvider));
-    }
-
-    // The job the ESC/POS encoder makes of `blocks` for `printer`.
-    static QByteArray jobOf(const printing::PrintBlocks& blocks, const printing::SavedPrinter& printer)
-    {
-        const printing::PageSpec page = printing::PageSpec::forPaper(printing::PaperSize::roll80);
-        printing::PrintLayout layout = printing::PrintLayout::of(blocks, page, false);
-        std::vector<printing::MonoBitmap> pages;
-        for (size_t i = 0; i < layout.pages().size(); ++i)
-            pages.push_back(printing::pageBitmap(layout.renderPage(static_cast<int>(i))));
-        layout.dispose();
-        return printing::escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
     }
 
     // The table's sheet from the floor plan, then its open bill in the till.
@@ -167,8 +156,8 @@ TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterface
     const std::optional<printing::KitchenTicketData> ticket = loader().kitchenTicket(m_table, round);
     ASSERT_TRUE(ticket) << "the loader reads the round";
     ASSERT_EQ(kitchen.jobs.size(), 1u);
-    const QByteArray expected
-        = jobOf(printing::kitchenTicketBlocks(*ticket, printing::PrintLabels(QStringLiteral("en"))), printer);
+    const QByteArray expected = tarlex::testing::rollJobOf(
+        printing::kitchenTicketBlocks(*ticket, printing::PrintLabels(QStringLiteral("en"))), printer);
     EXPECT_EQ(kitchen.jobs[0].size(), expected.size());
     EXPECT_TRUE(kitchen.jobs[0] == expected) << "the printed ticket is the one the service's reads make";
     EXPECT_TRUE(test::processEventsUntil(
@@ -214,7 +203,7 @@ TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThr
     const std::optional<ReceiptSource> bill = loader().tableBillReceipt(m_table, QStringLiteral("en"), 80);
     ASSERT_TRUE(bill) << "the loader reads the bill";
     ASSERT_EQ(counter.jobs.size(), 1u);
-    const QByteArray expected = jobOf(
+    const QByteArray expected = tarlex::testing::rollJobOf(
         receiptBlocks(bill->build(false), printing::PrintLabels(QStringLiteral("en")), std::nullopt, 0), printer);
     EXPECT_EQ(counter.jobs[0].size(), expected.size());
     EXPECT_TRUE(counter.jobs[0] == expected) << "the printed bill is the one the service's reads make";
@@ -260,7 +249,7 @@ TEST_F(TablePrint, AStationsTestTicketReadsNothingOnTheInterfaceThread)
     for (const QDateTime& at : { before, after }) {
         const StationPrintJob job = printer_settings::stationTestJob(
             grill, l.kitchenTicketTest(grill.name), l.kitchenTicketTestLine(), l.localeName(), at, store->timezone);
-        expected.push_back(jobOf(printing::stationTicketBlocks(job.data, labels), printer));
+        expected.push_back(tarlex::testing::rollJobOf(printing::stationTicketBlocks(job.data, labels), printer));
     }
     ASSERT_EQ(counter.jobs.size(), 1u);
     EXPECT_TRUE(counter.jobs[0] == expected[0] || counter.jobs[0] == expected[1])

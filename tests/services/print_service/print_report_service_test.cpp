@@ -7,6 +7,7 @@
 #include "data/repositories/shift_repository.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/print_layout.h"
+#include "support/roll_job.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -108,12 +109,7 @@ QStringList pairs(const PrintBlocks& blocks)
 
 QByteArray rasterJob(const PrintBlocks& blocks, const SavedPrinter& printer, bool rtl)
 {
-    PrintLayout layout = PrintLayout::of(blocks, PageSpec::forPaper(PaperSize::roll80), rtl);
-    std::vector<MonoBitmap> pages;
-    for (size_t i = 0; i < layout.pages().size(); ++i)
-        pages.push_back(pageBitmap(layout.renderPage(static_cast<int>(i))));
-    layout.dispose();
-    return escPosJob(pages, printer.cutAfterPrint, printer.feedLines, false);
+    return rollJobOf(blocks, printer, rtl);
 }
 
 // A poppler tool's standard output for a PDF.

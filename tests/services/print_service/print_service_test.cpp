@@ -7,6 +7,7 @@
 #include "platform/printing/receipt_blocks.h"
 #include "services/images/store_logo_reader.h"
 #include "services/print_service/print_service_providers.h"
+#include "support/roll_job.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,15 +36,10 @@ QByteArray expectedReceiptJob(const PrintDataLoader& loader, const QString& orde
     const std::optional<ReceiptSource> source = loader.receipt(orderId, QStringLiteral("ar"), 80);
     EXPECT_TRUE(source);
     const PrintLabels labels(QStringLiteral("ar"));
-    PrintLayout layout = PrintLayout::of(
+    return tarlex::testing::rollJobOf(
         receiptBlocks(source->build(false), labels,
             logo ? preparePrintLogo(*logo, PageSpec::forPaper(PaperSize::roll80), true) : std::nullopt, 0),
-        PageSpec::forPaper(PaperSize::roll80), true);
-    std::vector<MonoBitmap> pages;
-    for (size_t i = 0; i < layout.pages().size(); ++i)
-        pages.push_back(pageBitmap(layout.renderPage(static_cast<int>(i))));
-    layout.dispose();
-    return escPosJob(pages, printer.cutAfterPrint, printer.feedLines, pulse);
+        printer, true, pulse);
 }
 
 TEST_F(PrintServiceTest, ABookedCashSaleReachesTheLoopbackPrinterByteExactWithTheDrawerPulse)
