@@ -82,7 +82,8 @@ using bench::percentile;
 // with --delay=-1), samples are taken only from the cashier's unlock to the end of the till's
 // first second, so that a profile shows the till's first frames alone; with
 // TARLEX_BENCH_PERF_STEP=start, from the composition's start to its first screen; with
-// TARLEX_BENCH_PERF_STEP=settings, the settings screen's first open.
+// TARLEX_BENCH_PERF_STEP=lock, the lock screen's first 3 s; with TARLEX_BENCH_PERF_STEP=settings, the
+// settings screen's first open.
 void perfControl(const char* command, const char* step = "till")
 {
     const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
@@ -492,7 +493,9 @@ void runKind(
     runFor(300);
     note("the lock screen shown at start, 0.3 s");
 
+    perfControl("enable", "lock");
     runFor(3000);
+    perfControl("disable", "lock");
     note("lock screen, 3 s", buildPhase(*app));
 
     QElapsedTimer unlocking;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,24 +31,26 @@ constexpr std::array kOtherIconSizes { 18, 16, 24, 14, 22, 28 };
 
 // The fonts in the order they are set up: each style at its own weight (what most texts use)
 // and the icons of the lock screen, then the other icons and each style at the other weights.
-std::vector<QFont> fontsOf(const TarlexTextTheme& text, FontWarmUp which)
+// Made only as each is set up: making a shared font measures it, which sets up its own face, and
+// making them all at once takes longer than a frame.
+std::vector<std::function<QFont()>> fontsOf(const TarlexTextTheme& text, FontWarmUp which)
 {
     const std::array styles { &text.displayLarge, &text.displayMedium, &text.displaySmall, &text.headlineLarge,
         &text.headlineMedium, &text.headlineSmall, &text.titleLarge, &text.titleMedium, &text.titleSmall,
         &text.bodyLarge, &text.bodyMedium, &text.bodySmall, &text.labelLarge, &text.labelMedium, &text.labelSmall };
-    std::vector<QFont> fonts;
+    std::vector<std::function<QFont()>> fonts;
     for (const TarlexTextStyle* style : styles)
-        fonts.push_back(style->font());
+        fonts.push_back([style = *style] { return style.font(); });
     for (const int size : kFirstIconSizes)
-        fonts.push_back(iconFont(size));
+        fonts.push_back([size] { return iconFont(size); });
     if (which == FontWarmUp::firstScreens)
         return fonts;
     for (const int size : kOtherIconSizes)
-        fonts.push_back(iconFont(size));
+        fonts.push_back([size] { return iconFont(size); });
     for (const int weight : kOtherWeights) {
         for (const TarlexTextStyle* style : styles) {
             if (weight != style->weight)
-                fonts.push_back(style->withWeight(weight).font());
+                fonts.push_back([style = style->withWeight(weight)] { return style.font(); });
         }
     }
     return fonts;
@@ -211,17 +214,21 @@ bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, 
     elapsed.start();
     Warmed& done = warmed();
     bool any = false;
-    for (const QFont& font : fontsOf(text, which)) {
+    for (const std::function<QFont()>& make : fontsOf(text, which)) {
+        // Two steps a font: making it, which sets up its own face (a font made before comes from
+        // the shared fonts at once), then the faces its sample falls back to.
+        if (!roomForAStep(elapsed, budget, any))
+            return true;
+        const int64_t before = elapsed.nsecsElapsed();
+        const QFont font = make();
         const QString key = font.key();
         if (done.keys.contains(key))
             continue;
-        // Two steps a font: its own face, then the faces its sample falls back to.
         if (!done.halfway.contains(key)) {
-            if (!roomForAStep(elapsed, budget, any))
-                return true;
-            timedStep(elapsed, [&] { QFontMetricsF(font).height(); });
+            QFontMetricsF(font).height();
             done.halfway.insert(key);
             done.fonts.push_back(font);
+            done.lastStepNs = elapsed.nsecsElapsed() - before;
             any = true;
         }
         if (!roomForAStep(elapsed, budget, any))
@@ -267,9 +274,9 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
         if (part == 0) {
             const QString key = font.key();
             if (!done.keys.contains(key)) {
-                QFontMetricsF metrics(font);
-                metrics.height();
-                metrics.horizontalAdvance(kTillSample);
+                // Its own face only: the faces the sample falls back to are set up as its pieces
+                // are drawn, a piece a step; the whole sample at once could hold a frame.
+                QFontMetricsF(font).height();
                 done.keys.insert(key);
                 done.fonts.push_back(font);
             }

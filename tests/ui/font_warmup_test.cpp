@@ -4,7 +4,13 @@
 #include "ui/tarlex_theme.h"
 #include "ui/typography.h"
 
+#include <QFontMetricsF>
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace font_warmup_test {
 
@@ -44,6 +50,56 @@ TEST(FontWarmUp, SetsUpEachFontOnceInPartsThatEnd)
     EXPECT_TRUE(ui::warmUpFonts(latin, std::chrono::microseconds(0), ui::FontWarmUp::firstScreens));
     EXPECT_FALSE(ui::warmUpFonts(latin, std::chrono::seconds(30), ui::FontWarmUp::firstScreens));
     EXPECT_TRUE(ui::warmUpFonts(latin, std::chrono::microseconds(0), ui::FontWarmUp::all));
+}
+
+// How many times Qt walks its font database (a face set up) while `run` runs, as Qt itself logs
+// them under qt.text.font.match.
+int fontMatchesDuring(const std::function<void()>& run)
+{
+    static int matches = 0;
+    static QtMessageHandler previous = nullptr;
+    matches = 0;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (context.category != nullptr && std::strcmp(context.category, "qt.text.font.match") == 0) {
+            if (message.startsWith(QLatin1String("QFontDatabasePrivate::match")))
+                ++matches;
+            return;
+        }
+        if (previous != nullptr)
+            previous(type, context, message);
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=true"));
+    run();
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=false"));
+    qInstallMessageHandler(previous);
+    return matches;
+}
+
+// A theme of fonts no one has made yet: every style `grownBy` pixels larger.
+ui::TarlexTextTheme grownTheme(double grownBy)
+{
+    ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, true);
+    for (ui::TarlexTextStyle* style :
+        { &text.displayLarge, &text.displayMedium, &text.displaySmall, &text.headlineLarge, &text.headlineMedium,
+            &text.headlineSmall, &text.titleLarge, &text.titleMedium, &text.titleSmall, &text.bodyLarge,
+            &text.bodyMedium, &text.bodySmall, &text.labelLarge, &text.labelMedium, &text.labelSmall })
+        style->size += grownBy;
+    return text;
+}
+
+// A call with no time to spare sets up one font, however many fonts a new theme brings: making a
+// font sets up its face, so a call that made them all before its first step held the window for
+// all of them (a language applied after the start brings a theme of its own).
+TEST(FontWarmUp, ACallWithNoTimeLeftSetsUpOneFontOfANewTheme)
+{
+    ui::registerTarlexFonts();
+    const ui::TarlexTextTheme fresh = grownTheme(41);
+    const ui::TarlexTextTheme another = grownTheme(57);
+    const int oneFont = fontMatchesDuring([&] { QFontMetricsF(another.displayLarge.font()).height(); });
+    ASSERT_GT(oneFont, 0) << "Qt logs its font matches";
+    const int oneCall = fontMatchesDuring(
+        [&] { EXPECT_TRUE(ui::warmUpFonts(fresh, std::chrono::microseconds(0), ui::FontWarmUp::firstScreens)); });
+    EXPECT_LE(oneCall, oneFont);
 }
 
 // The calls it takes to set up the till's fonts of `till` with no time to spare, one step a call.
