@@ -1,6 +1,7 @@
 #include "ui/styled_label.h"
 
 #include "ui/fonts.h"
+#include "ui/measured_label.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -9,7 +10,7 @@ namespace tarlex::ui {
 
 QLabel* plainTextLabel(const QString& text, const TarlexTextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new MeasuredLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     // Measured with the face it is drawn with: an Arabic name on a Latin screen is shaped by the
     // Arabic face, which is wider, and a label that wraps by the Latin one's measure breaks it

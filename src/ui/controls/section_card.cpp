@@ -1,6 +1,7 @@
 #include "ui/controls/section_card.h"
 
 #include "ui/fonts.h"
+#include "ui/measured_label.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@ namespace {
 
 QLabel* plainLabel(const QString& text, const TarlexTextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new MeasuredLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font());
     QPalette palette = label->palette();
