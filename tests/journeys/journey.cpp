@@ -719,10 +719,23 @@ void Journey::payAtTill(const QString& code, const QString& given)
         return;
     click(QStringLiteral("pos-pay"));
     // A shop that sells in shifts asks for the drawer's float first; it starts at 0.
-    if (find(QStringLiteral("open-shift-sheet"), 1500))
-        click(QStringLiteral("shift-open-submit"));
+    ASSERT_NO_FATAL_FAILURE(openShiftIfAsked());
     ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
     type(given);
+}
+
+void Journey::openShiftIfAsked()
+{
+    // The till readies the shift before it opens the payment: one of the two sheets comes.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return find(QStringLiteral("open-shift-sheet"), 0) != nullptr
+                || find(QStringLiteral("pos-payment-sheet"), 0) != nullptr;
+        },
+        10000))
+        << "the payment opens, or the shift to open first";
+    if (find(QStringLiteral("open-shift-sheet"), 0))
+        click(QStringLiteral("shift-open-submit"));
 }
 
 void Journey::switchShiftsOn()

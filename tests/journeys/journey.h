@@ -149,6 +149,9 @@ protected:
     // At the till: the code scanned, the payment opened and `given` typed as the cash; ends on
     // the payment sheet, before its confirmation.
     void payAtTill(const QString& code, const QString& given);
+    // After the till's pay was pressed: the shift opened with a float of 0 when the till asks
+    // for one first, as a shop that sells in shifts does.
+    void openShiftIfAsked();
     // The store's shifts switched on where the owner finds them: the shop's settings page.
     void switchShiftsOn();
     // Types the PIN on the lock screen's pad for the member of that name.
