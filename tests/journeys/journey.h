@@ -165,6 +165,8 @@ private:
     QWidget* firstShown(const std::function<bool(QWidget&)>& matches, int ms) const;
     QWidget* findWidget(const QString& name, int ms, const QMetaObject* type) const;
     QWidget* topLevelAt(QWidget& widget) const;
+    // clickAt, the control built anew meanwhile found again under the pointer by `same`.
+    void clickAt(QWidget& widget, QPoint local, const std::function<bool(QWidget&)>& same);
 
     QTemporaryDir m_home;
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;
