@@ -165,9 +165,23 @@ TEST_F(BackOfficeWalk, TheKeysComeBackToBackUpNowOnceTheBackupIsMade)
 {
     start();
     setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    // The shop's first automatic backup, made as a shift is closed (the first day's shift
+    // opened and closed with an empty drawer), rather than half a minute after the start.
+    switchShiftsOn();
+    go(QStringLiteral("/shifts"));
+    ASSERT_TRUE(reach(QStringLiteral("/shifts")));
+    click(QStringLiteral("shift-open"));
+    click(QStringLiteral("shift-open-submit"));
+    click(QStringLiteral("shift-card-close"));
+    ASSERT_NE(find(QStringLiteral("close-step-count")), nullptr);
+    type(QStringLiteral("0"));
+    click(QStringLiteral("shift-close-next"));
+    ASSERT_NE(find(QStringLiteral("close-step-review")), nullptr);
+    click(QStringLiteral("shift-close-submit"));
+    ASSERT_NE(find(QStringLiteral("shift-closed-exact")), nullptr);
     go(QStringLiteral("/settings/backup"));
     ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
-    // The button shows beside the list once the shop's first automatic backup is in it.
+    // The button shows beside the list once that backup is in it.
     ASSERT_NE(find(QStringLiteral("backup-now"), 60000), nullptr);
     test::processEventsUntil([] { return false; }, 500);
     const auto listed = [&] {

@@ -68,6 +68,14 @@ QWindow* keyWindow(QWidget& main)
     return main.windowHandle();
 }
 
+// A label or a button that reads `text`.
+bool showsText(QWidget& widget, const QString& text)
+{
+    const auto* label = qobject_cast<QLabel*>(&widget);
+    const auto* button = qobject_cast<QAbstractButton*>(&widget);
+    return (label && label->text() == text) || (button && button->text() == text);
+}
+
 bool isInside(const QWidget* widget, const QWidget& ancestor)
 {
     return widget == &ancestor || ancestor.isAncestorOf(widget);
@@ -375,13 +383,7 @@ void Journey::click(const QString& name)
 
 QWidget* Journey::findText(const QString& text, int ms) const
 {
-    return firstShown(
-        [&](QWidget& w) {
-            const auto* label = qobject_cast<QLabel*>(&w);
-            const auto* button = qobject_cast<QAbstractButton*>(&w);
-            return (label && label->text() == text) || (button && button->text() == text);
-        },
-        ms);
+    return firstShown([&](QWidget& w) { return showsText(w, text); }, ms);
 }
 
 QWidget* Journey::findRowText(const QString& text, int ms) const
@@ -430,13 +432,18 @@ void Journey::clickText(const QString& text)
 {
     QWidget* target = findText(text);
     ASSERT_TRUE(target) << "nothing shows " << text.toStdString() << " at " << location().toStdString();
-    clickAt(*target);
+    clickAt(*target, QPoint(-1, -1), [&](QWidget& w) { return showsText(w, text); });
 }
 
 void Journey::clickAt(QWidget& widget, QPoint local)
 {
-    QPointer<QWidget> target(&widget);
     const QString name = widget.objectName();
+    clickAt(widget, local, [name](QWidget& w) { return !name.isEmpty() && w.objectName() == name; });
+}
+
+void Journey::clickAt(QWidget& widget, QPoint local, const std::function<bool(QWidget&)>& same)
+{
+    QPointer<QWidget> target(&widget);
     QWidget* top = widget.window();
     const bool middle = local.x() < 0;
     const auto pointNow = [&] { return target->mapTo(top, middle ? target->rect().center() : local); };
@@ -449,12 +456,15 @@ void Journey::clickAt(QWidget& widget, QPoint local)
     // The pointer's move lets the window lay out what was pending (rows or chips that came in
     // meanwhile move the control): the hand follows the control to where it is drawn when the
     // button goes down, as the eye does. A control built anew meanwhile (a countdown's button
-    // says its next second) is the one of the same name under the hand.
+    // says its next second) is the one of the same name, or text, under the hand; the old one,
+    // hidden or taken off the window until it is deleted, is no longer there to click.
     for (int move = 0; move < 5; ++move) {
         QTest::mouseMove(top->windowHandle(), point);
-        if (!target && !name.isEmpty()) {
+        if (target && (!target->isVisible() || !isInside(target, *top)))
+            target = nullptr;
+        if (!target) {
             for (QWidget* up = top->childAt(point); up != nullptr && up != top; up = up->parentWidget())
-                if (up->objectName() == name) {
+                if (same(*up)) {
                     target = up;
                     break;
                 }
@@ -719,10 +729,23 @@ void Journey::payAtTill(const QString& code, const QString& given)
         return;
     click(QStringLiteral("pos-pay"));
     // A shop that sells in shifts asks for the drawer's float first; it starts at 0.
-    if (find(QStringLiteral("open-shift-sheet"), 1500))
-        click(QStringLiteral("shift-open-submit"));
+    ASSERT_NO_FATAL_FAILURE(openShiftIfAsked());
     ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
     type(given);
+}
+
+void Journey::openShiftIfAsked()
+{
+    // The till readies the shift before it opens the payment: one of the two sheets comes.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return find(QStringLiteral("open-shift-sheet"), 0) != nullptr
+                || find(QStringLiteral("pos-payment-sheet"), 0) != nullptr;
+        },
+        10000))
+        << "the payment opens, or the shift to open first";
+    if (find(QStringLiteral("open-shift-sheet"), 0))
+        click(QStringLiteral("shift-open-submit"));
 }
 
 void Journey::switchShiftsOn()

@@ -149,6 +149,9 @@ protected:
     // At the till: the code scanned, the payment opened and `given` typed as the cash; ends on
     // the payment sheet, before its confirmation.
     void payAtTill(const QString& code, const QString& given);
+    // After the till's pay was pressed: the shift opened with a float of 0 when the till asks
+    // for one first, as a shop that sells in shifts does.
+    void openShiftIfAsked();
     // The store's shifts switched on where the owner finds them: the shop's settings page.
     void switchShiftsOn();
     // Types the PIN on the lock screen's pad for the member of that name.
@@ -162,6 +165,8 @@ private:
     QWidget* firstShown(const std::function<bool(QWidget&)>& matches, int ms) const;
     QWidget* findWidget(const QString& name, int ms, const QMetaObject* type) const;
     QWidget* topLevelAt(QWidget& widget) const;
+    // clickAt, the control built anew meanwhile found again under the pointer by `same`.
+    void clickAt(QWidget& widget, QPoint local, const std::function<bool(QWidget&)>& same);
 
     QTemporaryDir m_home;
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;

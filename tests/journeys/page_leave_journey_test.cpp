@@ -3,9 +3,11 @@
 
 #include "journey.h"
 
+#include "features/pos/view/payment/auto_new_sale_countdown.h"
 #include "support/event_loop.h"
 #include "ui/controls/adaptive_sheet.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace page_leave_journey_test {
@@ -20,6 +22,16 @@ protected:
         for (const ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
             shown += sheet->isVisible() ? 1 : 0;
         return shown;
+    }
+    // The countdowns to the next sale that still count, on any of the program's windows.
+    static int countdownsRunning()
+    {
+        int running = 0;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            for (const pos::AutoNewSaleCountdown* countdown : top->findChildren<pos::AutoNewSaleCountdown*>())
+                running += countdown->running() ? 1 : 0;
+        }
+        return running;
     }
 };
 
@@ -53,8 +65,12 @@ TEST_F(PageLeave, TheTillsSuccessSheetGoesWhenAnotherPageIsShown)
     auto* search = qobject_cast<QLineEdit*>(focused());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->text(), QStringLiteral("Te"));
-    // Past the success sheet's countdown: nothing of the till comes back.
-    test::processEventsUntil([] { return false; }, 11000);
+    // Past the success sheet's countdown (gone with the sheet, or else run out): nothing of the
+    // till comes back.
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return countdownsRunning() == 0; }, (pos::AutoNewSaleCountdown::kTotalSeconds + 1) * 1000))
+        << "the countdown to the next sale goes on";
+    test::drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/products"));
     EXPECT_EQ(shownSheets(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), 1);

@@ -5,7 +5,9 @@
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTcpServer>
 
 namespace settings_walk_journey_test {
@@ -26,6 +28,38 @@ protected:
             key(Qt::Key_Tab);
         return focused() && focused()->objectName() == name;
     }
+    // Waits, after a key on `pressed`, for the page to settle: the keys on the control named
+    // `name` and on that same widget for a while (a page built again puts another in its place
+    // and the wait starts over), `pressed` gone with the old build or, when the page keeps it,
+    // the time a build takes gone by. False as soon as a confirmation asks first.
+    bool keysSettleOn(const QString& name, const QPointer<QWidget>& pressed)
+    {
+        QElapsedTimer since;
+        since.start();
+        QPointer<QWidget> holder;
+        QElapsedTimer held;
+        test::processEventsUntil(
+            [&] {
+                if (find(QStringLiteral("confirm-dialog"), 0) != nullptr)
+                    return true;
+                QWidget* now = focused();
+                if (!now || now->objectName() != name) {
+                    holder = nullptr;
+                    return false;
+                }
+                if (holder != now) {
+                    holder = now;
+                    held.start();
+                }
+                const bool rebuilt = pressed.isNull() || !pressed->isVisible() || pressed != now;
+                return held.elapsed() >= kSettleMs && (rebuilt || since.elapsed() >= kBuildMs);
+            },
+            kBuildMs + 4000);
+        test::drainEvents();
+        return find(QStringLiteral("confirm-dialog"), 0) == nullptr;
+    }
+    static constexpr int kSettleMs = 400;
+    static constexpr int kBuildMs = 1300;
 };
 
 // The hub's rows and the language rows, reached with Tab, show the ring that tells where the
@@ -269,14 +303,14 @@ TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
         }
         // The other units, open, are many stops.
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.control), 150)) << c.control << ": Tab went to " << where();
+        const QString after = QString::fromLatin1(c.after ? c.after : c.control);
+        const QPointer<QWidget> pressed = focused();
         key(c.key);
-        test::processEventsUntil([] { return false; }, 500);
-        if (find(QStringLiteral("confirm-dialog"), 0) != nullptr) {
+        if (!keysSettleOn(after, pressed)) {
             ASSERT_TRUE(tabTo(QStringLiteral("confirm-ok"), 4)) << c.control << ": Tab went to " << where();
             key(Qt::Key_Return);
-            test::processEventsUntil([] { return false; }, 500);
+            keysSettleOn(after, pressed);
         }
-        test::processEventsUntil([] { return false; }, 800);
         ASSERT_NE(focused(), nullptr) << c.control;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.after ? c.after : c.control))
             << c.page << " after " << c.control << ": the keys went to " << where();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace two_devices_journey_test {
 
 using namespace tarlex;
@@ -69,7 +71,12 @@ protected:
             type(QStringLiteral("1357"));
             key(Qt::Key_Return);
         }
-        if (reach(QStringLiteral("/lock"), 3000))
+        // The device goes on to its home page, or to the lock screen first when it asks who is there.
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return location() == QStringLiteral("/home") || location().startsWith(QStringLiteral("/lock")); },
+            30000))
+            << "at " << location().toStdString();
+        if (location().startsWith(QStringLiteral("/lock")))
             ASSERT_NO_FATAL_FAILURE(unlockAs(QStringLiteral("Sam"), QStringLiteral("1357")));
         ASSERT_TRUE(reach(QStringLiteral("/home"), 30000)) << "at " << location().toStdString();
         ASSERT_TRUE(synced()) << "the first sync of the device ends";
@@ -168,6 +175,22 @@ protected:
         test::drainEvents();
     }
 
+    // The device started again with every pull it makes failing, until `open` has opened the page
+    // that is to take the other device's change in and the device has tried a pull at least once:
+    // the page is there before the change comes, which only a later try brings.
+    void pullsFailUntil(const std::function<void()>& open, Device device)
+    {
+        const QByteArray pull = QByteArrayLiteral("/api/v1/sync/pull");
+        const int pulls = cloud.requestsTo(pull);
+        cloud.fault(test::LoopbackCloud::Fault::badGateway, pull, 1000);
+        ASSERT_NO_FATAL_FAILURE(back(device));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(test::processEventsUntil([&] { return cloud.requestsTo(pull) > pulls; }, 60000))
+            << "the device tried a pull";
+        test::drainEvents();
+        cloud.clearFaults();
+    }
+
     // The product's stock as its pages count it: the stored quantity and the movements since.
     qlonglong stock(const QString& barcode)
     {
@@ -201,12 +224,14 @@ TEST_F(TwoDevices, ASaleOnTheTillShowsOnTheOfficesOpenReceiptsAndItsStock)
     const qlonglong stockOnTill = stock(kTea);
     ASSERT_NO_FATAL_FAILURE(syncNow());
 
-    // The office's first pulls after its start fail: its receipts are open before the sale
-    // comes, and the list takes it in when the sync tries again.
-    cloud.fault(test::LoopbackCloud::Fault::badGateway, QByteArrayLiteral("/api/v1/sync/pull"), 2);
-    ASSERT_NO_FATAL_FAILURE(back(Device::office));
-    go(QStringLiteral("/orders"));
-    ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    // The office's pulls after its start fail until its receipts are open: the list is there
+    // before the sale comes, and takes it in when the sync tries again.
+    ASSERT_NO_FATAL_FAILURE(pullsFailUntil(
+        [&] {
+            go(QStringLiteral("/orders"));
+            ASSERT_TRUE(reach(QStringLiteral("/orders")));
+        },
+        Device::office));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), 0) << "the sale has not come yet";
     EXPECT_NE(findRowText(invoice, 60000), nullptr) << "the office's open receipts show the till's sale";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ?"), { orderId }).toLongLong(), 1);
@@ -391,8 +416,7 @@ TEST_F(TwoDevices, ADebtRunUpAtTheTillAndPartlyPaidInTheOfficeStandsTheSameOnBot
     test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
     ASSERT_NO_FATAL_FAILURE(scanAtTill(kTea));
     click(QStringLiteral("pos-pay"));
-    if (find(QStringLiteral("open-shift-sheet"), 1500))
-        click(QStringLiteral("shift-open-submit"));
+    ASSERT_NO_FATAL_FAILURE(openShiftIfAsked());
     ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("pos-payment-sheet")); }, 3000));
     key(Qt::Key_D, Qt::ControlModifier);
@@ -422,12 +446,14 @@ TEST_F(TwoDevices, ADebtRunUpAtTheTillAndPartlyPaidInTheOfficeStandsTheSameOnBot
     ASSERT_GT(left, 0);
     ASSERT_NO_FATAL_FAILURE(syncNow());
 
-    // The till's first pulls fail: her page is open there before the payment comes.
-    cloud.fault(test::LoopbackCloud::Fault::badGateway, QByteArrayLiteral("/api/v1/sync/pull"), 2);
-    ASSERT_NO_FATAL_FAILURE(back(Device::till));
-    go(QStringLiteral("/customers/") + sara);
-    ASSERT_TRUE(reach(QStringLiteral("/customers/") + sara));
-    ASSERT_NE(find(QStringLiteral("balance-IQD")), nullptr);
+    // The till's pulls fail until her page is open there, before the payment comes.
+    ASSERT_NO_FATAL_FAILURE(pullsFailUntil(
+        [&] {
+            go(QStringLiteral("/customers/") + sara);
+            ASSERT_TRUE(reach(QStringLiteral("/customers/") + sara));
+            ASSERT_NE(find(QStringLiteral("balance-IQD")), nullptr);
+        },
+        Device::till));
     EXPECT_EQ(balance(sara), debt) << "the payment has not come yet";
     const QString owed = QStringLiteral("%L1").arg(left);
     EXPECT_TRUE(test::processEventsUntil(
