@@ -549,4 +549,37 @@ TEST_F(BackupLook, TheRestoreSheetShowsItsButtonsWhole)
     }
 }
 
+// A customer who owes, opened from the accounts in each language: the demo banner above the
+// page keeps the height it has over the list. In Kurdish and Arabic the page's longer lines ask
+// for more than the window's height, and the window squeezed the banner to make room, its
+// buttons pressed against its edges.
+class CustomerPageLook : public ScreenLook, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(CustomerPageLook, TheBannerAboveACustomersPageKeepsItsHeight)
+{
+    startTheRestaurant(QString::fromLatin1(GetParam()));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    auto* banners = find(QStringLiteral("shell-banners"));
+    ASSERT_NE(banners, nullptr);
+    test::drainEvents();
+    const int onTheList = banners->height();
+    ASSERT_GT(onTheList, 0);
+    const QString owes = scalar(QStringLiteral("SELECT customer_id FROM customer_ledger_entries GROUP BY customer_id "
+                                               "ORDER BY SUM(amount_minor) DESC, customer_id LIMIT 1"))
+                             .toString();
+    ASSERT_FALSE(owes.isEmpty());
+    go(QStringLiteral("/customers/") + owes);
+    ASSERT_TRUE(reach(QStringLiteral("/customers/") + owes));
+    ASSERT_NE(find(QStringLiteral("action-receive")), nullptr);
+    banners = find(QStringLiteral("shell-banners"));
+    ASSERT_NE(banners, nullptr);
+    test::drainEvents();
+    EXPECT_EQ(banners->height(), onTheList) << "the banner on the customer's page, in " << GetParam();
+    grab(QStringLiteral("customer_page_%1").arg(QString::fromLatin1(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CustomerPageLook, ::testing::Values("kmr", "ckb", "ar", "en"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 } // namespace screen_look_journey_test
