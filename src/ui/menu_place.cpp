@@ -65,4 +65,10 @@ void popupInside(QMenu& menu, const QWidget& anchor, const QRect& area, MenuEdge
         menu.move(at);
 }
 
+void styleMenuRows(QMenu& menu)
+{
+    menu.setStyleSheet(
+        QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; } QMenu::icon { left: 16px; }"));
+}
+
 } // namespace tarlex::ui

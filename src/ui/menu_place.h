@@ -26,4 +26,9 @@ QPoint menuPosition(const QRect& anchor, const QSize& menu, const QRect& bounds,
 // empty) inside the anchor's window, in the anchor's direction.
 void popupInside(QMenu& menu, const QWidget& anchor, const QRect& area = {}, MenuEdge edge = MenuEdge::start);
 
+// The rows of a drop-down menu as tall as a finger, their icons 16 pixels inside the start edge
+// and their texts clear of the icons in either direction. A padding on the rows alone moves
+// only the texts: the icons stood on the menu's edge, cut in half by it.
+void styleMenuRows(QMenu& menu);
+
 } // namespace tarlex::ui

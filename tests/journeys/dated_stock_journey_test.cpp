@@ -7,8 +7,13 @@
 #include "features/stock/view/expiry_list.h"
 #include "support/event_loop.h"
 #include "ui/lists/adaptive_list_view.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
 
 #include <QDate>
+#include <QImage>
+
+#include <cstdlib>
 
 namespace dated_stock_journey_test {
 
@@ -145,6 +150,64 @@ TEST_F(DatedStock, ReturnOnTheWriteOffSheetsButtonWritesTheLotOff)
     key(Qt::Key_Return);
     EXPECT_TRUE(test::processEventsUntil([&] { return scalar(writtenOff, { lot }).toLongLong() == -3000; }, 5000))
         << "Return wrote off " << scalar(writtenOff, { lot }).toLongLong() << "; the keys are on " << where();
+}
+
+} // namespace dated_stock_journey_test
+
+namespace dated_stock_journey_test {
+
+// How many points along the top edge of the row with the keys are drawn in the ring's colour.
+int ringPointsOnTheCurrentRow(ui::AdaptiveListView& list)
+{
+    const QRect row = list.visualRect(list.currentIndex());
+    if (row.isEmpty())
+        return 0;
+    const QImage shown = list.viewport()->grab().toImage();
+    const QColor ring = ui::themeOf(&list).palette().ring;
+    int points = 0;
+    for (int x = row.left() + 8; x < row.right() - 8; ++x) {
+        for (int y = row.top(); y <= row.top() + 2; ++y) {
+            const QColor at = shown.pixelColor(x, y);
+            if (std::abs(at.red() - ring.red()) < 40 && std::abs(at.green() - ring.green()) < 40
+                && std::abs(at.blue() - ring.blue()) < 40) {
+                ++points;
+                break;
+            }
+        }
+    }
+    return points;
+}
+
+// A product's stock history reached by its page's history row, in Northern Kurdish: Tab from
+// the back button puts the keys on the list, and the row they are on shows the ring, there and
+// after each arrow. The list took the keys and showed nothing, and the arrows seemed to go
+// nowhere.
+TEST_F(DatedStock, TheRowOfTheHistoryWithTheKeysShowsTheRing)
+{
+    startTheDemoPharmacy(QStringLiteral("kmr"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    const QString product = scalar(QStringLiteral("SELECT product_id FROM stock_movements GROUP BY product_id "
+                                                  "ORDER BY COUNT(*) DESC, product_id LIMIT 1"))
+                                .toString();
+    ASSERT_FALSE(product.isEmpty());
+    go(QStringLiteral("/products/") + product);
+    ASSERT_TRUE(reach(QStringLiteral("/products/") + product));
+    click(QStringLiteral("row-history"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/") + product + QStringLiteral("/history")));
+    auto* list = find<ui::AdaptiveListView>(QStringLiteral("history-list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->model() && list->model()->rowCount() > 2; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("history-back")); }, 3000))
+        << "the keys are on " << where();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), list) << "the keys are on " << where();
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(list->currentIndex().row(), row);
+        EXPECT_GT(ringPointsOnTheCurrentRow(*list), list->visualRect(list->currentIndex()).width() / 2)
+            << "row " << row << " has the keys and shows no ring";
+        key(Qt::Key_Down);
+    }
 }
 
 } // namespace dated_stock_journey_test

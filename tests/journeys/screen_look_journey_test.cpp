@@ -18,11 +18,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -547,6 +549,81 @@ TEST_F(BackupLook, TheRestoreSheetShowsItsButtonsWhole)
         EXPECT_EQ(seen, button->rect()) << button->objectName().toStdString() << " shows " << seen.height() << " of "
                                         << button->height() << " rows";
     }
+}
+
+// A customer who owes, opened from the accounts in each language: the demo banner above the
+// page keeps the height it has over the list. In Kurdish and Arabic the page's longer lines ask
+// for more than the window's height, and the window squeezed the banner to make room, its
+// buttons pressed against its edges.
+class CustomerPageLook : public ScreenLook, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(CustomerPageLook, TheBannerAboveACustomersPageKeepsItsHeight)
+{
+    startTheRestaurant(QString::fromLatin1(GetParam()));
+    go(QStringLiteral("/customers"));
+    ASSERT_TRUE(reach(QStringLiteral("/customers")));
+    auto* banners = find(QStringLiteral("shell-banners"));
+    ASSERT_NE(banners, nullptr);
+    test::drainEvents();
+    const int onTheList = banners->height();
+    ASSERT_GT(onTheList, 0);
+    const QString owes = scalar(QStringLiteral("SELECT customer_id FROM customer_ledger_entries GROUP BY customer_id "
+                                               "ORDER BY SUM(amount_minor) DESC, customer_id LIMIT 1"))
+                             .toString();
+    ASSERT_FALSE(owes.isEmpty());
+    go(QStringLiteral("/customers/") + owes);
+    ASSERT_TRUE(reach(QStringLiteral("/customers/") + owes));
+    ASSERT_NE(find(QStringLiteral("action-receive")), nullptr);
+    banners = find(QStringLiteral("shell-banners"));
+    ASSERT_NE(banners, nullptr);
+    test::drainEvents();
+    EXPECT_EQ(banners->height(), onTheList) << "the banner on the customer's page, in " << GetParam();
+    grab(QStringLiteral("customer_page_%1").arg(QString::fromLatin1(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CustomerPageLook, ::testing::Values("kmr", "ckb", "ar", "en"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace screen_look_journey_test
+
+namespace screen_look_journey_test {
+
+// The columns of `image` between which it holds ink: pixels much darker or lighter than its
+// background.
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    const int background = image.pixelColor(image.width() / 2, 4).lightness();
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(image.pixelColor(x, y).lightness() - background) > 100) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return { first, last };
+}
+
+// The more menu of a customer's page opened in each language: its icons and texts stand inside
+// it with room on both sides. Right to left the icons stood on the menu's edge, cut in half.
+TEST_P(CustomerPageLook, TheCustomersMoreMenuHoldsItsIconsWhole)
+{
+    startTheRestaurant(QString::fromLatin1(GetParam()));
+    const QString customer = scalar(QStringLiteral("SELECT id FROM customers ORDER BY id LIMIT 1")).toString();
+    ASSERT_FALSE(customer.isEmpty());
+    go(QStringLiteral("/customers/") + customer);
+    ASSERT_TRUE(reach(QStringLiteral("/customers/") + customer));
+    click(QStringLiteral("customer-menu"));
+    auto* menu = find<QMenu>(QStringLiteral("more-menu"));
+    ASSERT_NE(menu, nullptr);
+    test::drainEvents();
+    const QImage shown = menu->grab().toImage();
+    const auto [first, last] = inkColumns(shown);
+    ASSERT_LT(first, last) << "the menu shows nothing";
+    EXPECT_GE(first, 8) << "the ink starts " << first << " pixels from the left edge, in " << GetParam();
+    EXPECT_GE(shown.width() - 1 - last, 8)
+        << "the ink ends " << shown.width() - 1 - last << " pixels from the right edge, in " << GetParam();
+    key(Qt::Key_Escape);
 }
 
 } // namespace screen_look_journey_test

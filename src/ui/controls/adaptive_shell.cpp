@@ -290,6 +290,9 @@ AdaptiveShell::AdaptiveShell(Options options, QWidget* parent)
     m_columnLayout->setSpacing(0);
     m_headLayout->setContentsMargins(0, 0, 0, 0);
     m_headLayout->setSpacing(0);
+    // The banners and the top bar keep their height: a page that asks for more than the window
+    // has is squeezed or scrolls itself, never the head above it.
+    m_head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_columnLayout->addWidget(m_head);
     m_columnLayout->addWidget(m_bodyHost, 1);
     if (m_options.banners != nullptr) {

@@ -172,7 +172,7 @@ QWidget* overviewHeaderRow(const OverviewData& data, const OverviewActions& acti
             ui::glyphIcon(ui::icons::trash.codePoint, ui::paletteOf(parent).danger, 18), t.commonDelete());
         remove->setObjectName(QStringLiteral("overview-menu-delete"));
         QObject::connect(remove, &QAction::triggered, menuButton, [run = actions.remove] { run(); });
-        menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+        ui::styleMenuRows(*menu);
         QObject::connect(menuButton, &QToolButton::clicked, menuButton,
             [menuButton, menu] { ui::popupInside(*menu, *menuButton, {}, ui::MenuEdge::end); });
         line->addWidget(menuButton);

@@ -42,7 +42,7 @@ MoreMenuButton::MoreMenuButton(
         const QString key = item.key;
         connect(action, &QAction::triggered, this, [this, key] { choose(key); });
     }
-    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+    ui::styleMenuRows(*m_menu);
     connect(this, &QToolButton::clicked, this, [this] { ui::popupInside(*m_menu, *this); });
 }
 

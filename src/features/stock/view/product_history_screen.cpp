@@ -132,6 +132,17 @@ void HistoryDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& i
     painter.drawText(qty, end | Qt::AlignVCenter, line.quantity);
 }
 
+void HistoryDelegate::paintState(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
+{
+    if (!item.current)
+        return;
+    ui::ListItemPaint ring = item;
+    ring.selected = false;
+    ring.pressed = false;
+    ring.hovered = false;
+    ui::ListItemDelegate::paintState(painter, ring, index);
+}
+
 double HistoryDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double) const
 {
     const HistoryLine* line = m_model.itemAt(index.row());

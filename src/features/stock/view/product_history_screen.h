@@ -59,8 +59,9 @@ protected:
     // A movement's line under it; a heading stands on the page.
     void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
     void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
-    // Nothing is selected or marked.
-    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
+    // Nothing is selected, pressed or tinted under the pointer; only the row with the keys
+    // is ringed, so that Tab into the list and the arrows through it are seen.
+    void paintState(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
 
 private:
     const HistoryModel& m_model;

@@ -119,7 +119,7 @@ ProductsMoreMenu::ProductsMoreMenu(bool mayImport, std::function<void(ProductsMe
     add(ProductsMenuEntry::printLabels, ui::icons::printer.codePoint, t.labelsPrintSelected());
     if (mayImport)
         add(ProductsMenuEntry::import, kImportIcon, t.backupImportButton());
-    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px; }"));
+    ui::styleMenuRows(*m_menu);
     connect(this, &QToolButton::clicked, this, [this] { ui::popupInside(*m_menu, *this); });
 }
 
