@@ -284,3 +284,39 @@ TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
 }
 
 } // namespace settings_walk_journey_test
+
+namespace settings_walk_journey_test {
+
+// The hub's theme and auto-lock rows picked with the keys: Return on the row, Tab to another
+// choice in the sheet, Return on it. The keys are on the row again for the next key. The hub
+// built itself anew for the new choice, and the keys fell to its first row ("features").
+TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    const struct {
+        const char* row;
+        const char* choice;
+    } cases[] = {
+        { "settings-theme", "choice-2" },
+        { "settings-theme", "choice-1" },
+        { "settings-auto-lock", "choice-0" },
+        { "settings-auto-lock", "choice-2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.row))) << c.row << ": Tab went to " << where();
+        key(Qt::Key_Return);
+        ASSERT_NE(find(QStringLiteral("choice-list")), nullptr) << c.row << " opened no choices";
+        test::processEventsUntil([] { return false; }, 400);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.choice), 8)) << c.choice << ": Tab went to " << where();
+        key(Qt::Key_Return);
+        test::processEventsUntil([] { return false; }, 1200);
+        ASSERT_NE(focused(), nullptr) << c.row;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.row)) << "the keys went to " << where();
+    }
+}
+
+} // namespace settings_walk_journey_test
