@@ -320,3 +320,45 @@ TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
 }
 
 } // namespace settings_walk_journey_test
+
+namespace settings_walk_journey_test {
+
+// A custom label size typed into its field and the field left with Tab: the keys stay on the
+// control Tab reached, for the next length or the next choice. Leaving the fields made every
+// card of the page again, and the keys fell to another control far from there.
+TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/labels"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/labels")));
+    test::processEventsUntil([] { return false; }, 500);
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* reached;
+    } cases[] = {
+        { "label-width", "45", "label-height" },
+        { "label-height", "35", "label-gap" },
+        { "label-gap", "3", "label-columns-1" },
+        { "label-width", "", "label-height" },
+        { "label-gap", "", "label-columns-1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.field))) << c.field << ": Tab went to " << where();
+        if (*c.typed != '\0') {
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(QString::fromLatin1(c.typed));
+        }
+        key(Qt::Key_Tab);
+        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_NE(focused(), nullptr) << c.field;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.reached)) << "the keys went to " << where();
+    }
+    // The typed lengths were kept.
+    const QString stored = scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'labelSettings'")).toString();
+    for (const char* length : { "45", "35", "3" })
+        EXPECT_TRUE(stored.contains(QString::fromLatin1(length))) << stored.toStdString();
+}
+
+} // namespace settings_walk_journey_test
