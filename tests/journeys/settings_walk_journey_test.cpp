@@ -318,3 +318,81 @@ TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
 }
 
 } // namespace settings_walk_journey_test
+
+namespace settings_walk_journey_test {
+
+// The hub's theme and auto-lock rows picked with the keys: Return on the row, Tab to another
+// choice in the sheet, Return on it. The keys are on the row again for the next key. The hub
+// built itself anew for the new choice, and the keys fell to its first row ("features").
+TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    const struct {
+        const char* row;
+        const char* choice;
+    } cases[] = {
+        { "settings-theme", "choice-2" },
+        { "settings-theme", "choice-1" },
+        { "settings-auto-lock", "choice-0" },
+        { "settings-auto-lock", "choice-2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.row))) << c.row << ": Tab went to " << where();
+        key(Qt::Key_Return);
+        ASSERT_NE(find(QStringLiteral("choice-list")), nullptr) << c.row << " opened no choices";
+        test::processEventsUntil([] { return false; }, 400);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.choice), 8)) << c.choice << ": Tab went to " << where();
+        key(Qt::Key_Return);
+        test::processEventsUntil([] { return false; }, 1200);
+        ASSERT_NE(focused(), nullptr) << c.row;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.row)) << "the keys went to " << where();
+    }
+}
+
+} // namespace settings_walk_journey_test
+
+namespace settings_walk_journey_test {
+
+// A custom label size typed into its field and the field left with Tab: the keys stay on the
+// control Tab reached, for the next length or the next choice. Leaving the fields made every
+// card of the page again, and the keys fell to another control far from there.
+TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/labels"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/labels")));
+    test::processEventsUntil([] { return false; }, 500);
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* reached;
+    } cases[] = {
+        { "label-width", "45", "label-height" },
+        { "label-height", "35", "label-gap" },
+        { "label-gap", "3", "label-columns-1" },
+        { "label-width", "", "label-height" },
+        { "label-gap", "", "label-columns-1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.field))) << c.field << ": Tab went to " << where();
+        if (*c.typed != '\0') {
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(QString::fromLatin1(c.typed));
+        }
+        key(Qt::Key_Tab);
+        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_NE(focused(), nullptr) << c.field;
+        EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.reached)) << "the keys went to " << where();
+    }
+    // The typed lengths were kept.
+    const QString stored = scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'labelSettings'")).toString();
+    for (const char* length : { "45", "35", "3" })
+        EXPECT_TRUE(stored.contains(QString::fromLatin1(length))) << stored.toStdString();
+}
+
+} // namespace settings_walk_journey_test

@@ -8,6 +8,7 @@
 #include "support/event_loop.h"
 #include "support/fake_camera_scanner.h"
 #include "support/fake_monotonic_clock.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -21,9 +22,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -361,6 +365,63 @@ TEST(CameraScanPage, AFailedPhotoReadShowsAMessage)
     EXPECT_EQ(overlay->model().chip->message, QStringLiteral("No barcode in this photo."));
     EXPECT_FALSE(w.find(QStringLiteral("scanner-chip-create")));
     EXPECT_FALSE(w.find(QStringLiteral("scanner-hint"))) << "the chip replaces the hint";
+}
+
+// The photo picked through the program's own open dialog: it opens in the user's folder, names
+// its type group in the program's language, takes the keys, and the path typed into it and
+// confirmed with Return is read. Qt's bare dialog opened in the folder the program was started
+// from, its group named "Images" in every language.
+TEST(CameraScanPage, ThePhotoIsPickedInTheUsersFolderThroughTheProgramsDialog)
+{
+    for (const char* locale : { "de", "ar" }) {
+        SCOPED_TRACE(locale);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        struct HomeBack {
+            QByteArray path;
+            ~HomeBack() { qputenv("HOME", path); }
+        } homeBack { savedHome };
+        QImage blank(100, 100, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        const QString photo = QDir(home.path()).filePath(QStringLiteral("shelf.png"));
+        ASSERT_TRUE(blank.save(photo));
+
+        CameraWindow w(locale);
+        const AppLocalizations l = ui::catalogueOf(&w.window);
+        CameraScanServices services = w.services();
+        services.pickImage = &pickImageWithDialog;
+        CameraScanPage* page = scanWithCamera(&w.window, services, {}, [](std::optional<QString>) {});
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(w.click(QStringLiteral("scanner-photo-button")));
+        QPointer<QFileDialog> dialog;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* files = qobject_cast<QFileDialog*>(top); files && files->isVisible())
+                        dialog = files;
+                }
+                return dialog != nullptr;
+            },
+            3000));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), QDir(home.path()).absolutePath().toStdString());
+        ASSERT_EQ(dialog->nameFilters().size(), 1);
+        const QString group = dialog->nameFilters().front();
+        EXPECT_TRUE(group.startsWith(l.scannerPhotoFileType() + QStringLiteral(" ("))) << group.toStdString();
+        for (const char* type : { "*.jpg", "*.png", "*.heic" })
+            EXPECT_TRUE(group.contains(QString::fromLatin1(type))) << group.toStdString();
+        EXPECT_EQ(dialog->labelText(QFileDialog::Reject).toStdString(), l.commonCancel().toStdString());
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && dialog->isAncestorOf(keys)) << "the keys are not in the dialog";
+        QTest::keyClicks(keys, photo);
+        QTest::keyClick(keys, Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 3000));
+        auto* overlay = w.find<ScannerOverlay>(QStringLiteral("scanner-overlay"));
+        ASSERT_TRUE(test::processEventsUntil([&] { return overlay && overlay->model().chip.has_value(); }, 3000))
+            << "the picked photo was not read";
+        EXPECT_EQ(overlay->model().chip->message.value_or(QString()).toStdString(), l.scannerPhotoNone().toStdString());
+    }
 }
 
 TEST(CameraScanPage, WithoutACameraTheStatusViewLeadsToTyping)

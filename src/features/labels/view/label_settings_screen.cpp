@@ -217,31 +217,52 @@ void LabelSettingsScreen::fillCards()
     const LabelSettings settings = stored.value();
     const std::optional<LabelTexts> texts = labelTextsFor(settings, m_container.read(printerStoreProvider));
 
-    // The preview and the size fields live across rebuilds: the one keeps its render loop,
-    // the other its texts. While a size field is typed in, its card stays as it is (taking the
-    // field out would take its focus) and is made again once the focus has left.
+    // The preview lives across rebuilds and keeps its render loop. While a size field is typed
+    // in, its card stays as it is (taking the field out would take its focus) and is made again
+    // alone once the focus has left.
     const bool typing = m_sizeFields && m_sizeFields->typing();
     // A pill or a tile picked with Space makes its card again: the keys stay on that control,
     // where Qt would hand them on to the first control of the page, the test print.
     const ui::KeysAcrossRebuild keys(*this, this);
     if (m_preview)
         m_preview->setParent(this);
-    if (m_sizeFields && !typing) {
-        m_sizeFields->setParent(this);
-        m_sizeFields->hide();
-    }
     const LabelSave saver = [this](std::function<LabelSettings(LabelSettings)> change) { save(std::move(change)); };
     fillSlot(m_slots[0], previewCard(settings, texts, m_slots[0]));
     fillSlot(m_slots[1], printerCard(settings, m_slots[1]));
     if (typing)
         m_sizeFields->setSettings(settings);
     else
-        fillSlot(m_slots[2], sizeCard(settings, m_slots[2]));
+        fillSizeCard(settings);
     fillSlot(m_slots[3], makeLabelDesignCard(settings, saver, m_slots[3]));
     fillSlot(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
     fillSlot(m_slots[5], contentCard(settings, m_slots[5]));
     fillMissingCard();
     keys.handOn(*this);
+}
+
+void LabelSettingsScreen::refillSizeCard()
+{
+    const state::AsyncValue<LabelSettings> stored = m_container.read(labelSettingsProvider);
+    if (m_phase != Phase::content || !stored.hasValue() || m_slots.size() != 7
+        || (m_sizeFields && m_sizeFields->typing()))
+        return;
+    // Tab out of the fields reached a control of this card or of another one: it keeps the keys.
+    const ui::KeysAcrossRebuild keys(*this, this);
+    fillSizeCard(stored.value());
+    keys.handOn(*this);
+}
+
+void LabelSettingsScreen::fillSizeCard(const LabelSettings& settings)
+{
+    // The card comes with fields of its own, which stand in the keys' order where the card puts
+    // them: fields kept from an earlier card kept their place among the controls that were gone,
+    // and Tab from the gap went to the test print at the top of the page.
+    if (m_sizeFields) {
+        m_sizeFields->hide();
+        m_sizeFields->deleteLater();
+        m_sizeFields = nullptr;
+    }
+    fillSlot(m_slots[2], sizeCard(settings, m_slots[2]));
 }
 
 void LabelSettingsScreen::fillMissingCard()
@@ -374,16 +395,10 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         }
         layout->addWidget(presetRow);
         layout->addWidget(heading(l.labelsSizeCustom(), body));
-        if (!m_sizeFields) {
-            m_sizeFields = new LabelSizeFields(
-                settings,
-                [this](
-                    LabelSizeChange change) { save([change](LabelSettings s) { return labelWithSize(s, change); }); },
-                [this] { fillCards(); }, body);
-        } else {
-            m_sizeFields->setParent(body);
-            m_sizeFields->setSettings(settings);
-        }
+        m_sizeFields = new LabelSizeFields(
+            settings,
+            [this](LabelSizeChange change) { save([change](LabelSettings s) { return labelWithSize(s, change); }); },
+            [this] { refillSizeCard(); }, body);
         layout->addWidget(m_sizeFields);
         m_sizeFields->show();
         layout->addWidget(heading(l.labelsSizeColumns(), body));
@@ -399,8 +414,6 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         layout->addWidget(labelHint(l.labelsSizeColumnsHint(), body));
     } else {
         layout->addWidget(labelHint(l.labelsSheetHint(), body));
-        if (m_sizeFields)
-            m_sizeFields->deleteLater();
     }
     if (settings.language == LabelLanguage::tspl) {
         layout->addWidget(heading(l.labelsSizeDensity(), body));

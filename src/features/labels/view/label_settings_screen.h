@@ -54,6 +54,9 @@ private:
     void buildPage();
     void fillCards();
     void fillMissingCard();
+    // The size card alone, made again after the focus left its fields.
+    void refillSizeCard();
+    void fillSizeCard(const LabelSettings& settings);
     void save(std::function<LabelSettings(LabelSettings)> change);
     QWidget* previewCard(const LabelSettings& settings, const std::optional<LabelTexts>& texts, QWidget* parent);
     QWidget* printerCard(const LabelSettings& settings, QWidget* parent);

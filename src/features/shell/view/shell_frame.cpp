@@ -20,6 +20,7 @@
 #include "services/account/account_state.h"
 #include "services/update/update_state.h"
 #include "ui/catalogue.h"
+#include "ui/focus_by_name.h"
 #include "ui/provider_subscriber.h"
 #include "ui/shell/display_sheets.h"
 
@@ -180,6 +181,10 @@ void AppShellFrame::refresh()
     QPointer<QWidget> keys = QApplication::focusWidget();
     if (keys && !m_content->isAncestorOf(keys))
         keys = nullptr;
+    // The page may build its sections anew as it is laid out in the new shell (its width
+    // changes), and the control with the keys goes with the old ones: then the control of the
+    // same name takes them.
+    const QString keysName = ui::keysNameIn(*m_content);
     m_content->setParent(this);
     m_content->hide();
     delete m_shell;
@@ -238,6 +243,8 @@ void AppShellFrame::refresh()
         shell->show();
         if (shell && keys && keys->isVisible() && keys->isEnabled())
             keys->setFocus(Qt::OtherFocusReason);
+        else if (shell && !keys)
+            ui::keysBackByName(*m_content, keysName);
     }
 }
 

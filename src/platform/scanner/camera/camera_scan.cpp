@@ -2,12 +2,12 @@
 
 #include "core/state/provider_container.h"
 #include "core/time/monotonic_clock.h"
+#include "platform/files/image_file_dialog.h"
 #include "platform/scanner/add_feedback.h"
 #include "platform/scanner/camera/qt_camera_scanner.h"
 #include "ui/catalogue.h"
 #include "ui/page_overlays.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -77,22 +77,20 @@ CameraScanPage* scanManyWithCamera(QWidget* context, const CameraScanServices& s
 
 void pickImageWithDialog(QWidget* context, std::function<void(std::optional<QString>)> chosen)
 {
-    QWidget* window = context ? context->window() : nullptr;
-    const AppLocalizations l = ui::catalogueOf(context);
-    auto* dialog = new QFileDialog(window, l.scannerFromPhoto(), QString(),
-        QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic *.bmp *.gif)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answer = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(chosen));
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) {
-        if (auto f = std::exchange(*answer, {}))
-            f(path);
+    // The program's one open dialog: in the user's folder, the type group in the program's
+    // language, taking the keys. Qt's bare dialog opened in whatever folder the program was
+    // started from, its group named in English.
+    ImageFileTypes types {
+        .label = ui::catalogueOf(context).scannerPhotoFileType(),
+        .mimeTypes = { QStringLiteral("image/*") },
+        .typeIdentifiers = { QStringLiteral("public.image") },
+        .extensions = { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp"),
+            QStringLiteral("heic"), QStringLiteral("bmp"), QStringLiteral("gif") },
+    };
+    PlatformImageFileDialog().open(context, types, [chosen = std::move(chosen)](const std::optional<QString>& file) {
+        if (chosen)
+            chosen(file);
     });
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int) {
-        if (auto f = std::exchange(*answer, {}))
-            f(std::nullopt);
-    });
-    dialog->open();
 }
 
 } // namespace tarlex::scanner

@@ -31,6 +31,7 @@
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/choice_list.h"
 #include "ui/settings/settings_group.h"
@@ -117,6 +118,9 @@ SettingsScreen::~SettingsScreen() = default;
 void SettingsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // A row's choice (the theme, the minutes to the lock) builds the hub anew: the keys stay on
+    // the row used, where Qt would hand them on to the first row as the old build goes.
+    const ui::KeysAcrossRebuild keys(*this, m_page);
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
@@ -127,6 +131,7 @@ void SettingsScreen::rebuild()
             .storageKey = QStringLiteral("settings-screen") },
         this);
     layout()->addWidget(m_page);
+    keys.handOn(*m_page);
 }
 
 std::vector<QWidget*> SettingsScreen::sections(QWidget& parent)
