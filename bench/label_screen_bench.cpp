@@ -7,12 +7,19 @@
 // workers, and then the whole catalogue listed) and a keystroke in its
 // search field to the first row of the new result on screen. Each figure is the best of a
 // few runs. Then the label settings screen gives a tenth of the catalogue its own barcodes,
-// from its button to the done notice. The longest event of the loop during the screen's open
-// and during the barcodes is held against a frame, 16 ms.
+// from its button to the done notice. Before it, the label settings screen's own open (to
+// its barcodes button on screen, and its frames for half a second after) a few times: the
+// first open, and the worst of the others. The longest event of the loop during the screens'
+// opens and during the barcodes is held against a frame, 16 ms.
 //
 // The catalogue is that of the kept shop (shop_seed.h), on a copy.
 //
-//     label_screen_bench [products=100000] [runs=3] [folder=/work/benchdata] [orders=200000]
+//     label_screen_bench [products=100000] [runs=3] [folder=/work/benchdata] [orders=200000] [codes=1]
+//
+// codes=0 leaves out the barcodes step, minutes at a million products. With
+// TARLEX_BENCH_PERF_CTL naming the control fifo of `perf record --control=fifo:...` (started
+// with --delay=-1) and TARLEX_BENCH_PERF_ACK its ack fifo, samples are taken only during the
+// settings screen's first open.
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/db/database.h"
@@ -105,6 +112,24 @@ bool firstRowShown(labels::LabelPrintScreen& screen)
     return row && row->isVisibleTo(&screen);
 }
 
+// Tells perf (see the top) to start or stop taking samples, and waits until it has.
+void perfControl(const char* command)
+{
+    const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
+    if (path.isEmpty())
+        return;
+    if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
+        std::fprintf(fifo, "%s\n", command);
+        std::fclose(fifo);
+    }
+    const QByteArray ack = qgetenv("TARLEX_BENCH_PERF_ACK");
+    if (std::FILE* fifo = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
+        char line[16];
+        std::fgets(line, sizeof line, fifo);
+        std::fclose(fifo);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +142,7 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
     const int64_t orders = argc > 4 ? QString::fromLocal8Bit(argv[4]).toLongLong() : 200'000;
+    const bool codes = argc > 5 ? QString::fromLocal8Bit(argv[5]).toInt() != 0 : true;
     const QString path = QDir(folder).filePath(QStringLiteral("labels-run.sqlite"));
     bench::copyShop(bench::keptShop(folder, count, orders), path);
     std::unique_ptr<AppDatabase> database = AppDatabase::open(path);
@@ -239,22 +265,65 @@ int main(int argc, char** argv)
     Database& db = catalog->context().db();
     db.execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
     const std::vector<QString> missingIds = labels::productIdsWithoutBarcode(db);
-    auto* settings = new labels::LabelSettingsScreen(container, nullptr, &window);
-    settings->resize(window.size());
-    settings->show();
-    QElapsedTimer wait;
-    wait.start();
+    labels::LabelSettingsScreen* settings = nullptr;
     QWidget* button = nullptr;
-    until(wait, [&] {
-        button = settings->findChild<QWidget*>(QStringLiteral("label-generate"));
-        return button && button->isVisible();
-    });
-    if (!button) {
-        std::printf("no generate button on the label settings screen\n");
-        return 1;
+    double firstSettingsMs = 0;
+    double firstSettingsLongest = 0;
+    QString firstSettingsSlowest;
+    double laterSettingsMs = 0;
+    double laterSettingsLongest = 0;
+    QString laterSettingsSlowest;
+    const int opens = std::max(runs, 2);
+    for (int open = 0; open < opens; ++open) {
+        delete settings;
+        QApplication::processEvents();
+        runFor(200);
+        g_app->takeLongest();
+        if (open == 0)
+            perfControl("enable");
+        QElapsedTimer wait;
+        wait.start();
+        settings = new labels::LabelSettingsScreen(container, nullptr, &window);
+        settings->resize(window.size());
+        settings->show();
+        button = nullptr;
+        const double shownMs = until(wait, [&] {
+            button = settings->findChild<QWidget*>(QStringLiteral("label-generate"));
+            return button && button->isVisible();
+        });
+        if (!button) {
+            std::printf("no generate button on the label settings screen\n");
+            return 1;
+        }
+        runFor(500);
+        if (open == 0)
+            perfControl("disable");
+        const QString slowest = g_app->longestName();
+        const double longest = g_app->takeLongest();
+        if (open == 0) {
+            firstSettingsMs = shownMs;
+            firstSettingsLongest = longest;
+            firstSettingsSlowest = slowest;
+        } else {
+            laterSettingsMs = std::max(laterSettingsMs, shownMs);
+            if (longest > laterSettingsLongest) {
+                laterSettingsLongest = longest;
+                laterSettingsSlowest = slowest;
+            }
+        }
     }
-    runFor(500);
-    g_app->takeLongest();
+    std::printf("label settings screen open to its barcodes button on screen (%lld without one): first %.1f ms, the "
+                "longest event of the loop meanwhile and half a second after %.1f ms, against a frame of 16 ms %.1f "
+                "(%s); the other %d opens at worst %.1f ms, longest event %.1f ms, against a frame %.1f (%s)\n",
+        static_cast<long long>(missingIds.size()), firstSettingsMs, firstSettingsLongest, firstSettingsLongest / 16,
+        qPrintable(firstSettingsSlowest), opens - 1, laterSettingsMs, laterSettingsLongest, laterSettingsLongest / 16,
+        qPrintable(laterSettingsSlowest));
+    if (!codes) {
+        delete settings;
+        database.reset();
+        bench::removeDatabaseFiles(path);
+        return 0;
+    }
     QElapsedTimer generating;
     generating.start();
     QTest::mouseClick(button, Qt::LeftButton);

@@ -20,6 +20,8 @@
 #include "ui/controls/text_field.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -63,6 +65,33 @@ public:
         EXPECT_NE(screen, nullptr);
         settle();
         return screen;
+    }
+    // The same, stopped as soon as the page holds its preview card: the events that make the
+    // other cards have not all run yet.
+    LabelSettingsScreen* openToTheFirstCard()
+    {
+        window.resize(800, 2600);
+        window.layout()->addWidget(routed.makeView(*container, window));
+        window.show();
+        screen = routed.top<LabelSettingsScreen>();
+        EXPECT_NE(screen, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (!window.findChild<QWidget*>(QStringLiteral("label-preview-card")) && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents();
+        return screen;
+    }
+    // The cards of that name on the page, once those put aside are gone.
+    qsizetype cards(const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.findChildren<QWidget*>(name).size();
+    }
+    QImage look()
+    {
+        EXPECT_TRUE(test::processEventsUntil([&] { return screen->preview() && screen->preview()->renders() >= 1; }));
+        settle();
+        return window.grab().toImage();
     }
     void useSettings(const LabelSettings& settings)
     {
@@ -113,6 +142,53 @@ TEST(LabelSettingsScreen, ThePrinterCardSaysWhatIsMissingForTheLanguage)
     // PDF has neither density nor rotation.
     EXPECT_EQ(w.newest(QStringLiteral("label-density")), nullptr);
     EXPECT_EQ(w.newest(QStringLiteral("label-rotate")), nullptr);
+}
+
+const QString kCards[] = { QStringLiteral("label-preview-card"), QStringLiteral("label-printer-card"),
+    QStringLiteral("label-size-card"), QStringLiteral("label-design-card"), QStringLiteral("label-symbology-card"),
+    QStringLiteral("label-content-card"), QStringLiteral("label-missing-card") };
+
+// The page comes card by card, the top one first; a change stored while the rest are still to
+// come leaves each card once on the page, made from the stored settings, and the count's card
+// with the count.
+TEST(LabelSettingsScreen, TheCardsComeOneByOneAndAChangeMeanwhileReachesEach)
+{
+    SettingsScreenWindow w;
+    w.openToTheFirstCard();
+    ASSERT_EQ(w.cards(QStringLiteral("label-preview-card")), 1);
+    EXPECT_EQ(w.cards(QStringLiteral("label-missing-card")), 0);
+    EXPECT_EQ(w.cards(QStringLiteral("label-content-card")), 0);
+
+    w.useSettings(w.stored().copyWith({ .language = LabelLanguage::pdf, .nameLocale = QStringLiteral("ar") }));
+    for (const QString& card : kCards)
+        EXPECT_EQ(w.cards(card), 1) << card.toStdString();
+    EXPECT_EQ(w.text(QStringLiteral("label-printer-name")), QStringLiteral("Device print dialog"));
+    EXPECT_EQ(w.newest(QStringLiteral("label-density")), nullptr);
+    auto* arabic = w.newest<ui::KChoicePill>(QStringLiteral("label-locale-ar"));
+    ASSERT_NE(arabic, nullptr);
+    EXPECT_TRUE(arabic->selected());
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.text(QStringLiteral("label-missing-count")).endsWith(u'1'); }));
+    EXPECT_EQ(w.text(QStringLiteral("label-missing-count")), QStringLiteral("Items without barcode: 1"));
+}
+
+// The page made card by card at its open looks as the same page made at once by a change,
+// in both directions of writing.
+TEST(LabelSettingsScreen, ThePageMadeCardByCardLooksAsMadeAtOnce)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SCOPED_TRACE(locale);
+        SettingsScreenWindow w(locale);
+        w.open();
+        const QImage opened = w.look();
+        const LabelSettings stored = w.stored();
+        w.useSettings(stored.copyWith({ .columns = stored.columns == 1 ? 2 : 1 }));
+        w.useSettings(stored);
+        for (const QString& card : kCards)
+            EXPECT_EQ(w.cards(card), 1) << card.toStdString();
+        const QImage remade = w.look();
+        EXPECT_EQ(remade.size(), opened.size());
+        EXPECT_TRUE(remade == opened);
+    }
 }
 
 TEST(LabelSettingsScreen, AnA4SheetDropsTheRawPrinterAndOnlyPdfCanBePicked)

@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -188,20 +189,15 @@ void LabelSettingsScreen::buildPage()
                                               // with the page's form factor, and then filled.
                                               m_slots.clear();
                                               std::vector<QWidget*> slots;
-                                              for (int i = 0; i < 7; ++i) {
+                                              for (size_t i = 0; i < kSlots; ++i) {
                                                   auto* slot = new QWidget(&parent);
                                                   auto* layout = new QVBoxLayout(slot);
                                                   layout->setContentsMargins(0, 0, 0, 0);
                                                   m_slots.emplace_back(slot);
                                                   slots.push_back(slot);
                                               }
-                                              if (!m_fillQueued) {
-                                                  m_fillQueued = true;
-                                                  QTimer::singleShot(0, this, [this] {
-                                                      m_fillQueued = false;
-                                                      fillCards();
-                                                  });
-                                              }
+                                              m_cardsFilled = 0;
+                                              queueNextCard();
                                               return slots;
                                           },
                                       .storageKey = QStringLiteral("label-settings") },
@@ -209,11 +205,27 @@ void LabelSettingsScreen::buildPage()
     layout()->addWidget(m_page);
 }
 
-void LabelSettingsScreen::fillCards()
+void LabelSettingsScreen::queueNextCard()
+{
+    if (m_fillQueued)
+        return;
+    m_fillQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillQueued = false;
+        if (m_cardsFilled >= kSlots)
+            return; // every card was made at once meanwhile, from a new state
+        fillCards(m_cardsFilled, m_cardsFilled + 1);
+        if (m_cardsFilled < kSlots)
+            queueNextCard();
+    });
+}
+
+void LabelSettingsScreen::fillCards(size_t first, size_t end)
 {
     const state::AsyncValue<LabelSettings> stored = m_container.read(labelSettingsProvider);
-    if (m_phase != Phase::content || !stored.hasValue() || m_slots.size() != 7)
+    if (m_phase != Phase::content || !stored.hasValue() || m_slots.size() != kSlots)
         return;
+    m_cardsFilled = std::max(m_cardsFilled, end);
     const LabelSettings settings = stored.value();
     const std::optional<LabelTexts> texts = labelTextsFor(settings, m_container.read(printerStoreProvider));
 
@@ -224,26 +236,44 @@ void LabelSettingsScreen::fillCards()
     // A pill or a tile picked with Space makes its card again: the keys stay on that control,
     // where Qt would hand them on to the first control of the page, the test print.
     const ui::KeysAcrossRebuild keys(*this, this);
-    if (m_preview)
+    if (m_preview && first == 0)
         m_preview->setParent(this);
     const LabelSave saver = [this](std::function<LabelSettings(LabelSettings)> change) { save(std::move(change)); };
-    fillSlot(m_slots[0], previewCard(settings, texts, m_slots[0]));
-    fillSlot(m_slots[1], printerCard(settings, m_slots[1]));
-    if (typing)
-        m_sizeFields->setSettings(settings);
-    else
-        fillSizeCard(settings);
-    fillSlot(m_slots[3], makeLabelDesignCard(settings, saver, m_slots[3]));
-    fillSlot(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
-    fillSlot(m_slots[5], contentCard(settings, m_slots[5]));
-    fillMissingCard();
+    for (size_t slot = first; slot < end; ++slot) {
+        switch (slot) {
+        case 0:
+            fillSlot(m_slots[0], previewCard(settings, texts, m_slots[0]));
+            break;
+        case 1:
+            fillSlot(m_slots[1], printerCard(settings, m_slots[1]));
+            break;
+        case 2:
+            if (typing)
+                m_sizeFields->setSettings(settings);
+            else
+                fillSizeCard(settings);
+            break;
+        case 3:
+            fillSlot(m_slots[3], makeLabelDesignCard(settings, saver, m_slots[3]));
+            break;
+        case 4:
+            fillSlot(m_slots[4], makeLabelSymbologyCard(settings, saver, m_slots[4]));
+            break;
+        case 5:
+            fillSlot(m_slots[5], contentCard(settings, m_slots[5]));
+            break;
+        default:
+            fillMissingCard();
+            break;
+        }
+    }
     keys.handOn(*this);
 }
 
 void LabelSettingsScreen::refillSizeCard()
 {
     const state::AsyncValue<LabelSettings> stored = m_container.read(labelSettingsProvider);
-    if (m_phase != Phase::content || !stored.hasValue() || m_slots.size() != 7
+    if (m_phase != Phase::content || !stored.hasValue() || m_slots.size() != kSlots
         || (m_sizeFields && m_sizeFields->typing()))
         return;
     // Tab out of the fields reached a control of this card or of another one: it keeps the keys.
@@ -267,7 +297,8 @@ void LabelSettingsScreen::fillSizeCard(const LabelSettings& settings)
 
 void LabelSettingsScreen::fillMissingCard()
 {
-    if (m_phase != Phase::content || m_slots.size() != 7)
+    // A count that comes while the page is still being made waits for its card's turn.
+    if (m_phase != Phase::content || m_slots.size() != kSlots || m_cardsFilled < kSlots)
         return;
     const state::AsyncValue<int64_t> missing = m_container.read(labelMissingCountProvider);
     fillSlot(m_slots[6], missingCard(missing.hasValue() ? missing.value() : 0, m_slots[6]));

@@ -48,11 +48,17 @@ public:
 
 private:
     enum class Phase { none, loading, error, content };
+    static constexpr size_t kSlots = 7;
 
     void refresh();
     void showState(Phase phase);
     void buildPage();
-    void fillCards();
+    // The cards of the slots from `first` to before `end`, from the stored state; a fill of
+    // every card (the default) ends the open's one card an event.
+    void fillCards(size_t first = 0, size_t end = kSlots);
+    // The page's first fill makes one card an event: all seven at once held the window past a
+    // frame, their texts laid out as each card was shown.
+    void queueNextCard();
     void fillMissingCard();
     // The size card alone, made again after the focus left its fields.
     void refillSizeCard();
@@ -83,6 +89,8 @@ private:
     std::optional<double> m_draggedDensity;
     std::shared_ptr<LabelPrintJob> m_job;
     bool m_fillQueued = false;
+    // The slots that hold their card since the page was made.
+    size_t m_cardsFilled = 0;
 };
 
 } // namespace tarlex::labels
