@@ -83,7 +83,7 @@ using bench::percentile;
 // first second, so that a profile shows the till's first frames alone; with
 // TARLEX_BENCH_PERF_STEP=start, from the composition's start to its first screen; with
 // TARLEX_BENCH_PERF_STEP=lock, the lock screen's first 3 s; with TARLEX_BENCH_PERF_STEP=settings, the
-// settings screen's first open.
+// settings screen's first open; with TARLEX_BENCH_PERF_STEP=reports, the reports screen's first.
 void perfControl(const char* command, const char* step = "till")
 {
     const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
@@ -383,11 +383,14 @@ bool lockShown(host::TarlexApp& app)
     return at(app) == QLatin1String("/lock") && app.view().currentScreen() && app.view().currentScreen()->isVisible();
 }
 
-// The reports screen opened as the owner's sidebar would, until its figures show.
-void openReports(host::TarlexApp& app, QWidget& window, const char* step)
+// The reports screen opened as the owner's sidebar would, until its figures show; `profiled`
+// samples this open with TARLEX_BENCH_PERF_STEP=reports.
+void openReports(host::TarlexApp& app, QWidget& window, const char* step, bool profiled = false)
 {
     runFor(500);
     g_app->takeLongest();
+    if (profiled)
+        perfControl("enable", "reports");
     QElapsedTimer opening;
     opening.start();
     QTimer::singleShot(0, &window, [&] { app.router().go(QStringLiteral("/reports")); });
@@ -399,6 +402,8 @@ void openReports(host::TarlexApp& app, QWidget& window, const char* step)
         "the reports screen's figures");
     const double shown = double(opening.nsecsElapsed()) / 1e6;
     runFor(300);
+    if (profiled)
+        perfControl("disable", "reports");
     note(step, QStringLiteral("figures after %1 ms").arg(shown, 0, 'f', 0));
     runFor(1000);
     note("reports screen open, 1 s");
@@ -409,7 +414,7 @@ void openReports(host::TarlexApp& app, QWidget& window, const char* step)
 // in the new member's session.
 void switchUsers(host::TarlexApp& app, QWidget& window)
 {
-    openReports(app, window, "the reports screen's first open, 0.3 s");
+    openReports(app, window, "the reports screen's first open, 0.3 s", true);
     const auto switchStep = [&](const char* step) {
         if (!switchUserFromMenu(window)) {
             std::printf("no member menu to switch from\n");
