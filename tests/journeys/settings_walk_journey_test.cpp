@@ -4,11 +4,14 @@
 
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
+#include "ui/settings/choice_list.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
+
+#include <algorithm>
 
 namespace settings_walk_journey_test {
 
@@ -393,6 +396,63 @@ TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
     const QString stored = scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'labelSettings'")).toString();
     for (const char* length : { "45", "35", "3" })
         EXPECT_TRUE(stored.contains(QString::fromLatin1(length))) << stored.toStdString();
+}
+
+} // namespace settings_walk_journey_test
+
+namespace settings_walk_journey_test {
+
+// A choice sheet opened with the keys puts them on the row chosen now, ringed, and the arrows
+// walk its rows: Return on the row an arrow reached picks it. The keys stayed on the sheet
+// itself, where the arrows did nothing and no row showed that it had them.
+TEST_F(SettingsWalk, TheArrowsWalkAChoiceSheetsRowsFromTheOneChosen)
+{
+    startAsOwner();
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    test::drainEvents();
+    const struct {
+        const char* row;
+        const char* stored;
+    } cases[] = {
+        { "settings-theme", "themeMode" },
+        { "settings-auto-lock", "autoLockMinutes" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString storedSql = QStringLiteral("SELECT value FROM kv WHERE key = '%1'").arg(QLatin1String(c.stored));
+        const QVariant before = scalar(storedSql);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.row))) << "Tab went to " << where();
+        key(Qt::Key_Return);
+        auto* list = qobject_cast<ui::ChoiceList*>(find(QStringLiteral("choice-list")));
+        ASSERT_NE(list, nullptr) << "no choices opened";
+        const auto rows = list->rows();
+        const auto chosen = std::find_if(rows.begin(), rows.end(), [](ui::ChoiceRow* row) { return row->selected(); });
+        ASSERT_NE(chosen, rows.end());
+        ASSERT_TRUE(test::processEventsUntil([&] { return focused() == *chosen; }, 2000))
+            << "the keys are on " << where() << ", not on the row chosen now";
+        EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == *chosen; }, 2000))
+            << "the row with the keys shows no ring";
+        // Down past the last row stays on it; Up walks back to the first.
+        for (size_t i = 0; i < rows.size(); ++i)
+            key(Qt::Key_Down);
+        EXPECT_EQ(focused(), rows.back()) << "Down went to " << where();
+        for (size_t i = 0; i < rows.size(); ++i)
+            key(Qt::Key_Up);
+        EXPECT_EQ(focused(), rows.front()) << "Up went to " << where();
+        // A row other than the one chosen, reached with the arrows, is picked with Return.
+        if (rows.front() == *chosen)
+            key(Qt::Key_Down);
+        QWidget* picked = focused();
+        ASSERT_NE(picked, *chosen);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(test::processEventsUntil([&] { return scalar(storedSql) != before; }, 3000))
+            << "Return on " << picked->objectName().toStdString() << " stored nothing new";
+        EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("choice-list"), 0) == nullptr; }, 3000));
+        test::processEventsUntil([] { return false; }, 600);
+    }
 }
 
 } // namespace settings_walk_journey_test

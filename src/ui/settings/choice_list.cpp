@@ -1,6 +1,8 @@
 #include "ui/settings/choice_list.h"
 
+#include "ui/autofocus.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/settings/settings_accessible.h"
@@ -14,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarlex::ui {
 
@@ -34,6 +38,7 @@ ChoiceRow::ChoiceRow(const ChoiceEntry& entry, bool selected, std::function<void
     const TarlexPalette& p = theme.palette();
     setMinimumHeight(kMinHeight);
     setFocusPolicy(Qt::StrongFocus);
+    setFocusRingShape(*this, RingBase::rounded(6));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
@@ -82,7 +87,8 @@ void ChoiceRow::paintEvent(QPaintEvent*)
         painter.setBrush(withAlpha(theme.palette().primary, 0.08));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
-    if (hasFocus() || underMouse()) {
+    // The row with the keys has the ring around it.
+    if (underMouse()) {
         painter.setBrush(theme.hoverColor());
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
@@ -101,6 +107,11 @@ void ChoiceRow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         tap();
+        return;
+    }
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        if (auto* list = qobject_cast<ChoiceList*>(parentWidget()))
+            list->moveKeys(*this, event->key() == Qt::Key_Down ? 1 : -1);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -137,6 +148,16 @@ ChoiceList::ChoiceList(ChoiceListOptions options, QWidget* parent)
     }
 }
 
+void ChoiceList::moveKeys(const ChoiceRow& from, int step)
+{
+    const auto at = std::find(m_rows.begin(), m_rows.end(), &from);
+    if (at == m_rows.end())
+        return;
+    const auto index
+        = std::clamp<std::ptrdiff_t>(std::distance(m_rows.begin(), at) + step, 0, std::ptrdiff_t(m_rows.size()) - 1);
+    m_rows[size_t(index)]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 AdaptiveSheet* showChoiceSheetAt(const QWidget* context, const QString& title, const QString& hint,
     std::vector<ChoiceEntry> entries, std::optional<std::size_t> selected,
     std::function<void(std::optional<std::size_t>)> done)
@@ -146,10 +167,16 @@ AdaptiveSheet* showChoiceSheetAt(const QWidget* context, const QString& title, c
     options.maxWidth = 440;
     options.builder
         = [hint, entries = std::move(entries), selected](QWidget& parent, AdaptiveSheet& sheet) -> QWidget* {
-        return new ChoiceList(
-            { hint, entries, selected,
-                [&sheet](std::size_t index) { sheet.close(QVariant::fromValue(qulonglong(index))); } },
-            &parent);
+        auto* list
+            = new ChoiceList({ hint, entries, selected,
+                                 [&sheet](std::size_t index) { sheet.close(QVariant::fromValue(qulonglong(index))); } },
+                &parent);
+        // The keys start on the present choice (the first without one), so that the arrows and
+        // Return choose another without a pointer.
+        const std::vector<ChoiceRow*> rows = list->rows();
+        if (!rows.empty())
+            autofocusSoon(*rows[selected && *selected < rows.size() ? *selected : 0]);
+        return list;
     };
     return showAdaptiveSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
         if (!done) {

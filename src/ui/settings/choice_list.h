@@ -84,6 +84,8 @@ public:
 
     QLabel* hintLabel() const { return m_hint; }
     std::vector<ChoiceRow*> rows() const { return m_rows; }
+    // The keys from `from` to the row `step` rows on, held at the first and the last.
+    void moveKeys(const ChoiceRow& from, int step);
 
 private:
     QLabel* m_hint = nullptr;
