@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarlex::ui {
 
@@ -41,10 +44,26 @@ public:
     }
     const QString& text() const { return m_text; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(std::ceil(lines(width).size() * lineHeight())); }
+    // The page's layout passes ask for the same few widths again and again: each width's height
+    // is measured once (the text and the font are the tile's own and change only with a font
+    // change, which forgets them).
+    int heightForWidth(int width) const override
+    {
+        const auto known = std::find_if(
+            m_heights.begin(), m_heights.end(), [width](const auto& measured) { return measured.first == width; });
+        if (known != m_heights.end())
+            return known->second;
+        const int height = int(std::ceil(lineCount(width) * lineHeight()));
+        if (m_heights.size() == kHeightsKept)
+            m_heights.erase(m_heights.begin());
+        m_heights.emplace_back(width, height);
+        return height;
+    }
     QSize sizeHint() const override
     {
-        return { int(QFontMetricsF(font()).horizontalAdvance(m_text)) + 1, heightForWidth(200) };
+        if (!m_sizeHint)
+            m_sizeHint = QSize(int(QFontMetricsF(font()).horizontalAdvance(m_text)) + 1, heightForWidth(200));
+        return *m_sizeHint;
     }
     QSize minimumSizeHint() const override { return { 0, int(std::ceil(lineHeight())) }; }
 
@@ -60,8 +79,41 @@ protected:
             painter.drawText(QRectF(0, double(i) * lineHeight(), width(), lineHeight()), align, shown[i]);
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            m_heights.clear();
+            m_sizeHint.reset();
+        }
+        QWidget::changeEvent(event);
+    }
+
 private:
+    static constexpr size_t kHeightsKept = 8;
+
     double lineHeight() const { return std::max(QFontMetricsF(font()).height(), m_style.lineHeight()); }
+    // How many lines lines(width) gives, without cutting the last one.
+    int lineCount(int width) const
+    {
+        if (m_text.isEmpty() || width <= 0)
+            return 0;
+        if (m_maxLines == 1)
+            return 1;
+        int count = 0;
+        for (const QString& paragraph : m_text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (++count == m_maxLines) {
+                    layout.endLayout();
+                    return count;
+                }
+            }
+            layout.endLayout();
+        }
+        return count;
+    }
     std::vector<QString> lines(int width) const
     {
         std::vector<QString> out;
@@ -88,6 +140,8 @@ private:
     QString m_text;
     ui::TarlexTextStyle m_style;
     int m_maxLines;
+    mutable std::vector<std::pair<int, int>> m_heights;
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 } // namespace
