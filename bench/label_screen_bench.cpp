@@ -112,24 +112,6 @@ bool firstRowShown(labels::LabelPrintScreen& screen)
     return row && row->isVisibleTo(&screen);
 }
 
-// Tells perf (see the top) to start or stop taking samples, and waits until it has.
-void perfControl(const char* command)
-{
-    const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
-    if (path.isEmpty())
-        return;
-    if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
-        std::fprintf(fifo, "%s\n", command);
-        std::fclose(fifo);
-    }
-    const QByteArray ack = qgetenv("TARLEX_BENCH_PERF_ACK");
-    if (std::FILE* fifo = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
-        char line[16];
-        std::fgets(line, sizeof line, fifo);
-        std::fclose(fifo);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,7 +262,7 @@ int main(int argc, char** argv)
         runFor(200);
         g_app->takeLongest();
         if (open == 0)
-            perfControl("enable");
+            bench::sendPerfCommand("enable");
         QElapsedTimer wait;
         wait.start();
         settings = new labels::LabelSettingsScreen(container, nullptr, &window);
@@ -297,7 +279,7 @@ int main(int argc, char** argv)
         }
         runFor(500);
         if (open == 0)
-            perfControl("disable");
+            bench::sendPerfCommand("disable");
         const QString slowest = g_app->longestName();
         const double longest = g_app->takeLongest();
         if (open == 0) {

@@ -202,4 +202,25 @@ inline double runUntil(const std::function<bool()>& done, const char* what, int 
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Tells perf to start or stop taking samples ("enable", "disable"), where TARLEX_BENCH_PERF_CTL
+// names the control fifo of `perf record --control=fifo:...` (started with --delay=-1), and
+// waits until perf has taken the command where TARLEX_BENCH_PERF_ACK names its ack fifo: perf
+// takes a command a while after it is written. Nothing without the control fifo.
+inline void sendPerfCommand(const char* command)
+{
+    const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
+    if (path.isEmpty())
+        return;
+    if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
+        std::fprintf(fifo, "%s\n", command);
+        std::fclose(fifo);
+    }
+    const QByteArray ack = qgetenv("TARLEX_BENCH_PERF_ACK");
+    if (std::FILE* fifo = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
+        char line[16];
+        std::fgets(line, sizeof line, fifo);
+        std::fclose(fifo);
+    }
+}
+
 } // namespace tarlex::bench

@@ -86,22 +86,8 @@ using bench::percentile;
 // settings screen's first open; with TARLEX_BENCH_PERF_STEP=reports, the reports screen's first.
 void perfControl(const char* command, const char* step = "till")
 {
-    const QByteArray path = qgetenv("TARLEX_BENCH_PERF_CTL");
-    const QByteArray wanted = qEnvironmentVariable("TARLEX_BENCH_PERF_STEP", QStringLiteral("till")).toUtf8();
-    if (path.isEmpty() || wanted != step)
-        return;
-    if (std::FILE* fifo = std::fopen(path.constData(), "w")) {
-        std::fprintf(fifo, "%s\n", command);
-        std::fclose(fifo);
-    }
-    // perf takes the command a while later: with its ack fifo (--control=fifo:ctl,ack) the step
-    // waits for it.
-    const QByteArray ack = qgetenv("TARLEX_BENCH_PERF_ACK");
-    if (std::FILE* fifo = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
-        char line[16];
-        std::fgets(line, sizeof line, fifo);
-        std::fclose(fifo);
-    }
+    if (qEnvironmentVariable("TARLEX_BENCH_PERF_STEP", QStringLiteral("till")).toUtf8() == step)
+        bench::sendPerfCommand(command);
 }
 
 struct Line {

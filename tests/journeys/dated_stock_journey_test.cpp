@@ -152,10 +152,6 @@ TEST_F(DatedStock, ReturnOnTheWriteOffSheetsButtonWritesTheLotOff)
         << "Return wrote off " << scalar(writtenOff, { lot }).toLongLong() << "; the keys are on " << where();
 }
 
-} // namespace dated_stock_journey_test
-
-namespace dated_stock_journey_test {
-
 // How many points along the top edge of the row with the keys are drawn in the ring's colour.
 int ringPointsOnTheCurrentRow(ui::AdaptiveListView& list)
 {

@@ -337,10 +337,6 @@ TEST_F(ScreenLook, TheGuidesDependentRowIsIndentedOnTheLeadingSide)
     EXPECT_EQ(arabicNested - arabicTop, englishNested - englishTop) << "the credit row's indent right to left";
 }
 
-} // namespace screen_look_journey_test
-
-namespace screen_look_journey_test {
-
 // Qt's file dialogs as the reports' export and the backup's import open them in Central
 // Kurdish, which Qt has no texts of its own for: the buttons say the program's Kurdish words
 // for saving and cancelling, and each button holds its whole text. The Arabic "Open" kept its
@@ -387,10 +383,6 @@ TEST_F(ScreenLook, QtsFileDialogsSayTheProgramsWordsOnWholeButtons)
         EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
     }
 }
-
-} // namespace screen_look_journey_test
-
-namespace screen_look_journey_test {
 
 // Qt's file dialogs as the backup's save, the reports' export and the backup's import open
 // them: in the user's own folder, not in whatever folder the program was started from, and the
@@ -492,10 +484,6 @@ TEST_F(ScreenLook, QtsFileDialogShowsWholeRightToLeft)
     EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
 }
 
-} // namespace screen_look_journey_test
-
-namespace screen_look_journey_test {
-
 class BackupLook : public journey::Journey {
 protected:
     // The shop's backup saved through the save dialog into the user's folder, as `name`.
@@ -583,10 +571,6 @@ TEST_P(CustomerPageLook, TheBannerAboveACustomersPageKeepsItsHeight)
 
 INSTANTIATE_TEST_SUITE_P(Languages, CustomerPageLook, ::testing::Values("kmr", "ckb", "ar", "en"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
-
-} // namespace screen_look_journey_test
-
-namespace screen_look_journey_test {
 
 // The columns of `image` between which it holds ink: pixels much darker or lighter than its
 // background.

@@ -320,10 +320,6 @@ TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
     }
 }
 
-} // namespace settings_walk_journey_test
-
-namespace settings_walk_journey_test {
-
 // The hub's theme and auto-lock rows picked with the keys: Return on the row, Tab to another
 // choice in the sheet, Return on it. The keys are on the row again for the next key. The hub
 // built itself anew for the new choice, and the keys fell to its first row ("features").
@@ -355,10 +351,6 @@ TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.row)) << "the keys went to " << where();
     }
 }
-
-} // namespace settings_walk_journey_test
-
-namespace settings_walk_journey_test {
 
 // A custom label size typed into its field and the field left with Tab: the keys stay on the
 // control Tab reached, for the next length or the next choice. Leaving the fields made every
@@ -397,10 +389,6 @@ TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
     for (const char* length : { "45", "35", "3" })
         EXPECT_TRUE(stored.contains(QString::fromLatin1(length))) << stored.toStdString();
 }
-
-} // namespace settings_walk_journey_test
-
-namespace settings_walk_journey_test {
 
 // A choice sheet opened with the keys puts them on the row chosen now, ringed, and the arrows
 // walk its rows: Return on the row an arrow reached picks it. The keys stayed on the sheet
