@@ -3,9 +3,11 @@
 #include "journey.h"
 
 #include "support/event_loop.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/focus_ring.h"
 #include "ui/settings/choice_list.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -388,6 +390,44 @@ TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
     const QString stored = scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'labelSettings'")).toString();
     for (const char* length : { "45", "35", "3" })
         EXPECT_TRUE(stored.contains(QString::fromLatin1(length))) << stored.toStdString();
+}
+
+// A custom label size typed into its last field and left with Tab: the page stays where it was,
+// the control Tab reached where it was seen. The size card made again put the keys on its new
+// control before the card was laid out, and the page scrolled to where that control stood
+// then, 190 pixels up.
+TEST_F(SettingsWalk, TheLabelPageStaysInPlaceWhenTabLeavesTheSizeFields)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/labels"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/labels")));
+    test::processEventsUntil([] { return false; }, 500);
+    // The columns' first pill on screen, and back to the gap's field above it.
+    ASSERT_TRUE(tabTo(QStringLiteral("label-columns-1"))) << "Tab went to " << where();
+    key(Qt::Key_Backtab);
+    test::processEventsUntil([] { return false; }, 400);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("label-gap")) << "Shift+Tab went to " << where();
+    auto* page = focused()->parentWidget();
+    while (page && !qobject_cast<ui::KSliverPage*>(page))
+        page = page->parentWidget();
+    ASSERT_NE(page, nullptr);
+    const auto* scroll = page->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* viewport = scroll->viewport();
+    const auto inWindow
+        = [this](const QWidget& widget) { return QRect(widget.mapTo(&window(), QPoint(0, 0)), widget.size()); };
+    const QRect seen(inWindow(*viewport));
+    QWidget* pill = find(QStringLiteral("label-columns-1"));
+    ASSERT_NE(pill, nullptr);
+    const QRect before = inWindow(*pill);
+    ASSERT_TRUE(seen.contains(before)) << "the next control is not on screen before Tab";
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("3"));
+    key(Qt::Key_Tab);
+    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("label-columns-1")) << "the keys went to " << where();
+    EXPECT_EQ(inWindow(*focused()), before) << "the page moved under the keys";
 }
 
 // A choice sheet opened with the keys puts them on the row chosen now, ringed, and the arrows

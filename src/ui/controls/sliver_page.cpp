@@ -212,10 +212,34 @@ void KSliverPage::followFocus(QWidget* now)
     // click only reaches what is in sight already.
     if (now == nullptr || m_content == nullptr || !m_content->isAncestorOf(now) || !FocusHighlight::keyboardMode())
         return;
-    // A list shows its own current row, and a part taller than the view has no one place to show.
-    if (qobject_cast<QAbstractItemView*>(now) != nullptr || now->height() > m_scroll->viewport()->height())
+    // A list shows its own current row.
+    if (qobject_cast<QAbstractItemView*>(now) != nullptr)
         return;
-    revealWidget(*now, true);
+    // The control that holds the keys once this turn is over is the one shown: a part built
+    // anew hands them on through others on the way (its old control goes, the keys pass to the
+    // page's first control, then to the new control of the old one's name), and each of those
+    // scrolled the page there; and a part made anew is placed by its layouts only after it has
+    // the keys.
+    m_revealTarget = now;
+    if (m_revealQueued)
+        return;
+    m_revealQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        const auto stillHeld = [this] {
+            QWidget* target = m_revealTarget;
+            return target != nullptr && target == QApplication::focusWidget() && m_content != nullptr
+                && m_content->isAncestorOf(target);
+        };
+        if (!stillHeld())
+            return;
+        if (m_placePending)
+            place();
+        // A part taller than the view has no one place to show.
+        if (m_revealTarget->height() > m_scroll->viewport()->height())
+            return;
+        revealWidget(*m_revealTarget, true);
+    });
 }
 
 std::optional<KPageLayout> KSliverPage::layoutOf(const QWidget* context)

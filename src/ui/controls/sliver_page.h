@@ -154,6 +154,9 @@ private:
     double m_barHidden = 0;
     bool m_built = false;
     bool m_placePending = false;
+    // The control with the keys to bring into sight once the turn that gave them is over.
+    QPointer<QWidget> m_revealTarget;
+    bool m_revealQueued = false;
     bool m_pinnedBorder = false;
     BoolNotifier m_titleShown;
     BoolNotifier m_scrolled;
