@@ -428,6 +428,15 @@ TEST_F(SettingsWalk, TheLabelPageStaysInPlaceWhenTabLeavesTheSizeFields)
     ASSERT_NE(focused(), nullptr);
     ASSERT_EQ(focused()->objectName(), QStringLiteral("label-columns-1")) << "the keys went to " << where();
     EXPECT_EQ(inWindow(*focused()), before) << "the page moved under the keys";
+    // Tab goes on from the size card made again into the card below it, not back to the
+    // sidebar: the new card's controls stand in the keys' order where the card stands.
+    QWidget* sizeCard = find(QStringLiteral("label-size-card"));
+    ASSERT_NE(sizeCard, nullptr);
+    for (int i = 0; i < 12 && focused() && sizeCard->isAncestorOf(focused()); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(page->isAncestorOf(focused())) << "Tab left the size card for " << where();
+    EXPECT_GT(inWindow(*focused()).top(), inWindow(*sizeCard).top()) << "Tab went up to " << where();
 }
 
 // A choice sheet opened with the keys puts them on the row chosen now, ringed, and the arrows

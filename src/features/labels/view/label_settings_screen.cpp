@@ -293,6 +293,35 @@ void LabelSettingsScreen::fillSizeCard(const LabelSettings& settings)
         m_sizeFields = nullptr;
     }
     fillSlot(m_slots[2], sizeCard(settings, m_slots[2]));
+    // A card made again after the others stands at the end of the window's keys' order: Tab from
+    // its last control went back to the sidebar. Its controls go after those of the cards above.
+    placeInKeysOrder(2);
+}
+
+void LabelSettingsScreen::placeInKeysOrder(size_t slot)
+{
+    const auto stops = [](QWidget* in) {
+        QList<QWidget*> found;
+        if (!in)
+            return found;
+        for (QWidget* widget : in->findChildren<QWidget*>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr)
+                found.push_back(widget);
+        }
+        return found;
+    };
+    QWidget* previous = nullptr;
+    for (size_t above = slot; above > 0 && previous == nullptr; --above) {
+        const QList<QWidget*> before = stops(m_slots[above - 1]);
+        if (!before.isEmpty())
+            previous = before.last();
+    }
+    if (previous == nullptr)
+        return;
+    for (QWidget* stop : stops(m_slots[slot])) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void LabelSettingsScreen::fillMissingCard()
@@ -302,6 +331,7 @@ void LabelSettingsScreen::fillMissingCard()
         return;
     const state::AsyncValue<int64_t> missing = m_container.read(labelMissingCountProvider);
     fillSlot(m_slots[6], missingCard(missing.hasValue() ? missing.value() : 0, m_slots[6]));
+    placeInKeysOrder(6);
 }
 
 void LabelSettingsScreen::save(std::function<LabelSettings(LabelSettings)> change)

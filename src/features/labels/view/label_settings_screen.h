@@ -63,6 +63,8 @@ private:
     // The size card alone, made again after the focus left its fields.
     void refillSizeCard();
     void fillSizeCard(const LabelSettings& settings);
+    // The controls of the card in `slot` after those of the cards above it in the keys' order.
+    void placeInKeysOrder(size_t slot);
     void save(std::function<LabelSettings(LabelSettings)> change);
     QWidget* previewCard(const LabelSettings& settings, const std::optional<LabelTexts>& texts, QWidget* parent);
     QWidget* printerCard(const LabelSettings& settings, QWidget* parent);
