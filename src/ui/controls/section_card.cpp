@@ -1,7 +1,7 @@
 #include "ui/controls/section_card.h"
 
 #include "ui/fonts.h"
-#include "ui/measured_label.h"
+#include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -14,17 +14,6 @@
 namespace tarlex::ui {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const TarlexTextStyle& style, QWidget* parent)
-{
-    auto* label = new MeasuredLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    return label;
-}
 
 int widthFor(QWidget* w, int room)
 {
@@ -48,17 +37,18 @@ SectionCard::SectionCard(SectionCardOptions options, QWidget* child, QWidget* pa
     m_headerShown = !m_options.title.isEmpty() || m_options.trailing;
     if (m_headerShown) {
         if (m_options.icon) {
-            m_icon = plainLabel(iconText(*m_options.icon), theme.text().bodyMedium.withColor(p.mutedForeground), this);
+            m_icon
+                = plainTextLabel(iconText(*m_options.icon), theme.text().bodyMedium.withColor(p.mutedForeground), this);
             m_icon->setFont(iconFont(20));
             m_icon->setFixedSize(20, 20);
             m_icon->setAlignment(Qt::AlignCenter);
         }
         if (!m_options.title.isEmpty()) {
-            m_title = plainLabel(m_options.title, theme.text().titleMedium.withColor(p.foreground), this);
+            m_title = plainTextLabel(m_options.title, theme.text().titleMedium.withColor(p.foreground), this);
             m_title->setObjectName(QStringLiteral("section-title"));
         }
         if (!m_options.subtitle.isEmpty()) {
-            m_subtitle = plainLabel(m_options.subtitle, theme.text().bodySmall.withColor(p.mutedForeground), this);
+            m_subtitle = plainTextLabel(m_options.subtitle, theme.text().bodySmall.withColor(p.mutedForeground), this);
             m_subtitle->setWordWrap(true);
         }
         if (m_options.trailing) {
