@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace tarlex::ui {
@@ -28,6 +30,16 @@ constexpr std::array kFirstIconSizes { 20, 32 };
 // The weights screens give a style beyond its own, the most used first.
 constexpr std::array kOtherWeights { 600, 700, 500, 400 };
 constexpr std::array kOtherIconSizes { 18, 16, 24, 14, 22, 28 };
+
+// An icon drawn in a widget takes the weight of the widget's font (a painter fills in what the
+// icon font leaves unset from the widget's), and each weight is a face of its own to set up: the
+// icons at the weights screens give their texts, the icon face alone (it falls back to no other).
+QFont iconFontAt(int size, int weight)
+{
+    QFont font = iconFont(size);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
 
 // The fonts in the order they are set up: each style at its own weight (what most texts use)
 // and the icons of the lock screen, then the other icons and each style at the other weights.
@@ -51,6 +63,12 @@ std::vector<std::function<QFont()>> fontsOf(const TarlexTextTheme& text, FontWar
         for (const TarlexTextStyle* style : styles) {
             if (weight != style->weight)
                 fonts.push_back([style = style->withWeight(weight)] { return style.font(); });
+        }
+        if (weight != QFont::Normal) {
+            for (const auto& sizes : { std::span<const int>(kFirstIconSizes), std::span<const int>(kOtherIconSizes) }) {
+                for (const int size : sizes)
+                    fonts.push_back([size, weight] { return iconFontAt(size, weight); });
+            }
         }
     }
     return fonts;
@@ -132,7 +150,7 @@ struct TillFont {
         case Kind::icon:
             break;
         }
-        return iconFont(size);
+        return iconFontAt(size, weight);
     }
 };
 
@@ -157,8 +175,11 @@ const std::vector<TillFont>& tillFonts()
         all.push_back({ Kind::figures, 14, 400 });
         for (const int size : { 11, 12 })
             all.push_back({ Kind::mono, size, 400 });
-        for (const int size : { 13, 12, 18, 20, 15 })
-            all.push_back({ Kind::icon, size, 400 });
+        // In the till's buttons, chips and tiles, whose texts are of these weights.
+        for (const int weight : { 400, 600, 500, 700 }) {
+            for (const int size : { 13, 12, 18, 20, 15 })
+                all.push_back({ Kind::icon, size, weight });
+        }
         return all;
     }();
     return fonts;
@@ -257,15 +278,21 @@ bool warmUpTillFonts(const TarlexTheme& till, std::chrono::microseconds budget)
     // start anywhere: each piece is drawn from each quarter, a quarter a step.
     constexpr size_t kQuarters = 4;
     const size_t parts = pieces.size() * kQuarters;
-    const size_t steps = fonts.size() * (1 + parts);
+    // The icon fonts come last and are only set up: the sample's letters are not what they draw.
+    const auto firstIcon = std::find_if(
+        fonts.begin(), fonts.end(), [](const TillFont& font) { return font.kind == TillFont::Kind::icon; });
+    const size_t textFonts = size_t(firstIcon - fonts.begin());
+    const size_t textSteps = textFonts * (1 + parts);
+    const size_t steps = textSteps + (fonts.size() - textFonts);
     QImage canvas;
     bool any = false;
     while (progress.next < steps) {
         if (!roomForAStep(elapsed, budget, any))
             return true;
         const int64_t before = elapsed.nsecsElapsed();
-        const size_t index = progress.next / (1 + parts);
-        const size_t part = progress.next % (1 + parts);
+        const bool text = progress.next < textSteps;
+        const size_t index = text ? progress.next / (1 + parts) : textFonts + (progress.next - textSteps);
+        const size_t part = text ? progress.next % (1 + parts) : 0;
         if (progress.fontIndex != index) {
             progress.font = fonts[index].make(till);
             progress.fontIndex = index;

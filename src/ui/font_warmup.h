@@ -30,7 +30,8 @@ bool warmUpFonts(const TarlexTextTheme& text, std::chrono::microseconds budget, 
 
 // The same for the fonts the till paints in (`till`, the till's theme): its body family, its
 // figures and its codes at the pixel sizes and weights of its tiles, cart and keys (a tile's
-// stock line fitted down to 7 pixels) and its icons, a step at a time. Each is also drawn,
+// stock line fitted down to 7 pixels) and its icons at the weights of the texts beside them, a
+// step at a time. Each is also drawn,
 // letters, digits and the marks of amounts of both scripts, the Arabic letters in each of their
 // joined forms, from each quarter of a pixel, so that the glyphs most names and amounts use are
 // rasterized too: the till's first frame after the lock otherwise matches a

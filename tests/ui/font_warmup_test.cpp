@@ -6,6 +6,8 @@
 
 #include <QFontMetricsF>
 #include <QLoggingCategory>
+#include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,42 @@ TEST(FontWarmUp, SetsUpTheTillsFontsInSmallStepsOnceAScript)
 
     EXPECT_TRUE(ui::warmUpTillFonts(german, std::chrono::microseconds(0)));
     EXPECT_FALSE(ui::warmUpTillFonts(german, std::chrono::seconds(60)));
+}
+
+// A widget that draws an icon in its own font's company, as the program's buttons do.
+class IconButton final : public QWidget {
+public:
+    IconButton() { resize(48, 48); }
+    int iconSize = 20;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(ui::iconFont(iconSize));
+        painter.drawText(rect(), Qt::AlignCenter, QString(QChar(0xE0A0)));
+    }
+};
+
+// An icon takes the weight of the text it is drawn among (the painter fills in what the icon
+// font leaves unset from the widget's font): after the till's set-up, its icons drawn in a button
+// or chip of any of its weights set up no face. The till's back button drew its arrow in the
+// weight of its label, and set that face up in the till's first frame after the lock.
+TEST(FontWarmUp, TheTillsIconsAmongTextsOfEveryWeightAreSetUp)
+{
+    ui::registerTarlexFonts();
+    const ui::TarlexTheme till = ui::TarlexTheme::till(false, AppLocale(QStringLiteral("ckb")));
+    while (ui::warmUpTillFonts(till, std::chrono::seconds(60))) { }
+    IconButton button;
+    for (const ui::TarlexTextStyle& style : { till.text().bodyMedium, till.text().labelLarge, till.text().labelMedium,
+             till.data().numeric.withWeight(700) }) {
+        button.setFont(style.font());
+        for (const int size : { 20, 18, 13 }) {
+            button.iconSize = size;
+            EXPECT_EQ(fontMatchesDuring([&] { button.grab(); }), 0)
+                << "weight " << style.weight << ", icon size " << size;
+        }
+    }
 }
 
 } // namespace

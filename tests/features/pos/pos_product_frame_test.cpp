@@ -8,6 +8,7 @@
 #include "pos_cart_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace pos_product_frame_test {
@@ -97,6 +99,23 @@ protected:
         return whole;
     }
 
+    // The cells of the next frame the grid paints, taken as it ends (the frames after it may
+    // come before the wait is over).
+    ProductResults::FrameCells nextFrame()
+    {
+        std::optional<ProductResults::FrameCells> first;
+        std::optional<int> owed;
+        counter->painted = [&] {
+            if (!first) {
+                first = results->lastFrameCells();
+                owed = results->owedCells();
+            }
+        };
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return first.has_value(); }));
+        counter->painted = nullptr;
+        return first.value_or(ProductResults::FrameCells {});
+    }
+
     // What the window shows of the grid, as painted into its backing store frame by frame.
     QImage onScreen() const
     {
@@ -150,6 +169,46 @@ TEST_F(ProductFrameTest, TheCellsLeftForTheNextFrameArePaintedWholeWhereAScrollM
     results->verticalScrollBar()->setValue(results->verticalScrollBar()->value() + 40);
     framesToWhole();
     EXPECT_EQ(onScreen(), grabbed()) << "the bare cells are painted whole where the scroll moved them";
+}
+
+// A widget that takes most of a frame to paint.
+class SlowPaint final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 12) { }
+    }
+};
+
+// The widgets painted before the grid in the same frame leave its cells less time: when they
+// took most of the frame (the till's first frame paints the whole window), the grid paints one
+// cell whole and leaves the rest to the next frames, instead of its own full share on top.
+TEST_F(ProductFrameTest, WhatTheWindowPaintedBeforeTheGridInTheFrameLeavesItsCellsLessTime)
+{
+    // Room above the grid for a widget of the window.
+    results->setGeometry(till.root.rect().adjusted(0, 50, 0, 0));
+    framesToWhole();
+    const int shown = cellsShown();
+    ASSERT_GT(shown, 6);
+    // Time enough for every cell in view, were the grid alone in the frame.
+    results->setWholeCellsWithin(std::chrono::seconds(1));
+
+    auto* slow = new SlowPaint(&till.root);
+    slow->setGeometry(0, 0, 40, 40);
+    // Painted before the grid, as the till's header is.
+    slow->stackUnder(results);
+    slow->show();
+    results->viewport()->update();
+    const ProductResults::FrameCells cells = nextFrame();
+    EXPECT_EQ(cells.whole, 1);
+    EXPECT_EQ(cells.deferred, shown - 1);
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return results->owedCells() == 0; }));
+    EXPECT_EQ(onScreen(), grabbed()) << "every cell painted whole in the end";
 }
 
 TEST_F(ProductFrameTest, AGrabPaintsEveryCellWholeInOneGo)

@@ -17,6 +17,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
+#include "ui/frame_clock.h"
 #include "ui/pos/pos_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/theme_scope.h"
@@ -39,6 +40,9 @@ namespace tarlex::pos {
 
 namespace {
 
+// How far into a frame the grid's cells may be painted whole: the cart and the keys painted
+// after the grid, and the window's copy to the screen, have the rest of the frame.
+constexpr std::chrono::milliseconds kFrameCellsBy { 8 };
 constexpr int kSideInset = 12;
 constexpr int kGridTop = 4;
 constexpr int kMoreHintHeight = 28;
@@ -558,10 +562,16 @@ void ProductResults::paintEvent(QPaintEvent* event)
         QPainter painter(viewport());
         // Painted into the window's backing store (not a grab of the widget): a frame on screen.
         QBackingStore* store = window()->backingStore();
-        if (store && painter.paintEngine() && painter.paintEngine()->paintDevice() == store->paintDevice())
+        if (store && painter.paintEngine() && painter.paintEngine()->paintDevice() == store->paintDevice()) {
             m_frameClock.start();
-        else
+            // The widgets painted before the grid in this frame (the header's and the window's,
+            // all of them when the till first shows) leave the cells less time: the frame's
+            // whole cells end by kFrameCellsBy into it.
+            m_frameCellsWithin = std::min(m_wholeCellsWithin, kFrameCellsBy - ui::timeIntoFrame(*this));
+        } else {
             m_frameClock.invalidate();
+        }
+        m_wholeBeganNs = -1;
         if (moreHint())
             paintMoreHint(painter);
     }
@@ -578,6 +588,12 @@ void ProductResults::paintEvent(QPaintEvent* event)
     }
     m_lastPainted = { first, painted };
     m_mostPainted = std::max(m_mostPainted, painted);
+}
+
+void ProductResults::showEvent(QShowEvent* event)
+{
+    ui::AdaptiveListView::showEvent(event);
+    ui::watchFrames(*this);
 }
 
 // The whole pixels within a cell, a pixel inside its edge.
@@ -623,7 +639,12 @@ ProductResults::CellPaint ProductResults::cellPaint(int64_t index, const QRectF&
         return CellPaint::whole;
     }
     const bool owed = m_deferred.contains(index);
-    const bool inTime = std::chrono::nanoseconds(m_frameClock.nsecsElapsed()) < m_wholeCellsWithin;
+    const int64_t now = m_frameClock.nsecsElapsed();
+    if (m_wholeBeganNs >= 0) {
+        m_lastWholeNs = now - m_wholeBeganNs;
+        m_wholeBeganNs = -1;
+    }
+    const bool inTime = std::chrono::nanoseconds(now + m_lastWholeNs) <= m_frameCellsWithin;
     // Past the time, still one cell whole a frame, and one owed cell whole a frame, so that every
     // owed cell is painted whole in the end.
     if (inTime || m_frameWhole == 0 || (owed && !m_frameOwedWhole)) {
@@ -632,6 +653,7 @@ ProductResults::CellPaint ProductResults::cellPaint(int64_t index, const QRectF&
             m_frameOwedWhole = true;
             m_deferred.remove(index);
         }
+        m_wholeBeganNs = now;
         return CellPaint::whole;
     }
     m_deferred.insert(index);

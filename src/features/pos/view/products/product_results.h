@@ -133,6 +133,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -195,6 +196,13 @@ private:
     // A frame's share of the cells' whole paints; the rest of the frame's 16 ms is the other
     // widgets' (the cart, the header).
     std::chrono::nanoseconds m_wholeCellsWithin = std::chrono::milliseconds(6);
+    // The share this frame, less what the widgets painted before the grid in it took past their
+    // own share.
+    std::chrono::nanoseconds m_frameCellsWithin {};
+    // When the cell being painted whole began, on the frame's clock (-1: it is not whole), and
+    // what the last whole cell took: a cell is begun whole only if one like it ends in time.
+    mutable int64_t m_wholeBeganNs = -1;
+    mutable int64_t m_lastWholeNs = 0;
     mutable int m_frameWhole = 0;
     mutable bool m_frameOwedWhole = false;
     FrameCells m_lastFrameCells {};
