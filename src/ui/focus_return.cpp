@@ -67,6 +67,37 @@ QWidget* firstPageControlIn(QWidget& page)
 
 namespace {
 
+// The controls inside `area` that Tab stops at, in the order they were made.
+QList<QWidget*> keysStopsIn(QWidget& area)
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : area.findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr)
+            stops.push_back(widget);
+    }
+    return stops;
+}
+
+} // namespace
+
+void placeKeysAfter(QWidget& part, QWidget* previous)
+{
+    if (previous == nullptr)
+        return;
+    for (QWidget* stop : keysStopsIn(part)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+QWidget* lastKeysStopIn(QWidget& area)
+{
+    const QList<QWidget*> stops = keysStopsIn(area);
+    return stops.isEmpty() ? nullptr : stops.last();
+}
+
+namespace {
+
 // Waits for the first control of a page that holds the keys itself: every widget that shows
 // inside the page is a chance, until the keys leave the page or the page hides.
 class KeysForFirstControl final : public QObject {

@@ -354,6 +354,40 @@ TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
     }
 }
 
+// The hub opened from the sidebar comes in parts (its first group at once, the others in the
+// turns after): Tab walks its rows from the top to the bottom as they stand, every group's
+// included.
+TEST_F(SettingsWalk, TheHubMadeInPartsIsWalkedWithTabFromItsTopToItsBottom)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    QWidget* screen = find(QStringLiteral("settings-screen"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(find(QStringLiteral("settings-about")), nullptr);
+    test::drainEvents();
+
+    ASSERT_TRUE(tabTo(QStringLiteral("settings-features"))) << "Tab went to " << where();
+    std::vector<QPointer<QWidget>> walked;
+    for (int tab = 0; tab < 80 && focused() && screen->isAncestorOf(focused()); ++tab) {
+        walked.emplace_back(focused());
+        key(Qt::Key_Tab);
+    }
+    const auto walkedTo = [&](const char* name) {
+        return std::any_of(walked.begin(), walked.end(),
+            [&](const QPointer<QWidget>& w) { return w && w->objectName() == QLatin1String(name); });
+    };
+    for (const char* row : { "settings-backup", "settings-language", "settings-theme", "settings-about" })
+        EXPECT_TRUE(walkedTo(row)) << row << " was not on Tab's way";
+    int lastTop = -1;
+    for (const QPointer<QWidget>& stop : walked) {
+        ASSERT_FALSE(stop.isNull());
+        const int top = stop->mapTo(screen, QPoint(0, 0)).y();
+        EXPECT_GE(top, lastTop) << stop->objectName().toStdString() << " came on Tab's way before a row above it";
+        lastTop = top;
+    }
+}
+
 // A custom label size typed into its field and the field left with Tab: the keys stay on the
 // control Tab reached, for the next length or the next choice. Leaving the fields made every
 // card of the page again, and the keys fell to another control far from there.

@@ -547,6 +547,13 @@ void KSliverPage::setStorageKey(const QString& key)
     }
 }
 
+double KSliverPage::storedOffset() const
+{
+    if (m_storageKey.isEmpty() || window() == nullptr)
+        return 0;
+    return storedOffsets(window()).value(m_storageKey, 0.0);
+}
+
 void KSliverPage::restoreOffset()
 {
     if (!m_restorePending) {

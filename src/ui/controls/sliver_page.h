@@ -105,6 +105,9 @@ public:
     const BoolNotifier& filtersHidden() const { return m_filtersHidden; }
 
     double scrollOffset() const { return m_offset; }
+    // Where the page was left under its storage key, which it scrolls to once built (0 with
+    // none): a page that builds its content over several turns builds it whole at once instead.
+    double storedOffset() const;
     double maxScrollOffset() const;
     void setScrollOffset(double offset);
     // Scrolls back so that the pinned row sits right under the bar, when scrolled further.

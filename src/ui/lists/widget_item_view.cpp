@@ -9,12 +9,14 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tarlex::ui {
 
@@ -25,6 +27,10 @@ namespace {
 constexpr int kBuildMargin = 250;
 // How tall a row counts before any has been measured.
 constexpr double kFirstEstimate = 64;
+// How long one turn builds rows: a row of pictures, badges and amounts takes about a millisecond,
+// and a list of new rows built in one turn held the window for more than a frame. The rows
+// in sight come first; the rest follow in the next turns, at least a row a turn.
+constexpr std::chrono::milliseconds kBuildWithin { 6 };
 
 int measureWidget(const QWidget& widget, int width)
 {
@@ -185,43 +191,70 @@ void WidgetItemView::syncWidgets()
     const QRect seen = viewedRect(*viewport());
     const int from = seen.top() - kBuildMargin;
     const int to = seen.bottom() + kBuildMargin;
+    QElapsedTimer clock;
+    clock.start();
     bool moved = false;
     bool built = false;
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        const QRect rect = visualRect(index);
-        const bool wanted = !seen.isEmpty() && rect.bottom() >= from && rect.top() <= to;
-        QWidget* widget = indexWidget(index);
-        if (wanted && !widget) {
-            widget = m_make(viewport(), index);
-            if (!widget)
+    bool left = false;
+    // The rows in sight first, then the ones of the margin and the rows to let go of.
+    for (const bool inSight : { true, false }) {
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex index = model()->index(row, 0, rootIndex());
+            const QRect rect = visualRect(index);
+            const bool seenRow = !seen.isEmpty() && rect.bottom() >= seen.top() && rect.top() <= seen.bottom();
+            if (inSight && !seenRow)
                 continue;
-            // The list has the keys: its rows' controls are reached through it.
-            widget->setFocusPolicy(Qt::NoFocus);
-            for (QWidget* child : widget->findChildren<QWidget*>())
-                child->setFocusPolicy(Qt::NoFocus);
-            const double before = rowHeight(row);
-            m_heights[size_t(row)] = measureWidget(*widget, width);
-            moved = moved || m_heights[size_t(row)] != before;
-            built = true;
-            // At its size before it is shown, so that its layout is laid out once.
-            widget->setGeometry(rect.x(), rect.y(), width, int(m_heights[size_t(row)]));
-            m_placing = true;
-            setIndexWidget(index, widget);
-            m_placing = false;
-        } else if (!wanted && widget
-            && (seen.isEmpty() || rect.bottom() < from - kBuildMargin || rect.top() > to + kBuildMargin)) {
-            close(row);
+            const bool wanted = !seen.isEmpty() && rect.bottom() >= from && rect.top() <= to;
+            QWidget* widget = indexWidget(index);
+            if (wanted && !widget && built && std::chrono::nanoseconds(clock.nsecsElapsed()) >= kBuildWithin) {
+                left = true;
+                continue;
+            }
+            if (wanted && !widget) {
+                widget = m_make(viewport(), index);
+                if (!widget)
+                    continue;
+                // The list has the keys: its rows' controls are reached through it.
+                widget->setFocusPolicy(Qt::NoFocus);
+                for (QWidget* child : widget->findChildren<QWidget*>())
+                    child->setFocusPolicy(Qt::NoFocus);
+                const double before = rowHeight(row);
+                m_heights[size_t(row)] = measureWidget(*widget, width);
+                moved = moved || m_heights[size_t(row)] != before;
+                built = true;
+                // At its size before it is shown, so that its layout is laid out once.
+                widget->setGeometry(rect.x(), rect.y(), width, int(m_heights[size_t(row)]));
+                m_placing = true;
+                setIndexWidget(index, widget);
+                m_placing = false;
+            } else if (!inSight && !wanted && widget
+                && (seen.isEmpty() || rect.bottom() < from - kBuildMargin || rect.top() > to + kBuildMargin)) {
+                close(row);
+            }
         }
     }
     if (built) {
         // The new widgets stand over their rows; rows measured otherwise than their estimate
         // move the others, and what is in sight is looked at again.
         remeasure();
-        if (moved)
-            scheduleSync();
     }
+    if (left)
+        buildRestLater();
+    else if (built && moved)
+        scheduleSync();
     placeRing();
+}
+
+void WidgetItemView::buildRestLater()
+{
+    if (m_restQueued)
+        return;
+    m_restQueued = true;
+    // A timer, not a posted call: the window paints the rows built so far first.
+    QTimer::singleShot(0, this, [this] {
+        m_restQueued = false;
+        syncWidgets();
+    });
 }
 
 void WidgetItemView::followScrolling()

@@ -5,10 +5,11 @@
 // only the rows standing in sight of the page, and a margin around them, have their widget
 // built, placed over their item; rows scrolled far away give theirs up and build it again
 // when they come back. A row is as tall as its widget, measured as it is built; a row not yet
-// built counts as tall as the first one. Keys, the current row and the screen reader's list
-// of items are the item view's own: the widgets take no focus, Space and Enter on the current
-// row report it, and a ring shows the current row while the list has the keys. A row whose
-// value changes builds its widget again; rows that come, go or move keep the others'.
+// built counts as tall as the first one. New rows are built a few milliseconds a turn, the
+// rows in sight first, so that a list of new rows never holds the window long. Keys, the current row and the screen
+// reader's list of items are the item view's own: the widgets take no focus, Space and Enter on the current row report
+// it, and a ring shows the current row while the list has the keys. A row whose value changes builds its widget again;
+// rows that come, go or move keep the others'.
 
 #include "ui/lists/adaptive_list_view.h"
 
@@ -57,6 +58,7 @@ protected:
 private:
     void followScrolling();
     void scheduleSync();
+    void buildRestLater();
     void forget();
     void close(int row);
     void placeRing();
@@ -68,6 +70,7 @@ private:
     int m_width = -1;
     bool m_placing = false;
     bool m_syncQueued = false;
+    bool m_restQueued = false;
     QWidget* m_ring = nullptr;
     std::vector<QPointer<QObject>> m_followed {};
     QMetaObject::Connection m_moved {};

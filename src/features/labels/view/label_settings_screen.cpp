@@ -300,28 +300,14 @@ void LabelSettingsScreen::fillSizeCard(const LabelSettings& settings)
 
 void LabelSettingsScreen::placeInKeysOrder(size_t slot)
 {
-    const auto stops = [](QWidget* in) {
-        QList<QWidget*> found;
-        if (!in)
-            return found;
-        for (QWidget* widget : in->findChildren<QWidget*>()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr)
-                found.push_back(widget);
-        }
-        return found;
-    };
+    if (!m_slots[slot])
+        return;
     QWidget* previous = nullptr;
     for (size_t above = slot; above > 0 && previous == nullptr; --above) {
-        const QList<QWidget*> before = stops(m_slots[above - 1]);
-        if (!before.isEmpty())
-            previous = before.last();
+        if (m_slots[above - 1])
+            previous = ui::lastKeysStopIn(*m_slots[above - 1]);
     }
-    if (previous == nullptr)
-        return;
-    for (QWidget* stop : stops(m_slots[slot])) {
-        QWidget::setTabOrder(previous, stop);
-        previous = stop;
-    }
+    ui::placeKeysAfter(*m_slots[slot], previous);
 }
 
 void LabelSettingsScreen::fillMissingCard()

@@ -40,7 +40,12 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace tarlex::settings_hub {
 
@@ -136,17 +141,58 @@ void SettingsScreen::rebuild()
 
 std::vector<QWidget*> SettingsScreen::sections(QWidget& parent)
 {
+    const std::vector<std::function<QWidget*(QWidget&)>> parts {
+        [this](QWidget& column) { return shopGroup(column); },
+        [this](QWidget& column) { return deviceGroup(column); },
+        [this](QWidget& column) { return appGroup(column); },
+        [this](QWidget& column) -> QWidget* {
+            if (m_device)
+                m_device->setParent(&column);
+            else
+                m_device = new settings_device::DeviceSection(m_container, m_router, &column);
+            return m_device;
+        },
+    };
+    // The screen's first build makes its first group now and the others a turn each, the window
+    // painting in between: the whole hub at once, its tiles made and their texts measured, held
+    // the window for more than a frame. A page that goes back to where it was left, and every
+    // later build (a choice made on a row, a new width), are made whole at once, so that the
+    // offset and the keys find their rows.
+    const bool staged = std::exchange(m_firstBuild, false) && m_page && m_page->page()->storedOffset() <= 0;
     std::vector<QWidget*> out;
-    if (QWidget* shop = shopGroup(parent))
-        out.push_back(shop);
-    out.push_back(deviceGroup(parent));
-    out.push_back(appGroup(parent));
-    if (m_device)
-        m_device->setParent(&parent);
-    else
-        m_device = new settings_device::DeviceSection(m_container, m_router, &parent);
-    out.push_back(m_device);
+    size_t next = 0;
+    while (next < parts.size() && (out.empty() || !staged)) {
+        if (QWidget* made = parts[next++](parent))
+            out.push_back(made);
+    }
+    if (next < parts.size())
+        addInTurns(parent, std::make_shared<const std::vector<std::function<QWidget*(QWidget&)>>>(parts), next);
     return out;
+}
+
+void SettingsScreen::addInTurns(
+    QWidget& column, std::shared_ptr<const std::vector<std::function<QWidget*(QWidget&)>>> parts, size_t next)
+{
+    // With the column and its page: a page built anew meanwhile makes its sections whole, and
+    // these go with the one it replaced.
+    QTimer::singleShot(0, &column, [this, column = &column, page = m_page, parts = std::move(parts), next] {
+        if (!page || page != m_page)
+            return;
+        if (QWidget* made = (*parts)[next](*column)) {
+            QLayout* stack = column->layout();
+            stack->addWidget(made);
+            made->show();
+            // After the controls of the sections above it in the keys' order.
+            QWidget* previous = nullptr;
+            for (int at = stack->count() - 2; at >= 0 && previous == nullptr; --at) {
+                if (QWidget* above = stack->itemAt(at)->widget())
+                    previous = ui::lastKeysStopIn(*above);
+            }
+            ui::placeKeysAfter(*made, previous);
+        }
+        if (next + 1 < parts->size())
+            addInTurns(*column, parts, next + 1);
+    });
 }
 
 QWidget* SettingsScreen::shopGroup(QWidget& parent)

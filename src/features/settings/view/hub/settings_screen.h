@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace tarlex::state {
 class ProviderContainer;
 }
@@ -41,6 +45,9 @@ public:
 private:
     void rebuild();
     std::vector<QWidget*> sections(QWidget& parent);
+    // Makes the parts from `next` on, one a turn, at the end of `column`.
+    void addInTurns(
+        QWidget& column, std::shared_ptr<const std::vector<std::function<QWidget*(QWidget&)>>> parts, size_t next);
     QWidget* shopGroup(QWidget& parent);
     QWidget* deviceGroup(QWidget& parent);
     QWidget* appGroup(QWidget& parent);
@@ -49,6 +56,8 @@ private:
     QPointer<app_state::Router> m_router;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QPointer<ui::SettingsPage> m_page;
+    // Until the hub's first sections are made.
+    bool m_firstBuild = true;
     // Kept across rebuilds of the page: its switches remember a change under way.
     QPointer<settings_device::DeviceSection> m_device;
 };
