@@ -200,7 +200,8 @@ TEST_F(BackOfficeWalk, TheKeysComeBackToBackUpNowOnceTheBackupIsMade)
             auto* now = find(QStringLiteral("backup-now"), 0);
             return gone(pressed) && now && now->isEnabled() && listed() > before;
         },
-        20000))
+        // A backup of the demo file on two busy cores took longer than 20 s.
+        60000))
         << "no new backup was listed";
     test::processEventsUntil([] { return false; }, 500);
     EXPECT_EQ(focusName(), "backup-now") << "the keys went to " << where();

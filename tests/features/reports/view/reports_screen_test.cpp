@@ -415,6 +415,8 @@ TEST(ReportsScreen, CompactExportAndTheEmptyRange)
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return screen->lastSnapshot() != nullptr && screen->lastSnapshot()->orderCount > 0; }));
     settle(*screen);
+    // The export comes with the body's last part, a few turns after the figures on a busy machine.
+    ASSERT_TRUE(test::processEventsUntil([&] { return named(w.window, QStringLiteral("report-export")) != nullptr; }));
     QWidget* exportButton = named(w.window, QStringLiteral("report-export"));
     ASSERT_NE(exportButton, nullptr);
     QWidget* body = named(w.window, QStringLiteral("report-body"));
