@@ -80,20 +80,21 @@ QList<QWidget*> keysStopsIn(QWidget& area)
 
 } // namespace
 
-void placeKeysAfter(QWidget& part, QWidget* previous)
+void placeKeysAfter(QWidget& part, const std::vector<QWidget*>& above)
 {
+    QWidget* previous = nullptr;
+    for (auto it = above.rbegin(); it != above.rend() && previous == nullptr; ++it) {
+        if (*it != nullptr) {
+            const QList<QWidget*> stops = keysStopsIn(**it);
+            previous = stops.isEmpty() ? nullptr : stops.last();
+        }
+    }
     if (previous == nullptr)
         return;
     for (QWidget* stop : keysStopsIn(part)) {
         QWidget::setTabOrder(previous, stop);
         previous = stop;
     }
-}
-
-QWidget* lastKeysStopIn(QWidget& area)
-{
-    const QList<QWidget*> stops = keysStopsIn(area);
-    return stops.isEmpty() ? nullptr : stops.last();
 }
 
 namespace {

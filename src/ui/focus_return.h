@@ -20,11 +20,9 @@ QWidget* firstPageControlIn(QWidget& page);
 // A part of a page made after the parts around it (a card made again alone, the rest of a
 // page made over several turns) stands at the end of the window's keys' order, and Tab from
 // its last control goes back to the sidebar. The controls inside `part` that Tab stops at go
-// right after `previous`, in the order they were made; nothing without a `previous`.
-void placeKeysAfter(QWidget& part, QWidget* previous);
-// The last control inside `area` that Tab stops at, in the order they were made; none when
-// there is none.
-QWidget* lastKeysStopIn(QWidget& area);
+// right after the last such control of the nearest of `above` (the parts before it on the page,
+// in their order; empty ones are skipped) that has any.
+void placeKeysAfter(QWidget& part, const std::vector<QWidget*>& above);
 
 // Gives the keys to the page's first control of its own. A page that has none yet (its content
 // still loading) takes them itself, and hands them to its first control as soon as one shows,

@@ -302,12 +302,7 @@ void LabelSettingsScreen::placeInKeysOrder(size_t slot)
 {
     if (!m_slots[slot])
         return;
-    QWidget* previous = nullptr;
-    for (size_t above = slot; above > 0 && previous == nullptr; --above) {
-        if (m_slots[above - 1])
-            previous = ui::lastKeysStopIn(*m_slots[above - 1]);
-    }
-    ui::placeKeysAfter(*m_slots[slot], previous);
+    ui::placeKeysAfter(*m_slots[slot], std::vector<QWidget*>(m_slots.begin(), m_slots.begin() + long(slot)));
 }
 
 void LabelSettingsScreen::fillMissingCard()

@@ -183,12 +183,10 @@ void SettingsScreen::addInTurns(
             stack->addWidget(made);
             made->show();
             // After the controls of the sections above it in the keys' order.
-            QWidget* previous = nullptr;
-            for (int at = stack->count() - 2; at >= 0 && previous == nullptr; --at) {
-                if (QWidget* above = stack->itemAt(at)->widget())
-                    previous = ui::lastKeysStopIn(*above);
-            }
-            ui::placeKeysAfter(*made, previous);
+            std::vector<QWidget*> above;
+            for (int at = 0; at + 1 < stack->count(); ++at)
+                above.push_back(stack->itemAt(at)->widget());
+            ui::placeKeysAfter(*made, above);
         }
         if (next + 1 < parts->size())
             addInTurns(*column, parts, next + 1);
