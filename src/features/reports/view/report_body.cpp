@@ -84,36 +84,9 @@ QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
         return body;
     }
 
-    KpiTexts texts;
-    texts.revenueTitle = t.reportsRevenue();
-    texts.receiptsTitle = t.reportsReceipts();
-    texts.profitTitle = t.reportsGrossProfit();
-    texts.revenueHint = revenueTaxHint(*body, s);
-    auto* grid = new ui::KpiGrid(reportKpis(*body, s, texts), body);
-    grid->setObjectName(QStringLiteral("report-kpis"));
-    column->addWidget(grid);
-    std::vector<ui::KpiTile> extra;
-    if (auto tax = taxTile(*body, s))
-        extra.push_back(*tax);
-    if (auto service = serviceTile(*body, s))
-        extra.push_back(*service);
-    for (const ui::KpiTile& tile : extra) {
-        auto* view = new ui::KpiTileView(tile, body);
-        view->setObjectName(tile.key);
-        column->addWidget(view);
-    }
-    if (ui::NoteBox* note = profitNote(*body, s))
-        column->addWidget(note);
-    if (s.otherCurrencyOrders > 0) {
-        auto* note
-            = new ui::NoteBox({ .text = t.reportsOtherCurrency(int(s.otherCurrencyOrders)), .quiet = true }, body);
-        note->setObjectName(QStringLiteral("report-other-currency"));
-        column->addWidget(note);
-    }
-
     // The day chart, the hour and payment cards, the best sellers, then the coupons and the
-    // export: a part each. Added to a
-    // body on screen (a staged part), each shows at once, not at the layout's next turn.
+    // export: a part each, after the figures of the range (the tiles and their notes). Added to
+    // a body on screen (a staged part), each shows at once, not at the layout's next turn.
     const auto add = [body, column](QWidget* part) {
         column->addWidget(part);
         if (body->isVisible())
@@ -121,6 +94,38 @@ QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
     };
     const std::shared_ptr<const ReportSnapshot> shared = options.snapshot;
     auto parts = std::make_shared<std::vector<std::function<void()>>>();
+    // The tiles come a turn after the range and the net profit: building and measuring all of
+    // them in the turn the figures arrive in took longer than a frame.
+    parts->push_back([body, add, shared] {
+        const ReportSnapshot& s = *shared;
+        const AppLocalizations t = ui::catalogueOf(body);
+        KpiTexts texts;
+        texts.revenueTitle = t.reportsRevenue();
+        texts.receiptsTitle = t.reportsReceipts();
+        texts.profitTitle = t.reportsGrossProfit();
+        texts.revenueHint = revenueTaxHint(*body, s);
+        auto* grid = new ui::KpiGrid(reportKpis(*body, s, texts), body);
+        grid->setObjectName(QStringLiteral("report-kpis"));
+        add(grid);
+        std::vector<ui::KpiTile> extra;
+        if (auto tax = taxTile(*body, s))
+            extra.push_back(*tax);
+        if (auto service = serviceTile(*body, s))
+            extra.push_back(*service);
+        for (const ui::KpiTile& tile : extra) {
+            auto* view = new ui::KpiTileView(tile, body);
+            view->setObjectName(tile.key);
+            add(view);
+        }
+        if (ui::NoteBox* note = profitNote(*body, s))
+            add(note);
+        if (s.otherCurrencyOrders > 0) {
+            auto* note
+                = new ui::NoteBox({ .text = t.reportsOtherCurrency(int(s.otherCurrencyOrders)), .quiet = true }, body);
+            note->setObjectName(QStringLiteral("report-other-currency"));
+            add(note);
+        }
+    });
     if (!options.snapshot->range.isSingleDay()) {
         parts->push_back([body, add, shared] {
             const ReportSnapshot& s = *shared;

@@ -614,7 +614,8 @@ TEST(ReportsScreen, TheLowerCardsFollowAtOpenAndAPageScrolledDownKeepsItsPlaceFo
     w.window.show();
     settle(*screen);
     for (const char* name : { "report-kpis", "report-days", "report-hours", "report-top-products", "report-coupons" })
-        EXPECT_NE(named(w.window, QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_TRUE(test::processEventsUntil([&] { return named(w.window, QString::fromLatin1(name)) != nullptr; }))
+            << name;
 
     ASSERT_TRUE(wheelUntil(w.window, [&] { return named(w.window, QStringLiteral("report-coupon-SAVE10")); }));
     auto* page = screen->findChild<ui::KSliverPage*>();
