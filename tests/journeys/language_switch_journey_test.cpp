@@ -9,6 +9,8 @@
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/choice_pill.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/controls/text_field.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
@@ -369,6 +371,56 @@ TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUs
         if (!finding.contains(QStringLiteral("category-chip-")))
             stale.push_back(finding);
     EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
+}
+
+// The owner reading a week's report further down switches the language from the user menu: the
+// report stays on the week and at the place read, in the new language. The screen was built
+// anew, at its first range (30 days) and its top.
+TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
+{
+    startTheDemoPharmacy(QStringLiteral("de"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/reports"));
+    ASSERT_TRUE(reach(QStringLiteral("/reports")));
+    ASSERT_NE(find(QStringLiteral("report-kpis"), 20000), nullptr);
+    const auto weekChosen = [&] {
+        auto* pill = find<ui::KChoicePill>(QStringLiteral("range-7d"), 0);
+        return pill && pill->selected();
+    };
+    click(QStringLiteral("range-7d"));
+    ASSERT_TRUE(test::processEventsUntil(weekChosen, 10000));
+    ASSERT_NE(find(QStringLiteral("report-top-products"), 20000), nullptr);
+    const auto shownPage = [&]() -> ui::KSliverPage* {
+        QWidget* screen = find(QStringLiteral("reports-screen"), 0);
+        if (!screen)
+            return nullptr;
+        for (ui::KSliverPage* page : screen->findChildren<ui::KSliverPage*>())
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    };
+    ASSERT_NE(shownPage(), nullptr);
+    wheel(*shownPage(), 4);
+    const double offset = shownPage()->scrollOffset();
+    ASSERT_GT(offset, 0);
+
+    const QPointer<QMenu> menu = openUserMenu();
+    ASSERT_NE(menu, nullptr);
+    pickFromMenu(*menu, "menu-language");
+    click(QStringLiteral("language-ar"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == u"ar"; }, 5000));
+    settleFor(500);
+
+    EXPECT_EQ(location(), QStringLiteral("/reports"));
+    EXPECT_TRUE(weekChosen()) << "the week stays chosen";
+    ASSERT_NE(shownPage(), nullptr);
+    EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the report stays where the owner was reading";
+    journey::SeenTextAudit audit(QStringLiteral("ar"), QStringLiteral("de"));
+    audit.check(window(), QStringLiteral("reports"));
+    EXPECT_TRUE(audit.findings().filter(QStringLiteral("still shows")).isEmpty())
+        << audit.findings().join(u'\n').toStdString();
 }
 
 } // namespace language_switch_journey_test

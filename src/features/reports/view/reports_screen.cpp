@@ -1,6 +1,7 @@
 #include "features/reports/view/reports_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/reports/flow/report_export_flow.h"
@@ -20,6 +21,7 @@
 #include "ui/provider_subscriber.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,6 +54,8 @@ ReportsScreen::ReportsScreen(state::ProviderContainer& container, app_state::Rou
     , m_export(std::make_unique<ReportExportFlow>(reportPorts(container)))
 {
     setObjectName(QStringLiteral("reports-screen"));
+    // Built anew for a new language, the screen would start over at its first range and top.
+    setProperty(app_state::kKeptOnLanguageChange, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* subscriber = new ui::ProviderSubscriber(
@@ -66,6 +70,16 @@ void ReportsScreen::setRequest(const ReportRequest& request)
 {
     m_request = request;
     rebuild();
+}
+
+void ReportsScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A switch arrives more than once (the language, then the direction): the page is built
+    // again only for what it was not built in.
+    if ((event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) && m_page
+        && (m_builtLanguage != ui::catalogueOf(this).localeName() || m_builtDirection != layoutDirection()))
+        rebuild();
 }
 
 void ReportsScreen::follow()
@@ -123,6 +137,8 @@ void ReportsScreen::rebuild()
         ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations t = ui::catalogueOf(this);
+    m_builtLanguage = t.localeName();
+    m_builtDirection = layoutDirection();
     ui::KSliverPage::Options options;
     options.title = t.reportsTitle();
     if (m_last)

@@ -2,6 +2,7 @@
 
 // "/reports": the report of one range. The range starts as the last 30 days each time the
 // screen opens; a new range keeps the last figures on screen, dimmed, until its own arrive.
+// A change of language re-texts the screen in place: the range chosen and the place read stay.
 
 #include "features/reports/state/report_snapshot.h"
 
@@ -52,6 +53,9 @@ public:
     // rectangle on screen.
     void exportCsv(std::optional<QRect> origin);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void follow();
     void keepRecent();
@@ -68,6 +72,9 @@ private:
     std::unique_ptr<ReportExportFlow> m_export;
     bool m_exporting = false;
     ui::KSliverPage* m_page = nullptr;
+    // The language and direction the page was built in.
+    QString m_builtLanguage;
+    Qt::LayoutDirection m_builtDirection = Qt::LeftToRight;
     ui::ProviderSubscriber* m_dynamic = nullptr;
     // The last few requests shown stay computed while the screen is open, so that going back
     // to one shows its figures at once; the screen's end releases them.
