@@ -406,18 +406,22 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
     const double offset = shownPage()->scrollOffset();
     ASSERT_GT(offset, 0);
 
-    const QPointer<QMenu> menu = openUserMenu();
-    ASSERT_NE(menu, nullptr);
-    pickFromMenu(*menu, "menu-language");
-    click(QStringLiteral("language-ar"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == u"ar"; }, 5000));
-    settleFor(500);
+    // Into English (the same direction), then into Arabic (the other).
+    for (const QString code : { QStringLiteral("en"), QStringLiteral("ar") }) {
+        SCOPED_TRACE(code.toStdString());
+        const QPointer<QMenu> menu = openUserMenu();
+        ASSERT_NE(menu, nullptr);
+        pickFromMenu(*menu, "menu-language");
+        click(QStringLiteral("language-") + code);
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+        settleFor(500);
 
-    EXPECT_EQ(location(), QStringLiteral("/reports"));
-    EXPECT_TRUE(weekChosen()) << "the week stays chosen";
-    ASSERT_NE(shownPage(), nullptr);
-    EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the report stays where the owner was reading";
-    journey::SeenTextAudit audit(QStringLiteral("ar"), QStringLiteral("de"));
+        EXPECT_EQ(location(), QStringLiteral("/reports"));
+        EXPECT_TRUE(weekChosen()) << "the week stays chosen";
+        ASSERT_NE(shownPage(), nullptr);
+        EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the report stays where the owner was reading";
+    }
+    journey::SeenTextAudit audit(QStringLiteral("ar"), QStringLiteral("en"));
     audit.check(window(), QStringLiteral("reports"));
     EXPECT_TRUE(audit.findings().filter(QStringLiteral("still shows")).isEmpty())
         << audit.findings().join(u'\n').toStdString();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarlex::ui {
 
@@ -443,6 +445,15 @@ void KSliverPage::resizeEvent(QResizeEvent* event)
     restoreOffset();
 }
 
+void KSliverPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_placeWhenShown, false)) {
+        place();
+        setScrollOffset(m_offset);
+    }
+}
+
 bool KSliverPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
@@ -468,6 +479,14 @@ double KSliverPage::maxScrollOffset() const
 
 void KSliverPage::setScrollOffset(double offset)
 {
+    if (!isVisible()) {
+        m_offset = std::max(0.0, offset);
+        if (!m_storageKey.isEmpty() && window() != nullptr) {
+            storedOffsets(window())[m_storageKey] = m_offset;
+        }
+        m_placeWhenShown = true;
+        return;
+    }
     const double clamped = std::clamp(offset, 0.0, maxScrollOffset());
     const double delta = clamped - m_offset;
     m_offset = clamped;
@@ -651,6 +670,10 @@ void KSliverPage::revealWidget(const QWidget& widget, bool animate)
 void KSliverPage::place()
 {
     if (m_content == nullptr) {
+        return;
+    }
+    if (!isVisible()) {
+        m_placeWhenShown = true;
         return;
     }
     QWidget* viewport = m_scroll->viewport();

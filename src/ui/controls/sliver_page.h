@@ -139,6 +139,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -185,6 +186,10 @@ private:
     int m_barDirection = 0;
     QString m_storageKey;
     bool m_restorePending = false;
+    // Placed while hidden, the content would measure what it shows of itself then (parts built
+    // since are not yet shown) and the scroll offset would be cut to that: the page keeps its
+    // offset and is placed when it shows again.
+    bool m_placeWhenShown = false;
 };
 
 } // namespace tarlex::ui
