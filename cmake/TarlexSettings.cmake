@@ -193,10 +193,12 @@ function(tarlex_test target)
     add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp")
     target_link_libraries(${target} PRIVATE tarlex_settings tarlex_test_support ${ARG_LIBS}
         GTest::gtest GTest::gmock)
-    # The code under test keeps the build's optimisation; the test code itself is compiled
-    # lighter (a quarter less build time), with line tables for the stack of a failure where
-    # the build keeps debug information.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1> $<$<CONFIG:Release>:-O1>)
+    # The code under test keeps the build's optimisation; the test code itself is not
+    # optimised: most of a test source's compile time is g++'s optimisation of gtest's and the
+    # fixtures' templates, and -O0 compiles the tests in three quarters of the time -O1 took,
+    # the suite running as fast. Line tables give the stack of a failure where the build keeps
+    # debug information.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1> $<$<CONFIG:Release>:-O0>)
     # Exported symbols name the frames of the stack a crashing test prints.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)

@@ -273,14 +273,14 @@ TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
         QWidget* body = find(QStringLiteral("shell-body"), 0);
         return w && body && body->isAncestorOf(w);
     };
-    for (const QString page : { QStringLiteral("/products"), QStringLiteral("/orders"), QStringLiteral("/customers"),
+    for (const QString& page : { QStringLiteral("/products"), QStringLiteral("/orders"), QStringLiteral("/customers"),
              QStringLiteral("/reports"), QStringLiteral("/settings") }) {
         go(page);
         ASSERT_TRUE(reach(page));
         settleFor(500);
         for (int tab = 0; tab < 30 && !inPage(focused()); ++tab)
             key(Qt::Key_Tab);
-        for (const QString code : { QStringLiteral("ar"), QStringLiteral("en") }) {
+        for (const QString& code : { QStringLiteral("ar"), QStringLiteral("en") }) {
             SCOPED_TRACE((page + u' ' + code).toStdString());
             ASSERT_TRUE(inPage(focused())) << describe(focused());
             const QPointer<QMenu> menu = openUserMenu();
@@ -407,7 +407,7 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
     ASSERT_GT(offset, 0);
 
     // Into English (the same direction), then into Arabic (the other).
-    for (const QString code : { QStringLiteral("en"), QStringLiteral("ar") }) {
+    for (const QString& code : { QStringLiteral("en"), QStringLiteral("ar") }) {
         SCOPED_TRACE(code.toStdString());
         const QPointer<QMenu> menu = openUserMenu();
         ASSERT_NE(menu, nullptr);
