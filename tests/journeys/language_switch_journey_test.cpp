@@ -427,4 +427,45 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
         << audit.findings().join(u'\n').toStdString();
 }
 
+// A page read further down comes back at the same place after a switch from the user menu, in
+// either direction. The customers' page came back at its top: built anew, it went back to its
+// place before its rows were there, found it out of reach and kept the top.
+TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
+{
+    startTheDemoPharmacy(QStringLiteral("de"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shownPage = [&]() -> ui::KSliverPage* {
+        QWidget* body = find(QStringLiteral("shell-body"), 0);
+        if (!body)
+            return nullptr;
+        for (ui::KSliverPage* page : body->findChildren<ui::KSliverPage*>())
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    };
+    for (const QString& page : { QStringLiteral("/customers"), QStringLiteral("/settings") }) {
+        go(page);
+        ASSERT_TRUE(reach(page));
+        settleFor(800);
+        ASSERT_NE(shownPage(), nullptr);
+        wheel(*shownPage(), 3);
+        const double offset = shownPage()->scrollOffset();
+        ASSERT_GT(offset, 0) << page.toStdString();
+        for (const QString& code : { QStringLiteral("ar"), QStringLiteral("de") }) {
+            SCOPED_TRACE((page + u' ' + code).toStdString());
+            const QPointer<QMenu> menu = openUserMenu();
+            ASSERT_NE(menu, nullptr);
+            pickFromMenu(*menu, "menu-language");
+            click(QStringLiteral("language-") + code);
+            ASSERT_TRUE(
+                test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+            settleFor(800);
+            ASSERT_NE(shownPage(), nullptr);
+            EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the page stays where it was read";
+        }
+    }
+}
+
 } // namespace language_switch_journey_test

@@ -31,12 +31,16 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
 namespace tarlex::ui {
 
 namespace {
+
+// How long a page built again keeps going back to its stored offset as its content comes.
+constexpr std::chrono::milliseconds kRestoreWindow { 2000 };
 
 int px(double value)
 {
@@ -194,7 +198,12 @@ void KSliverFill::resizeEvent(QResizeEvent*)
 KSliverPage::KSliverPage(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_scroll(new PageScroll(this, [this](int value) { setScrollOffset(value); }))
+    , m_scroll(new PageScroll(this,
+          [this](int value) {
+              // The user's own scroll: a place still to go back to is given up.
+              m_restorePending = false;
+              setScrollOffset(value);
+          }))
     , m_claim(new ShellChromeClaim(*this))
 {
     setObjectName(QStringLiteral("kpage"));
@@ -450,8 +459,10 @@ void KSliverPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (std::exchange(m_placeWhenShown, false)) {
         place();
-        setScrollOffset(m_offset);
+        const QSignalBlocker blocker(m_scroll->verticalScrollBar());
+        m_scroll->verticalScrollBar()->setValue(px(m_offset));
     }
+    restoreOffset();
 }
 
 bool KSliverPage::eventFilter(QObject* watched, QEvent* event)
@@ -464,6 +475,7 @@ bool KSliverPage::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] {
             m_placePending = false;
             place();
+            restoreOffset();
         });
     }
     return QWidget::eventFilter(watched, event);
@@ -561,6 +573,7 @@ void KSliverPage::setStorageKey(const QString& key)
     }
     m_storageKey = key;
     m_restorePending = !key.isEmpty();
+    m_restoreUntil = QDeadlineTimer(QDeadlineTimer::Forever);
     if (m_built) {
         restoreOffset();
     }
@@ -578,15 +591,25 @@ void KSliverPage::restoreOffset()
     if (!m_restorePending) {
         return;
     }
-    m_restorePending = false;
+    if (m_restoreUntil.isForever()) {
+        m_restoreUntil.setRemainingTime(kRestoreWindow);
+    } else if (m_restoreUntil.hasExpired()) {
+        m_restorePending = false;
+        return;
+    }
     QHash<QString, double>& stored = storedOffsets(window());
     const auto found = stored.constFind(m_storageKey);
     const double offset = found != stored.constEnd() ? *found : 0.0;
     m_barDirection = 0;
     setScrollOffset(offset);
-    // The stored offset may be more than this build can scroll yet: keep it for the key.
+    // The stored offset may be more than this build can scroll yet (its rows still to come, or
+    // the page not yet shown), and a content built again in turns can shrink before it grows:
+    // the offset stays for the key, and the page goes back there as its content comes, for a
+    // moment or until the user scrolls.
     if (found != stored.constEnd()) {
         stored[m_storageKey] = offset;
+    } else {
+        m_restorePending = false;
     }
 }
 
@@ -682,8 +705,12 @@ void KSliverPage::place()
                                                                  : m_column->totalSizeHint().height();
     const int height = m_fill != nullptr ? std::max(natural, viewport->height()) : natural;
     const int range = std::max(0, height - viewport->height());
-    m_scroll->verticalScrollBar()->setRange(0, range);
-    m_scroll->verticalScrollBar()->setPageStep(viewport->height());
+    {
+        // A shorter range moves the bar, which is no scroll of the user's.
+        const QSignalBlocker blocker(m_scroll->verticalScrollBar());
+        m_scroll->verticalScrollBar()->setRange(0, range);
+        m_scroll->verticalScrollBar()->setPageStep(viewport->height());
+    }
     m_offset = std::clamp(m_offset, 0.0, static_cast<double>(range));
     m_content->setGeometry(0, -px(m_offset), width, height);
     m_column->setGeometry(m_content->rect());

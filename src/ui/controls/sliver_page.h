@@ -3,6 +3,7 @@
 #include "ui/controls/bool_notifier.h"
 #include "ui/controls/page_layout.h"
 
+#include <QDeadlineTimer>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -186,6 +187,10 @@ private:
     int m_barDirection = 0;
     QString m_storageKey;
     bool m_restorePending = false;
+    // Until when a page built again goes back to its stored offset as its content comes in
+    // (rows built in turns, a list loaded after the page): not for ever, or a list that grows
+    // later would pull the page down under the user.
+    QDeadlineTimer m_restoreUntil { QDeadlineTimer::Forever };
     // Placed while hidden, the content would measure what it shows of itself then (parts built
     // since are not yet shown) and the scroll offset would be cut to that: the page keeps its
     // offset and is placed when it shows again.
