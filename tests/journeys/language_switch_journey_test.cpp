@@ -107,6 +107,27 @@ protected:
         }
         ADD_FAILURE() << "no " << key << " in the user menu";
     }
+    // The language picked from the user menu's language sheet, once the window speaks it.
+    void chooseFromTheUserMenu(const QString& code)
+    {
+        const QPointer<QMenu> menu = openUserMenu();
+        ASSERT_NE(menu, nullptr);
+        pickFromMenu(*menu, "menu-language");
+        click(QStringLiteral("language-") + code);
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+    }
+    // The page shown inside the widget of that name (a page built before it may still be
+    // fading out there).
+    ui::KSliverPage* shownPageIn(const QString& name)
+    {
+        QWidget* holder = find(name, 0);
+        if (!holder)
+            return nullptr;
+        for (ui::KSliverPage* page : holder->findChildren<ui::KSliverPage*>())
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    }
 };
 
 TEST_F(LanguageSwitch, QtsOwnDialogsFollowTheAppsLanguageAndDirection)
@@ -283,12 +304,8 @@ TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
         for (const QString& code : { QStringLiteral("ar"), QStringLiteral("en") }) {
             SCOPED_TRACE((page + u' ' + code).toStdString());
             ASSERT_TRUE(inPage(focused())) << describe(focused());
-            const QPointer<QMenu> menu = openUserMenu();
-            ASSERT_NE(menu, nullptr);
-            pickFromMenu(*menu, "menu-language");
-            click(QStringLiteral("language-") + code);
-            ASSERT_TRUE(
-                test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+            chooseFromTheUserMenu(code);
+            ASSERT_FALSE(HasFatalFailure());
             settleFor(300);
             EXPECT_TRUE(inPage(focused())) << "the keys went to " << describe(focused());
             key(Qt::Key_Tab);
@@ -392,15 +409,7 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
     click(QStringLiteral("range-7d"));
     ASSERT_TRUE(test::processEventsUntil(weekChosen, 10000));
     ASSERT_NE(find(QStringLiteral("report-top-products"), 20000), nullptr);
-    const auto shownPage = [&]() -> ui::KSliverPage* {
-        QWidget* screen = find(QStringLiteral("reports-screen"), 0);
-        if (!screen)
-            return nullptr;
-        for (ui::KSliverPage* page : screen->findChildren<ui::KSliverPage*>())
-            if (page->isVisible())
-                return page;
-        return nullptr;
-    };
+    const auto shownPage = [&] { return shownPageIn(QStringLiteral("reports-screen")); };
     ASSERT_NE(shownPage(), nullptr);
     wheel(*shownPage(), 4);
     const double offset = shownPage()->scrollOffset();
@@ -409,11 +418,8 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
     // Into English (the same direction), then into Arabic (the other).
     for (const QString& code : { QStringLiteral("en"), QStringLiteral("ar") }) {
         SCOPED_TRACE(code.toStdString());
-        const QPointer<QMenu> menu = openUserMenu();
-        ASSERT_NE(menu, nullptr);
-        pickFromMenu(*menu, "menu-language");
-        click(QStringLiteral("language-") + code);
-        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+        chooseFromTheUserMenu(code);
+        ASSERT_FALSE(HasFatalFailure());
         settleFor(500);
 
         EXPECT_EQ(location(), QStringLiteral("/reports"));
@@ -436,15 +442,7 @@ TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    const auto shownPage = [&]() -> ui::KSliverPage* {
-        QWidget* body = find(QStringLiteral("shell-body"), 0);
-        if (!body)
-            return nullptr;
-        for (ui::KSliverPage* page : body->findChildren<ui::KSliverPage*>())
-            if (page->isVisible())
-                return page;
-        return nullptr;
-    };
+    const auto shownPage = [&] { return shownPageIn(QStringLiteral("shell-body")); };
     for (const QString& page : { QStringLiteral("/customers"), QStringLiteral("/settings") }) {
         go(page);
         ASSERT_TRUE(reach(page));
@@ -455,12 +453,8 @@ TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
         ASSERT_GT(offset, 0) << page.toStdString();
         for (const QString& code : { QStringLiteral("ar"), QStringLiteral("de") }) {
             SCOPED_TRACE((page + u' ' + code).toStdString());
-            const QPointer<QMenu> menu = openUserMenu();
-            ASSERT_NE(menu, nullptr);
-            pickFromMenu(*menu, "menu-language");
-            click(QStringLiteral("language-") + code);
-            ASSERT_TRUE(
-                test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+            chooseFromTheUserMenu(code);
+            ASSERT_FALSE(HasFatalFailure());
             settleFor(800);
             ASSERT_NE(shownPage(), nullptr);
             EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the page stays where it was read";
