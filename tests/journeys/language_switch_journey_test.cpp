@@ -420,7 +420,10 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
         SCOPED_TRACE(code.toStdString());
         chooseFromTheUserMenu(code);
         ASSERT_FALSE(HasFatalFailure());
-        settleFor(500);
+        // On a busy machine the figures and parts come later: the place is waited for, then
+        // looked at again once the page has settled.
+        test::processEventsUntil([&] { return shownPage() && shownPage()->scrollOffset() == offset; }, 5000);
+        settleFor(300);
 
         EXPECT_EQ(location(), QStringLiteral("/reports"));
         EXPECT_TRUE(weekChosen()) << "the week stays chosen";
@@ -455,7 +458,8 @@ TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
             SCOPED_TRACE((page + u' ' + code).toStdString());
             chooseFromTheUserMenu(code);
             ASSERT_FALSE(HasFatalFailure());
-            settleFor(800);
+            test::processEventsUntil([&] { return shownPage() && shownPage()->scrollOffset() == offset; }, 5000);
+            settleFor(300);
             ASSERT_NE(shownPage(), nullptr);
             EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the page stays where it was read";
         }
