@@ -63,6 +63,19 @@ void clearUnowned(const QDir& dir, const QRegularExpression& pattern, const Owne
     }
 }
 
+// The name of an automatic backup made at `time`: a second later for each backup already named
+// so (a "back up now" pressed in the second the last one was made), so that no backup replaces
+// another. The series' names carry seconds only.
+QString freeAutoBackupName(const QDir& dir, QDateTime time)
+{
+    QString name = automaticBackupSeries().nameFor(time);
+    for (int tries = 0; tries < 60 && QFileInfo::exists(dir.filePath(name)); ++tries) {
+        time = time.addSecs(1);
+        name = automaticBackupSeries().nameFor(time);
+    }
+    return name;
+}
+
 } // namespace
 
 void OwnedBackupFiles::own(const QString& path)
@@ -250,9 +263,10 @@ void FileBackupFiles::writeAutoBackup(
 {
     const int generation = m_counters->generation;
     QString dirPath;
-    QString name = automaticBackupSeries().nameFor(time);
+    QString name;
     try {
         dirPath = folder(kAuto);
+        name = freeAutoBackupName(QDir(dirPath), time);
     } catch (...) {
         done(DeviceBackup(), std::current_exception());
         return;

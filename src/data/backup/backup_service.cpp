@@ -108,7 +108,7 @@ void BackupService::setAutoEnabled(bool on)
 void BackupService::runAutoBackup(bool force, std::function<bool()> busy, AutoDone done)
 {
     if (m_running) {
-        m_running->waiting.push_back(std::move(done));
+        (force ? m_running->forcedAfter : m_running->waiting).push_back(std::move(done));
         return;
     }
     m_running = std::make_shared<Running>();
@@ -133,6 +133,15 @@ void BackupService::finishAuto(
         if (done)
             done(backup, error);
     }
+    if (running->forcedAfter.empty())
+        return;
+    std::vector<AutoDone> after = std::move(running->forcedAfter);
+    runAutoBackup(true, {}, [after = std::move(after)](std::optional<DeviceBackup> next, std::exception_ptr failed) {
+        for (const AutoDone& done : after) {
+            if (done)
+                done(next, failed);
+        }
+    });
 }
 
 void BackupService::autoBackup(bool force, std::function<bool()> busy, AutoDone done)

@@ -70,7 +70,10 @@ public:
     // The stored switch, or while none is stored the default of the stored app mode.
     bool autoEnabled();
     void setAutoEnabled(bool on);
-    // One automatic backup; while one runs, a new call shares its result and starts nothing.
+    // One automatic backup; while one runs, a new call shares its result and starts nothing,
+    // except a forced one (the user's "back up now"): that one is made after the running one
+    // ends, since the running one may already be listed and the user asks for one more.
+    // Forced calls that arrive during one run share that next backup.
     // `busy`, when given, answers whether the till is busy just before the file is written.
     void runAutoBackup(bool force, std::function<bool()> busy, AutoDone done);
     bool autoBackupRunning() const { return m_running != nullptr; }
@@ -84,6 +87,8 @@ public:
 private:
     struct Running {
         std::vector<AutoDone> waiting;
+        // Forced calls made while this one ran: one more forced backup, once this one ends.
+        std::vector<AutoDone> forcedAfter;
     };
     void autoBackup(bool force, std::function<bool()> busy, AutoDone done);
     void finishAuto(

@@ -180,6 +180,20 @@ TEST_F(BackupFilesTest, TheEighthAutomaticBackupRemovesTheOldestAndLeavesStrange
     EXPECT_EQ(files->listAutoBackups().size(), 7u);
 }
 
+TEST_F(BackupFilesTest, AnAutomaticBackupInTheSecondOfTheLastOneIsASecondOneBesideIt)
+{
+    // "Back up now" pressed in the second the shift close's backup was made: the list must gain
+    // a backup, not have the first one replaced by the second.
+    const QDateTime time = utc("2026-03-01T10:00:00");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(autoBackup(time), QString());
+    EXPECT_EQ(filesIn(dir("backups/auto")),
+        QStringList({ QStringLiteral("tarlex-auto-20260301-100000.tarlex"),
+            QStringLiteral("tarlex-auto-20260301-100001.tarlex"),
+            QStringLiteral("tarlex-auto-20260301-100002.tarlex") }));
+    EXPECT_EQ(files->listAutoBackups().size(), 3u);
+}
+
 TEST_F(BackupFilesTest, TheListIsSortedByTheManifestTimeAndKeepsUnreadableFiles)
 {
     writeBytes(dir("backups/auto/tarlex-auto-20260301-100000.tarlex"), "a");

@@ -192,11 +192,12 @@ TEST_F(BackupServiceTest, ConcurrentCallsShareTheRunningBackupAndAFailureKeepsTh
     files->answerAtOnce = false;
     int answered = 0;
     std::vector<std::optional<DeviceBackup>> results;
-    for (int i = 0; i < 2; ++i)
-        service->runAutoBackup(true, {}, [&](std::optional<DeviceBackup> backup, std::exception_ptr) {
-            ++answered;
-            results.push_back(backup);
-        });
+    const auto collect = [&](std::optional<DeviceBackup> backup, std::exception_ptr) {
+        ++answered;
+        results.push_back(backup);
+    };
+    service->runAutoBackup(true, {}, collect);
+    service->runAutoBackup(false, {}, collect);
     ASSERT_EQ(files->autoCalls.size(), 1u);
     EXPECT_TRUE(service->autoBackupRunning());
     files->answer(0);
@@ -213,6 +214,34 @@ TEST_F(BackupServiceTest, ConcurrentCallsShareTheRunningBackupAndAFailureKeepsTh
     service->runAutoBackup(true, {}, [&](std::optional<DeviceBackup>, std::exception_ptr error) { failure = error; });
     EXPECT_NE(failure, nullptr);
     EXPECT_EQ(service->lastAutoAt().get(), last);
+    EXPECT_FALSE(service->autoBackupRunning());
+}
+
+TEST_F(BackupServiceTest, BackUpNowDuringARunningBackupMakesOneMoreOnceItEnds)
+{
+    // The running backup (the one after a shift close) may already be in the list the user
+    // pressed "back up now" beside: the presses get a backup of their own, one for all of them.
+    addStore();
+    kv->identity().appMode().set(QStringLiteral("offline"));
+    files->answerAtOnce = false;
+    std::vector<QString> answers;
+    service->runAutoBackup(false, {},
+        [&](std::optional<DeviceBackup>, std::exception_ptr) { answers.push_back(QStringLiteral("shift close")); });
+    for (const char* press : { "press 1", "press 2" })
+        service->runAutoBackup(true, {}, [&answers, press](std::optional<DeviceBackup> backup, std::exception_ptr) {
+            answers.push_back(QString::fromLatin1(press) + (backup ? QStringLiteral(" made") : QString()));
+        });
+    ASSERT_EQ(files->autoCalls.size(), 1u);
+    now = now.addSecs(5);
+    files->answer(0);
+    EXPECT_EQ(answers, std::vector<QString>({ QStringLiteral("shift close") }));
+    ASSERT_EQ(files->autoCalls.size(), 2u) << "the presses start a backup of their own";
+    EXPECT_EQ(files->autoCalls.at(1).time, now);
+    EXPECT_TRUE(service->autoBackupRunning());
+    files->answer(1);
+    EXPECT_EQ(answers,
+        std::vector<QString>(
+            { QStringLiteral("shift close"), QStringLiteral("press 1 made"), QStringLiteral("press 2 made") }));
     EXPECT_FALSE(service->autoBackupRunning());
 }
 
