@@ -4,7 +4,10 @@
 The fuzz build (tools/run_fuzzers.sh) needs clang, while the everyday build uses g++; code
 that only g++ accepts would stop the fuzz build unnoticed. This runs `clang++ -fsyntax-only`
 over every translation unit of those layers, with the flags of the g++ build taken from its
-compile_commands.json, so that the check costs a parse and no code generation.
+compile_commands.json, so that the check costs a parse and no code generation. The common
+headers every unit of a layer includes first are parsed once per layer: clang precompiles
+each layer's header text (the same text the g++ build precompiles) with that layer's flags,
+and the units of the layer read it from there; a unit whose flags differ parses the text.
 
     clang_syntax_check.py <build dir> [--clang clang++] [--jobs N]
 
@@ -33,12 +36,33 @@ def output_of(entry, args):
     return ""
 
 
-def clang_command(entry, clang, pch_copies, scratch):
+# The g++ build's own warning switches are not all clang's.
+CLANG_TAIL = ["-Wno-unknown-warning-option", "-w"]
+
+
+class Unit:
+    """One translation unit: its folder, its source, the flags without the source, and the
+    common header it includes first (None when it includes none)."""
+
+    def __init__(self, directory, source, flags, header):
+        self.directory = directory
+        self.source = source
+        self.flags = flags
+        self.header = header
+
+    def command(self, clang, pch):
+        prefix = ["-include-pch", pch] if pch else (["-include", self.header] if self.header else [])
+        return [clang, *self.flags, *prefix, "-fsyntax-only", *CLANG_TAIL, self.source]
+
+
+def unit_of(entry, pch_copies, scratch):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     target = output_of(entry, args)
     if not any(f"/{layer}.dir/" in f"/{target}" for layer in LAYERS):
         return None
-    out = [clang]
+    flags = []
+    header = None
+    source = entry.get("file")
     skip = False
     for i, arg in enumerate(args[1:], start=1):
         if skip:
@@ -52,18 +76,41 @@ def clang_command(entry, clang, pch_copies, scratch):
         if arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
             # g++'s precompiled header sits beside the header and clang cannot read it: the
             # header's text is included from a copy without it.
-            header = args[i + 1]
-            if header not in pch_copies:
+            original = args[i + 1]
+            if original not in pch_copies:
                 copy = os.path.join(scratch, f"pch{len(pch_copies)}.hxx")
-                shutil.copyfile(header, copy)
-                pch_copies[header] = copy
-            out += ["-include", pch_copies[header]]
+                shutil.copyfile(original, copy)
+                pch_copies[original] = copy
+            header = pch_copies[original]
             skip = True
             continue
-        out.append(arg)
-    # The g++ build's own warning switches are not all clang's.
-    out += ["-fsyntax-only", "-Wno-unknown-warning-option", "-w"]
-    return entry["directory"], out
+        if source and arg == source:
+            continue
+        flags.append(arg)
+    if not source:
+        source = flags.pop()
+    return Unit(entry["directory"], source, flags, header)
+
+
+def precompile(units, clang, scratch, jobs):
+    """Precompiles each common header once for each set of flags several of its units share;
+    answers the precompiled file per (header, flags), None where clang could not make it."""
+    groups = {}
+    for unit in units:
+        if unit.header:
+            groups.setdefault((unit.header, tuple(unit.flags)), []).append(unit)
+    # Only a group of several units gains from a precompiled header.
+    wanted = [(n, key, members[0].directory) for n, (key, members) in enumerate(groups.items()) if len(members) > 1]
+
+    def build(item):
+        n, (header, flags), directory = item
+        pch = os.path.join(scratch, f"{os.path.basename(header)}.{n}.pch")
+        done = subprocess.run([clang, *flags, "-x", "c++-header", header, "-o", pch, *CLANG_TAIL],
+                              cwd=directory, capture_output=True, text=True)
+        return (header, flags), (pch if done.returncode == 0 and os.path.exists(pch) else None)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        return dict(pool.map(build, wanted))
 
 
 def main():
@@ -77,14 +124,22 @@ def main():
         entries = json.load(f)
     with tempfile.TemporaryDirectory() as scratch:
         pch_copies = {}
-        commands = [c for c in (clang_command(e, options.clang, pch_copies, scratch) for e in entries) if c]
-        if not commands:
+        units = [u for u in (unit_of(e, pch_copies, scratch) for e in entries) if u]
+        if not units:
             print("no translation unit of " + ", ".join(LAYERS) + " found", file=sys.stderr)
             return 1
+        pchs = precompile(units, options.clang, scratch, options.jobs)
+        commands = [(u.directory, u.command(options.clang, pchs.get((u.header, tuple(u.flags))))) for u in units]
 
         def run(command):
             directory, args = command
             done = subprocess.run(args, cwd=directory, capture_output=True, text=True)
+            if done.returncode != 0 and "-include-pch" in args:
+                # A precompiled header clang will not take for this unit: the unit parses the text.
+                at = args.index("-include-pch")
+                header = next(u.header for u in units if u.directory == directory and u.source == args[-1])
+                args = args[:at] + ["-include", header] + args[at + 2:]
+                done = subprocess.run(args, cwd=directory, capture_output=True, text=True)
             return args, done
 
         failures = 0
