@@ -23,17 +23,19 @@ if [[ $jobs -lt 1 ]]; then
     jobs=1
 fi
 echo "Running the tests $jobs at a time on $cores cores"
+tests_started=$SECONDS
 status=0
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=$?
+echo "The tests took $((SECONDS - tests_started)) s"
 # A test that passed on its second try is named, so that a run that needed the retry says so.
 retried=$(grep -E '^[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$log" \
     | sed -E 's/^[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
 if [[ -n "$retried" ]]; then
     echo
     echo "Failed on the first try: $(echo "$retried" | wc -l) test(s)"
-    echo "$retried" | sed 's/^/    /'
+    echo "$retried" | sed 's/^/  retried: /'
 fi
 if [[ $status -ne 0 && -s Testing/Temporary/LastTestsFailed.log ]]; then
     # The failures' own output once more at the very end, where a log cut to its last lines

@@ -34,5 +34,10 @@ configure_and_build() {
     cmake --build "$build_dir" --parallel "$(nproc)"
 }
 
+# Each part's time, so that a slow run shows where it went.
+started=$SECONDS
 install_missing_packages
+installed=$SECONDS
+echo "Set-up: packages took $((installed - started)) s"
 configure_and_build
+echo "Set-up: configure and build took $((SECONDS - installed)) s"

@@ -70,7 +70,8 @@ end=$(date +%s)
 elapsed=$((end - start))
 printf 'Set-up, cold build and tests: %d min %02d s on %d cores (exit %d)\n' \
     $((elapsed / 60)) $((elapsed % 60)) "$(nproc)" "$status"
-grep -E '^[0-9]+% tests passed|^The following tests FAILED|^[[:space:]]+[0-9]+ - ' "$log" || tail -n 30 "$log"
+grep -E '^Set-up: |^The tests took |^Running the tests |^Failed on the first try|^  retried: |^[0-9]+% tests passed|^The following tests FAILED|^[[:space:]]+[0-9]+ - ' "$log" \
+    || tail -n 30 "$log"
 if [ "$keep" -eq 1 ]; then
     echo "The root stays in $root"
 fi
