@@ -134,7 +134,10 @@ protected:
         return sheet;
     }
     // Whether the sheet shown has gone (its close may run a step of the loop later).
-    bool sheetCloses() { return test::processEventsUntil([&] { return shownSheet() == nullptr; }, 5000); }
+    bool sheetCloses()
+    {
+        return test::processEventsUntil([&] { return shownSheet() == nullptr; }, 5000);
+    }
     void closeSheets()
     {
         if (!window)
@@ -231,8 +234,8 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
             continue;
         app->router().go(app_state::Location::parse(entry.pattern));
         // The page is looked at once it is built, its data read and laid out.
-        EXPECT_TRUE(test::waitUntilSettled(
-            [&] { return location() + test::windowsShape(); }, &app->container().read(appDatabaseProvider)->db().watches()))
+        EXPECT_TRUE(test::waitUntilSettled([&] { return location() + test::windowsShape(); },
+            &app->container().read(appDatabaseProvider)->db().watches()))
             << entry.pattern.toStdString() << " never comes to rest";
         look(audit, QStringLiteral("page") + QString(entry.pattern).replace(u'/', u'_'));
         closeSheets();

@@ -12,6 +12,7 @@
 
 #include "data/db/watch_hub.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -46,8 +47,9 @@ inline void runForAFrame()
 }
 
 // What the program's windows show, as far as a wait needs to tell a change: each visible
-// window and widget with its place and size, and which widget has the keys. A page scrolled,
-// laid out again, built anew or given another text of another width reads otherwise.
+// window and widget with its place and size, which widget has the keys, and the time of each
+// animation that runs (a fade changes no place, but its time moves on while it runs). A page
+// scrolled, laid out again, built anew or given another text of another width reads otherwise.
 inline QString windowsShape()
 {
     size_t seed = qHashMulti(0, reinterpret_cast<quintptr>(QApplication::focusWidget()));
@@ -55,6 +57,9 @@ inline QString windowsShape()
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
+        for (const QAbstractAnimation* animation : top->findChildren<QAbstractAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                seed = qHashMulti(seed, reinterpret_cast<quintptr>(animation), animation->currentTime());
         const auto add = [&](const QWidget* widget) {
             const QRect box = widget->geometry();
             seed = qHashMulti(seed, reinterpret_cast<quintptr>(widget), box.x(), box.y(), box.width(), box.height());
@@ -94,8 +99,8 @@ public:
         std::unique_lock lock(m_meeting->mutex);
         ++m_meeting->count;
         m_meeting->arrived.notify_all();
-        m_met = m_meeting->arrived.wait_for(lock, std::chrono::milliseconds(m_timeoutMs),
-            [this] { return m_meeting->count >= kReadWorkers; });
+        m_met = m_meeting->arrived.wait_for(
+            lock, std::chrono::milliseconds(m_timeoutMs), [this] { return m_meeting->count >= kReadWorkers; });
     }
     void failWith(std::exception_ptr) noexcept override { }
     void deliver() override { m_delivered = true; }
