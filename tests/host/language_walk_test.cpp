@@ -4,6 +4,7 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
+#include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/device_preferences.h"
 #include "features/lock/view/lock_route.h"
@@ -14,6 +15,7 @@
 #include "support/event_loop.h"
 #include "support/first_start_shop.h"
 #include "support/screen_grab.h"
+#include "support/settled.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
 #include "ui/motion.h"
@@ -115,17 +117,26 @@ protected:
             QTest::keyRelease(alive, Qt::Key_Return);
     }
 
+    // The sheet shown now, without waiting for one; none when none is.
+    ui::AdaptiveSheet* shownSheet() const
+    {
+        ui::AdaptiveSheet* sheet = nullptr;
+        for (ui::AdaptiveSheet* candidate : window->findChildren<ui::AdaptiveSheet*>())
+            if (candidate->isVisible())
+                sheet = candidate;
+        return sheet;
+    }
+    // The sheet that opens, waited for; none when none ever does.
     ui::AdaptiveSheet* openSheet()
     {
         ui::AdaptiveSheet* sheet = nullptr;
-        test::processEventsUntil([&] {
-            const auto sheets = window->findChildren<ui::AdaptiveSheet*>();
-            for (ui::AdaptiveSheet* candidate : sheets)
-                if (candidate->isVisible())
-                    sheet = candidate;
-            return sheet != nullptr;
-        });
+        test::processEventsUntil([&] { return (sheet = shownSheet()) != nullptr; });
         return sheet;
+    }
+    // Whether the sheet shown has gone (its close may run a step of the loop later).
+    bool sheetCloses()
+    {
+        return test::processEventsUntil([&] { return shownSheet() == nullptr; }, 5000);
     }
     void closeSheets()
     {
@@ -192,7 +203,7 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     ASSERT_NE(openSheet(), nullptr) << "the language sheet opens";
     look(arabic, QStringLiteral("language_sheet"));
     click(QStringLiteral("language-") + language());
-    ASSERT_TRUE(test::processEventsUntil([&] { return openSheet() == nullptr; }, 2000));
+    ASSERT_TRUE(sheetCloses()) << "the language sheet closes";
     EXPECT_TRUE(arabic.findings().isEmpty()) << arabic.report().toStdString();
 
     LanguageAudit audit(language());
@@ -222,7 +233,10 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
             || entry.screen == QLatin1String(app_state::Screens::splash))
             continue;
         app->router().go(app_state::Location::parse(entry.pattern));
-        test::processEventsUntil([] { return false; }, 150);
+        // The page is looked at once it is built, its data read and laid out.
+        EXPECT_TRUE(test::waitUntilSettled([&] { return location() + test::windowsShape(); },
+            &app->container().read(appDatabaseProvider)->db().watches()))
+            << entry.pattern.toStdString() << " never comes to rest";
         look(audit, QStringLiteral("page") + QString(entry.pattern).replace(u'/', u'_'));
         closeSheets();
     }
@@ -253,7 +267,7 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     test::drainEvents();
     look(audit, QStringLiteral("custom_amount_typed"));
     enter(QApplication::focusWidget() ? QApplication::focusWidget() : custom, 80);
-    ASSERT_TRUE(test::processEventsUntil([&] { return openSheet() == nullptr; })) << "the amount is added";
+    ASSERT_TRUE(sheetCloses()) << "the amount is added";
 
     till->actions().payment().pay(true);
     QWidget* payment = find(QStringLiteral("pos-payment-sheet"));

@@ -1,11 +1,14 @@
 #include "app_state/router/router.h"
+#include "data/db/app_database.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
 #include "host/app_root.h"
 #include "host/desktop_host.h"
 #include "support/event_loop.h"
 #include "support/first_start_shop.h"
 #include "support/screen_walk.h"
+#include "support/settled.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/motion.h"
@@ -104,6 +107,15 @@ protected:
         return page;
     }
 
+    // Waits until the window has come to rest with motion on: its fades and scrolls run to
+    // their ends, the page's data read and laid out; fails when it never does.
+    void settle()
+    {
+        EXPECT_TRUE(test::waitUntilSettled([this] { return location() + test::windowsShape(); },
+            &app->container().read(appDatabaseProvider)->db().watches()))
+            << "the window never comes to rest at " << location().toStdString();
+    }
+
     // Turns the mouse wheel down over the page, notch by notch, as far as it goes. The turn goes
     // to the page's scrolling viewport, where the window system's wheel ends once the widgets
     // under the pointer have left it.
@@ -117,8 +129,10 @@ protected:
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
             QSpontaneKeyEvent::setSpontaneous(&wheel);
+            const double before = page.scrollOffset();
             QApplication::sendEvent(viewport, &wheel);
-            test::processEventsUntil([] { return false; }, 20);
+            // The next notch comes once this one has moved the page.
+            test::processEventsUntil([&] { return page.scrollOffset() != before; }, 2000);
         }
     }
 
@@ -149,14 +163,14 @@ TEST_F(ScrolledPageTest, ReorderingScrolledCategoriesKeepsOneTitleInTheBar)
         ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("categories-reorder")) != nullptr; }));
         ui::KSliverPage* page = shownPage();
         ASSERT_NE(page, nullptr);
-        test::processEventsUntil([] { return false; }, 300);
+        settle();
         wheelToTheEnd(*page);
         ASSERT_GT(page->scrollOffset(), 0);
-        test::processEventsUntil([] { return false; }, 300);
+        settle();
 
         click(QStringLiteral("categories-reorder"));
-        // The fades run on their own timers.
-        test::processEventsUntil([] { return false; }, 500);
+        // The fades run on their own timers: the bar is looked at once none runs any more.
+        settle();
         ASSERT_NE(find(QStringLiteral("categories-done")), nullptr) << "the page is in reorder mode";
         ui::KSliverPage* rebuilt = shownPage();
         ASSERT_NE(rebuilt, nullptr);

@@ -6,7 +6,10 @@
 #include "journey.h"
 #include "seen_texts.h"
 
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "support/event_loop.h"
+#include "support/settled.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -41,9 +44,15 @@ bool hasArabicLetters(const QString& text)
 
 class LanguageSwitch : public journey::Journey {
 protected:
-    static void settleFor(int ms)
+    // Waits until the window has come to rest after the last step (the page built and its data
+    // read, a moved window in place, the keys given back after a switch); fails when it never
+    // does.
+    void settle()
     {
-        test::processEventsUntil([] { return false; }, ms);
+        EXPECT_TRUE(test::waitUntilSettled(
+            [this] { return location() + ui::catalogueOf(&window()).localeName() + test::windowsShape(); },
+            &container().read(appDatabaseProvider)->db().watches()))
+            << "the window never comes to rest at " << location().toStdString();
     }
     // The push buttons of a Qt dialog, as they read.
     static QStringList buttonTexts(QWidget& dialog)
@@ -159,7 +168,7 @@ TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
         ASSERT_TRUE(reach(QStringLiteral("/products")));
         // The window stands away from the screen's edges, as on a desktop.
         window().move(320, 40);
-        settleFor(200);
+        settle();
         const QPointer<QMenu> menu = openUserMenu();
         ASSERT_NE(menu, nullptr) << "the user menu opens in " << code.toStdString();
         const QRect inside(window().mapToGlobal(QPoint(0, 0)), window().size());
@@ -192,7 +201,7 @@ TEST_F(LanguageSwitch, TheUserMenuReadsInTheDarkThemeToo)
     chooseTheDarkTheme();
     if (HasFatalFailure())
         return;
-    settleFor(200);
+    settle();
 
     const QPointer<QMenu> menu = openUserMenu();
     ASSERT_NE(menu, nullptr);
@@ -262,7 +271,7 @@ TEST_F(LanguageSwitch, ALongShopNameStandsWholeInTheSidebarsHeadInEveryScript)
             chooseInSettings(code);
         go(QStringLiteral("/products"));
         ASSERT_TRUE(reach(QStringLiteral("/products")));
-        settleFor(100);
+        settle();
         auto* title = window().findChild<QLabel*>(QStringLiteral("sidebar-title"));
         ASSERT_NE(title, nullptr);
         QWidget* head = title->parentWidget();
@@ -298,7 +307,7 @@ TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
              QStringLiteral("/reports"), QStringLiteral("/settings") }) {
         go(page);
         ASSERT_TRUE(reach(page));
-        settleFor(500);
+        settle();
         for (int tab = 0; tab < 30 && !inPage(focused()); ++tab)
             key(Qt::Key_Tab);
         for (const QString& code : { QStringLiteral("ar"), QStringLiteral("en") }) {
@@ -306,7 +315,7 @@ TEST_F(LanguageSwitch, TheKeysGoBackToThePageAfterASwitchFromTheUserMenu)
             ASSERT_TRUE(inPage(focused())) << describe(focused());
             chooseFromTheUserMenu(code);
             ASSERT_FALSE(HasFatalFailure());
-            settleFor(300);
+            settle();
             EXPECT_TRUE(inPage(focused())) << "the keys went to " << describe(focused());
             key(Qt::Key_Tab);
             EXPECT_TRUE(inPage(focused())) << "Tab went to " << describe(focused());
@@ -325,7 +334,7 @@ TEST_F(LanguageSwitch, ALanguagePickedWithTheKeysKeepsThemOnItsLine)
     go(QStringLiteral("/settings/language"));
     ASSERT_TRUE(reach(QStringLiteral("/settings/language")));
     ASSERT_NE(find(QStringLiteral("language-row-en")), nullptr);
-    settleFor(300);
+    settle();
     // Into German, from there into Arabic (right to left), and back into English.
     for (const QString& code : { QStringLiteral("de"), QStringLiteral("ar"), QStringLiteral("en") }) {
         SCOPED_TRACE(code.toStdString());
@@ -335,16 +344,17 @@ TEST_F(LanguageSwitch, ALanguagePickedWithTheKeysKeepsThemOnItsLine)
         ASSERT_TRUE(focused() && focused()->objectName() == line) << "Tab never reached the line; at " << where();
         key(Qt::Key_Return);
         ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
-        settleFor(500);
+        settle();
         ASSERT_NE(focused(), nullptr);
         EXPECT_EQ(focused()->objectName().toStdString(), line.toStdString()) << "the keys went to " << where();
         auto* ring = window().findChild<ui::FocusRingOverlay*>();
         ASSERT_NE(ring, nullptr);
         EXPECT_TRUE(test::processEventsUntil([&] { return ring->isVisible() && ring->target() == focused(); }, 2000))
             << "the line with the keys shows no ring";
-        // Return again stays in the language just picked.
+        // Return again stays in the language just picked: a switch it made would have shown by
+        // the time the window is at rest (the language is part of what is watched).
         key(Qt::Key_Return);
-        settleFor(300);
+        settle();
         EXPECT_EQ(ui::catalogueOf(&window()).localeName(), code);
     }
 }
@@ -423,7 +433,7 @@ TEST_F(LanguageSwitch, AReportsRangeAndPlaceStayOverASwitchFromTheUserMenu)
         // On a busy machine the figures and parts come later: the place is waited for, then
         // looked at again once the page has settled.
         test::processEventsUntil([&] { return shownPage() && shownPage()->scrollOffset() == offset; }, 5000);
-        settleFor(300);
+        settle();
 
         EXPECT_EQ(location(), QStringLiteral("/reports"));
         EXPECT_TRUE(weekChosen()) << "the week stays chosen";
@@ -449,7 +459,7 @@ TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
     for (const QString& page : { QStringLiteral("/customers"), QStringLiteral("/settings") }) {
         go(page);
         ASSERT_TRUE(reach(page));
-        settleFor(800);
+        settle();
         ASSERT_NE(shownPage(), nullptr);
         wheel(*shownPage(), 3);
         const double offset = shownPage()->scrollOffset();
@@ -459,7 +469,7 @@ TEST_F(LanguageSwitch, APageReadFurtherDownStaysThereOverASwitchFromTheUserMenu)
             chooseFromTheUserMenu(code);
             ASSERT_FALSE(HasFatalFailure());
             test::processEventsUntil([&] { return shownPage() && shownPage()->scrollOffset() == offset; }, 5000);
-            settleFor(300);
+            settle();
             ASSERT_NE(shownPage(), nullptr);
             EXPECT_EQ(shownPage()->scrollOffset(), offset) << "the page stays where it was read";
         }

@@ -35,6 +35,7 @@
 #include "host/program.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/settled.h"
 #include "support/test_paths.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -249,9 +250,13 @@ protected:
             << "the window speaks " << code.toStdString();
         settle();
     }
-    static void settle(int ms = 250)
+    // Waits until the window has come to rest after the last step: the page built, its data
+    // read and laid out, a switch's new texts in place; fails when it never does.
+    void settle()
     {
-        test::processEventsUntil([] { return false; }, ms);
+        EXPECT_TRUE(test::waitUntilSettled([this] { return location() + test::windowsShape(); },
+            &container().read(appDatabaseProvider)->db().watches()))
+            << "the window never comes to rest at " << location().toStdString();
     }
 
     // The page's location with the sample shop's ids in place of its parameters; none when the
@@ -329,10 +334,10 @@ protected:
             tarlex::testing::saveScreenGrab(
                 window(), QStringLiteral("language_switch_%1_%2_%3").arg(language(), trade().toLower(), step));
         window().resize(1440, 900);
-        settle(150);
+        settle();
         audit.check(window(), step + QStringLiteral("@1440"));
         window().resize(1280, 800);
-        settle(150);
+        settle();
     }
     // The lock screen switches through its own language sheet.
     void switchOnTheLockScreen(SeenTextAudit& audit, const QString& step)
@@ -367,13 +372,13 @@ protected:
     void hideNotices()
     {
         ui::hideNotice(&window());
-        settle(100);
+        settle();
     }
     void closeSheets()
     {
         for (ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
             sheet->close();
-        settle(100);
+        settle();
     }
 
     // The language the device spoke before, when a case wants another than previousOf's.
@@ -589,9 +594,9 @@ TEST_P(SheetLanguageSwitchWalk, ControlsThatDrawTheirOwnTextFollowASwitch)
         // The window is made smaller and larger again, as a shop's screen may be: whatever
         // the control makes of its room is made again too.
         window().resize(1024, 768);
-        settle(150);
+        settle();
         window().resize(1280, 800);
-        settle(150);
+        settle();
         QWidget* switched = find(control, 2000);
         ASSERT_NE(switched, nullptr) << one.kind;
         const QImage afterSwitch = switched->grab().toImage();

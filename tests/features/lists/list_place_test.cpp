@@ -8,6 +8,7 @@
 #include "../routed_screens.h"
 
 #include "app_state/session/app_session.h"
+#include "app_state/timer/app_timer.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
 #include "data/demo/demo_assets.h"
@@ -22,6 +23,7 @@
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/settled.h"
 #include "support/spontaneous_wheel.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/lists/adaptive_list_view.h"
@@ -46,13 +48,69 @@
 namespace tarlex::list_place_test {
 namespace {
 
+// The program's timers as Qt runs them, with a count of the one-shot ones still to fire: a
+// test waits for a debounce to have done its work rather than for its length.
+class CountedTimers final : public app_state::TimerFactory {
+public:
+    std::unique_ptr<app_state::AppTimer> createTimer() override
+    {
+        return std::make_unique<Timer>(m_qt->createTimer(), m_due);
+    }
+    bool anyDue() const { return *m_due > 0; }
+
+private:
+    class Timer final : public app_state::AppTimer {
+    public:
+        Timer(std::unique_ptr<app_state::AppTimer> inner, std::shared_ptr<int> due)
+            : m_inner(std::move(inner))
+            , m_due(std::move(due))
+        {
+        }
+        ~Timer() override { uncount(); }
+        void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> fire) override
+        {
+            uncount();
+            if (!repeating) {
+                m_counted = true;
+                ++*m_due;
+            }
+            // The inner timer goes with this one, so it never fires after it.
+            m_inner->start(interval, repeating, [this, fire = std::move(fire)] {
+                uncount();
+                fire();
+            });
+        }
+        void stop() override
+        {
+            uncount();
+            m_inner->stop();
+        }
+        bool isActive() const override { return m_inner->isActive(); }
+
+    private:
+        void uncount()
+        {
+            if (m_counted)
+                --*m_due;
+            m_counted = false;
+        }
+        std::unique_ptr<app_state::AppTimer> m_inner;
+        std::shared_ptr<int> m_due;
+        bool m_counted = false;
+    };
+
+    std::shared_ptr<app_state::TimerFactory> m_qt = app_state::qtTimerFactory();
+    std::shared_ptr<int> m_due = std::make_shared<int>(0);
+};
+
 // The demo pharmacy on a folder of its own, signed in as its owner.
 struct DemoShop {
     DemoShop()
     {
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override> {
-                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) },
+                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
+                app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)) },
             state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
         std::optional<DemoSeedResult> made;
         // The PINs are never typed here: a stand-in hash spares the memory-hard one.
@@ -118,6 +176,7 @@ struct DemoShop {
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<CountedTimers> timers = std::make_shared<CountedTimers>();
     std::unique_ptr<state::ProviderContainer> container;
     bool ready = false;
 };
@@ -327,7 +386,11 @@ TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
                     ASSERT_NE(search, nullptr);
                     search->setFocus(Qt::TabFocusReason);
                     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-                    test::processEventsUntil([] { return false; }, 500);
+                    // The search waits for the typing to pause; then its rows are read and shown.
+                    ASSERT_TRUE(test::processEventsUntil([&] { return !shop.timers->anyDue(); }, 5000))
+                        << "the search is made";
+                    ASSERT_TRUE(test::waitUntilSettled(test::windowsShape, &shop.db().watches()))
+                        << "the search's rows are shown";
                     box = shown(w.window, name);
                     ASSERT_NE(box, nullptr) << "the search leaves rows";
                 }
@@ -351,8 +414,17 @@ TEST(ListPlace, ARefreshKeepsTheCurrentRowFocusScrollAndSearch)
                 const QString typed = search ? search->text() : QString();
 
                 shop.pullWrite(QString::fromLatin1(c.sql), QString::fromLatin1(c.table));
-                test::processEventsUntil([] { return false; }, 600);
-                test::drainEvents();
+                // The place is looked at once the write's reads have handed their rows over and
+                // the window has come to rest with them: a refresh that moved the keys, the row or
+                // the page would have done so by then, and one still to come would keep it busy.
+                ASSERT_TRUE(test::waitUntilSettled(
+                    [&] {
+                        const Place now = placeNow();
+                        return now.path + u' ' + QString::number(now.row) + u' '
+                            + QString::number(page ? scrolledBy(page) : -1.0) + u' ' + test::windowsShape();
+                    },
+                    &shop.db().watches()))
+                    << "the list comes to rest after the pulled write";
                 EXPECT_EQ(shown(w.window, name), box.data()) << "the same list";
                 const Place after = placeNow();
                 EXPECT_TRUE(after == place)
