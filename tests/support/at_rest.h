@@ -71,10 +71,13 @@ inline Scene scene()
     return now;
 }
 
-// Runs events until `look()` reads the same at `frames` frame ticks in a row, with what was
-// queued meanwhile run and no job of Qt's pool (a picture decoded, a preview drawn) under way;
-// false when that did not come within `ms`.
-template <class Look> bool atRest(Look look, int ms = 10000, int frames = 3)
+// Whether a job of Qt's pool (a picture decoded, a preview drawn) keeps the program from rest.
+enum class PoolJobs { wait, ignore };
+
+// Runs events until `look()` reads the same at `frames` frame ticks in a row after the first,
+// with what was queued meanwhile run (and, unless told to ignore it, no job of Qt's pool under
+// way); false when that did not come within `ms`.
+template <class Look> bool atRest(Look look, int ms = 10000, int frames = 3, PoolJobs pool = PoolJobs::wait)
 {
     const QDeadlineTimer deadline(ms);
     auto last = look();
@@ -87,7 +90,7 @@ template <class Look> bool atRest(Look look, int ms = 10000, int frames = 3)
             QThread::usleep(200);
         } while (!frame.hasExpired());
         auto now = look();
-        const bool idle = QThreadPool::globalInstance()->activeThreadCount() == 0;
+        const bool idle = pool == PoolJobs::ignore || QThreadPool::globalInstance()->activeThreadCount() == 0;
         if (idle && now == last) {
             if (++still >= frames)
                 return true;
@@ -103,6 +106,19 @@ template <class Look> bool atRest(Look look, int ms = 10000, int frames = 3)
 inline bool sceneAtRest(int ms = 10000)
 {
     return atRest([] { return scene(); }, ms);
+}
+
+// A screen test's step done, as a running loop would finish it: what was queued run, what was
+// put aside with deleteLater deleted (so that a widget found by name is the live one), and the
+// windows the same at two frame ticks in a row. A job held on purpose on Qt's pool does not
+// hold this up.
+inline bool stepDone(int ms = 5000)
+{
+    const auto look = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return scene();
+    };
+    return atRest(look, ms, 1, PoolJobs::ignore);
 }
 
 } // namespace tarlex::test
