@@ -157,7 +157,10 @@ protected:
         const QList<QTimer*> timers = listener->findChildren<QTimer*>();
         return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
     }
-    bool listenerDone() { return test::processEventsUntil([this] { return !listenerWaits(); }, 10000); }
+    bool listenerDone()
+    {
+        return test::processEventsUntil([this] { return !listenerWaits(); }, 10000);
+    }
     std::shared_ptr<ExternalScanHub> hub = std::make_shared<ExternalScanHub>();
     std::vector<QString> codes;
     std::vector<std::pair<QString, ScanSource>> records;

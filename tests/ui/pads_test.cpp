@@ -339,7 +339,8 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
     tarlex::test::drainEvents();
     backs = 0;
     QTest::mousePress(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
-    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return clears == 1; }, 10000)) << "the long press cleared nothing";
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return clears == 1; }, 10000))
+        << "the long press cleared nothing";
     QTest::mouseRelease(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(backs, 0) << "a long press clears instead of deleting one digit";
