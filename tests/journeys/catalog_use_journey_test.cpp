@@ -3,6 +3,7 @@
 
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 
@@ -83,10 +84,10 @@ TEST_F(CatalogUse, AProductOpenedWithTheKeysKeepsThemOnItsPage)
     ASSERT_TRUE(reach(QStringLiteral("/products/") + product)) << "at " << location().toStdString();
     ASSERT_NE(find(QStringLiteral("overview-page")), nullptr);
     // The page settles: its data comes in and it is built again.
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_TRUE(keysWithin(QStringLiteral("product-overview-screen"))) << "the keys went to " << where();
     key(Qt::Key_Return);
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_NE(location(), QStringLiteral("/home")) << "Return on the product's page left it for the dashboard";
 }
 

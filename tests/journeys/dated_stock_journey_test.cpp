@@ -5,6 +5,7 @@
 #include "journey.h"
 
 #include "features/stock/view/expiry_list.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/tarlex_theme.h"
@@ -64,7 +65,7 @@ protected:
             },
             5000))
             << "the expired lot has its write-off button";
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         button = stock::expiryWriteOffRect(*list, 0);
         ASSERT_FALSE(button.isEmpty());
         clickAt(*list->viewport(), button.center());
@@ -139,7 +140,7 @@ TEST_F(DatedStock, ReturnOnTheWriteOffSheetsButtonWritesTheLotOff)
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("writeoff-qty"), 0) == nullptr; }, 3000))
         << "cancel closes the sheet";
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_EQ(scalar(writtenOff, { lot }).toLongLong(), 0) << "nothing is written off";
 
     openTheWriteOff();

@@ -24,6 +24,7 @@
 #include "platform/printing/print_layout.h"
 #include "platform/printing/printer_settings_store.h"
 #include "platform/printing/test_page.h"
+#include "reads_at_rest.h"
 #include "services/print_service/print_data_loader.h"
 #include "statements_seen.h"
 #include "support/event_loop.h"
@@ -85,7 +86,7 @@ protected:
         const std::vector<const char*>& parts, const std::function<void()>& print)
     {
         // The page's own reads settle first.
-        test::processEventsUntil([] { return false; }, 500);
+        EXPECT_TRUE(journey::readsAtRest(interfaceConnection())) << "the page never came to rest";
         const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
         print();
         EXPECT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000))

@@ -9,6 +9,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 #include "ui/catalogue.h"
@@ -603,11 +604,11 @@ TEST_F(FirstShop, ReorderingCategoriesScrolledDownKeepsTheProgramAndOneTitle)
         for (int notch = 0; notch < 40 && bar->value() < bar->maximum(); ++notch)
             wheel(*scroll->viewport(), 1);
         ASSERT_GT(bar->value(), 0);
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
 
         click(QStringLiteral("categories-reorder"));
         // The fades run on their own timers.
-        test::processEventsUntil([] { return false; }, 600);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_NE(find(QStringLiteral("categories-done")), nullptr) << "the page is in reorder mode";
         QWidget* slot = find(QStringLiteral("kpage-bar-title"));
         ASSERT_NE(slot, nullptr);
@@ -615,7 +616,7 @@ TEST_F(FirstShop, ReorderingCategoriesScrolledDownKeepsTheProgramAndOneTitle)
             << "one title in the bar";
         grab(QStringLiteral("categories_reorder_scrolled_%1").arg(categories));
         click(QStringLiteral("categories-done"));
-        test::processEventsUntil([] { return false; }, 600);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 #include "ui/controls/text_field.h"
@@ -89,7 +90,7 @@ TEST_F(KeysOrder, TabWalksEachPageToItsContentBeforeTheSidebarAndShiftTabWalksBa
         QWidget* content = find(page.content, 20000);
         ASSERT_NE(content, nullptr);
         // The page's rows are read after it shows; they are there before the walk.
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         content = find(page.content);
         ASSERT_NE(content, nullptr);
         // A page that puts the keys nowhere of its own leaves them on the sidebar: its first
@@ -132,7 +133,7 @@ TEST_F(KeysOrder, ARangeOfReceiptsChosenWithTheKeysKeepsTheKeysAndTheirOrder)
         key(Qt::Key_Tab);
     ASSERT_EQ(describe(focused()), QStringLiteral("tarlex::ui::KChoicePill orders-range-30"));
     key(Qt::Key_Space);
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr) << "the keys stay on the range chosen";
     EXPECT_EQ(focused()->objectName(), QStringLiteral("orders-range-30"));
     key(Qt::Key_Tab);
@@ -173,7 +174,7 @@ TEST_F(KeysOrder, TheCustomersPillsComeBeforeTheirSearchAndKeepTheKeys)
         key(Qt::Key_Backtab);
     ASSERT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("customer-filter-debt"));
     key(Qt::Key_Space);
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_EQ(focused() ? focused()->objectName() : QString(), QStringLiteral("customer-filter-debt"))
         << "the keys stay on the pill chosen, not on " << describe(focused()).toStdString();
     for (int tab = 0; tab < 10 && focused() != search->lineEdit(); ++tab)

@@ -2,6 +2,7 @@
 // answer rebuilt the page, the lock screen typed into, and the pages' keys, wheel and language.
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/focus_ring.h"
 
@@ -51,7 +52,7 @@ TEST_F(OfficeUse, AfterAPaymentTheKeysAreBackOnTheCustomersPage)
         10000))
         << "the payment is booked";
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("payment-form"), 50) == nullptr; }, 5000));
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     QWidget* page = find(QStringLiteral("customer-detail-screen"));
     ASSERT_NE(page, nullptr);
     ASSERT_NE(focused(), nullptr);
@@ -157,7 +158,7 @@ TEST_F(OfficeUse, AnExpensesCategoryPickedWithTheKeysKeepsThemInTheForm)
     const QString tile = focused()->objectName();
     ASSERT_TRUE(tile.startsWith(QStringLiteral("cat-"))) << "Tab went to " << where();
     key(Qt::Key_Return);
-    test::processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), tile.toStdString())
         << "after the pick the keys are on " << where();
@@ -211,7 +212,7 @@ TEST_F(OfficeUse, TheTaxSettingsSavedWithTheKeysKeepThemOnSave)
     ASSERT_TRUE(focused() && focused()->objectName() == QStringLiteral("tax-save"))
         << "Tab never reached Save; the keys are on " << where();
     key(Qt::Key_Space);
-    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), std::string("tax-save")) << "the keys went to " << where();
     // Back up to the switch: it shows the ring that tells where the keys are.

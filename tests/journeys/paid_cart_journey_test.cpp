@@ -77,6 +77,8 @@ TEST_F(PaidCart, ASaleRemovesItsSavedCartInItsOwnCommit)
     QTest::qWait(2 * journey::kTypingGapMs);
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+    // Past the autosave's quiet time: a paid cart it still held would be saved again then. The
+    // quiet time is the autosave's own timer, so the wait stays a time.
     QTest::qWait(int(pos::kCartAutosaveQuiet.count()) + 500);
     restart();
 

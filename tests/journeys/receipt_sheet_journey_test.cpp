@@ -11,6 +11,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "platform/printing/printer_settings_store.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 #include "ui/catalogue.h"
@@ -59,7 +60,7 @@ protected:
         ASSERT_NE(list, nullptr);
         view = list->view();
         ASSERT_GT(view->model()->rowCount(), 0);
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     }
 
     // In a window of `size`: today's receipt of the most lines opened from the receipts list,
@@ -95,12 +96,12 @@ protected:
         ASSERT_NE(find(QStringLiteral("order-info-card")), nullptr);
         auto* scroll = find<QScrollArea>(QStringLiteral("sheet-scroll"));
         ASSERT_NE(scroll, nullptr);
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         QWidget* viewport = scroll->viewport();
         const bool fits = lowestDrawn(*receipt, *viewport) <= viewport->height();
 
         wheel(*viewport, 10);
-        test::processEventsUntil([] { return false; }, 200);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         // Under the last card lie only the sheet's and the receipt's margins (24 each).
         const int blank = viewport->height() - lowestDrawn(*receipt, *viewport);
         EXPECT_LE(blank, 56) << "a blank band under the receipt; scrolled " << scroll->verticalScrollBar()->value()
@@ -188,7 +189,8 @@ TEST_F(ReceiptSheet, TwoQuickClicksOpenOneSheetReadOffTheInterfaceThread)
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         ASSERT_NE(find(QStringLiteral("order-items-card")), nullptr) << "the receipt's sheet opened";
-        test::processEventsUntil([] { return false; }, 500);
+        ASSERT_TRUE(test::atRest([&] { return std::pair(seen.statements().size(), test::scene()); }))
+            << "the receipt never came to rest";
         onTheInterfaceThread = seen.statements();
     }
     EXPECT_TRUE(onTheInterfaceThread.empty()) << "read on the interface thread: " << onTheInterfaceThread.front()
@@ -236,7 +238,7 @@ TEST_F(ReceiptSheet, AReprintReadsNothingOnTheInterfaceThread)
     ASSERT_FALSE(HasFatalFailure());
     clickAt(*view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
     ASSERT_NE(find(QStringLiteral("order-items-card")), nullptr) << "the receipt's sheet opened";
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
 
     std::vector<std::string> onTheInterfaceThread;
     {

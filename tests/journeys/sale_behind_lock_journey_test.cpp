@@ -9,6 +9,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/pos/state/cart_autosave.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/app_button.h"
 
@@ -200,7 +201,7 @@ TEST_F(SaleBehindLock, ASaleConfirmedBehindAnotherWritersLockIsBookedOnceTheLock
     EXPECT_TRUE(letGoByTheLoop) << "the window's loop turned while the sale waited";
     EXPECT_FALSE(writer.holding()) << "booked once the lock was let go";
     EXPECT_EQ(orders(), 1);
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_EQ(orders(), 1) << "booked once";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM order_items")).toLongLong(), 1);
 }
@@ -266,7 +267,7 @@ TEST_F(SaleBehindLock, AQuitWhileTheSaleIsBookedBooksItOnceAndLeavesNoPaidCart)
     unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
     go(QStringLiteral("/pos"));
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_NE(cartCount(), QStringLiteral("1")) << "the paid cart is on the till again";
     EXPECT_EQ(orders(), 1);
 }
@@ -290,6 +291,8 @@ TEST_F(SaleBehindLock, AnIdleLockWhileTheSaleIsBookedBooksItOnceAndEmptiesTheTil
     unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
     go(QStringLiteral("/pos"));
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    // Past the autosave's quiet time: a paid cart it still held would be saved again then. The
+    // quiet time is the autosave's own timer, so the wait stays a time.
     test::processEventsUntil([] { return false; }, int(pos::kCartAutosaveQuiet.count()) + 300);
     EXPECT_NE(cartCount(), QStringLiteral("1")) << "the paid cart is still on the till";
     EXPECT_FALSE(cartSaved());
@@ -335,6 +338,8 @@ TEST_F(SaleBehindLock, WhileTheSaleIsBookedNeitherKeysNorClicksReachTheCart)
     EXPECT_EQ(soldMilli(kMilkCode), 0);
     key(Qt::Key_Escape);
     ASSERT_TRUE(test::processEventsUntil([&] { return !find(QStringLiteral("pos-payment-sheet"), 50); }, 3000));
+    // Past the autosave's quiet time: a paid cart it still held would be saved again then. The
+    // quiet time is the autosave's own timer, so the wait stays a time.
     test::processEventsUntil([] { return false; }, int(pos::kCartAutosaveQuiet.count()) + 300);
     EXPECT_NE(cartCount(), QStringLiteral("1")) << "a line reached the cart while it was booked";
     EXPECT_FALSE(cartSaved());

@@ -20,6 +20,7 @@
 #include "platform/printing/print_layout.h"
 #include "platform/printing/printer_settings_store.h"
 #include "platform/printing/receipt_blocks.h"
+#include "reads_at_rest.h"
 #include "services/print_service/print_data_loader.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
@@ -168,7 +169,7 @@ TEST_F(SalePrint, ThePrintDialogFromTheSuccessViewReadsNothingOnTheInterfaceThre
     sellAtTill(kCode, QStringLiteral("2000"));
     ASSERT_FALSE(HasFatalFailure());
     // The sale's own echoes settle first: the till reads its page and its quick list again.
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(journey::readsAtRest(interfaceConnection())) << "the till never came to rest";
     std::vector<std::string> onTheInterfaceThread;
     QPointer<QWidget> dialog;
     {

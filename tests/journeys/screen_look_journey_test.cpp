@@ -5,6 +5,7 @@
 #include "journey.h"
 
 #include "l10n/gen/app_localizations.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
 #include "ui/customers/segmented_choice.h"
@@ -318,8 +319,7 @@ TEST_F(ScreenLook, TheGuidesDependentRowIsIndentedOnTheLeadingSide)
         if (!card)
             return std::pair(-1, -1);
         // The step slides in before it stands still.
-        QTest::qWait(800);
-        test::drainEvents();
+        EXPECT_TRUE(test::sceneAtRest()) << "the step never came to rest";
         const QList<QCheckBox*> rows = card->findChildren<QCheckBox*>();
         EXPECT_GE(rows.size(), 2);
         if (rows.size() < 2)
@@ -529,8 +529,7 @@ TEST_F(BackupLook, TheRestoreSheetShowsItsButtonsWhole)
     QWidget* confirm = find(QStringLiteral("restore-confirm"), 10000);
     ASSERT_NE(cancel, nullptr);
     ASSERT_NE(confirm, nullptr);
-    QTest::qWait(600);
-    test::drainEvents();
+    ASSERT_TRUE(test::sceneAtRest()) << "the sheet never came to rest";
     for (QWidget* button : { cancel, confirm }) {
         // What the sheet and its scrolled body leave of the button to be seen.
         const QRect seen = button->visibleRegion().boundingRect();

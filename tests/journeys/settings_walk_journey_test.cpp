@@ -2,13 +2,13 @@
 // rows, the pages they open, and where the keys are after each step.
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/focus_ring.h"
 #include "ui/settings/choice_list.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
@@ -33,38 +33,20 @@ protected:
             key(Qt::Key_Tab);
         return focused() && focused()->objectName() == name;
     }
-    // Waits, after a key on `pressed`, for the page to settle: the keys on the control named
-    // `name` and on that same widget for a while (a page built again puts another in its place
-    // and the wait starts over), `pressed` gone with the old build or, when the page keeps it,
-    // the time a build takes gone by. False as soon as a confirmation asks first.
-    bool keysSettleOn(const QString& name, const QPointer<QWidget>& pressed)
+    // The window at rest: the keys and every shown widget where they were over a few frames,
+    // with nothing queued. A page that builds itself again after a change (its data read anew)
+    // has done so by then, so what is checked next is what the user meets.
+    bool atRest() { return test::sceneAtRest(); }
+    // Waits, after a key, for the page to come to rest with the keys on the control named
+    // `name` (a page built again puts another in its place, and the wait goes on until it
+    // rests). False as soon as a confirmation asks first.
+    bool keysSettleOn(const QString& name)
     {
-        QElapsedTimer since;
-        since.start();
-        QPointer<QWidget> holder;
-        QElapsedTimer held;
+        const auto asking = [&] { return find(QStringLiteral("confirm-dialog"), 0) != nullptr; };
         test::processEventsUntil(
-            [&] {
-                if (find(QStringLiteral("confirm-dialog"), 0) != nullptr)
-                    return true;
-                QWidget* now = focused();
-                if (!now || now->objectName() != name) {
-                    holder = nullptr;
-                    return false;
-                }
-                if (holder != now) {
-                    holder = now;
-                    held.start();
-                }
-                const bool rebuilt = pressed.isNull() || !pressed->isVisible() || pressed != now;
-                return held.elapsed() >= kSettleMs && (rebuilt || since.elapsed() >= kBuildMs);
-            },
-            kBuildMs + 4000);
-        test::drainEvents();
-        return find(QStringLiteral("confirm-dialog"), 0) == nullptr;
+            [&] { return asking() || (atRest() && focused() && focused()->objectName() == name); }, 15000);
+        return !asking();
     }
-    static constexpr int kSettleMs = 400;
-    static constexpr int kBuildMs = 1300;
 };
 
 // The hub's rows and the language rows, reached with Tab, show the ring that tells where the
@@ -108,7 +90,7 @@ TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
     ASSERT_TRUE(tabTo(QStringLiteral("settings-features"))) << "Tab went to " << where();
     key(Qt::Key_Return);
     ASSERT_TRUE(reach(QStringLiteral("/settings/features")));
-    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     QWidget* card = find(QStringLiteral("features-card"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(focused() && card->isAncestorOf(focused())) << "the page opened with the keys on " << where();
@@ -122,7 +104,7 @@ TEST_F(SettingsWalk, TheFeaturesPageKeepsTheKeysOnItsSwitches)
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return scalar(QStringLiteral("SELECT payroll_enabled FROM stores")).toInt() == 0; }, 5000))
         << "Space switched nothing off";
-    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), std::string("feature-payroll-line"))
         << "the keys went to " << where();
@@ -144,7 +126,7 @@ TEST_F(SettingsWalk, TheAddPrinterSheetsStepsKeepTheKeys)
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("printer-type-step"), 0) == nullptr; }, 3000))
         << "Return stayed on the printer's type";
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     EXPECT_TRUE(keysWithin(QStringLiteral("add-printer-flow"))) << "the keys went to " << where();
 }
 
@@ -175,7 +157,7 @@ TEST_F(SettingsWalk, ThePrinterPageKeepsTheKeysAfterAChangeAndATestPage)
     ASSERT_TRUE(tabTo(QStringLiteral("printer-manual-ip"), 20)) << "Tab went to " << where();
     key(Qt::Key_Return);
     ASSERT_NE(find(QStringLiteral("printer-host")), nullptr);
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     type(QStringLiteral("127.0.0.1"));
     key(Qt::Key_Return);
     type(QString::number(closedPort));
@@ -185,7 +167,7 @@ TEST_F(SettingsWalk, ThePrinterPageKeepsTheKeysAfterAChangeAndATestPage)
     ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("add-printer-flow"), 0) == nullptr; }, 5000))
         << "the printer was not saved";
     ASSERT_NE(find(QStringLiteral("printer-cut")), nullptr);
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
 
     const auto cutOn = [&] {
         return scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'printerSettings'"))
@@ -196,14 +178,14 @@ TEST_F(SettingsWalk, ThePrinterPageKeepsTheKeysAfterAChangeAndATestPage)
     ASSERT_TRUE(tabTo(QStringLiteral("printer-cut"))) << "Tab went to " << where();
     key(Qt::Key_Space);
     ASSERT_TRUE(test::processEventsUntil([&] { return !cutOn(); }, 5000)) << "Space switched nothing off";
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), std::string("printer-cut")) << "the keys went to " << where();
 
     ASSERT_TRUE(tabTo(QStringLiteral("kpage-primary"))) << "Tab went to " << where();
     key(Qt::Key_Space);
     ASSERT_NE(findText(QStringLiteral("Try again"), 15000), nullptr) << "no failure was told";
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     EXPECT_EQ(focused()->objectName().toStdString(), std::string("kpage-primary")) << "the keys went to " << where();
 }
@@ -221,7 +203,7 @@ TEST_F(SettingsWalk, TheScannerPageTakesOneTestScanAfterAnother)
     ASSERT_TRUE(tabTo(QStringLiteral("settings-scanner"))) << "Tab went to " << where();
     key(Qt::Key_Return);
     ASSERT_TRUE(reach(QStringLiteral("/settings/scanner")));
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     for (const QString& code : { QStringLiteral("4006381333931"), QStringLiteral("5449000000996") }) {
         type(code, journey::kScannerGapMs);
         key(Qt::Key_Return);
@@ -233,7 +215,7 @@ TEST_F(SettingsWalk, TheScannerPageTakesOneTestScanAfterAnother)
             3000))
             << code.toStdString() << " did not show; at " << location().toStdString() << ", the keys on " << where();
         ASSERT_EQ(location().toStdString(), std::string("/settings/scanner")) << "after " << code.toStdString();
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         EXPECT_TRUE(keysWithin(QStringLiteral("scanner-settings-screen")))
             << "after " << code.toStdString() << " the keys went to " << where();
     }
@@ -257,10 +239,10 @@ TEST_F(SettingsWalk, SettingsSwitchesKeepTheKeysWhenTurned)
     for (const auto& c : cases) {
         go(QString::fromLatin1(c.page));
         ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
-        test::processEventsUntil([] { return false; }, 500);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.control))) << c.control << ": Tab went to " << where();
         key(Qt::Key_Space);
-        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_NE(focused(), nullptr) << c.control;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.control)) << "the keys went to " << where();
     }
@@ -304,17 +286,16 @@ TEST_F(SettingsWalk, PagesBuiltAnewKeepTheKeysOnTheControlUsed)
         if (location() != QString::fromLatin1(c.page)) {
             go(QString::fromLatin1(c.page));
             ASSERT_TRUE(reach(QString::fromLatin1(c.page)));
-            test::processEventsUntil([] { return false; }, 500);
+            ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         }
         // The other units, open, are many stops.
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.control), 150)) << c.control << ": Tab went to " << where();
         const QString after = QString::fromLatin1(c.after ? c.after : c.control);
-        const QPointer<QWidget> pressed = focused();
         key(c.key);
-        if (!keysSettleOn(after, pressed)) {
+        if (!keysSettleOn(after)) {
             ASSERT_TRUE(tabTo(QStringLiteral("confirm-ok"), 4)) << c.control << ": Tab went to " << where();
             key(Qt::Key_Return);
-            keysSettleOn(after, pressed);
+            keysSettleOn(after);
         }
         ASSERT_NE(focused(), nullptr) << c.control;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.after ? c.after : c.control))
@@ -345,10 +326,10 @@ TEST_F(SettingsWalk, TheHubsChoiceRowsKeepTheKeysAfterAChoice)
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.row))) << c.row << ": Tab went to " << where();
         key(Qt::Key_Return);
         ASSERT_NE(find(QStringLiteral("choice-list")), nullptr) << c.row << " opened no choices";
-        test::processEventsUntil([] { return false; }, 400);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.choice), 8)) << c.choice << ": Tab went to " << where();
         key(Qt::Key_Return);
-        test::processEventsUntil([] { return false; }, 1200);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_NE(focused(), nullptr) << c.row;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.row)) << "the keys went to " << where();
     }
@@ -396,7 +377,7 @@ TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
     startAsOwner();
     go(QStringLiteral("/settings/labels"));
     ASSERT_TRUE(reach(QStringLiteral("/settings/labels")));
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     const struct {
         const char* field;
         const char* typed;
@@ -416,7 +397,7 @@ TEST_F(SettingsWalk, TheLabelSizeFieldsLeftWithTabKeepTheKeysWhereTabWent)
             type(QString::fromLatin1(c.typed));
         }
         key(Qt::Key_Tab);
-        test::processEventsUntil([] { return false; }, 800);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_NE(focused(), nullptr) << c.field;
         EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.reached)) << "the keys went to " << where();
     }
@@ -435,11 +416,11 @@ TEST_F(SettingsWalk, TheLabelPageStaysInPlaceWhenTabLeavesTheSizeFields)
     startAsOwner();
     go(QStringLiteral("/settings/labels"));
     ASSERT_TRUE(reach(QStringLiteral("/settings/labels")));
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     // The columns' first pill on screen, and back to the gap's field above it.
     ASSERT_TRUE(tabTo(QStringLiteral("label-columns-1"))) << "Tab went to " << where();
     key(Qt::Key_Backtab);
-    test::processEventsUntil([] { return false; }, 400);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_EQ(focused()->objectName(), QStringLiteral("label-gap")) << "Shift+Tab went to " << where();
     auto* page = focused()->parentWidget();
     while (page && !qobject_cast<ui::KSliverPage*>(page))
@@ -458,7 +439,7 @@ TEST_F(SettingsWalk, TheLabelPageStaysInPlaceWhenTabLeavesTheSizeFields)
     key(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("3"));
     key(Qt::Key_Tab);
-    test::processEventsUntil([] { return false; }, 800);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     ASSERT_NE(focused(), nullptr);
     ASSERT_EQ(focused()->objectName(), QStringLiteral("label-columns-1")) << "the keys went to " << where();
     EXPECT_EQ(inWindow(*focused()), before) << "the page moved under the keys";
@@ -522,7 +503,7 @@ TEST_F(SettingsWalk, TheArrowsWalkAChoiceSheetsRowsFromTheOneChosen)
         EXPECT_TRUE(test::processEventsUntil([&] { return scalar(storedSql) != before; }, 3000))
             << "Return on " << picked->objectName().toStdString() << " stored nothing new";
         EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("choice-list"), 0) == nullptr; }, 3000));
-        test::processEventsUntil([] { return false; }, 600);
+        ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/adaptive_sheet.h"
 
@@ -50,7 +51,7 @@ protected:
         ASSERT_NE(find(QString::fromLatin1(sheetCase.content)), nullptr) << "the sheet opens";
         const QPointer<ui::AdaptiveSheet> sheet = shownSheet();
         ASSERT_NE(sheet, nullptr);
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         const bool onTheSheet = focused() == sheet.data();
         ASSERT_TRUE(onTheSheet || inContent(*sheet)) << "the sheet opens with the keys on " << where();
 
@@ -64,7 +65,7 @@ protected:
             key(Qt::Key_Escape);
             EXPECT_TRUE(test::processEventsUntil([&] { return !sheet || !sheet->isVisible(); }, 3000))
                 << "Escape closes the sheet";
-            test::processEventsUntil([] { return false; }, 300);
+            ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
             return;
         }
         // The close button is the last stop: Tab goes round from it to the content's first control,
@@ -83,7 +84,7 @@ protected:
         key(Qt::Key_Escape);
         EXPECT_TRUE(test::processEventsUntil([&] { return !sheet || !sheet->isVisible(); }, 3000))
             << "Escape closes the sheet";
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
     }
 };
 

@@ -22,6 +22,7 @@
 #include "platform/printing/printer_settings_store.h"
 #include "platform/printing/receipt_blocks.h"
 #include "platform/printing/ticket_blocks.h"
+#include "reads_at_rest.h"
 #include "services/print_service/print_data_loader.h"
 #include "statements_seen.h"
 #include "support/event_loop.h"
@@ -139,7 +140,7 @@ TEST_F(TablePrint, TheKitchenTicketOfARoundSentWithF10ReadsNothingOnTheInterface
     openTheTableAtTheTill();
     ASSERT_FALSE(HasFatalFailure());
     // The till's own reads as it opens (its watch of the printer settings among them) settle first.
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(journey::readsAtRest(interfaceConnection())) << "the till never came to rest";
     std::vector<std::string> onTheInterfaceThread;
     {
         const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
@@ -189,7 +190,7 @@ TEST_F(TablePrint, TheTablesBillPrintedFromItsSheetReadsNothingOnTheInterfaceThr
     click(QStringLiteral("plan-table-") + m_table);
     ASSERT_NE(find(QStringLiteral("table-print-bill")), nullptr);
     // The floor plan's and the sheet's own reads settle first.
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(journey::readsAtRest(interfaceConnection())) << "the floor plan never came to rest";
     std::vector<std::string> onTheInterfaceThread;
     {
         const StatementsSeen seen(interfaceConnection(), {}, StatementsSeen::Text::withValues);
@@ -227,7 +228,7 @@ TEST_F(TablePrint, AStationsTestTicketReadsNothingOnTheInterfaceThread)
     ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
     ASSERT_NE(find(QStringLiteral("printer-station-test-grill")), nullptr) << "the station is listed";
     // The page's own reads settle first.
-    test::processEventsUntil([] { return false; }, 500);
+    ASSERT_TRUE(journey::readsAtRest(interfaceConnection())) << "the page never came to rest";
     const QDateTime before = journey::journeyNow();
     std::vector<std::string> onTheInterfaceThread;
     {

@@ -13,6 +13,7 @@
 #include "features/pos/state/quick_products.h"
 #include "features/pos/view/products/product_results.h"
 #include "features/pos/view/products/quick_strip.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 
 #include <QTest>
@@ -180,7 +181,9 @@ TEST_F(TillAfterSale, ASaleReadsNoneOfTheDevicesSettingsAgainOnTheInterfaceThrea
         sell(sold.back());
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(test::processEventsUntil([&] { return tileStock(sold.back()) == before - 1000; }));
-        test::processEventsUntil([] { return false; }, 300);
+        // The sale's other echoes come in: the till at rest, no further setting read.
+        ASSERT_TRUE(test::atRest([&] { return std::pair(seen.statements().size(), test::scene()); }))
+            << "the till never came to rest";
         reads = seen.statements();
     }
     // Not a watch's: the receipt's print asks for its printer. The till's header and its demo

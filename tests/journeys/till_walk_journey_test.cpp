@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 #include "features/pos/view/header/pos_tool_button.h"
 #include "platform/scanner/scanner_settings.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 
 #include <QLineEdit>
@@ -341,7 +342,7 @@ TEST_F(TillWalk, TheHeadersSoundSwitchKeepsTheKeysAsItIsPressed)
         EXPECT_TRUE(
             test::processEventsUntil([&] { return container().read(scanner::addSoundOnProvider) == next; }, 5000))
             << "Space on the switch sets the sound";
-        test::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest; the keys are on " << where();
         ASSERT_TRUE(onTheSwitch()) << "the keys went to "
                                    << (focused() ? focused()->objectName().toStdString() : "nothing");
         const auto* button = qobject_cast<const pos::PosToolButton*>(focused());

@@ -4,7 +4,10 @@
 
 #include "journey.h"
 
+#include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
+#include "services/sync/sync_status.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/loopback_cloud.h"
 #include "ui/controls/money_text.h"
@@ -168,7 +171,15 @@ protected:
             // The cloud cannot be reached: the attempt is made and ends.
             ASSERT_TRUE(test::processEventsUntil(
                 [&] { return cloud.requestsTo(QByteArrayLiteral("/api/v1/sync/push")) > pushes; }, 60000));
-            test::processEventsUntil([] { return false; }, 1000);
+            // The attempt ends: the service says it no longer syncs, and the window rests.
+            ASSERT_TRUE(test::processEventsUntil(
+                [&] {
+                    const std::optional<SyncStatus> status = container().read(syncStatusProvider);
+                    return status && !status->syncing;
+                },
+                60000))
+                << "the sync attempt never ended";
+            ASSERT_TRUE(test::sceneAtRest()) << "the window never came to rest";
             return;
         }
         ASSERT_TRUE(synced()) << "the sync ran";
@@ -425,6 +436,8 @@ TEST_F(TwoDevices, ADebtRunUpAtTheTillAndPartlyPaidInTheOfficeStandsTheSameOnBot
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("pos-payment-sheet")); }, 5000));
+    // A person's Return comes a moment after the last key; one at once is a scanner's. The gap
+    // is the till's own measure of time, so it is kept as time.
     test::processEventsUntil([] { return false; }, 300);
     key(Qt::Key_Return);
     ASSERT_TRUE(test::processEventsUntil([&] { return balance(sara) > 0; }, 10000)) << "the sale stands on her account";

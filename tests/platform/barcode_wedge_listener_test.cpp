@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -148,6 +149,18 @@ protected:
     KeyRecorder* control = nullptr;
     QLineEdit* field = nullptr;
     std::unique_ptr<BarcodeWedgeListener> listener;
+
+    // Whether a timer of the listener still runs (the end pause, a hub code's wait): the only
+    // ways a code can still come without a key. Waited for until none runs.
+    bool listenerWaits() const
+    {
+        const QList<QTimer*> timers = listener->findChildren<QTimer*>();
+        return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+    }
+    bool listenerDone()
+    {
+        return test::processEventsUntil([this] { return !listenerWaits(); }, 10000);
+    }
     std::shared_ptr<ExternalScanHub> hub = std::make_shared<ExternalScanHub>();
     std::vector<QString> codes;
     std::vector<std::pair<QString, ScanSource>> records;
@@ -347,7 +360,8 @@ TEST_F(WedgeListener, WithoutAnEndKeyThePauseEndsTheCode)
     codes.clear();
     type(strokesOf(QStringLiteral("55512"), 5));
     content->hide();
-    test::processEventsUntil([] { return false; }, 150);
+    ASSERT_TRUE(listenerDone()) << "the end pause never ended";
+    test::drainEvents();
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ(listener->buffered(), 0);
 }
@@ -483,7 +497,8 @@ TEST_F(WedgeListener, HubCodesWaitWhileATextFieldHasTheFocus)
     press({ Qt::Key_2, QStringLiteral("2"), 0 });
     now += 250;
     hub->add(QStringLiteral("222"));
-    test::processEventsUntil([] { return false; }, 400);
+    ASSERT_TRUE(listenerDone()) << "the hub code's wait never ended";
+    test::drainEvents();
     EXPECT_TRUE(records.empty());
 
     // Without the focus in a field the code is taken at once; over a sheet it is not taken.
@@ -494,7 +509,8 @@ TEST_F(WedgeListener, HubCodesWaitWhileATextFieldHasTheFocus)
     sheet->show();
     sheet->setFocus();
     hub->add(QStringLiteral("444"));
-    test::processEventsUntil([] { return false; }, 300);
+    ASSERT_TRUE(listenerDone()) << "the hub code's wait never ended";
+    test::drainEvents();
     EXPECT_EQ(records.size(), 1u) << "a sheet over the screen holds the focus outside it";
     delete sheet;
 }

@@ -148,9 +148,14 @@ TEST(RawSend, DestroyingTheContextAbortsWithoutAReport)
         QObject context;
         sendRawToPrinter(QStringLiteral("127.0.0.1"), printer.port(), QByteArray(64 * 1024 * 1024, 'x'),
             recordInto(outcome), &context);
-        test::processEventsUntil([] { return false; }, 100);
+        // The printer took the connection: the send is writing.
+        ASSERT_TRUE(test::processEventsUntil([&] { return printer.server.findChild<QTcpSocket*>() != nullptr; }, 10000))
+            << "the printer never took the connection";
+        test::drainEvents();
         ASSERT_FALSE(outcome.reported);
     }
+    // Kept as a time: once the send is gone nothing tells when a report could no longer come
+    // (a notice of the socket's or a timer left behind would come within it).
     test::processEventsUntil([] { return false; }, 200);
     EXPECT_FALSE(outcome.reported);
 }

@@ -4,6 +4,7 @@
 #include "ui/forms/text_controller.h"
 #include "ui/theme_scope.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
@@ -219,7 +220,7 @@ TEST(KDateField, CalendarOpensPicksClearsAndDismisses)
     auto* day = sheet->findChild<QAbstractButton*>(QStringLiteral("date-day-2026-03-17"));
     ASSERT_NE(day, nullptr);
     QTest::mouseClick(day, Qt::LeftButton);
-    QTest::qWait(10);
+    ASSERT_TRUE(tarlex::test::stepDone()) << "the sheet never came to rest";
     EXPECT_EQ(form.controller.text(), QStringLiteral("17.03.2026"));
     EXPECT_FALSE(form.field->calendarOpen());
 
@@ -229,7 +230,7 @@ TEST(KDateField, CalendarOpensPicksClearsAndDismisses)
     ASSERT_NE(sheet, nullptr);
     tarlex::testing::saveScreenGrab(form.window, QStringLiteral("date_calendar_sheet"));
     sheet->close();
-    QTest::qWait(10);
+    ASSERT_TRUE(tarlex::test::stepDone()) << "the sheet never came to rest";
     EXPECT_EQ(form.controller.text(), QStringLiteral("17.03.2026")) << "dismissing changes nothing";
 
     form.field->openCalendar();
@@ -238,7 +239,7 @@ TEST(KDateField, CalendarOpensPicksClearsAndDismisses)
     auto* clear = sheet->findChild<QAbstractButton*>(QStringLiteral("date-clear"));
     ASSERT_NE(clear, nullptr);
     QTest::mouseClick(clear, Qt::LeftButton);
-    QTest::qWait(10);
+    ASSERT_TRUE(tarlex::test::stepDone()) << "the sheet never came to rest";
     EXPECT_TRUE(form.controller.text().isEmpty());
     EXPECT_EQ(form.changes.back(), QString());
 

@@ -326,7 +326,8 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
     EXPECT_EQ(none.key(QStringLiteral("numpad-extra")), nullptr);
     none.key(QStringLiteral("numpad-backspace"))->click();
     EXPECT_EQ(backs, 1);
-    // Held backspace without onClear does nothing beyond the press.
+    // Held backspace without onClear does nothing beyond the press. Kept as a time, past the
+    // long press's 500 ms: nothing can be waited for when nothing is to happen.
     QTest::mousePress(none.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
     QTest::qWait(600);
     QTest::mouseRelease(none.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
@@ -338,7 +339,8 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
     tarlex::test::drainEvents();
     backs = 0;
     QTest::mousePress(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
-    QTest::qWait(600);
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return clears == 1; }, 10000))
+        << "the long press cleared nothing";
     QTest::mouseRelease(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(backs, 0) << "a long press clears instead of deleting one digit";

@@ -144,7 +144,8 @@ TEST_F(LabelData_, LoadingRunsOffTheCallAndAnswersOnce)
     ASSERT_TRUE(test::processEventsUntil([&] { return answers > 0; }));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->size(), 2u);
-    // A later change of the catalog is not followed.
+    // A later change of the catalog is not followed. Kept as a time: a read that does not come
+    // has nothing to wait for, and a worker's answer to a watch still open would come within it.
     addCatalogProduct({ .id = QStringLiteral("c") });
     test::processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(answers, 1);
@@ -485,10 +486,12 @@ TEST_F(LabelDataMany_, AWriteOfTheScreensGetsInBetweenTheWorkersSteps)
         [&](std::exception_ptr) { failed = true; });
     // The first codes are in the file while the rest are still to come.
     int64_t seen = 0;
-    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
-        seen = coded();
-        return seen > 0 || given || failed;
-    }));
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] {
+            seen = coded();
+            return seen > 0 || given || failed;
+        },
+        60000));
     EXPECT_LT(seen, kProducts) << "the codes are committed in steps, not in one transaction";
     EXPECT_NO_THROW(addCatalogProduct({ .id = QStringLiteral("sold-meanwhile"), .barcode = QStringLiteral("123") }));
     EXPECT_LT(coded(), kProducts + 1) << "the screens' write went in before the worker had finished";

@@ -2,6 +2,7 @@
 #include "features/labels/view/label_preview.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "ui/controls/choice_pill.h"
@@ -68,7 +69,7 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::stepDone()) << "the window never came to rest";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::drainEvents();
     }
@@ -359,7 +360,9 @@ TEST(LabelPreview, APreviewClosedDuringItsRenderDropsTheResult)
     script.hold = false;
     // The render ends on its worker and its answer finds no preview: nothing to crash on.
     ASSERT_TRUE(test::processEventsUntil([&] { return script.asked().size() == 1; }));
-    test::processEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::processEventsUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 60000))
+        << "the render never ended";
+    test::drainEvents();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "services/label_print/label_print_providers.h"
 #include "services/label_print/label_print_service.h"
 #include "services/print_service/print_service_fixture.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
@@ -127,7 +128,7 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::stepDone()) << "the window never came to rest";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::drainEvents();
     }

@@ -34,6 +34,7 @@
 #include "ui/lists/column_list.h"
 #include "ui/staff/staff_widgets.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/fake_timers.h"
 #include "support/loopback_printer.h"
@@ -577,7 +578,10 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
         // no sheet comes up over the page shown instead.
         screen->openOrder(ids[1]);
         router.push(app_state::Location::parse(QStringLiteral("/customers/c1")));
-        test::processEventsUntil([] { return false; }, 300);
+        // The receipt's data comes and is turned away: the busy pointer goes with the wait.
+        ASSERT_TRUE(test::processEventsUntil([] { return QGuiApplication::overrideCursor() == nullptr; }, 60000))
+            << "the receipt's data never came";
+        ASSERT_TRUE(test::stepDone()) << "the window never came to rest";
         EXPECT_EQ(openSheet(w.window), nullptr);
         router.pop();
         drainEvents();

@@ -10,6 +10,7 @@
 #include "platform/scanner/camera/camera_scan.h"
 #include "platform/scanner/external_scan_hub.h"
 #include "platform/scanner/scanner_settings.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/fake_camera_scanner.h"
 #include "support/screen_grab.h"
@@ -80,7 +81,8 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::atRest([] { return test::scene(); }, 5000, 1, test::PoolJobs::ignore))
+            << "the window never came to rest";
         test::drainEvents();
     }
 

@@ -15,6 +15,7 @@
 #include "data/repositories/kv_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
@@ -127,7 +128,7 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::stepDone()) << "the window never came to rest";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::drainEvents();
     }

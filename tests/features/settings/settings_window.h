@@ -6,6 +6,7 @@
 #include "features/settings/settings_store.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "ui/container_scope.h"
@@ -65,7 +66,7 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::stepDone()) << "the window never came to rest";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::drainEvents();
     }

@@ -10,6 +10,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "services/sync/sync_status.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
@@ -100,7 +101,8 @@ public:
     void settle()
     {
         test::drainEvents();
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::atRest([] { return test::scene(); }, 5000, 1, test::PoolJobs::ignore))
+            << "the window never came to rest";
         test::drainEvents();
     }
     void status(bool online, int64_t rejected, bool synced = true)

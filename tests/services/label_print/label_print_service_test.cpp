@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace tarlex::labels {
 namespace label_print_service_test {
@@ -29,6 +30,10 @@ using printing::SavedPrinter;
 using tarlex::testing::LoopbackPrinter;
 using tarlex::testing::ScriptedBackend;
 using tarlex::testing::ScriptedPrinters;
+
+// Rendering, a PDF and a loopback connection take their time on a machine that runs many
+// tests at once; each wait ends as soon as its answer is there.
+constexpr int kBusyMachineMs = 60000;
 
 SavedPrinter rawPrinter(const QString& id)
 {
@@ -83,7 +88,7 @@ protected:
         std::optional<LabelPrintResult> result;
         service->printData(std::move(entries), std::move(options), [&](LabelPrintResult r) { result = std::move(r); });
         EXPECT_FALSE(result) << "never answered inside the call";
-        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
         return result.value_or(LabelPrintResult {});
     }
 
@@ -111,7 +116,7 @@ TEST_F(LabelPrintServiceTest, TsplReachesALoopbackPrinterAndScansBack)
     const LabelPrintResult result = print({ entry(QStringLiteral("p1"), QStringLiteral("5901234123457"), 2),
         entry(QStringLiteral("p2"), QStringLiteral("TARLEX-7")) });
     EXPECT_EQ(result, (LabelPrintResult { PrintOutcome::printed, std::nullopt, {} }));
-    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, kBusyMachineMs));
     const testing::TsplRead read = testing::readTspl(printer.jobs.at(0));
     ASSERT_TRUE(read.wellFormed);
     EXPECT_EQ(read.header,
@@ -317,7 +322,7 @@ TEST_F(LabelPrintServiceTest, ACancelledPrintSendsNothingMore)
     std::optional<LabelPrintResult> result;
     std::shared_ptr<LabelPrintJob> job = service->printData(entries, {}, [&](LabelPrintResult r) { result = r; });
     job->cancel();
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
     EXPECT_EQ(result->outcome, PrintOutcome::cancelled);
     EXPECT_TRUE(scripted->writes.empty());
 }
@@ -328,7 +333,11 @@ TEST_F(LabelPrintServiceTest, ADestroyedServiceReportsNothing)
     service->printData(
         { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult) { reported = true; });
     service.reset();
-    test::processEventsUntil([] { return false; }, 300);
+    // The render under way on the pool ends and posts its answer, which finds no service.
+    ASSERT_TRUE(test::processEventsUntil(
+        [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, kBusyMachineMs))
+        << "the render never ended";
+    test::drainEvents();
     EXPECT_FALSE(reported);
 }
 
@@ -348,7 +357,7 @@ TEST(LabelPrintProvider, ReadsTheStoredSettingsAtEachPrint)
     std::optional<LabelPrintResult> result;
     service->printData(
         { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
     EXPECT_EQ(result->failure, PrinterFailureKind::notFound);
 
     saveLabelSettings(
@@ -356,7 +365,7 @@ TEST(LabelPrintProvider, ReadsTheStoredSettingsAtEachPrint)
     result.reset();
     service->printData(
         { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
     EXPECT_EQ(result->outcome, PrintOutcome::cancelled) << "the stored language was read";
     EXPECT_EQ(dialog->titles.size(), 1u) << "the print dialog was opened for the sheet";
 }
@@ -411,7 +420,7 @@ TEST_F(LabelPrintServiceTest, CouponsOnA4OpenThePrintDialogWhateverPrinterIsSave
     std::optional<LabelPrintResult> result;
     printCoupons(
         *service, { QStringLiteral("9812345678902") }, settings, texts, true, [&](LabelPrintResult r) { result = r; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
     EXPECT_EQ(result->outcome, PrintOutcome::printed);
     ASSERT_EQ(backend->calls.size(), 1u);
     EXPECT_EQ(backend->calls[0].kind, QStringLiteral("dialog"));
@@ -422,7 +431,7 @@ TEST_F(LabelPrintServiceTest, CouponsOnA4OpenThePrintDialogWhateverPrinterIsSave
     result.reset();
     printCoupons(
         *service, { QStringLiteral("9812345678902") }, settings, texts, false, [&](LabelPrintResult r) { result = r; });
-    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, kBusyMachineMs));
     EXPECT_EQ(result->outcome, PrintOutcome::printed);
     ASSERT_EQ(scripted->writes.size(), 1u);
     const testing::TsplRead read = testing::readTspl(scripted->writes[0].second);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/adaptive_sheet.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(AddPrinterGrabs, EachStepOfTheFlow)
             test::drainEvents();
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_1_type") + suffix));
             ASSERT_TRUE(w.click(QStringLiteral("printer-type-receipt")));
-            test::processEventsUntil([] { return false; }, 300);
+            ASSERT_TRUE(test::sceneAtRest()) << "the sheet never came to rest";
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_2_list") + suffix));
             ASSERT_TRUE(w.click(QStringLiteral("printer-manual-ip")));
             w.type(QStringLiteral("printer-host"), QStringLiteral("300.1.1.1"));
@@ -52,7 +53,7 @@ TEST(AddPrinterGrabs, EachStepOfTheFlow)
             ASSERT_TRUE(w.click(QStringLiteral("switch-to-a4")));
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_7_a4_candidate") + suffix));
             ASSERT_TRUE(w.click(QStringLiteral("printer-back")));
-            test::processEventsUntil([] { return false; }, 200);
+            ASSERT_TRUE(test::sceneAtRest()) << "the sheet never came to rest";
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_8_a4_list") + suffix));
             w.sheet()->close();
             test::drainEvents();

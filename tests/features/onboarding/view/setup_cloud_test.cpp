@@ -20,6 +20,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "services/sync/sync_wiring.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
@@ -232,7 +233,7 @@ TEST(SetupCloud, ANewUserSignsUpWithAFirstShopAndLandsOnTheStartGuide)
         ASSERT_TRUE(w.cloud.lastSignUp());
         EXPECT_EQ((*w.cloud.lastSignUp())["email"], "rana@example.com");
         EXPECT_EQ((*w.cloud.lastSignUp())["reservationsEnabled"], restaurant);
-        test::processEventsUntil([] { return false; }, 30);
+        EXPECT_TRUE(test::stepDone()) << "the window never came to rest";
         w.grab("pin");
         EXPECT_FALSE(w.container->read(kvRepositoryProvider)->identity().appMode().get()) << "the app mode comes last";
         w.screen->controller().setPin(QStringLiteral("2580"));

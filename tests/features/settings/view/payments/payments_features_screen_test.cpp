@@ -171,7 +171,8 @@ void flip(SettingsWindow& w, const QString& key)
     ASSERT_NE(toggle, nullptr) << key.toStdString();
     QTest::mouseClick(toggle, Qt::LeftButton);
     w.settle();
-    test::processEventsUntil([] { return false; }, 200);
+    // The switch's knob slides and the page shows the change.
+    EXPECT_TRUE(test::sceneAtRest()) << "the page never came to rest";
     w.settle();
 }
 

@@ -355,12 +355,17 @@ TEST(StoreLogoReader, ASlowOrHugeLogoCountsAsAbsentAndHoldsNobody)
     EXPECT_FALSE(decodeStoreLogo(big).has_value());
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto ended = std::make_shared<std::atomic<int>>(0);
     StoreLogoLimits slow;
     slow.timeLimit = std::chrono::milliseconds(200);
-    slow.decode = [finished](const QString& file, int) {
+    slow.decode = [finished, started, ended](const QString& file, int) {
+        ++*started;
         std::this_thread::sleep_for(std::chrono::seconds(2));
         finished->store(true);
-        return QImage(file);
+        QImage image(file);
+        ++*ended;
+        return image;
     };
     const QString small = writeFile(root.filePath(QStringLiteral("small.png")), pictureBytes("png"));
     EXPECT_FALSE(decodeStoreLogo(small, slow).has_value());
@@ -383,7 +388,11 @@ TEST(StoreLogoReader, ASlowOrHugeLogoCountsAsAbsentAndHoldsNobody)
     EXPECT_FALSE(w.container->read(storeLogoPictureProvider).value().has_value());
     EXPECT_FALSE(finished->load());
     EXPECT_FALSE(w.container->read(storeLogoFileProvider).has_value());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    // The two slow decodes left behind (the call's and the shell's) end before the files they
+    // read go.
+    EXPECT_TRUE(
+        test::processEventsUntil([&] { return started->load() >= 2 && ended->load() == started->load(); }, 60000))
+        << "a decode never ended";
 }
 
 } // namespace
