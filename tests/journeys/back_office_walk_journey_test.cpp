@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 #include "features/common/tax/tax_switch_row.h"
 #include "features/reports/state/report_providers.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
@@ -183,12 +184,13 @@ TEST_F(BackOfficeWalk, TheKeysComeBackToBackUpNowOnceTheBackupIsMade)
     ASSERT_TRUE(reach(QStringLiteral("/settings/backup")));
     // The button shows beside the list once that backup is in it.
     ASSERT_NE(find(QStringLiteral("backup-now"), 60000), nullptr);
-    test::processEventsUntil([] { return false; }, 500);
     const auto listed = [&] {
         return window()
             .findChildren<QWidget*>(QRegularExpression(QStringLiteral("^backup-row-(?!actions$|menu$)")))
             .size();
     };
+    // The list counted once the page has taken in what the shift close's backup brought.
+    ASSERT_TRUE(test::sceneAtRest()) << "the backup page did not come to rest";
     const qsizetype before = listed();
     for (int tab = 0; tab < 40 && focusName() != "backup-now"; ++tab)
         key(Qt::Key_Tab);
@@ -203,7 +205,8 @@ TEST_F(BackOfficeWalk, TheKeysComeBackToBackUpNowOnceTheBackupIsMade)
         // A backup of the demo file on two busy cores took longer than 20 s.
         60000))
         << "no new backup was listed";
-    test::processEventsUntil([] { return false; }, 500);
+    // The page rebuilt for the new backup has settled: the keys stayed on the button.
+    ASSERT_TRUE(test::sceneAtRest()) << "the backup page did not come to rest";
     EXPECT_EQ(focusName(), "backup-now") << "the keys went to " << where();
 }
 

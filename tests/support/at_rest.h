@@ -22,6 +22,17 @@ namespace tarlex::test {
 // One frame of the screen: the unit the program's own paint and layout work comes in.
 inline constexpr int kFrameMs = 16;
 
+// Runs the event loop for about a frame, with whatever is posted or falls due meanwhile.
+inline void runForAFrame()
+{
+    const QDeadlineTimer frame(kFrameMs);
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    } while (!frame.hasExpired());
+}
+
 // Where the program stands as a user sees it: the widget with the keys, and every visible
 // widget of every visible window with its place there. A page built anew, a widget gone or
 // moved, a sheet sliding, or the keys handed on all read differently; so does every look while
@@ -83,12 +94,7 @@ template <class Look> bool atRest(Look look, int ms = 10000, int frames = 3, Poo
     auto last = look();
     int still = 0;
     while (!deadline.hasExpired()) {
-        const QDeadlineTimer frame(kFrameMs);
-        do {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::usleep(200);
-        } while (!frame.hasExpired());
+        runForAFrame();
         auto now = look();
         const bool idle = pool == PoolJobs::ignore || QThreadPool::globalInstance()->activeThreadCount() == 0;
         if (idle && now == last) {

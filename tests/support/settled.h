@@ -11,11 +11,11 @@
 // what it does instead.
 
 #include "data/db/watch_hub.h"
+#include "support/at_rest.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHashFunctions>
 #include <QString>
 #include <QThread>
@@ -30,21 +30,6 @@
 #include <vector>
 
 namespace tarlex::test {
-
-// A frame of a 60 Hz screen: what a user could see change within.
-inline constexpr int kFrameMs = 16;
-
-// Runs the event loop for about a frame, with whatever is posted or falls due meanwhile.
-inline void runForAFrame()
-{
-    QElapsedTimer frame;
-    frame.start();
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    } while (frame.elapsed() < kFrameMs);
-}
 
 // What the program's windows show, as far as a wait needs to tell a change: each visible
 // window and widget with its place and size, which widget has the keys, and the time of each
