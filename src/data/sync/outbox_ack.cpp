@@ -62,7 +62,7 @@ void setInvoiceNumber(AppDatabase& app, const QString& orderId, const QString& i
 
 } // namespace
 
-AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
+AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results, std::optional<uint64_t> headBefore)
 {
     return m_app.db().transaction([&] {
         AckSummary summary;
@@ -91,7 +91,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
             const bool accepted = result
                 && (listed(result->accepted, row.entityId) || listed(result->duplicates, row.entityId) || renamed);
             if (accepted) {
-                onAccepted(row, renamed, *result);
+                onAccepted(row, renamed, *result, headBefore);
                 releaseEffects(row);
                 const bool split = row.kind == wireName(SyncKind::tableSettlements)
                     && std::any_of(result->split.begin(), result->split.end(),
@@ -144,7 +144,8 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
     });
 }
 
-void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result)
+void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result,
+    std::optional<uint64_t> headBefore)
 {
     const QString& id = row.entityId;
     const QString& kind = row.kind;
@@ -163,15 +164,10 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
             lineChangeToRound(id, *round);
             dropIfEmpty(*round, id);
         } else {
-            StockMovementsCompanion c;
-            c.pushState = int64_t(1);
-            update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("ref_type = ? AND ref_id = ?"),
-                { QStringLiteral("tableLineChange"), id });
+            confirmMovements(QStringLiteral("ref_type = 'tableLineChange' AND ref_id = ?"), { id }, headBefore);
         }
     } else if (kind == wireName(SyncKind::stockMovements)) {
-        StockMovementsCompanion c;
-        c.pushState = int64_t(1);
-        update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("id = ?"), { id });
+        confirmMovements(QStringLiteral("id = ?"), { id }, headBefore);
     } else if (kind == wireName(SyncKind::members)) {
         ackDeleteKv(m_app, KvKeys::memberNew(id));
         if (!row.dirtyAgain)
@@ -185,6 +181,26 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
         if (renamed)
             setInvoiceNumber(m_app, id, renamed->invoiceNumber);
     }
+}
+
+// Accepted movements wait (1) for the next pull of their product, which replaces them by the
+// service's count. A product already pulled at a version the service made after it took the
+// batch (its answer was lost, a pull came between) counts them already and is not pulled
+// again for them: they go now, or the device would count them twice.
+void OutboxDao::confirmMovements(
+    const QString& where, const std::vector<SqlValue>& args, std::optional<uint64_t> headBefore)
+{
+    if (headBefore) {
+        std::vector<SqlValue> counted = args;
+        counted.push_back(static_cast<int64_t>(std::min<uint64_t>(*headBefore, INT64_MAX)));
+        remove(m_app.db(), m_app.stockMovements(),
+            where
+                + QStringLiteral(" AND push_state = 0 AND product_id IN (SELECT id FROM products WHERE sync_seq > ?)"),
+            counted);
+    }
+    StockMovementsCompanion c;
+    c.pushState = int64_t(1);
+    update(m_app.db(), m_app.stockMovements(), c, where, args);
 }
 
 void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKindResult& result)

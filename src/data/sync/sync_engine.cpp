@@ -484,11 +484,12 @@ void SyncEngine::pushAnswered(std::shared_ptr<PushRun> run, const PushPackage& p
     const auto found = body.find("results");
     Json results = found == body.end() ? Json() : *found;
     const QString batchId = package.batchId;
+    const std::optional<SyncHead> before = head.before;
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     m_worker->run(
-        [batchId, results = std::move(results)](SyncSide& side) {
+        [batchId, before, results = std::move(results)](SyncSide& side) {
             const PushResults parsed = results.is_null() ? PushResults() : PushKindResult::parseAll(results);
-            return side.app.db().transaction([&] { return side.outbox.ack(batchId, parsed); });
+            return side.app.db().transaction([&] { return side.outbox.ack(batchId, parsed, before); });
         },
         [weak, run](SyncJobResult<AckSummary> acked) {
             const std::shared_ptr<SyncEngine> self = weak.lock();

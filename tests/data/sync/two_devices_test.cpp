@@ -256,6 +256,37 @@ TEST_F(TwoDevices, ASaleTheServiceRefusesKeepsItsStockAndDebtWithIt)
         .tea = -2000, .coffee = -3000, .guestDebt = 3000, .orders = { QStringLiteral("o1:sold") }, .outbox = 0 });
 }
 
+// The service books the sale's stock movements but the answer is lost; the next push meets a
+// gateway error and the pull brings the products with the service's stock, which already holds
+// those movements; the third push gets the stored answer. The till counts them once.
+TEST_F(TwoDevices, StockBookedBehindALostAnswerIsCountedOnceOnTheSellingDevice)
+{
+    for (const Fault second : { Fault::badGateway, Fault::dropAck }) {
+        SCOPED_TRACE(second == Fault::badGateway ? "then a gateway error" : "then the answer lost again");
+        const QString orderId = second == Fault::badGateway ? QStringLiteral("o1") : QStringLiteral("o2");
+        bool armed = true;
+        cloud.onRequest([&](const test::PeerRequest& request) {
+            if (armed && request.path() == "/api/v1/sync/push" && request.body.contains("\"stockMovements\"")) {
+                armed = false;
+                cloud.fault(Fault::dropAck, "/api/v1/sync/push");
+            }
+        });
+        till.actor.set(QStringLiteral("cashier"));
+        tillOrders->createSale(sale(orderId));
+        EXPECT_FALSE(till.run().ok()) << "the answer to the stock movements is lost";
+        ASSERT_FALSE(armed);
+        cloud.fault(second, "/api/v1/sync/push");
+        EXPECT_FALSE(till.run().ok());
+        cloud.onRequest({});
+        syncBoth(3);
+    }
+    expectConverged(Figures { .tea = -4000,
+        .coffee = -6000,
+        .guestDebt = 6000,
+        .orders = { QStringLiteral("o1:sold"), QStringLiteral("o2:sold") },
+        .outbox = 0 });
+}
+
 SaleLineDraft dish(const QString& id, const QString& productId, int64_t quantityMilli)
 {
     SaleLineDraft l = line(id, productId, quantityMilli, 1000);
