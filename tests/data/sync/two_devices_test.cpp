@@ -287,6 +287,51 @@ TEST_F(TwoDevices, StockBookedBehindALostAnswerIsCountedOnceOnTheSellingDevice)
         .outbox = 0 });
 }
 
+// The till renames the tea, 50 ms later the owner's device does too and syncs; the till's push
+// meets server errors four times while it pulls the owner's newer name. When the service
+// answers again the till's older name arrives last: both devices and the service end with one
+// name, whichever the service kept last.
+TEST_F(TwoDevices, AProductEditedOnBothDevicesEndsWithOneVersionEverywhere)
+{
+    const auto rename = [](SyncDevice& device, const QDateTime& at, const char* name) {
+        device.app->db().transaction([&] {
+            device.app->db().execute(
+                QStringLiteral("UPDATE products SET name_i18n = ?, updated_at = ? WHERE id = 'tea'"),
+                { QStringLiteral("{\"en\":\"%1\"}").arg(QString::fromLatin1(name)), at.toMSecsSinceEpoch() });
+            device.outbox->markDirty(QStringLiteral("products"), QStringLiteral("tea"), at);
+        });
+    };
+    const auto nameOn = [](SyncDevice& device) -> std::string {
+        return std::get<QString>(device.app->db()
+                                     .select(QStringLiteral("SELECT name_i18n FROM products WHERE id = 'tea'"))
+                                     .at(0)
+                                     .values()
+                                     .at(0))
+            .toStdString();
+    };
+    const QDateTime tillAt = std::max(till.wall.now(), owner.wall.now()).addMSecs(1000);
+    rename(till, tillAt, "Till tea");
+    rename(owner, tillAt.addMSecs(50), "Owner tea");
+    ASSERT_TRUE(owner.run().ok());
+    cloud.fault(Fault::badGateway, "/api/v1/sync/push", 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(till.run().ok());
+    ASSERT_EQ(nameOn(till), R"({"en":"Owner tea"})") << "the till pulled the newer name meanwhile";
+    syncBoth(3);
+
+    std::optional<test::LoopbackCloud::Json> last;
+    for (const test::LoopbackCloud::Change& change : cloud.changes()) {
+        if (change.kind == QLatin1String("products") && change.id == QLatin1String("tea"))
+            last = change.record;
+    }
+    ASSERT_TRUE(last);
+    const std::string kept = (*last)["nameI18n"].dump();
+    EXPECT_EQ(nameOn(till), nameOn(owner));
+    EXPECT_EQ(nameOn(owner), kept) << "the devices hold what the service kept last";
+    EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+    EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+}
+
 SaleLineDraft dish(const QString& id, const QString& productId, int64_t quantityMilli)
 {
     SaleLineDraft l = line(id, productId, quantityMilli, 1000);
