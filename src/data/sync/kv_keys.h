@@ -42,4 +42,12 @@ inline QString currencyInUse(const QString& currencyCode)
     return QStringLiteral("sync.currencyInUse.") + currencyCode;
 }
 
+// A shift without a terminal that another device opened: this device's sales and closes never
+// go into it, whoever its member is.
+inline constexpr const char* kShiftElsewherePrefix = "sync.shiftElsewhere.";
+inline QString shiftElsewhere(const QString& shiftId)
+{
+    return QLatin1String(kShiftElsewherePrefix) + shiftId;
+}
+
 } // namespace tarlex::KvKeys

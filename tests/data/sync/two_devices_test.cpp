@@ -332,6 +332,44 @@ TEST_F(TwoDevices, AProductEditedOnBothDevicesEndsWithOneVersionEverywhere)
     EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
 }
 
+// Registrations without a terminal: one member opens a shift on each device. After they sync,
+// each device's sales and close stay with the shift it opened, and both end closed everywhere.
+TEST_F(TwoDevices, ShiftsWithoutATerminalStayWithTheDeviceThatOpenedThem)
+{
+    ShiftRepository tillShifts(*till.app, &till.clock, &till.actor);
+    ShiftRepository ownerShifts(*owner.app, &owner.clock, &owner.actor);
+    const QString member = QStringLiteral("cashier");
+    till.actor.set(member);
+    owner.actor.set(member);
+    const QString x = ownerShifts.openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member);
+    owner.wall.advance(std::chrono::milliseconds(500));
+    till.wall.advance(std::chrono::milliseconds(1000));
+    const QString y = tillShifts.openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member);
+    syncBoth();
+    ASSERT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts WHERE status_key = 'open'")), 2);
+
+    for (auto [device, shifts, mine] :
+        { std::tuple { &owner, &ownerShifts, x }, std::tuple { &till, &tillShifts, y } }) {
+        const std::optional<ShiftRow> open = shifts->currentOpenShift(std::nullopt, member);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->id.toStdString(), mine.toStdString()) << "the shift this device opened";
+        EXPECT_EQ(
+            shifts->openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member).toStdString(), mine.toStdString())
+            << "opening again finds it";
+    }
+    ownerShifts.closeShift(x, {}, std::nullopt);
+    syncBoth();
+    const std::optional<ShiftRow> stillOpen = tillShifts.currentOpenShift(std::nullopt, member);
+    ASSERT_TRUE(stillOpen);
+    EXPECT_EQ(stillOpen->id.toStdString(), y.toStdString());
+    tillShifts.closeShift(y, {}, std::nullopt);
+    syncBoth();
+    for (SyncDevice* device : { &owner, &till }) {
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts WHERE status_key = 'closed'")), 2);
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts")), 2);
+    }
+}
+
 SaleLineDraft dish(const QString& id, const QString& productId, int64_t quantityMilli)
 {
     SaleLineDraft l = line(id, productId, quantityMilli, 1000);
