@@ -5,6 +5,8 @@
 #include "data/repositories/order_repository.h"
 #include "data/sync/kv_keys.h"
 
+#include <QTimeZone>
+
 namespace tarlex {
 
 namespace {
@@ -167,7 +169,12 @@ void ShiftRepository::closeShift(const QString& shiftId, const std::vector<Shift
             throw StateError(QStringLiteral("Unbekannte Schicht ") + shiftId);
         if (shift->statusKey != kOpen)
             throw StateError(QStringLiteral("Schicht ") + shiftId + QStringLiteral(" ist schon geschlossen"));
-        const QDateTime now = m_context.now();
+        // A clock set back must not close the shift before it opened or before its last sale.
+        QDateTime now = std::max(m_context.now(), shift->openedAt);
+        const std::vector<ResultRow> lastSale = app.db().select(
+            QStringLiteral("SELECT MAX(\"created_at\") FROM \"orders\" WHERE \"shift_id\" = ?"), { shiftId });
+        if (const int64_t* at = std::get_if<int64_t>(&lastSale.at(0).values().at(0)))
+            now = std::max(now, QDateTime::fromMSecsSinceEpoch(*at, QTimeZone::utc()));
         CashierShiftsCompanion changes;
         changes.closedAt = std::optional<QDateTime>(now);
         changes.statusKey = QStringLiteral("closed");
