@@ -116,6 +116,12 @@ public:
     // Runs before each request is answered (a test may write to a database meanwhile).
     void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
 
+    // A record the service made itself (a bill it split, say), for every device's next pull.
+    void publish(const QString& kind, const QString& id, Json record)
+    {
+        m_changes.push_back({ ++m_seq, kind, id, std::move(record), QByteArray() });
+    }
+
     uint64_t head() const { return m_seq; }
     const std::vector<Change>& changes() const { return m_changes; }
     // Changes of one kind and id (a record stored twice would show twice).

@@ -370,6 +370,34 @@ TEST_F(TwoDevices, ShiftsWithoutATerminalStayWithTheDeviceThatOpenedThem)
     }
 }
 
+// The service moves a paid sale's payments to a new order and the page lists the new order
+// first: the page applies as it comes, and the payments end on the new order.
+TEST_F(TwoDevices, APageThatListsAnOrderBeforeTheOneItsPaymentsLeftApplies)
+{
+    sellAndShare(QStringLiteral("o1"));
+    std::optional<test::LoopbackCloud::Json> pushed;
+    for (const test::LoopbackCloud::Change& change : cloud.changes()) {
+        if (change.kind == QLatin1String("orders") && change.id == QLatin1String("o1"))
+            pushed = change.record;
+    }
+    ASSERT_TRUE(pushed);
+    ASSERT_EQ((*pushed)["payments"].size(), 2u);
+    test::LoopbackCloud::Json moved = *pushed;
+    moved["id"] = "o1-split";
+    for (test::LoopbackCloud::Json& item : moved["items"])
+        item["id"] = item["id"].get<std::string>() + "-split";
+    test::LoopbackCloud::Json left = *pushed;
+    left["payments"] = test::LoopbackCloud::Json::array();
+    cloud.publish(QStringLiteral("orders"), QStringLiteral("o1-split"), moved);
+    cloud.publish(QStringLiteral("orders"), QStringLiteral("o1"), left);
+    for (SyncDevice* device : { &till, &owner }) {
+        const SyncReport report = device->run();
+        EXPECT_TRUE(report.ok()) << (report.failure ? report.failure->label().toStdString() : std::string());
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = 'o1-split'")), 2);
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = 'o1'")), 0);
+    }
+}
+
 SaleLineDraft dish(const QString& id, const QString& productId, int64_t quantityMilli)
 {
     SaleLineDraft l = line(id, productId, quantityMilli, 1000);
