@@ -172,7 +172,12 @@ int64_t applyPulledOrders(
             }
         }();
         std::vector<QString> ids;
-        for (const PulledOrder& order : orders) {
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            const PulledOrder& order = orders[i];
+            if (guard.settlingOrderIds.count(order.id()))
+                writeKvEntry(app.db(), KvKeys::heldOrder(order.id()),
+                    QString::fromStdString(
+                        entries[i].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
             ids.push_back(order.id());
             try {
                 applyPulledOrder(app, clock, order, guard);

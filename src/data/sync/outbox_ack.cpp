@@ -4,6 +4,7 @@
 #include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/order_pull.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/table_bill_totals.h"
 
@@ -211,6 +212,9 @@ void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKind
     const auto orderId = marker.find("orderId");
     if (orderId != marker.end() && orderId->is_string()) {
         const QString order = QString::fromStdString(orderId->get<std::string>());
+        // The service's own version of the bill follows in a pull.
+        if (kvEntryValue(m_app, KvKeys::heldOrder(order)))
+            ackDeleteKv(m_app, KvKeys::heldOrder(order));
         for (const RenamedInvoice& r : result.renamed) {
             if (r.id == order) {
                 setInvoiceNumber(m_app, order, r.invoiceNumber);
@@ -270,6 +274,8 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
         remove(m_app.db(), m_app.stockMovements(), QStringLiteral("ref_type = ? AND ref_id = ?"),
             { QStringLiteral("tableLineChange"), id });
     }
+    if (kind == wireName(SyncKind::tableSettlements))
+        settlementNotBooked(id, reason);
     if (kind == wireName(SyncKind::storeCurrencies)) {
         if (reason == QStringLiteral("in_use") && refusal->inUse) {
             Json counts = Json::object();
@@ -285,6 +291,38 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
         // The next pull then asks for the reference records in full.
         ackDeleteKv(m_app, QStringLiteral("refHash"));
     }
+}
+
+// A bill another device settled first: this device's settlement is void. Its debt entry,
+// which never reached the service, goes with it (the refusal stands for both), and the
+// service's version of the bill, held back while the settlement waited, is applied now.
+void OutboxDao::settlementNotBooked(const QString& settlementId, const std::optional<QString>& reason)
+{
+    const Json marker = decodeMap(kvEntryValue(m_app, KvKeys::tableSettlement(settlementId)));
+    const auto found = marker.find("orderId");
+    if (found == marker.end() || !found->is_string())
+        return;
+    const QString orderId = QString::fromStdString(found->get<std::string>());
+    const QString heldKey = KvKeys::heldOrder(orderId);
+    const std::optional<QString> held = kvEntryValue(m_app, heldKey);
+    if (held)
+        ackDeleteKv(m_app, heldKey);
+    if (reason != QStringLiteral("already_settled"))
+        return;
+    for (const ResultRow& row : m_app.db().select(
+             QStringLiteral(
+                 "SELECT l.id FROM customer_ledger_entries l JOIN outbox o ON o.kind = "
+                 "'customerLedgerEntries' AND o.entity_id = l.id WHERE l.ref_type = 'order' AND l.ref_id = ?"),
+             { orderId })) {
+        const QString entryId = std::get<QString>(row.values().at(0));
+        remove(m_app.db(), m_app.outbox(), QStringLiteral("kind = 'customerLedgerEntries' AND entity_id = ?"),
+            { entryId });
+        remove(m_app.db(), m_app.customerLedgerEntries(), QStringLiteral("id = ?"), { entryId });
+    }
+    const std::optional<Json> entry = held ? readJsonText(*held) : std::nullopt;
+    const std::optional<StoreRow> store = firstStore(m_app);
+    if (entry && entry->is_object() && store)
+        applyPulledOrders(m_app, m_clock, { *entry }, store->id);
 }
 
 void OutboxDao::roundNotBooked(const QString& roundId)

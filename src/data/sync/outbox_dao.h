@@ -116,6 +116,7 @@ private:
     void onRoundMerged(const QString& roundId, const MergedRound& merged);
     void onRejected(const OutboxRow& row, const RejectedEntity* refusal);
     void roundNotBooked(const QString& roundId);
+    void settlementNotBooked(const QString& settlementId, const std::optional<QString>& reason);
     std::optional<QString> rejectedRoundOf(const QString& lineChangeId);
     void lineChangeToRound(const QString& lineChangeId, const QString& roundId);
     std::vector<QString> changesOfRound(const QString& roundId, const std::vector<OutboxRow>& rows);

@@ -509,6 +509,79 @@ TEST_F(TwoDevicesAtATable, RoundsLineChangesAShiftAndACatalogEditEndInOneBillEve
     }
 }
 
+// The same bill settled on both devices before either synced: the till in cash, the owner's
+// device on the guest's account. The service keeps the till's settlement and refuses the
+// other with its debt entry; also when the owner's device pulled the till's settlement while
+// its own still waited. Every device ends with the bill paid in cash and the guest owing
+// nothing, and the owner's device lists one refused settlement.
+TEST_F(TwoDevicesAtATable, ABillSettledOnBothDevicesKeepsOnlyTheWinnersPaymentAndNoDebt)
+{
+    for (const bool pulledFirst : { false, true }) {
+        SCOPED_TRACE(pulledFirst ? "the winner pulled while the loser waited" : "no faults");
+        const QString suffix = pulledFirst ? QStringLiteral("b") : QStringLiteral("a");
+        till.actor.set(QStringLiteral("cashier"));
+        tillTables->addRound(round(QStringLiteral("r-") + suffix,
+            { dish(QStringLiteral("r-tea-") + suffix, QStringLiteral("tea"), 8000) }, QStringLiteral("cashier")));
+        syncBoth();
+        const std::optional<TableBill> bill = ownerTables->bill(QStringLiteral("t1"));
+        ASSERT_TRUE(bill);
+        TableSettlementDraft pay;
+        pay.tableId = QStringLiteral("t1");
+        pay.roundIds = { QStringLiteral("r-") + suffix };
+        pay.subtotalMinor = 8000;
+        pay.totalMinor = 8000;
+        TableSettlementDraft cash = pay;
+        cash.settlementId = QStringLiteral("s-cash-") + suffix;
+        cash.cashierId = QStringLiteral("cashier");
+        cash.payments = { payment(QStringLiteral("cash"), 8000) };
+        cash.paymentStatusKey = QStringLiteral("paid");
+        TableSettlementDraft onAccount = pay;
+        onAccount.settlementId = QStringLiteral("s-debt-") + suffix;
+        onAccount.cashierId = QStringLiteral("owner");
+        onAccount.payments = { payment(QStringLiteral("debt"), 8000) };
+        onAccount.paymentStatusKey = QStringLiteral("unpaid");
+        onAccount.customerId = QStringLiteral("guest");
+        onAccount.debtMinor = 8000;
+        const QString orderId = tillTables->settle(cash).orderId;
+        owner.actor.set(QStringLiteral("owner"));
+        ASSERT_EQ(ownerTables->settle(onAccount).orderId, orderId);
+        ASSERT_TRUE(till.run().ok());
+        if (pulledFirst) {
+            cloud.fault(Fault::badGateway, "/api/v1/sync/push");
+            EXPECT_FALSE(owner.run().ok());
+        }
+        syncBoth(3);
+
+        EXPECT_EQ(cloud.books().debtMinor(QStringLiteral("guest")), 0);
+        for (SyncDevice* device : { &till, &owner }) {
+            SCOPED_TRACE(device == &till ? "the till" : "the owner's device");
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COALESCE(SUM(amount_minor), 0) FROM "
+                                                   "customer_ledger_entries WHERE customer_id = 'guest'")),
+                0);
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ? AND "
+                                                   "payment_status_key = 'paid'"),
+                          { orderId }),
+                1);
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = ? AND "
+                                                   "method_key = 'cash'"),
+                          { orderId }),
+                1);
+            EXPECT_EQ(
+                device->count(
+                    QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = ? AND method_key <> 'cash'"),
+                    { orderId }),
+                0);
+        }
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE kind <> 'tableSettlements'")), 0)
+            << "the refused debt entry is not listed beside its settlement";
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE entity_id = ? AND rejected_reason = "
+                                             "'already_settled'"),
+                      { onAccount.settlementId }),
+            1);
+    }
+}
+
 } // namespace
 
 } // namespace two_devices_test
