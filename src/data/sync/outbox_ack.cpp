@@ -303,12 +303,12 @@ void OutboxDao::settlementNotBooked(const QString& settlementId, const std::opti
     if (found == marker.end() || !found->is_string())
         return;
     const QString orderId = QString::fromStdString(found->get<std::string>());
+    if (reason != QStringLiteral("already_settled"))
+        return; // sent again, it may still be booked: the bill stays as it was settled here
     const QString heldKey = KvKeys::heldOrder(orderId);
     const std::optional<QString> held = kvEntryValue(m_app, heldKey);
     if (held)
         ackDeleteKv(m_app, heldKey);
-    if (reason != QStringLiteral("already_settled"))
-        return;
     for (const ResultRow& row : m_app.db().select(
              QStringLiteral(
                  "SELECT l.id FROM customer_ledger_entries l JOIN outbox o ON o.kind = "
