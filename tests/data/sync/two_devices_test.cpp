@@ -287,49 +287,67 @@ TEST_F(TwoDevices, StockBookedBehindALostAnswerIsCountedOnceOnTheSellingDevice)
         .outbox = 0 });
 }
 
-// The till renames the tea, 50 ms later the owner's device does too and syncs; the till's push
-// meets server errors four times while it pulls the owner's newer name. When the service
-// answers again the till's older name arrives last: both devices and the service end with one
-// name, whichever the service kept last.
-TEST_F(TwoDevices, AProductEditedOnBothDevicesEndsWithOneVersionEverywhere)
+// The till renames the tea (and the guest), 50 ms later the owner's device does too and syncs;
+// the till's push meets server errors four times while it pulls the owner's newer name. When
+// the service answers again the till's older name arrives last: both devices and the service
+// end with one name, whichever the service kept last.
+TEST_F(TwoDevices, AnEntityEditedOnBothDevicesEndsWithOneVersionEverywhere)
 {
-    const auto rename = [](SyncDevice& device, const QDateTime& at, const char* name) {
-        device.app->db().transaction([&] {
-            device.app->db().execute(
-                QStringLiteral("UPDATE products SET name_i18n = ?, updated_at = ? WHERE id = 'tea'"),
-                { QStringLiteral("{\"en\":\"%1\"}").arg(QString::fromLatin1(name)), at.toMSecsSinceEpoch() });
-            device.outbox->markDirty(QStringLiteral("products"), QStringLiteral("tea"), at);
-        });
+    struct Case {
+        const char* kind;
+        const char* id;
+        const char* updateSql;
+        const char* readSql;
+        const char* wireKey;
+        const char* tillValue;
+        const char* ownerValue;
     };
-    const auto nameOn = [](SyncDevice& device) -> std::string {
-        return std::get<QString>(device.app->db()
-                                     .select(QStringLiteral("SELECT name_i18n FROM products WHERE id = 'tea'"))
-                                     .at(0)
-                                     .values()
-                                     .at(0))
-            .toStdString();
+    const Case cases[] = {
+        { "products", "tea", "UPDATE products SET name_i18n = ?, updated_at = ? WHERE id = ?",
+            "SELECT name_i18n FROM products WHERE id = ?", "nameI18n", R"({"en":"Till tea"})",
+            R"({"en":"Owner tea"})" },
+        { "customers", "guest", "UPDATE customers SET name = ?, updated_at = ? WHERE id = ?",
+            "SELECT name FROM customers WHERE id = ?", "name", "Till guest", "Owner guest" },
     };
-    const QDateTime tillAt = std::max(till.wall.now(), owner.wall.now()).addMSecs(1000);
-    rename(till, tillAt, "Till tea");
-    rename(owner, tillAt.addMSecs(50), "Owner tea");
-    ASSERT_TRUE(owner.run().ok());
-    cloud.fault(Fault::badGateway, "/api/v1/sync/push", 4);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(till.run().ok());
-    ASSERT_EQ(nameOn(till), R"({"en":"Owner tea"})") << "the till pulled the newer name meanwhile";
-    syncBoth(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString id = QString::fromLatin1(c.id);
+        const auto edit = [&](SyncDevice& device, const QDateTime& at, const char* value) {
+            device.app->db().transaction([&] {
+                device.app->db().execute(
+                    QString::fromLatin1(c.updateSql), { QString::fromUtf8(value), at.toMSecsSinceEpoch(), id });
+                device.outbox->markDirty(kind, id, at);
+            });
+        };
+        const auto valueOn = [&](SyncDevice& device) -> std::string {
+            return std::get<QString>(
+                device.app->db().select(QString::fromLatin1(c.readSql), { id }).at(0).values().at(0))
+                .toStdString();
+        };
+        const QDateTime tillAt = std::max(till.wall.now(), owner.wall.now()).addMSecs(1000);
+        edit(till, tillAt, c.tillValue);
+        edit(owner, tillAt.addMSecs(50), c.ownerValue);
+        ASSERT_TRUE(owner.run().ok());
+        cloud.fault(Fault::badGateway, "/api/v1/sync/push", 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(till.run().ok());
+        ASSERT_EQ(valueOn(till), c.ownerValue) << "the till pulled the newer version meanwhile";
+        syncBoth(3);
 
-    std::optional<test::LoopbackCloud::Json> last;
-    for (const test::LoopbackCloud::Change& change : cloud.changes()) {
-        if (change.kind == QLatin1String("products") && change.id == QLatin1String("tea"))
-            last = change.record;
+        std::optional<test::LoopbackCloud::Json> last;
+        for (const test::LoopbackCloud::Change& change : cloud.changes()) {
+            if (change.kind == kind && change.id == id)
+                last = change.record;
+        }
+        ASSERT_TRUE(last);
+        const test::LoopbackCloud::Json& kept = (*last)[c.wireKey];
+        EXPECT_EQ(valueOn(till), valueOn(owner));
+        EXPECT_EQ(valueOn(owner), kept.is_string() ? kept.get<std::string>() : kept.dump())
+            << "the devices hold what the service kept last";
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
     }
-    ASSERT_TRUE(last);
-    const std::string kept = (*last)["nameI18n"].dump();
-    EXPECT_EQ(nameOn(till), nameOn(owner));
-    EXPECT_EQ(nameOn(owner), kept) << "the devices hold what the service kept last";
-    EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
-    EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
 }
 
 // Registrations without a terminal: one member opens a shift on each device. After they sync,
