@@ -613,8 +613,15 @@ void SyncEngine::pullPage(std::shared_ptr<PullRun> run)
                     applied.error = result.error;
                     if (result.value) {
                         PulledPage& pulled = *result.value;
-                        if (pulled.serverTime)
-                            again->m_parts.api->measureAnswer(pulled.serverTime, sentAt, receivedAt);
+                        if (pulled.serverTime) {
+                            // Best effort: a failure to keep the offset (a database lock that
+                            // outlasted its wait) must not leave the run without an end.
+                            try {
+                                again->m_parts.api->measureAnswer(pulled.serverTime, sentAt, receivedAt);
+                            } catch (const std::exception& error) {
+                                qWarning() << "Zeitabstand zum Dienst nicht vermerkt:" << error.what();
+                            }
+                        }
                         if (pulled.failure) {
                             again->pullFailed(run, *pulled.failure);
                             return;

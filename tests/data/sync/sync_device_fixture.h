@@ -49,7 +49,11 @@ public:
             .baseUrl = cloud,
             .network = std::make_shared<QNetworkAccessManager>(),
             .deviceSecret = [this] { return kv->identity().deviceSecret().get(); },
-            .recordOffset = {},
+            .recordOffset =
+                [this](int64_t offsetMs) {
+                    if (onServerOffset)
+                        onServerOffset(offsetMs);
+                },
             .nowMillis = [this] { return wall.nowMillis(); },
             .timeout = std::chrono::milliseconds(3000),
         });
@@ -99,6 +103,8 @@ public:
         return report.value_or(SyncReport {});
     }
 
+    // Called with each offset to the service's clock that an answer gave.
+    std::function<void(int64_t)> onServerOffset;
     QTemporaryDir dir;
     FakeClock wall { syncAt() };
     FakeMonotonicClock stopwatch;

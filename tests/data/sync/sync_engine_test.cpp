@@ -45,6 +45,30 @@ TEST(SyncEngine, AnUnregisteredDeviceSendsNothing)
     EXPECT_FALSE(device.kv->syncProgress().lastSyncAt().get());
 }
 
+// Keeping the offset to the service's clock fails (its write met a lock held past its wait):
+// the run still ends, and with the pulled records.
+TEST(SyncEngine, ARunEndsWhenTheOffsetToTheServicesClockCannotBeKept)
+{
+    test::LoopbackCloud cloud;
+    cloud.sendServerTime(QStringLiteral("2024-03-01T09:30:00.000Z"));
+    SyncDevice writer(cloud.url(), QStringLiteral("w"));
+    writer.writeCustomer(id(1));
+    ASSERT_TRUE(writer.run().ok());
+    SyncDevice device(cloud.url(), QStringLiteral("r"));
+    int offsets = 0;
+    device.onServerOffset = [&](int64_t) {
+        ++offsets;
+        throw std::runtime_error("database is locked");
+    };
+    std::optional<SyncReport> report;
+    device.engine->run(
+        device.actor.userId(), false, 0, PullPolicy::always, 0, [&](const SyncReport& r) { report = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return report.has_value(); }, 10000)) << "the run never ended";
+    EXPECT_TRUE(report->ok());
+    EXPECT_EQ(report->pulled, 1);
+    EXPECT_GE(offsets, 1);
+}
+
 TEST(SyncEngine, AnEmptyOutboxSkipsThePullWhenNothingForeignIsKnown)
 {
     test::LoopbackCloud cloud;
