@@ -69,6 +69,27 @@ TEST(SyncEngine, ARunEndsWhenTheOffsetToTheServicesClockCannotBeKept)
     EXPECT_GE(offsets, 1);
 }
 
+// A request that cannot even be made (its secret unreadable) ends the run with a local error
+// instead of leaving it without an end.
+TEST(SyncEngine, ARunEndsWhenARequestCannotBeMade)
+{
+    test::LoopbackCloud cloud;
+    SyncDevice device(cloud.url(), QStringLiteral("a"));
+    device.writeCustomer(id(1));
+    device.secretUnreadable = true;
+    std::optional<SyncReport> report;
+    device.engine->run(
+        device.actor.userId(), false, 0, PullPolicy::always, 0, [&](const SyncReport& r) { report = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return report.has_value(); }, 10000)) << "the run never ended";
+    ASSERT_TRUE(report->failure);
+    EXPECT_EQ(report->failure->error(), QStringLiteral("local_error"));
+    EXPECT_EQ(report->step, SyncStep::push);
+    EXPECT_TRUE(cloud.peer().requests().empty());
+    device.secretUnreadable = false;
+    EXPECT_TRUE(device.run().ok()) << "the next run sends it";
+    EXPECT_EQ(cloud.timesStored(QStringLiteral("customers"), id(1)), 1);
+}
+
 TEST(SyncEngine, AnEmptyOutboxSkipsThePullWhenNothingForeignIsKnown)
 {
     test::LoopbackCloud cloud;
