@@ -230,6 +230,8 @@ PeerAnswer LoopbackCloud::pull(const PeerRequest& request)
     body["nextSince"] = std::to_string(next);
     body["hasMore"] = more;
     body["refHash"] = "ab12";
+    if (m_serverTime)
+        body["serverTime"] = m_serverTime->toStdString();
     if (m_presence)
         body["presence"] = *m_presence;
     if (m_sendReference && since == 0) {

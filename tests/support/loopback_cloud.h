@@ -116,6 +116,15 @@ public:
     // Runs before each request is answered (a test may write to a database meanwhile).
     void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
 
+    // A record the service made itself (a bill it split, say), for every device's next pull.
+    void publish(const QString& kind, const QString& id, Json record)
+    {
+        m_changes.push_back({ ++m_seq, kind, id, std::move(record), QByteArray() });
+    }
+
+    // Pull pages from then on carry the service's clock as "serverTime".
+    void sendServerTime(std::optional<QString> serverTime) { m_serverTime = std::move(serverTime); }
+
     uint64_t head() const { return m_seq; }
     const std::vector<Change>& changes() const { return m_changes; }
     // Changes of one kind and id (a record stored twice would show twice).
@@ -161,6 +170,7 @@ private:
     std::vector<Account> m_accounts;
     std::optional<Json> m_lastSignUp;
     bool m_sendReference = false;
+    std::optional<QString> m_serverTime;
     std::set<QString> m_knownProducts;
     std::map<QString, QByteArray> m_media; // media path -> bytes
     int m_uploads = 0;

@@ -4,6 +4,8 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/sync_progress.h"
 
+#include <QDebug>
+
 namespace tarlex {
 
 ServerOffsetRecorder::ServerOffsetRecorder(std::weak_ptr<KvRepository> kv)
@@ -30,7 +32,14 @@ void ServerOffsetRecorder::record(int64_t offsetMs)
         if (close && since >= 0 && since < kRestoreAfterMs)
             return;
     }
-    kv->syncProgress().serverOffsetMs().set(offsetMs);
+    // The clock has the offset already; the stored copy only serves the next start. A write that
+    // fails (the lock held past its wait on a busy machine) must not fail the answer it came with.
+    try {
+        kv->syncProgress().serverOffsetMs().set(offsetMs);
+    } catch (const std::exception& error) {
+        qWarning() << "Zeitabstand nicht gespeichert:" << error.what();
+        return;
+    }
     m_lastStored = Stored { wall, offsetMs };
 }
 

@@ -122,7 +122,14 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
 
         const StoreRow store = requireStore(app);
         requireKnownProducts(app.db(), draft.lines, store.id);
-        const QDateTime now = m_context.now();
+        QDateTime now = m_context.now();
+        if (draft.shiftId) {
+            // A clock set back must not stamp a sale before the shift it belongs to opened.
+            const std::vector<ShiftRow> shift = selectRows(
+                app.db(), app.cashierShifts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { *draft.shiftId });
+            if (!shift.empty())
+                now = std::max(now, shift.front().openedAt);
+        }
         if (!actor.isSystem())
             checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch());
         const QString invoice = drawInvoiceNumber(app.db(), store.invoicePrefix);
@@ -301,7 +308,8 @@ bool OrderRepository::voidOrder(
             throw StateError(QStringLiteral("Offene Tischrechnung ") + orderId + QStringLiteral(" — erst kassieren"));
         checkVoidApproval(actingUserId, approvedByUserId);
 
-        const QDateTime now = m_context.now();
+        // Never before the sale it voids, whatever the clock says now.
+        const QDateTime now = std::max({ m_context.now(), order.createdAt, order.settledAt.value_or(order.createdAt) });
         OrderVoidsCompanion voidRow = OrderVoidsCompanion::insert(orderId, now, actingUserId, reason);
         voidRow.stepUpByUserId = approvedByUserId;
         insert(app.db(), app.orderVoids(), voidRow);

@@ -3,12 +3,19 @@
 #include "core/ids.h"
 #include "data/db/table_access.h"
 #include "data/repositories/order_repository.h"
+#include "data/sync/kv_keys.h"
+
+#include <QTimeZone>
 
 namespace tarlex {
 
 namespace {
 
 const QString kOpen = QStringLiteral("open");
+// Without a terminal the member's shifts of every device meet here: the ones another device
+// opened (marked when pulled) are that device's drawer. Binds the mark's prefix.
+const QString kOpenedHere
+    = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"kv\" WHERE \"kv\".\"key\" = ? || \"cashier_shifts\".\"id\")");
 
 std::optional<QString> textOrNull(const SqlValue& value)
 {
@@ -71,14 +78,17 @@ std::optional<ShiftRow> ShiftRepository::currentOpenShift(
     AppDatabase& app = m_context.app();
     std::vector<ShiftRow> rows;
     const QString order = QStringLiteral(" ORDER BY \"opened_at\" DESC, rowid DESC LIMIT 1");
+    const QString elsewhere = QLatin1String(KvKeys::kShiftElsewherePrefix);
     if (terminalId)
         rows = selectRows(app.db(), app.cashierShifts(),
             QStringLiteral("WHERE \"status_key\" = 'open' AND \"terminal_id\" = ?") + order, { *terminalId });
     else if (userId)
         rows = selectRows(app.db(), app.cashierShifts(),
-            QStringLiteral("WHERE \"status_key\" = 'open' AND \"user_id\" = ?") + order, { *userId });
+            QStringLiteral("WHERE \"status_key\" = 'open' AND \"user_id\" = ?") + kOpenedHere + order,
+            { *userId, elsewhere });
     else
-        rows = selectRows(app.db(), app.cashierShifts(), QStringLiteral("WHERE \"status_key\" = 'open'") + order);
+        rows = selectRows(app.db(), app.cashierShifts(),
+            QStringLiteral("WHERE \"status_key\" = 'open'") + kOpenedHere + order, { elsewhere });
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -119,9 +129,9 @@ QString ShiftRepository::openShift(const std::vector<std::pair<QString, int64_t>
                                "ORDER BY \"opened_at\" DESC, rowid DESC LIMIT 1"),
                 { *terminalId })
             : selectRows(app.db(), app.cashierShifts(),
-                QStringLiteral("WHERE \"status_key\" = 'open' AND \"terminal_id\" IS NULL AND \"user_id\" = ? "
-                               "ORDER BY \"opened_at\" DESC, rowid DESC LIMIT 1"),
-                { userId });
+                QStringLiteral("WHERE \"status_key\" = 'open' AND \"terminal_id\" IS NULL AND \"user_id\" = ?")
+                    + kOpenedHere + QStringLiteral(" ORDER BY \"opened_at\" DESC, rowid DESC LIMIT 1"),
+                { userId, QLatin1String(KvKeys::kShiftElsewherePrefix) });
         if (!open.empty())
             return open.front().id;
 
@@ -159,7 +169,12 @@ void ShiftRepository::closeShift(const QString& shiftId, const std::vector<Shift
             throw StateError(QStringLiteral("Unbekannte Schicht ") + shiftId);
         if (shift->statusKey != kOpen)
             throw StateError(QStringLiteral("Schicht ") + shiftId + QStringLiteral(" ist schon geschlossen"));
-        const QDateTime now = m_context.now();
+        // A clock set back must not close the shift before it opened or before its last sale.
+        QDateTime now = std::max(m_context.now(), shift->openedAt);
+        const std::vector<ResultRow> lastSale = app.db().select(
+            QStringLiteral("SELECT MAX(\"created_at\") FROM \"orders\" WHERE \"shift_id\" = ?"), { shiftId });
+        if (const int64_t* at = std::get_if<int64_t>(&lastSale.at(0).values().at(0)))
+            now = std::max(now, QDateTime::fromMSecsSinceEpoch(*at, QTimeZone::utc()));
         CashierShiftsCompanion changes;
         changes.closedAt = std::optional<QDateTime>(now);
         changes.statusKey = QStringLiteral("closed");

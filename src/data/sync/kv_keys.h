@@ -42,4 +42,18 @@ inline QString currencyInUse(const QString& currencyCode)
     return QStringLiteral("sync.currencyInUse.") + currencyCode;
 }
 
+// The service's version of a bill pulled while this device's own settlement of it waited:
+// applied should the service refuse that settlement, since no later pull brings it again.
+inline QString heldOrder(const QString& orderId)
+{
+    return QStringLiteral("sync.heldOrder.") + orderId;
+}
+// A shift without a terminal that another device opened: this device's sales and closes never
+// go into it, whoever its member is.
+inline constexpr const char* kShiftElsewherePrefix = "sync.shiftElsewhere.";
+inline QString shiftElsewhere(const QString& shiftId)
+{
+    return QLatin1String(kShiftElsewherePrefix) + shiftId;
+}
+
 } // namespace tarlex::KvKeys

@@ -109,8 +109,10 @@ void applyPulledOrder(AppDatabase& app, const Clock& clock, const PulledOrder& p
     for (const OrderItemsCompanion& item : pulled.items)
         insert(app.db(), app.orderItems(), item, InsertMode::insertOrUpdate);
     remove(app.db(), app.orderPayments(), QStringLiteral("order_id = ?"), { id });
+    // A payment the service moved here from another order (a split bill) may still stand under
+    // that order when this one comes first in the page: it moves with the pulled record.
     for (const OrderPaymentsCompanion& payment : pulled.payments)
-        insert(app.db(), app.orderPayments(), payment);
+        insert(app.db(), app.orderPayments(), payment, InsertMode::insertOrUpdate);
     applyPulledRounds(app, pulled, kept, guard);
 
     if (open)
@@ -170,7 +172,12 @@ int64_t applyPulledOrders(
             }
         }();
         std::vector<QString> ids;
-        for (const PulledOrder& order : orders) {
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            const PulledOrder& order = orders[i];
+            if (guard.settlingOrderIds.count(order.id()))
+                writeKvEntry(app.db(), KvKeys::heldOrder(order.id()),
+                    QString::fromStdString(
+                        entries[i].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
             ids.push_back(order.id());
             try {
                 applyPulledOrder(app, clock, order, guard);

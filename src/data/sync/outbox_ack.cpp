@@ -4,6 +4,7 @@
 #include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/order_pull.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/table_bill_totals.h"
 
@@ -62,7 +63,7 @@ void setInvoiceNumber(AppDatabase& app, const QString& orderId, const QString& i
 
 } // namespace
 
-AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
+AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results, std::optional<uint64_t> headBefore)
 {
     return m_app.db().transaction([&] {
         AckSummary summary;
@@ -91,7 +92,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
             const bool accepted = result
                 && (listed(result->accepted, row.entityId) || listed(result->duplicates, row.entityId) || renamed);
             if (accepted) {
-                onAccepted(row, renamed, *result);
+                onAccepted(row, renamed, *result, headBefore);
                 releaseEffects(row);
                 const bool split = row.kind == wireName(SyncKind::tableSettlements)
                     && std::any_of(result->split.begin(), result->split.end(),
@@ -144,7 +145,8 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
     });
 }
 
-void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result)
+void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result,
+    std::optional<uint64_t> headBefore)
 {
     const QString& id = row.entityId;
     const QString& kind = row.kind;
@@ -163,15 +165,10 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
             lineChangeToRound(id, *round);
             dropIfEmpty(*round, id);
         } else {
-            StockMovementsCompanion c;
-            c.pushState = int64_t(1);
-            update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("ref_type = ? AND ref_id = ?"),
-                { QStringLiteral("tableLineChange"), id });
+            confirmMovements(QStringLiteral("ref_type = 'tableLineChange' AND ref_id = ?"), { id }, headBefore);
         }
     } else if (kind == wireName(SyncKind::stockMovements)) {
-        StockMovementsCompanion c;
-        c.pushState = int64_t(1);
-        update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("id = ?"), { id });
+        confirmMovements(QStringLiteral("id = ?"), { id }, headBefore);
     } else if (kind == wireName(SyncKind::members)) {
         ackDeleteKv(m_app, KvKeys::memberNew(id));
         if (!row.dirtyAgain)
@@ -187,6 +184,26 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
     }
 }
 
+// Accepted movements wait (1) for the next pull of their product, which replaces them by the
+// service's count. A product already pulled at a version the service made after it took the
+// batch (its answer was lost, a pull came between) counts them already and is not pulled
+// again for them: they go now, or the device would count them twice.
+void OutboxDao::confirmMovements(
+    const QString& where, const std::vector<SqlValue>& args, std::optional<uint64_t> headBefore)
+{
+    if (headBefore) {
+        std::vector<SqlValue> counted = args;
+        counted.push_back(static_cast<int64_t>(std::min<uint64_t>(*headBefore, INT64_MAX)));
+        remove(m_app.db(), m_app.stockMovements(),
+            where
+                + QStringLiteral(" AND push_state = 0 AND product_id IN (SELECT id FROM products WHERE sync_seq > ?)"),
+            counted);
+    }
+    StockMovementsCompanion c;
+    c.pushState = int64_t(1);
+    update(m_app.db(), m_app.stockMovements(), c, where, args);
+}
+
 void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKindResult& result)
 {
     const QString key = KvKeys::tableSettlement(settlementId);
@@ -195,6 +212,9 @@ void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKind
     const auto orderId = marker.find("orderId");
     if (orderId != marker.end() && orderId->is_string()) {
         const QString order = QString::fromStdString(orderId->get<std::string>());
+        // The service's own version of the bill follows in a pull.
+        if (kvEntryValue(m_app, KvKeys::heldOrder(order)))
+            ackDeleteKv(m_app, KvKeys::heldOrder(order));
         for (const RenamedInvoice& r : result.renamed) {
             if (r.id == order) {
                 setInvoiceNumber(m_app, order, r.invoiceNumber);
@@ -254,6 +274,8 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
         remove(m_app.db(), m_app.stockMovements(), QStringLiteral("ref_type = ? AND ref_id = ?"),
             { QStringLiteral("tableLineChange"), id });
     }
+    if (kind == wireName(SyncKind::tableSettlements))
+        settlementNotBooked(id, reason);
     if (kind == wireName(SyncKind::storeCurrencies)) {
         if (reason == QStringLiteral("in_use") && refusal->inUse) {
             Json counts = Json::object();
@@ -269,6 +291,38 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
         // The next pull then asks for the reference records in full.
         ackDeleteKv(m_app, QStringLiteral("refHash"));
     }
+}
+
+// A bill another device settled first: this device's settlement is void. Its debt entry,
+// which never reached the service, goes with it (the refusal stands for both), and the
+// service's version of the bill, held back while the settlement waited, is applied now.
+void OutboxDao::settlementNotBooked(const QString& settlementId, const std::optional<QString>& reason)
+{
+    const Json marker = decodeMap(kvEntryValue(m_app, KvKeys::tableSettlement(settlementId)));
+    const auto found = marker.find("orderId");
+    if (found == marker.end() || !found->is_string())
+        return;
+    const QString orderId = QString::fromStdString(found->get<std::string>());
+    if (reason != QStringLiteral("already_settled"))
+        return; // sent again, it may still be booked: the bill stays as it was settled here
+    const QString heldKey = KvKeys::heldOrder(orderId);
+    const std::optional<QString> held = kvEntryValue(m_app, heldKey);
+    if (held)
+        ackDeleteKv(m_app, heldKey);
+    for (const ResultRow& row : m_app.db().select(
+             QStringLiteral(
+                 "SELECT l.id FROM customer_ledger_entries l JOIN outbox o ON o.kind = "
+                 "'customerLedgerEntries' AND o.entity_id = l.id WHERE l.ref_type = 'order' AND l.ref_id = ?"),
+             { orderId })) {
+        const QString entryId = std::get<QString>(row.values().at(0));
+        remove(m_app.db(), m_app.outbox(), QStringLiteral("kind = 'customerLedgerEntries' AND entity_id = ?"),
+            { entryId });
+        remove(m_app.db(), m_app.customerLedgerEntries(), QStringLiteral("id = ?"), { entryId });
+    }
+    const std::optional<Json> entry = held ? readJsonText(*held) : std::nullopt;
+    const std::optional<StoreRow> store = firstStore(m_app);
+    if (entry && entry->is_object() && store)
+        applyPulledOrders(m_app, m_clock, { *entry }, store->id);
 }
 
 void OutboxDao::roundNotBooked(const QString& roundId)

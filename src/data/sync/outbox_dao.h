@@ -78,7 +78,10 @@ public:
     // Settles every row of an answered batch in one transaction: deleted when done, waiting
     // again when changed in flight or left without an answer, rejected when refused; repairs
     // the local data the answer asks for and drops the frozen body.
-    AckSummary ack(const QString& batchId, const PushResults& results);
+    // `headBefore` is the service's head before it took the batch, when its answer gave one: a
+    // product pulled at a later version already counts the batch's stock movements.
+    AckSummary ack(
+        const QString& batchId, const PushResults& results, std::optional<uint64_t> headBefore = std::nullopt);
     // A batch the service refused as a whole: each row waits again (changed in flight) or is
     // rejected as "invalid". Gives the number of rows the batch held.
     int64_t rejectBatch(const QString& batchId);
@@ -106,11 +109,14 @@ public:
     void dismissRejected(int64_t rowId);
 
 private:
-    void onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result);
+    void onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result,
+        std::optional<uint64_t> headBefore);
+    void confirmMovements(const QString& where, const std::vector<SqlValue>& args, std::optional<uint64_t> headBefore);
     void onSettlementAccepted(const QString& settlementId, const PushKindResult& result);
     void onRoundMerged(const QString& roundId, const MergedRound& merged);
     void onRejected(const OutboxRow& row, const RejectedEntity* refusal);
     void roundNotBooked(const QString& roundId);
+    void settlementNotBooked(const QString& settlementId, const std::optional<QString>& reason);
     std::optional<QString> rejectedRoundOf(const QString& lineChangeId);
     void lineChangeToRound(const QString& lineChangeId, const QString& roundId);
     std::vector<QString> changesOfRound(const QString& roundId, const std::vector<OutboxRow>& rows);

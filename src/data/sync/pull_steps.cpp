@@ -1,5 +1,8 @@
 #include "data/sync/pull_steps.h"
 
+#include "data/db/kv_entry.h"
+#include "data/sync/kv_keys.h"
+
 #include <QTimeZone>
 
 namespace tarlex {
@@ -44,6 +47,17 @@ void applyPulledShift(AppDatabase& app, const PulledShift& shift)
         const std::optional<OutboxRow> entry = outboxEntry(app, wireName(SyncKind::cashierShifts), shift.id());
         if (entry && !entry->rejectedReason)
             return;
+        // A shift opened here is here before any pull brings it; one that arrives new was opened
+        // on another device. Without a terminal only this mark keeps it apart from this device's
+        // own shifts of the same member; a closed one needs it no longer.
+        const bool known
+            = !app.db().select(QStringLiteral("SELECT 1 FROM cashier_shifts WHERE id = ?"), { shift.id() }).empty();
+        const bool open = shift.shift.statusKey.present() && shift.shift.statusKey.value() == QLatin1String("open");
+        const bool noTerminal = !shift.shift.terminalId.present() || !shift.shift.terminalId.value();
+        if (!open)
+            writeKvEntry(app.db(), KvKeys::shiftElsewhere(shift.id()), std::nullopt);
+        else if (!known && noTerminal)
+            writeKvEntry(app.db(), KvKeys::shiftElsewhere(shift.id()), QStringLiteral("1"));
         insert(app.db(), app.cashierShifts(), shift.shift, InsertMode::insertOrUpdate);
         remove(app.db(), app.shiftCashCounts(), QStringLiteral("shift_id = ?"), { shift.id() });
         for (const ShiftCashCountsCompanion& count : shift.counts)

@@ -20,8 +20,11 @@ std::optional<QDateTime> localUpdatedAt(AppDatabase& app, const TableInfo& table
 
 // Last writer wins: while a local edit of the entity waits in the outbox and is strictly
 // newer, the pulled record is dropped (false). Otherwise the record is written; a waiting
-// or rejected local row it supersedes leaves the outbox, one in flight stays for its
-// acknowledgement. Without an outbox row the pulled version always wins.
+// or rejected local row it supersedes leaves the outbox. One in flight stays for its
+// acknowledgement and goes again with the pulled version: the older edit it carries may
+// still reach the service after the pulled one and win there, and this device would never
+// hear of it, since its own changes do not come back to it. Without an outbox row the pulled
+// version always wins.
 template <class Table>
 bool lwwWrite(AppDatabase& app, SyncKind kind, const typename Table::Companion& record, const Table& table)
 {
@@ -34,6 +37,11 @@ bool lwwWrite(AppDatabase& app, SyncKind kind, const typename Table::Companion& 
                 return false;
             if (!entry->batchId)
                 remove(app.db(), app.outbox(), QStringLiteral("id = ?"), { entry->id });
+            else {
+                OutboxCompanion again;
+                again.dirtyAgain = true;
+                update(app.db(), app.outbox(), again, QStringLiteral("id = ?"), { entry->id });
+            }
         }
         insert(app.db(), table, record, InsertMode::insertOrUpdate);
         return true;

@@ -373,15 +373,27 @@ void SyncEngine::send(std::shared_ptr<PushRun> run, PushPackage package)
     options.body = std::move(package.body);
     const DeviceHeaders headers { { QByteArrayLiteral("idempotency-key"), package.batchId.toUtf8() } };
     std::weak_ptr<SyncEngine> weak = weak_from_this();
-    m_parts.api->send("POST", QStringLiteral("/api/v1/sync/push"), headers, options,
-        [weak, run, sent = PushPackage { package.batchId, {}, package.entityCount }](const DeviceApiResult& result) {
-            const std::shared_ptr<SyncEngine> self = weak.lock();
-            if (!self) {
-                run->done(engineGone());
-                return;
-            }
-            self->pushAnswered(run, sent, result);
-        });
+    auto answered = std::make_shared<bool>(false);
+    try {
+        m_parts.api->send("POST", QStringLiteral("/api/v1/sync/push"), headers, options,
+            [weak, run, answered, sent = PushPackage { package.batchId, {}, package.entityCount }](
+                const DeviceApiResult& result) {
+                *answered = true;
+                const std::shared_ptr<SyncEngine> self = weak.lock();
+                if (!self) {
+                    run->done(engineGone());
+                    return;
+                }
+                self->pushAnswered(run, sent, result);
+            });
+    } catch (const std::exception& error) {
+        // The request never left (its secret could not be read): the run ends here, as it
+        // would never hear of it again.
+        if (*answered)
+            throw;
+        const Done done = std::move(run->done);
+        done(localFailure(SyncStep::push, error, run->pushed, run->rejected));
+    }
 }
 
 void SyncEngine::pushFailed(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiException& failure)
@@ -484,11 +496,12 @@ void SyncEngine::pushAnswered(std::shared_ptr<PushRun> run, const PushPackage& p
     const auto found = body.find("results");
     Json results = found == body.end() ? Json() : *found;
     const QString batchId = package.batchId;
+    const std::optional<SyncHead> before = head.before;
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     m_worker->run(
-        [batchId, results = std::move(results)](SyncSide& side) {
+        [batchId, before, results = std::move(results)](SyncSide& side) {
             const PushResults parsed = results.is_null() ? PushResults() : PushKindResult::parseAll(results);
-            return side.app.db().transaction([&] { return side.outbox.ack(batchId, parsed); });
+            return side.app.db().transaction([&] { return side.outbox.ack(batchId, parsed, before); });
         },
         [weak, run](SyncJobResult<AckSummary> acked) {
             const std::shared_ptr<SyncEngine> self = weak.lock();
@@ -560,9 +573,23 @@ void SyncEngine::pullPage(std::shared_ptr<PullRun> run)
         options.query[QStringLiteral("ref")] = *run->ref;
     // A page is large: it is read on the worker, beside applying it, not on the UI thread.
     options.deferBody = true;
+    auto answered = std::make_shared<bool>(false);
+    try {
+        sendPullRequest(run, options, answered);
+    } catch (const std::exception& error) {
+        if (*answered)
+            throw;
+        pullEnd(run, localFailure(SyncStep::pull, error, 0, 0, run->pulled));
+    }
+}
+
+void SyncEngine::sendPullRequest(
+    std::shared_ptr<PullRun> run, const DeviceSendOptions& options, std::shared_ptr<bool> answered)
+{
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     m_parts.api->sendRaw("GET", QStringLiteral("/api/v1/sync/pull"), {}, options,
-        [weak, run](const std::variant<DeviceRawAnswer, DeviceApiException>& answer) {
+        [weak, run, answered](const std::variant<DeviceRawAnswer, DeviceApiException>& answer) {
+            *answered = true;
             const std::shared_ptr<SyncEngine> self = weak.lock();
             if (!self) {
                 run->done(engineGone());
@@ -612,8 +639,15 @@ void SyncEngine::pullPage(std::shared_ptr<PullRun> run)
                     applied.error = result.error;
                     if (result.value) {
                         PulledPage& pulled = *result.value;
-                        if (pulled.serverTime)
-                            again->m_parts.api->measureAnswer(pulled.serverTime, sentAt, receivedAt);
+                        if (pulled.serverTime) {
+                            // Best effort: a failure to keep the offset (a database lock that
+                            // outlasted its wait) must not leave the run without an end.
+                            try {
+                                again->m_parts.api->measureAnswer(pulled.serverTime, sentAt, receivedAt);
+                            } catch (const std::exception& error) {
+                                qWarning() << "Zeitabstand zum Dienst nicht vermerkt:" << error.what();
+                            }
+                        }
                         if (pulled.failure) {
                             again->pullFailed(run, *pulled.failure);
                             return;

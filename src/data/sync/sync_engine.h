@@ -95,6 +95,8 @@ private:
     void pushFailed(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiException& failure);
     void pushEnd(std::shared_ptr<PushRun> run, std::optional<DeviceApiException> failure = std::nullopt);
     void pullPage(std::shared_ptr<PullRun> run);
+    void sendPullRequest(
+        std::shared_ptr<PullRun> run, const DeviceSendOptions& options, std::shared_ptr<bool> answered);
     // A page read and applied on the worker: the failure its body names, or what it held.
     struct PulledPage {
         std::optional<DeviceApiException> failure;

@@ -50,6 +50,20 @@ protected:
     std::unique_ptr<ServerOffsetRecorder> recorder;
 };
 
+// The stored copy cannot be written (the database refuses writes): the clock still takes the
+// offset, nothing is thrown at the answer it came with, and the next measurement stores it.
+TEST_F(ServerOffsetRecorderTest, AnOffsetThatCannotBeStoredStillSetsTheClock)
+{
+    db().holdWrites(QStringLiteral("database is locked"));
+    EXPECT_NO_THROW(recorder->record(4000));
+    EXPECT_EQ(clock.offsetMs(), 4000);
+    db().releaseWrites();
+    EXPECT_FALSE(stored());
+    pass(1s);
+    recorder->record(4000);
+    ASSERT_TRUE(stored());
+}
+
 // Each case: a first measurement at the start, then, after some time, a second one. The clock
 // always follows the newest; the store keeps the first unless the second says something new.
 TEST_F(ServerOffsetRecorderTest, TheClockFollowsEveryMeasurementTheStoreOnlyNewsOnes)

@@ -48,8 +48,17 @@ public:
         api = std::make_shared<DeviceApi>(DeviceApiConfig {
             .baseUrl = cloud,
             .network = std::make_shared<QNetworkAccessManager>(),
-            .deviceSecret = [this] { return kv->identity().deviceSecret().get(); },
-            .recordOffset = {},
+            .deviceSecret =
+                [this] {
+                    if (secretUnreadable)
+                        throw std::runtime_error("database is locked");
+                    return kv->identity().deviceSecret().get();
+                },
+            .recordOffset =
+                [this](int64_t offsetMs) {
+                    if (onServerOffset)
+                        onServerOffset(offsetMs);
+                },
             .nowMillis = [this] { return wall.nowMillis(); },
             .timeout = std::chrono::milliseconds(3000),
         });
@@ -99,6 +108,10 @@ public:
         return report.value_or(SyncReport {});
     }
 
+    // The requests' secret cannot be read (a lock held past its wait).
+    bool secretUnreadable = false;
+    // Called with each offset to the service's clock that an answer gave.
+    std::function<void(int64_t)> onServerOffset;
     QTemporaryDir dir;
     FakeClock wall { syncAt() };
     FakeMonotonicClock stopwatch;

@@ -45,6 +45,51 @@ TEST(SyncEngine, AnUnregisteredDeviceSendsNothing)
     EXPECT_FALSE(device.kv->syncProgress().lastSyncAt().get());
 }
 
+// Keeping the offset to the service's clock fails (its write met a lock held past its wait):
+// the run still ends, and with the pulled records.
+TEST(SyncEngine, ARunEndsWhenTheOffsetToTheServicesClockCannotBeKept)
+{
+    test::LoopbackCloud cloud;
+    cloud.sendServerTime(QStringLiteral("2024-03-01T09:30:00.000Z"));
+    SyncDevice writer(cloud.url(), QStringLiteral("w"));
+    writer.writeCustomer(id(1));
+    ASSERT_TRUE(writer.run().ok());
+    SyncDevice device(cloud.url(), QStringLiteral("r"));
+    int offsets = 0;
+    device.onServerOffset = [&](int64_t) {
+        ++offsets;
+        throw std::runtime_error("database is locked");
+    };
+    std::optional<SyncReport> report;
+    device.engine->run(
+        device.actor.userId(), false, 0, PullPolicy::always, 0, [&](const SyncReport& r) { report = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return report.has_value(); }, 10000)) << "the run never ended";
+    EXPECT_TRUE(report->ok());
+    EXPECT_EQ(report->pulled, 1);
+    EXPECT_GE(offsets, 1);
+}
+
+// A request that cannot even be made (its secret unreadable) ends the run with a local error
+// instead of leaving it without an end.
+TEST(SyncEngine, ARunEndsWhenARequestCannotBeMade)
+{
+    test::LoopbackCloud cloud;
+    SyncDevice device(cloud.url(), QStringLiteral("a"));
+    device.writeCustomer(id(1));
+    device.secretUnreadable = true;
+    std::optional<SyncReport> report;
+    device.engine->run(
+        device.actor.userId(), false, 0, PullPolicy::always, 0, [&](const SyncReport& r) { report = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return report.has_value(); }, 10000)) << "the run never ended";
+    ASSERT_TRUE(report->failure);
+    EXPECT_EQ(report->failure->error(), QStringLiteral("local_error"));
+    EXPECT_EQ(report->step, SyncStep::push);
+    EXPECT_TRUE(cloud.peer().requests().empty());
+    device.secretUnreadable = false;
+    EXPECT_TRUE(device.run().ok()) << "the next run sends it";
+    EXPECT_EQ(cloud.timesStored(QStringLiteral("customers"), id(1)), 1);
+}
+
 TEST(SyncEngine, AnEmptyOutboxSkipsThePullWhenNothingForeignIsKnown)
 {
     test::LoopbackCloud cloud;

@@ -256,6 +256,166 @@ TEST_F(TwoDevices, ASaleTheServiceRefusesKeepsItsStockAndDebtWithIt)
         .tea = -2000, .coffee = -3000, .guestDebt = 3000, .orders = { QStringLiteral("o1:sold") }, .outbox = 0 });
 }
 
+// The service books the sale's stock movements but the answer is lost; the next push meets a
+// gateway error and the pull brings the products with the service's stock, which already holds
+// those movements; the third push gets the stored answer. The till counts them once.
+TEST_F(TwoDevices, StockBookedBehindALostAnswerIsCountedOnceOnTheSellingDevice)
+{
+    for (const Fault second : { Fault::badGateway, Fault::dropAck }) {
+        SCOPED_TRACE(second == Fault::badGateway ? "then a gateway error" : "then the answer lost again");
+        const QString orderId = second == Fault::badGateway ? QStringLiteral("o1") : QStringLiteral("o2");
+        bool armed = true;
+        cloud.onRequest([&](const test::PeerRequest& request) {
+            if (armed && request.path() == "/api/v1/sync/push" && request.body.contains("\"stockMovements\"")) {
+                armed = false;
+                cloud.fault(Fault::dropAck, "/api/v1/sync/push");
+            }
+        });
+        till.actor.set(QStringLiteral("cashier"));
+        tillOrders->createSale(sale(orderId));
+        EXPECT_FALSE(till.run().ok()) << "the answer to the stock movements is lost";
+        ASSERT_FALSE(armed);
+        cloud.fault(second, "/api/v1/sync/push");
+        EXPECT_FALSE(till.run().ok());
+        cloud.onRequest({});
+        syncBoth(3);
+    }
+    expectConverged(Figures { .tea = -4000,
+        .coffee = -6000,
+        .guestDebt = 6000,
+        .orders = { QStringLiteral("o1:sold"), QStringLiteral("o2:sold") },
+        .outbox = 0 });
+}
+
+// The till renames the tea (and the guest), 50 ms later the owner's device does too and syncs;
+// the till's push meets server errors four times while it pulls the owner's newer name. When
+// the service answers again the till's older name arrives last: both devices and the service
+// end with one name, whichever the service kept last.
+TEST_F(TwoDevices, AnEntityEditedOnBothDevicesEndsWithOneVersionEverywhere)
+{
+    struct Case {
+        const char* kind;
+        const char* id;
+        const char* updateSql;
+        const char* readSql;
+        const char* wireKey;
+        const char* tillValue;
+        const char* ownerValue;
+    };
+    const Case cases[] = {
+        { "products", "tea", "UPDATE products SET name_i18n = ?, updated_at = ? WHERE id = ?",
+            "SELECT name_i18n FROM products WHERE id = ?", "nameI18n", R"({"en":"Till tea"})",
+            R"({"en":"Owner tea"})" },
+        { "customers", "guest", "UPDATE customers SET name = ?, updated_at = ? WHERE id = ?",
+            "SELECT name FROM customers WHERE id = ?", "name", "Till guest", "Owner guest" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString id = QString::fromLatin1(c.id);
+        const auto edit = [&](SyncDevice& device, const QDateTime& at, const char* value) {
+            device.app->db().transaction([&] {
+                device.app->db().execute(
+                    QString::fromLatin1(c.updateSql), { QString::fromUtf8(value), at.toMSecsSinceEpoch(), id });
+                device.outbox->markDirty(kind, id, at);
+            });
+        };
+        const auto valueOn = [&](SyncDevice& device) -> std::string {
+            return std::get<QString>(
+                device.app->db().select(QString::fromLatin1(c.readSql), { id }).at(0).values().at(0))
+                .toStdString();
+        };
+        const QDateTime tillAt = std::max(till.wall.now(), owner.wall.now()).addMSecs(1000);
+        edit(till, tillAt, c.tillValue);
+        edit(owner, tillAt.addMSecs(50), c.ownerValue);
+        ASSERT_TRUE(owner.run().ok());
+        cloud.fault(Fault::badGateway, "/api/v1/sync/push", 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(till.run().ok());
+        ASSERT_EQ(valueOn(till), c.ownerValue) << "the till pulled the newer version meanwhile";
+        syncBoth(3);
+
+        std::optional<test::LoopbackCloud::Json> last;
+        for (const test::LoopbackCloud::Change& change : cloud.changes()) {
+            if (change.kind == kind && change.id == id)
+                last = change.record;
+        }
+        ASSERT_TRUE(last);
+        const test::LoopbackCloud::Json& kept = (*last)[c.wireKey];
+        EXPECT_EQ(valueOn(till), valueOn(owner));
+        EXPECT_EQ(valueOn(owner), kept.is_string() ? kept.get<std::string>() : kept.dump())
+            << "the devices hold what the service kept last";
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+    }
+}
+
+// Registrations without a terminal: one member opens a shift on each device. After they sync,
+// each device's sales and close stay with the shift it opened, and both end closed everywhere.
+TEST_F(TwoDevices, ShiftsWithoutATerminalStayWithTheDeviceThatOpenedThem)
+{
+    ShiftRepository tillShifts(*till.app, &till.clock, &till.actor);
+    ShiftRepository ownerShifts(*owner.app, &owner.clock, &owner.actor);
+    const QString member = QStringLiteral("cashier");
+    till.actor.set(member);
+    owner.actor.set(member);
+    const QString x = ownerShifts.openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member);
+    owner.wall.advance(std::chrono::milliseconds(500));
+    till.wall.advance(std::chrono::milliseconds(1000));
+    const QString y = tillShifts.openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member);
+    syncBoth();
+    ASSERT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts WHERE status_key = 'open'")), 2);
+
+    for (auto [device, shifts, mine] :
+        { std::tuple { &owner, &ownerShifts, x }, std::tuple { &till, &tillShifts, y } }) {
+        const std::optional<ShiftRow> open = shifts->currentOpenShift(std::nullopt, member);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->id.toStdString(), mine.toStdString()) << "the shift this device opened";
+        EXPECT_EQ(
+            shifts->openShift({ { QStringLiteral("IQD"), 0 } }, std::nullopt, member).toStdString(), mine.toStdString())
+            << "opening again finds it";
+    }
+    ownerShifts.closeShift(x, {}, std::nullopt);
+    syncBoth();
+    const std::optional<ShiftRow> stillOpen = tillShifts.currentOpenShift(std::nullopt, member);
+    ASSERT_TRUE(stillOpen);
+    EXPECT_EQ(stillOpen->id.toStdString(), y.toStdString());
+    tillShifts.closeShift(y, {}, std::nullopt);
+    syncBoth();
+    for (SyncDevice* device : { &owner, &till }) {
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts WHERE status_key = 'closed'")), 2);
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts")), 2);
+    }
+}
+
+// The service moves a paid sale's payments to a new order and the page lists the new order
+// first: the page applies as it comes, and the payments end on the new order.
+TEST_F(TwoDevices, APageThatListsAnOrderBeforeTheOneItsPaymentsLeftApplies)
+{
+    sellAndShare(QStringLiteral("o1"));
+    std::optional<test::LoopbackCloud::Json> pushed;
+    for (const test::LoopbackCloud::Change& change : cloud.changes()) {
+        if (change.kind == QLatin1String("orders") && change.id == QLatin1String("o1"))
+            pushed = change.record;
+    }
+    ASSERT_TRUE(pushed);
+    ASSERT_EQ((*pushed)["payments"].size(), 2u);
+    test::LoopbackCloud::Json moved = *pushed;
+    moved["id"] = "o1-split";
+    for (test::LoopbackCloud::Json& item : moved["items"])
+        item["id"] = item["id"].get<std::string>() + "-split";
+    test::LoopbackCloud::Json left = *pushed;
+    left["payments"] = test::LoopbackCloud::Json::array();
+    cloud.publish(QStringLiteral("orders"), QStringLiteral("o1-split"), moved);
+    cloud.publish(QStringLiteral("orders"), QStringLiteral("o1"), left);
+    for (SyncDevice* device : { &till, &owner }) {
+        const SyncReport report = device->run();
+        EXPECT_TRUE(report.ok()) << (report.failure ? report.failure->label().toStdString() : std::string());
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = 'o1-split'")), 2);
+        EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = 'o1'")), 0);
+    }
+}
+
 SaleLineDraft dish(const QString& id, const QString& productId, int64_t quantityMilli)
 {
     SaleLineDraft l = line(id, productId, quantityMilli, 1000);
@@ -364,6 +524,79 @@ TEST_F(TwoDevicesAtATable, RoundsLineChangesAShiftAndACatalogEditEndInOneBillEve
             device->count(QStringLiteral("SELECT COUNT(*) FROM order_items WHERE order_id = ?"), { settled.orderId }),
             2);
         EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM cashier_shifts WHERE id = ?"), { shiftId }), 1);
+    }
+}
+
+// The same bill settled on both devices before either synced: the till in cash, the owner's
+// device on the guest's account. The service keeps the till's settlement and refuses the
+// other with its debt entry; also when the owner's device pulled the till's settlement while
+// its own still waited. Every device ends with the bill paid in cash and the guest owing
+// nothing, and the owner's device lists one refused settlement.
+TEST_F(TwoDevicesAtATable, ABillSettledOnBothDevicesKeepsOnlyTheWinnersPaymentAndNoDebt)
+{
+    for (const bool pulledFirst : { false, true }) {
+        SCOPED_TRACE(pulledFirst ? "the winner pulled while the loser waited" : "no faults");
+        const QString suffix = pulledFirst ? QStringLiteral("b") : QStringLiteral("a");
+        till.actor.set(QStringLiteral("cashier"));
+        tillTables->addRound(round(QStringLiteral("r-") + suffix,
+            { dish(QStringLiteral("r-tea-") + suffix, QStringLiteral("tea"), 8000) }, QStringLiteral("cashier")));
+        syncBoth();
+        const std::optional<TableBill> bill = ownerTables->bill(QStringLiteral("t1"));
+        ASSERT_TRUE(bill);
+        TableSettlementDraft pay;
+        pay.tableId = QStringLiteral("t1");
+        pay.roundIds = { QStringLiteral("r-") + suffix };
+        pay.subtotalMinor = 8000;
+        pay.totalMinor = 8000;
+        TableSettlementDraft cash = pay;
+        cash.settlementId = QStringLiteral("s-cash-") + suffix;
+        cash.cashierId = QStringLiteral("cashier");
+        cash.payments = { payment(QStringLiteral("cash"), 8000) };
+        cash.paymentStatusKey = QStringLiteral("paid");
+        TableSettlementDraft onAccount = pay;
+        onAccount.settlementId = QStringLiteral("s-debt-") + suffix;
+        onAccount.cashierId = QStringLiteral("owner");
+        onAccount.payments = { payment(QStringLiteral("debt"), 8000) };
+        onAccount.paymentStatusKey = QStringLiteral("unpaid");
+        onAccount.customerId = QStringLiteral("guest");
+        onAccount.debtMinor = 8000;
+        const QString orderId = tillTables->settle(cash).orderId;
+        owner.actor.set(QStringLiteral("owner"));
+        ASSERT_EQ(ownerTables->settle(onAccount).orderId, orderId);
+        ASSERT_TRUE(till.run().ok());
+        if (pulledFirst) {
+            cloud.fault(Fault::badGateway, "/api/v1/sync/push");
+            EXPECT_FALSE(owner.run().ok());
+        }
+        syncBoth(3);
+
+        EXPECT_EQ(cloud.books().debtMinor(QStringLiteral("guest")), 0);
+        for (SyncDevice* device : { &till, &owner }) {
+            SCOPED_TRACE(device == &till ? "the till" : "the owner's device");
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COALESCE(SUM(amount_minor), 0) FROM "
+                                                   "customer_ledger_entries WHERE customer_id = 'guest'")),
+                0);
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ? AND "
+                                                   "payment_status_key = 'paid'"),
+                          { orderId }),
+                1);
+            EXPECT_EQ(device->count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = ? AND "
+                                                   "method_key = 'cash'"),
+                          { orderId }),
+                1);
+            EXPECT_EQ(
+                device->count(
+                    QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = ? AND method_key <> 'cash'"),
+                    { orderId }),
+                0);
+        }
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE kind <> 'tableSettlements'")), 0)
+            << "the refused debt entry is not listed beside its settlement";
+        EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE entity_id = ? AND rejected_reason = "
+                                             "'already_settled'"),
+                      { onAccount.settlementId }),
+            1);
     }
 }
 
