@@ -161,7 +161,6 @@ int main(int argc, char** argv)
     parts.stock = std::make_shared<StockRepository>(*target, nullptr, &session);
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
-    parts.actorUserId = QStringLiteral("owner");
     parts.batchRows = batchRows;
     // The loop's queue is fed from the planning thread too.
     std::mutex loopMutex;
