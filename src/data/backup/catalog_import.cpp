@@ -22,6 +22,7 @@
 
 #include <set>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -665,7 +666,10 @@ void CatalogImporter::Run::pump(const std::shared_ptr<Run>& self)
         // One transaction per batch; each row in a savepoint, so a refused row goes alone.
         Transaction batch(db);
         const size_t end = std::min(steps.size(), next + size_t(std::max(1, parts.batchRows)));
-        for (; next < end; ++next) {
+        QElapsedTimer spent;
+        spent.start();
+        const size_t first = next;
+        for (; next < end && (next == first || spent.elapsed() < parts.batchTime.count()); ++next) {
             try {
                 Transaction row(db);
                 steps[next]();

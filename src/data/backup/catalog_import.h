@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -79,8 +80,11 @@ public:
         RecordActivity recordActivity;
         Defer defer;
         Offload offload;
-        // Rows written in one transaction before the loop gets a turn.
+        // Rows written in one transaction before the loop gets a turn: at most this many, and
+        // none more once the batch has taken `batchTime`, so that the till answers between them
+        // however slow a row is on a large or busy file.
         int batchRows = 250;
+        std::chrono::milliseconds batchTime { 50 };
     };
 
     explicit CatalogImporter(Parts parts);
