@@ -80,9 +80,8 @@ bool planHasName(const NameMap& names)
 
 bool planWithinFormLimits(const FileProduct& row)
 {
-    const auto codeFits = [](const std::optional<QString>& code) {
-        return !code || code->trimmed().size() <= kProductCodeMaxLength;
-    };
+    const auto codeFits
+        = [](const std::optional<QString>& code) { return !code || code->trimmed().size() <= kProductCodeMaxLength; };
     if (!codeFits(row.barcode) || !codeFits(row.sku))
         return false;
     for (const auto& entry : row.names) {

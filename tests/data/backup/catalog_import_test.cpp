@@ -338,9 +338,9 @@ TEST_F(CatalogImportTest, RowsBeyondTheFormsLimitsAreSkippedWithTheirReason)
         if (planned.reason && !reasons.count(planned.fileId))
             reasons[planned.fileId] = *planned.reason;
     }
-    EXPECT_EQ(reasons, (std::map<QString, QString> { { s("huge-price"), s("priceTooHigh") },
-                           { s("long-name"), s("tooLong") }, { s("long-barcode"), s("tooLong") },
-                           { s("names-as-list"), s("noName") }, { s("same"), s("duplicate") } }));
+    EXPECT_EQ(reasons,
+        (std::map<QString, QString> { { s("huge-price"), s("priceTooHigh") }, { s("long-name"), s("tooLong") },
+            { s("long-barcode"), s("tooLong") }, { s("names-as-list"), s("noName") }, { s("same"), s("duplicate") } }));
 
     const CatalogImportResult result = run(content, kAll);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 3) << "highest-price, longest-name and one of the copies";
@@ -401,8 +401,8 @@ TEST_F(CatalogImportTest, OnlyTheSignedInMemberWithTheRightImports)
         EXPECT_EQ(result.created, 2);
         EXPECT_EQ(result.customers, 1);
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries")), c.openingDebts);
-        EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = ?"), { *c.member }),
-            c.openingDebts)
+        EXPECT_EQ(
+            count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = ?"), { *c.member }), c.openingDebts)
             << "the opening debt is booked for the member signed in";
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id IN (SELECT product_id FROM product_prices)")), 2);
     }

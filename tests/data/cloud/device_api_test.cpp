@@ -421,8 +421,8 @@ TEST(DeviceApiAnswers, AHugeOrEndlessBodyEndsAsAFailure)
     const Case cases[] = {
         { "400 MB declared", 400 * kMiB, FloodPeer::Length::declared, false, DeviceApiErrorKind::unexpected,
             "answer_too_large" },
-        { "100 MB without a length", 100 * kMiB, FloodPeer::Length::undeclared, false,
-            DeviceApiErrorKind::unexpected, "answer_too_large" },
+        { "100 MB without a length", 100 * kMiB, FloodPeer::Length::undeclared, false, DeviceApiErrorKind::unexpected,
+            "answer_too_large" },
         { "a small body that never ends in time", 4 * kMiB, FloodPeer::Length::declared, true,
             DeviceApiErrorKind::timeout, "timeout" },
     };
