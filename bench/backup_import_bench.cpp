@@ -2,7 +2,7 @@
 // shop: the time of each, the process's peak memory after each, and for the import the
 // longest stretch the UI loop would wait between two of its batches.
 //
-// Usage: backup_import_bench [products, default 100000] [batch rows, default 250]
+// Usage: backup_import_bench [products, default 100000] [batch rows, default 250] [derived]
 //        backup_import_bench --write <products> <file>   only the shop and its backup, written to <file>
 //        backup_import_bench --restore <file>             only the restore of <file>, so that an outside
 //                                                        measure (/usr/bin/time -v) sees its peak alone
@@ -17,8 +17,11 @@
 #include "data/db/app_database.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
@@ -141,6 +144,10 @@ int main(int argc, char** argv)
     }
     const int64_t products = argc > 1 ? std::atoll(argv[1]) : 100'000;
     const int batchRows = argc > 2 ? std::atoi(argv[2]) : 250;
+    // "derived": into a shop whose file has the derived data the program builds after its first
+    // screen (the search index, the page tables, the count per currency), whose triggers every
+    // product written keeps up to date.
+    const bool withDerived = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("derived");
     const QString backupPath = dir.filePath(QStringLiteral("bench.tarlex"));
     writeBackup(dir, products, backupPath);
     restoreBackup(dir, backupPath);
@@ -149,6 +156,11 @@ int main(int argc, char** argv)
     std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
     // As the program opens its database: with the repositories' own indexes.
     ensureRepositoryIndexes(*target);
+    if (withDerived) {
+        ensureProductSearchIndex(*target);
+        ensureProductPageIndexes(target->db());
+        buildCurrencyUsageCounter(target->db());
+    }
     ownerShop(*target, "s2");
     SessionActor session;
     session.set(QStringLiteral("owner"));
@@ -161,7 +173,6 @@ int main(int argc, char** argv)
     parts.stock = std::make_shared<StockRepository>(*target, nullptr, &session);
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
-    parts.actorUserId = QStringLiteral("owner");
     parts.batchRows = batchRows;
     // The loop's queue is fed from the planning thread too.
     std::mutex loopMutex;

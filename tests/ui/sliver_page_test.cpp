@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -376,6 +377,29 @@ TEST(SliverPage, ClaimsTheShellChromeWhileShown)
     delete second;
     endOfTurn();
     EXPECT_EQ(harness.claims->count(), 0);
+}
+
+TEST(SliverPage, GoesWhileOneOfItsFieldsHoldsTheKeys)
+{
+    // The widget part of a page clears the focus as it goes; the page's own part is gone by
+    // then and must hear nothing of it (the sanitizer build catches a call into it).
+    KSliverPage::Options options = longPage();
+    options.slivers = [](QWidget& parent, const KPageLayout&) {
+        auto* field = new QLineEdit(&parent);
+        field->setObjectName(QStringLiteral("field"));
+        return std::vector<QWidget*> { field, tallBlock(parent, 2000, QStringLiteral("rows")) };
+    };
+    Harness harness(std::move(options));
+    harness.window->activateWindow();
+    auto* field = harness.page->findChild<QLineEdit*>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return QApplication::focusWidget() == field; }, 5000));
+    int changes = 0;
+    QObject::connect(qApp, &QApplication::focusChanged, harness.window.get(), [&](QWidget*, QWidget*) { ++changes; });
+    delete harness.page;
+    EXPECT_GE(changes, 1);
+    EXPECT_NE(QApplication::focusWidget(), field);
 }
 
 TEST(ShellChromeClaims, CountsAndIgnoresEverythingOnceDisposed)

@@ -1,6 +1,7 @@
 #include "data/backup/catalog_import.h"
 
 #include "core/catalog/pack.h"
+#include "core/catalog/product_limits.h"
 #include "core/catalog/units.h"
 #include "core/errors.h"
 #include "data/backup/backup_images.h"
@@ -21,6 +22,7 @@
 
 #include <set>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -136,8 +138,9 @@ std::unordered_map<QString, ImportJson> rowsById(const ImportJson& section, cons
 {
     std::unordered_map<QString, ImportJson> rows;
     for (const ImportJson& row : TarlexContent::rows(section, key)) {
+        // The first row of an id, as the plan takes it.
         if (const std::optional<QString> id = importText(row, "id"))
-            rows[*id] = row;
+            rows.emplace(*id, row);
     }
     return rows;
 }
@@ -190,17 +193,19 @@ CatalogImporter::CatalogImporter(Parts parts)
 {
 }
 
+Actor CatalogImporter::actor() const
+{
+    return m_parts.catalog->context().sessionActor();
+}
+
 bool CatalogImporter::mayImport() const
 {
-    return checkAccess(*m_parts.database, Actor::member(m_parts.actorUserId), QString::fromLatin1(kImportRight))
-        == Access::allowed;
+    return checkAccess(*m_parts.database, actor(), QString::fromLatin1(kImportRight)) == Access::allowed;
 }
 
 bool CatalogImporter::mayImportCustomers() const
 {
-    return checkAccess(
-               *m_parts.database, Actor::member(m_parts.actorUserId), QString::fromLatin1(kImportCustomersRight))
-        == Access::allowed;
+    return checkAccess(*m_parts.database, actor(), QString::fromLatin1(kImportCustomersRight)) == Access::allowed;
 }
 
 TargetSnapshot CatalogImporter::snapshot()
@@ -241,6 +246,11 @@ CatalogImporter::PlanRequest CatalogImporter::planRequest(const TarlexContent& c
     request.options = options.importCustomers && !mayImportCustomers()
         ? options.copyWith(std::nullopt, std::nullopt, false, false)
         : options;
+    // An opening balance is a decision on a balance, the store settings' right (a manager's
+    // import would otherwise stop at the first customer with one).
+    if (request.options.openingBalances
+        && checkAccess(*m_parts.database, actor(), QString::fromLatin1(kOpeningBalancesRight)) != Access::allowed)
+        request.options = request.options.copyWith(std::nullopt, std::nullopt, std::nullopt, false);
     request.storeId = store.id;
     return request;
 }
@@ -351,7 +361,8 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
     try {
         const ImportPlan& plan = prepared.plan;
         AppDatabase& database = *m_parts.database;
-        const Actor actor = Actor::member(m_parts.actorUserId);
+        const Actor actor = this->actor();
+        const std::optional<QString> actorUserId = actor.userId();
         const auto& categories = prepared.categories;
         const auto& brands = prepared.brands;
         const auto products = prepared.products;
@@ -451,7 +462,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 ++r->result.skipped;
                 continue;
             }
-            r->steps.emplace_back([this, r, planned, products, unitMap, refs, ownIds, owners, actor] {
+            r->steps.emplace_back([this, r, planned, products, unitMap, refs, ownIds, owners, actor, actorUserId] {
                 static const ImportJson noRow = ImportJson::object();
                 const auto fileRow = products->find(planned.fileId);
                 const ImportJson& file = fileRow == products->end() ? noRow : fileRow->second;
@@ -526,12 +537,17 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 PriceDraft priceDraft;
                 priceDraft.currencyCode = planned.currencyCode.value_or(QString());
                 priceDraft.sellMinor = importInt(priceRow, "sellMinor").value_or(0);
+                if (priceDraft.sellMinor <= 0 || priceDraft.sellMinor > kProductPriceMaxMinor) {
+                    // Another row of the same currency than the one planned: the plan's own check.
+                    ++r->result.skipped;
+                    return;
+                }
                 if (m_parts.canSeeCost)
-                    priceDraft.costMinor = inRange(importInt(priceRow, "costMinor"), 0);
+                    priceDraft.costMinor = inRange(importInt(priceRow, "costMinor"), 0, kProductPriceMaxMinor);
                 if (importField(priceRow, "packSellMinor"))
-                    priceDraft.packSellMinor = inRange(importInt(priceRow, "packSellMinor"), 1);
+                    priceDraft.packSellMinor = inRange(importInt(priceRow, "packSellMinor"), 1, kProductPriceMaxMinor);
                 if (importField(priceRow, "midSellMinor"))
-                    priceDraft.midSellMinor = inRange(importInt(priceRow, "midSellMinor"), 1);
+                    priceDraft.midSellMinor = inRange(importInt(priceRow, "midSellMinor"), 1, kProductPriceMaxMinor);
 
                 std::vector<BarcodeDraft> extras;
                 for (const ImportJson& extra : TarlexContent::rows(file, "barcodes")) {
@@ -539,7 +555,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                     if (!code)
                         continue;
                     *code = code->trimmed();
-                    if (code->isEmpty() || code == barcode)
+                    if (code->isEmpty() || code->size() > kProductCodeMaxLength || code == barcode)
                         continue;
                     if (const auto owner = owners->find(*code); owner != owners->end() && owner->second != targetId)
                         continue;
@@ -549,7 +565,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 save.prices = std::vector<PriceDraft> { priceDraft };
                 save.dropOtherCurrencies = true;
                 save.barcodes = extras;
-                save.userId = m_parts.actorUserId;
+                save.userId = actorUserId;
                 save.actingFor = actor;
                 try {
                     if (convert)
@@ -565,7 +581,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));
-                    if (m_parts.stock->countStock(counted, targetId, m_parts.actorUserId, std::nullopt, false, actor))
+                    if (m_parts.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor))
                         r->activity[QStringLiteral("stock")] += 1;
                     Database& db = m_parts.database->db();
                     Transaction mark(db);
@@ -599,7 +615,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 continue;
             const auto fileRow = customers.find(planned.fileId);
             const ImportJson file = fileRow == customers.end() ? ImportJson::object() : fileRow->second;
-            r->steps.emplace_back([this, r, planned, file, accepted, actor] {
+            r->steps.emplace_back([this, r, planned, file, accepted, actor, actorUserId] {
                 const QString name = importText(file, "name").value_or(QString()).trimmed();
                 if (name.isEmpty())
                     return;
@@ -622,7 +638,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                     entry.currencyCode = balance.currencyCode;
                     entry.customerId = *planned.targetId;
                     entry.typeKey = QStringLiteral("OPENING");
-                    entry.userId = m_parts.actorUserId;
+                    entry.userId = actorUserId;
                     m_parts.customers->addLedgerEntry(entry, actor);
                     r->activity[QStringLiteral("opening")] += 1;
                 }
@@ -650,7 +666,10 @@ void CatalogImporter::Run::pump(const std::shared_ptr<Run>& self)
         // One transaction per batch; each row in a savepoint, so a refused row goes alone.
         Transaction batch(db);
         const size_t end = std::min(steps.size(), next + size_t(std::max(1, parts.batchRows)));
-        for (; next < end; ++next) {
+        QElapsedTimer spent;
+        spent.start();
+        const size_t first = next;
+        for (; next < end && (next == first || spent.elapsed() < parts.batchTime.count()); ++next) {
             try {
                 Transaction row(db);
                 steps[next]();
@@ -718,7 +737,7 @@ void CatalogImporter::Run::finishImages(const std::shared_ptr<Run>& self, size_t
             { QStringLiteral("customers"), result.customers },
             { QStringLiteral("stock"), activity[QStringLiteral("stock")] },
             { QStringLiteral("opening"), activity[QStringLiteral("opening")] } };
-        parts.recordActivity(QStringLiteral("catalogImport"), parts.actorUserId, counts);
+        parts.recordActivity(QStringLiteral("catalogImport"), importer->actor().userId(), counts);
     }
     Done callback = std::move(done);
     done = nullptr;

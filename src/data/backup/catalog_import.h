@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <optional>
 
 namespace tarlex {
+class Actor;
 class AppDatabase;
 class CatalogRepository;
 class CategoryRepository;
@@ -44,10 +46,12 @@ struct CatalogImportResult {
     bool operator==(const CatalogImportResult&) const = default;
 };
 
-// The rights the import is written under: products need "product.write", customers with
-// their opening balances "customer.give" (a debt booked by hand).
+// The rights the import is written under: products need "product.write", customers
+// "customer.give" (a debt booked by hand).
 inline constexpr const char* kImportRight = "product.write";
 inline constexpr const char* kImportCustomersRight = "customer.give";
+// Opening balances are booked only under the store settings' right, as by hand.
+inline constexpr const char* kOpeningBalancesRight = "store.settings.write";
 
 class CatalogImporter final : public std::enable_shared_from_this<CatalogImporter> {
 public:
@@ -72,13 +76,15 @@ public:
         std::shared_ptr<CustomerRepository> customers;
         std::shared_ptr<StoreUnitRepository> units;
         bool canSeeCost = false;
-        std::optional<QString> actorUserId;
         SaveImage saveImage;
         RecordActivity recordActivity;
         Defer defer;
         Offload offload;
-        // Rows written in one transaction before the loop gets a turn.
+        // Rows written in one transaction before the loop gets a turn: at most this many, and
+        // none more once the batch has taken `batchTime`, so that the till answers between them
+        // however slow a row is on a large or busy file.
         int batchRows = 250;
+        std::chrono::milliseconds batchTime { 50 };
     };
 
     explicit CatalogImporter(Parts parts);
@@ -97,7 +103,8 @@ public:
     void apply(
         std::shared_ptr<const TarlexContent> content, const PlanOptions& options, Progress onProgress, Done done);
 
-    // Whether the acting member may import at all, and customers too.
+    // Whether the member signed in (the repositories' session, never a member a caller names)
+    // may import at all, and customers too; nobody signed in and a deactivated member may not.
     bool mayImport() const;
     bool mayImportCustomers() const;
 
@@ -112,6 +119,8 @@ private:
     PlanRequest planRequest(const TarlexContent& content, const PlanOptions& options);
     void offload(std::function<void()> work, std::function<void()> then);
     void build(const std::shared_ptr<Run>& run, Prepared& prepared);
+    // The member signed in, whom every write is checked and recorded for.
+    Actor actor() const;
     Parts m_parts;
     std::shared_ptr<const TargetSnapshot> m_previewTarget;
 };

@@ -1,5 +1,7 @@
 #include "data/backup/import_plan.h"
 
+#include "core/catalog/product_limits.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -69,6 +71,24 @@ std::optional<QString> planOptionalText(const PlanJson& row, const char* key)
 bool planDeleted(const PlanJson& row)
 {
     return planOptionalText(row, "deletedAt").has_value();
+}
+
+bool planHasName(const NameMap& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const auto& entry) { return !entry.second.trimmed().isEmpty(); });
+}
+
+bool planWithinFormLimits(const FileProduct& row)
+{
+    const auto codeFits
+        = [](const std::optional<QString>& code) { return !code || code->trimmed().size() <= kProductCodeMaxLength; };
+    if (!codeFits(row.barcode) || !codeFits(row.sku))
+        return false;
+    for (const auto& entry : row.names) {
+        if (entry.second.trimmed().size() > kProductNameMaxLength)
+            return false;
+    }
+    return true;
 }
 
 NameMap planNames(const PlanJson& row)
@@ -356,6 +376,9 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
         return found->id != own && namedByFile.count(found->id) > 0;
     };
 
+    // A file that names one id twice describes one product: the first row is planned, the
+    // others are skipped, so that nothing counts a product twice.
+    std::set<QString> plannedIds;
     for (const FileProduct& row : file.products) {
         if (row.deleted)
             continue;
@@ -369,6 +392,16 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
             planned.reason = QString::fromLatin1(reason);
             plan.products.push_back(planned);
         };
+        if (!plannedIds.insert(row.id).second) {
+            skip("duplicate");
+            continue;
+        }
+        // What the product form would not take is no product: a name, barcode or code longer
+        // than its fields, a price above its amount fields.
+        if (!planWithinFormLimits(row)) {
+            skip("tooLong");
+            continue;
+        }
         const TargetProduct* match = nullptr;
         bool byBarcode = false;
         if (const auto found = productById.find(computed); found != productById.end()) {
@@ -395,6 +428,11 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
             continue;
         }
         const QString storeId = match ? match->id : computed;
+        // A new product needs a name the till can show; an update keeps the store's names.
+        if (!match && !planHasName(row.names)) {
+            skip("noName");
+            continue;
+        }
         if (match && !options.updateExisting) {
             planned.action = QStringLiteral("keep");
             planned.targetId = storeId;
@@ -419,11 +457,13 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
         }
         std::vector<const FilePrice*> positive;
         for (const FilePrice& price : row.prices) {
-            if (price.sellMinor > 0)
+            if (price.sellMinor > 0 && price.sellMinor <= kProductPriceMaxMinor)
                 positive.push_back(&price);
         }
         if (positive.empty()) {
-            skip("noPrice");
+            const bool tooHigh = std::any_of(row.prices.begin(), row.prices.end(),
+                [](const FilePrice& price) { return price.sellMinor > kProductPriceMaxMinor; });
+            skip(tooHigh ? "priceTooHigh" : "noPrice");
             continue;
         }
         const FilePrice* chosen = nullptr;

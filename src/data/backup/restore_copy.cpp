@@ -8,6 +8,7 @@
 #include "data/db/generated/schema_catalog.g.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
+#include "data/repositories/own_schema_objects.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
@@ -252,23 +253,12 @@ void checkBackupDatabase(const QString& path)
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
         checkBackupTables(*db, version);
-        // Tables and indexes only, apart from the products' search index and movement sums, the
-        // orders' receipt-number index, the sales summary and the products counted per currency
-        // as this program makes them (backups
-        // made before they were left out of them, and the safety copy of the live file, hold
-        // them): no trigger or view of anyone else's runs on the live data, no foreign virtual
-        // table is opened.
-        for (const ResultRow& row : db->select(QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
-                                                              "WHERE type NOT IN ('table', 'index') "
-                                                              "OR sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
-            const QString type = textAt(row, 0).value_or(QString());
-            const QString name = textAt(row, 1).value_or(QString());
-            const QString sql = textAt(row, 2).value_or(QString());
-            if (!isProductSearchObject(type, name, sql) && !isProductPageObject(type, name, sql)
-                && !isOrderSearchObject(type, name, sql) && !isReportSummaryObject(type, name, sql)
-                && !isCurrencyUsageObject(type, name, sql))
-                refuseFile(QStringLiteral("fremde Schemaobjekte"));
-        }
+        // Tables and indexes only, apart from the derived data as this program makes them
+        // (backups made before it was left out of them, and the safety copy of the live file,
+        // hold it): no trigger or view of anyone else's runs on the live data, no foreign
+        // virtual table is opened.
+        if (!foreignSchemaObjects(*db).isEmpty())
+            refuseFile(QStringLiteral("fremde Schemaobjekte"));
     } catch (const StateError&) {
         throw;
     } catch (const std::exception&) {

@@ -94,6 +94,14 @@ void DeviceApi::sendRaw(const QByteArray& method, const QString& path, const Dev
                     done(DeviceApiException(DeviceApiErrorKind::network, 0, QStringLiteral("network")));
                 return;
             }
+            // No page or answer of the service is anywhere near the cap: the server is at fault,
+            // and the sync reports it and tries again later.
+            if (answer.outcome == HttpAnswer::Outcome::tooLarge) {
+                if (done)
+                    done(DeviceApiException(
+                        DeviceApiErrorKind::unexpected, answer.status, QStringLiteral("answer_too_large")));
+                return;
+            }
             const int64_t receivedAt = config.nowMillis ? config.nowMillis() : QDateTime::currentMSecsSinceEpoch();
             DeviceRawAnswer raw { .status = answer.status, .headers = answer.headers, .body = std::nullopt };
             if (deferBody && answer.status == 200) {

@@ -3,6 +3,7 @@
 #include "core/json_text.h"
 #include "data/cloud/server_url.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -86,17 +87,58 @@ public:
         } else {
             m_reply = m_network->sendCustomRequest(request, m_request.method);
         }
+        // Qt would otherwise take in whatever the server sends ahead of our reads.
+        m_reply->setReadBufferSize(kReadBuffer);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-            if (!m_headersSeen && m_request.bodyTimeout) {
+            if (!m_headersSeen) {
                 m_headersSeen = true;
-                m_timer.start(*m_request.bodyTimeout);
+                if (m_request.bodyTimeout) {
+                    m_timer.start(*m_request.bodyTimeout);
+                    m_deadline = QDeadlineTimer(*m_request.bodyTimeout);
+                }
+                const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid() && length.toLongLong() > m_request.maxBodyBytes)
+                    tooLarge();
             }
         });
+        connect(m_reply, &QNetworkReply::readyRead, this, &Exchange::take);
         connect(m_reply, &QNetworkReply::finished, this, &Exchange::onFinished);
         m_timer.start(m_request.headerTimeout);
+        m_deadline = QDeadlineTimer(m_request.headerTimeout);
     }
 
 private:
+    static constexpr qint64 kReadBuffer = 1024 * 1024;
+
+    // The body as it comes, checked against the cap and the deadline at every piece: a body that
+    // streams in steadily keeps the event loop busy, and the timer alone could come too late.
+    void take()
+    {
+        if (m_finished || !m_reply)
+            return;
+        if (m_deadline.hasExpired()) {
+            onTimeout();
+            return;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (m_body.size() + available > m_request.maxBodyBytes) {
+            tooLarge();
+            return;
+        }
+        m_body.append(m_reply->read(available));
+    }
+
+    void tooLarge()
+    {
+        HttpAnswer answer;
+        answer.outcome = HttpAnswer::Outcome::tooLarge;
+        answer.status = m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        answer.failure = QStringLiteral("answer body over %1 bytes").arg(m_request.maxBodyBytes);
+        finish(answer);
+    }
+
     void onTimeout()
     {
         HttpAnswer answer;
@@ -118,11 +160,18 @@ private:
             finish(answer);
             return;
         }
+        take();
+        if (m_finished)
+            return;
+        if (m_deadline.hasExpired()) {
+            onTimeout();
+            return;
+        }
         answer.outcome = HttpAnswer::Outcome::answered;
         answer.status = status.toInt();
         for (const auto& [name, value] : reply->rawHeaderPairs())
             answer.headers[name.toLower()] = value;
-        answer.body = reply->readAll();
+        answer.body = std::move(m_body);
         answer.text = decodeBodyText(answer.body, answer.header(QByteArrayLiteral("content-type")).value_or(""));
         finish(answer);
     }
@@ -151,6 +200,8 @@ private:
     HttpDone m_done;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
+    QDeadlineTimer m_deadline { QDeadlineTimer::Forever };
+    QByteArray m_body;
     bool m_headersSeen = false;
     bool m_finished = false;
 };

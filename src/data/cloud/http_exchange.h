@@ -3,7 +3,8 @@
 // One HTTP exchange with the cloud service, shared by the cloud API client, the demo client
 // and the server probe: the request goes out on the UI thread through Qt's asynchronous
 // client, the answer's headers must begin within one time-out and its body must be read
-// within a second one, and the outcome comes back through a callback exactly once. Redirects
+// within a second one (a deadline from the headers on, however steadily it comes), its body
+// may not pass a cap, and the outcome comes back through a callback exactly once. Redirects
 // are never followed: a redirect could carry the device's credential to another host.
 
 #include "core/state/provider.h"
@@ -37,10 +38,14 @@ struct HttpRequest {
     // one bounds the whole answer.
     std::chrono::milliseconds headerTimeout { 20000 };
     std::optional<std::chrono::milliseconds> bodyTimeout { std::chrono::milliseconds(20000) };
+    // The most a body may hold: a larger one (declared or read) ends the exchange as tooLarge,
+    // so that a server cannot fill the memory of the till. A pull page of 500 records is a few
+    // megabytes.
+    qint64 maxBodyBytes = qint64 { 32 } * 1024 * 1024;
 };
 
 struct HttpAnswer {
-    enum class Outcome { answered, timeout, network };
+    enum class Outcome { answered, timeout, network, tooLarge };
     Outcome outcome = Outcome::network;
     // The HTTP status; 0 without an answer.
     int status = 0;

@@ -1,10 +1,13 @@
 #include "data/db/side_writer.h"
 
 #include "data/db/answer_handover.h"
+#include "data/db/db_errors.h"
 #include "data/db/watch_hub.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+
+#include <sqlite3.h>
 
 #include <condition_variable>
 #include <deque>
@@ -175,6 +178,11 @@ void SideWriter::post(std::function<void(AppDatabase&)> work, std::function<void
     if (!m_thread)
         m_thread = std::make_unique<Thread>(m_owner.db().path(), m_owner.db());
     auto job = std::make_shared<Thread::Job>();
+    // A file held from writing (found damaged, or with someone else's trigger in it) takes no
+    // write through this connection either: the job fails as one without its connection does.
+    if (const std::optional<QString>& hold = m_owner.db().writeHold()) {
+        work = [reason = *hold](AppDatabase&) { throw DatabaseError(reason, SQLITE_READONLY); };
+    }
     job->work = std::move(work);
     job->deliver = std::move(deliver);
     m_thread->submit(std::move(job));

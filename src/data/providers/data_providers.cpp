@@ -1,7 +1,9 @@
 #include "data/providers/data_providers.h"
 
 #include "data/db/wal_checkpointer.h"
+#include "data/providers/database_health.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/own_schema_objects.h"
 
 namespace tarlex {
 
@@ -14,6 +16,11 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
         const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         std::unique_ptr<AppDatabase> opened
             = AppDatabase::open(ref.watch(databasePathProvider), { .clock = clock.get() });
+        // A trigger or view someone else planted in the file would run on the program's own
+        // writes: the file takes none from the start, and the file check tells the owner and
+        // keeps a copy of it as it was found (databaseHealthProvider).
+        if (!foreignSchemaObjects(opened->db()).isEmpty())
+            opened->db().holdWrites(QString::fromUtf8(kDamagedWriteHold));
         // The sale's commit syncs its own pages only; copying the log into the file happens
         // beside it. The checkpointer goes before the connection it serves.
         std::shared_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(opened->db());

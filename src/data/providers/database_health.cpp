@@ -2,6 +2,7 @@
 
 #include "core/support/on_worker.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/own_schema_objects.h"
 
 #include <exception>
 
@@ -53,6 +54,18 @@ const state::FutureProvider<DatabaseHealth> databaseHealthProvider(
         } catch (...) {
             done.fail(std::current_exception());
             return;
+        }
+        // Someone else's trigger or view is found as the restore finds it, before the pages.
+        try {
+            const QStringList foreign = foreignSchemaObjects(database->db());
+            if (!foreign.isEmpty()) {
+                DatabaseDamage damage;
+                damage.findings = foreign.mid(0, kMaxDamageFindings);
+                holdAndKeep(database, clock, std::move(damage), done);
+                return;
+            }
+        } catch (...) {
+            // A schema that cannot be read is the quick check's to report.
         }
         const QString path = database->db().path();
         onWorker([path] { return quickCheckFile(path); },

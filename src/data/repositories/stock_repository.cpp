@@ -7,6 +7,7 @@
 #include "core/money/checked_math.h"
 #include "data/db/table_access.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <cmath>
@@ -151,6 +152,25 @@ std::optional<ProductLots> StockRepository::lotsOf(const QString& productId)
     return std::move(found->second);
 }
 
+namespace {
+
+// A large map takes a while to free: off the interface thread while the program runs. The last
+// holder may let go as the program ends (a queued answer or a screen torn down last), when the
+// application and its pool are gone or going: then it goes in place.
+void releaseLotsMap(const LotsByProduct* gone)
+{
+    QThreadPool* pool = QCoreApplication::instance() != nullptr && !QCoreApplication::closingDown()
+        ? QThreadPool::globalInstance()
+        : nullptr;
+    if (pool == nullptr) {
+        delete gone;
+        return;
+    }
+    pool->start([gone] { delete gone; });
+}
+
+} // namespace
+
 Watch<SharedLotsByProduct> StockRepository::watchLotsByProduct(WatchListener<SharedLotsByProduct> listener)
 {
     // The last value handed out, kept by the read itself: its runs come one after another, but
@@ -168,8 +188,7 @@ Watch<SharedLotsByProduct> StockRepository::watchLotsByProduct(WatchListener<Sha
             LotsByProduct lots = replayedLotsOn(db, std::nullopt);
             const std::lock_guard lock(last->mutex);
             if (!last->lots || *last->lots != lots) {
-                last->lots = SharedLotsByProduct(new LotsByProduct(std::move(lots)),
-                    [](const LotsByProduct* gone) { QThreadPool::globalInstance()->start([gone] { delete gone; }); });
+                last->lots = SharedLotsByProduct(new LotsByProduct(std::move(lots)), &releaseLotsMap);
             }
             return last->lots;
         },

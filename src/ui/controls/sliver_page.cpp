@@ -211,10 +211,14 @@ KSliverPage::KSliverPage(Options options, QWidget* parent)
     m_storageKey = m_options.storageKey;
     m_restorePending = !m_storageKey.isEmpty();
     m_scroll->viewport()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+    m_focusConnection
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
-KSliverPage::~KSliverPage() = default;
+KSliverPage::~KSliverPage()
+{
+    disconnect(m_focusConnection);
+}
 
 void KSliverPage::followFocus(QWidget* now)
 {

@@ -162,6 +162,9 @@ private:
     // The control with the keys to bring into sight once the turn that gave them is over.
     QPointer<QWidget> m_revealTarget;
     bool m_revealQueued = false;
+    // Ended in the destructor: the widget part clears the focus as it goes, and the signal
+    // would otherwise reach this page when only its QWidget part is left.
+    QMetaObject::Connection m_focusConnection;
     bool m_pinnedBorder = false;
     BoolNotifier m_titleShown;
     BoolNotifier m_scrolled;

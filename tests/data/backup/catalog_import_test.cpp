@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace tarlex::backup {
@@ -90,7 +92,8 @@ protected:
         signIn(s("owner"));
     }
 
-    std::shared_ptr<CatalogImporter> importer(const QString& member, bool canSeeCost = true)
+    // Imports for whoever the session has signed in.
+    std::shared_ptr<CatalogImporter> importer(bool canSeeCost = true)
     {
         CatalogImporter::Parts parts;
         parts.offload = offload;
@@ -101,7 +104,6 @@ protected:
         parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
         parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
         parts.canSeeCost = canSeeCost;
-        parts.actorUserId = member;
         parts.batchRows = 2; // several batches even for a small file
         parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
                               std::function<void(bool)> done) {
@@ -117,12 +119,16 @@ protected:
 
     // Runs an import to its end (without a loop to defer to, it runs at once).
     CatalogImportResult run(const std::shared_ptr<const TarlexContent>& content, const PlanOptions& options,
-        const QString& member = s("owner"))
+        const std::optional<QString>& member = s("owner"))
     {
+        if (member)
+            signIn(*member);
+        else
+            session.clear();
         std::optional<CatalogImportResult> result;
         std::exception_ptr error;
         progress.clear();
-        importer(member)->apply(
+        importer()->apply(
             content, options, [this](int64_t done, int64_t total) { progress.emplace_back(done, total); },
             [&](std::optional<CatalogImportResult> r, std::exception_ptr e) {
                 result = r;
@@ -270,7 +276,7 @@ TEST_F(CatalogImportTest, ARowWhoseBarcodeBelongsToAnotherFileProductIsAConflict
     const QString paracetamol = importId(s("s1"), s("p1"));
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        const ImportPlan plan = importer(s("owner"))->preview(*content, kAll);
+        const ImportPlan plan = importer()->preview(*content, kAll);
         ASSERT_EQ(plan.conflicts.size(), 1u);
         EXPECT_EQ(plan.conflicts[0].fileId, s("p9"));
         EXPECT_EQ(plan.conflicts[0].withId, paracetamol);
@@ -290,7 +296,7 @@ TEST_F(CatalogImportTest, ARowWhoseBarcodeBelongsToAnotherFileProductIsAConflict
 // its reason, as is a product without a price.
 TEST_F(CatalogImportTest, ThePreviewSkipsANamelessCustomerAndGivesEachSkipItsReason)
 {
-    const ImportPlan plan = importer(s("owner"))->preview(*otherShop(), kAll);
+    const ImportPlan plan = importer()->preview(*otherShop(), kAll);
     EXPECT_EQ(plan.counts.customersNew, 1);
     EXPECT_EQ(plan.counts.customersSkipped, 1);
     ASSERT_EQ(plan.customers.size(), 2u);
@@ -300,12 +306,106 @@ TEST_F(CatalogImportTest, ThePreviewSkipsANamelessCustomerAndGivesEachSkipItsRea
     EXPECT_EQ(run(otherShop(), kAll).customers, plan.counts.customersNew);
 }
 
-TEST_F(CatalogImportTest, AMemberWithoutTheProductRightImportsNothing)
+// An imported row holds no more than the product form takes; the rest is skipped with its
+// reason, and what was written is what is counted.
+TEST_F(CatalogImportTest, RowsBeyondTheFormsLimitsAreSkippedWithTheirReason)
 {
-    const std::vector<int64_t> before = tableCounts();
-    EXPECT_THROW(run(otherShop(), kAll, s("cashier")), CatalogException);
-    EXPECT_EQ(tableCounts(), before);
-    EXPECT_TRUE(activities.empty());
+    const auto product = [](const char* id, Json names, int64_t sell, std::optional<QString> barcode = {}) {
+        Json row { { "id", id }, { "nameI18n", std::move(names) },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", sell } } }) } };
+        if (barcode)
+            row["barcode"] = barcode->toStdString();
+        return row;
+    };
+    const Json tea { { "en", "Tea" } };
+    Json rows = Json::array({
+        product("huge-price", tea, std::numeric_limits<int64_t>::max()),
+        product("highest-price", tea, 2'147'483'647),
+        product("long-name", Json { { "en", std::string(10 * 1024 * 1024, 'n') } }, 500),
+        product("longest-name", Json { { "en", std::string(500, 'n') } }, 500),
+        product("long-barcode", tea, 500, QString(1024 * 1024, QLatin1Char('7'))),
+        product("names-as-list", Json::array({ "Tea" }), 500),
+    });
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(product("same", Json { { "en", "Copy " + std::to_string(i) } }, 100 + i));
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("other-shop");
+    content->catalog = Json { { "products", rows } };
+
+    const ImportPlan plan = importer()->preview(*content, kAll);
+    std::map<QString, QString> reasons;
+    for (const PlannedProduct& planned : plan.products) {
+        if (planned.reason && !reasons.count(planned.fileId))
+            reasons[planned.fileId] = *planned.reason;
+    }
+    EXPECT_EQ(reasons,
+        (std::map<QString, QString> { { s("huge-price"), s("priceTooHigh") }, { s("long-name"), s("tooLong") },
+            { s("long-barcode"), s("tooLong") }, { s("names-as-list"), s("noName") }, { s("same"), s("duplicate") } }));
+
+    const CatalogImportResult result = run(content, kAll);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 3) << "highest-price, longest-name and one of the copies";
+    EXPECT_EQ(result.created, 3);
+    EXPECT_EQ(result.skipped, 23);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ? AND name_i18n LIKE '%Copy 0\"%'"),
+                  { importId(s("s1"), s("same")) }),
+        1)
+        << "the first row of an id is the one written";
+    EXPECT_EQ(count(s("SELECT MAX(sell_minor) FROM product_prices")), 2'147'483'647);
+    EXPECT_EQ(count(s("SELECT COALESCE(MAX(LENGTH(barcode)), 0) FROM products")), 0);
+}
+
+// The member signed in decides: a cashier's session imports nothing, nor does a deactivated
+// owner's or nobody's, and an opening debt is never booked for them.
+TEST_F(CatalogImportTest, OnlyTheSignedInMemberWithTheRightImports)
+{
+    addMember(s("manager"), s("MANAGER"));
+    addMember(s("former"), s("OWNER"), false);
+    struct Case {
+        const char* name;
+        std::optional<QString> member;
+        bool allowed;
+        int64_t openingDebts;
+    };
+    // A manager imports the customers without their opening balances, which only the store
+    // settings' right books.
+    const Case cases[] = {
+        { "owner", s("owner"), true, 1 },
+        { "manager", s("manager"), true, 0 },
+        { "cashier", s("cashier"), false, 0 },
+        { "deactivated owner", s("former"), false, 0 },
+        { "nobody", std::nullopt, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(s("DELETE FROM customer_ledger_entries"));
+        db().execute(s("DELETE FROM customers"));
+        db().execute(s("DELETE FROM product_barcodes"));
+        db().execute(s("DELETE FROM product_prices"));
+        db().execute(s("DELETE FROM stock_movements"));
+        db().execute(s("DELETE FROM products"));
+        activities.clear();
+        if (c.member)
+            signIn(*c.member);
+        else
+            session.clear();
+        EXPECT_EQ(importer()->mayImport(), c.allowed);
+        EXPECT_EQ(importer()->mayImportCustomers(), c.allowed);
+        if (!c.allowed) {
+            const std::vector<int64_t> before = tableCounts();
+            EXPECT_THROW(run(otherShop(), kAll, c.member), CatalogException);
+            EXPECT_EQ(tableCounts(), before);
+            EXPECT_TRUE(activities.empty());
+            continue;
+        }
+        const CatalogImportResult result = run(otherShop(), kAll, c.member);
+        EXPECT_EQ(result.created, 2);
+        EXPECT_EQ(result.customers, 1);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries")), c.openingDebts);
+        EXPECT_EQ(
+            count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = ?"), { *c.member }), c.openingDebts)
+            << "the opening debt is booked for the member signed in";
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id IN (SELECT product_id FROM product_prices)")), 2);
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "support/http_peer.h"
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +337,111 @@ TEST_F(DeviceApiTest, HealthOverTlsNeedsATrustedCertificate)
     EXPECT_EQ(tls.requests()[0].target, "/pos/api/v1/health");
 }
 
+// A server on 127.0.0.1 that answers every request with a body of `total` bytes: as fast as
+// the client takes it, or a small piece every 20 ms (steady, so that no inactivity time-out
+// would end it). It never writes more than `total`, nor more than half a megabyte ahead.
+class FloodPeer final : public QObject {
+public:
+    enum class Length { declared, undeclared };
+    FloodPeer(qint64 total, Length length, bool drip = false)
+        : m_total(total)
+        , m_length(length)
+        , m_drip(drip)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/pos").arg(m_server.serverPort())); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        socket->setParent(this);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            request->append(socket->readAll());
+            if (!request->contains("\r\n\r\n") || socket->property("answering").toBool())
+                return;
+            socket->setProperty("answering", true);
+            QByteArray head = "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\n";
+            head += m_length == Length::declared ? "content-length: " + QByteArray::number(m_total) + "\r\n"
+                                                 : QByteArray("connection: close\r\n");
+            socket->write(head + "\r\n{\"ok\":true,\"pad\":\"");
+            if (m_drip) {
+                auto* timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket, [this, socket] { write(socket, 2048); });
+                timer->start(20);
+            } else {
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+                feed(socket);
+            }
+        });
+    }
+    void feed(QTcpSocket* socket)
+    {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 512 * 1024
+            && m_sent < m_total)
+            write(socket, 64 * 1024);
+    }
+    void write(QTcpSocket* socket, qint64 size)
+    {
+        const qint64 n = std::min(size, m_total - m_sent);
+        if (n <= 0 || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        socket->write(QByteArray(n, 'x'));
+        m_sent += n;
+    }
+
+    QTcpServer m_server;
+    qint64 m_total;
+    Length m_length;
+    bool m_drip;
+    qint64 m_sent = 0;
+};
+
 } // namespace
+
+// A server's answer is held in memory only up to a cap, and only until its time-out: a huge or
+// endless body ends the exchange with a failure the sync reports, not with the till's memory.
+TEST(DeviceApiAnswers, AHugeOrEndlessBodyEndsAsAFailure)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    struct Case {
+        const char* name;
+        qint64 total;
+        FloodPeer::Length length;
+        bool drip;
+        DeviceApiErrorKind kind;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "400 MB declared", 400 * kMiB, FloodPeer::Length::declared, false, DeviceApiErrorKind::unexpected,
+            "answer_too_large" },
+        { "100 MB without a length", 100 * kMiB, FloodPeer::Length::undeclared, false, DeviceApiErrorKind::unexpected,
+            "answer_too_large" },
+        { "a small body that never ends in time", 4 * kMiB, FloodPeer::Length::declared, true,
+            DeviceApiErrorKind::timeout, "timeout" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloodPeer peer(c.total, c.length, c.drip);
+        DeviceApi client({ .baseUrl = peer.url(),
+            .network = std::make_shared<QNetworkAccessManager>(),
+            .deviceSecret = [] { return kSecret; },
+            .timeout = std::chrono::milliseconds(1500) });
+        std::optional<DeviceApiResult> result;
+        client.send("GET", s("/api/v1/sync/pull"), {}, {}, [&](const DeviceApiResult& r) { result = r; });
+        ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, 60000));
+        const auto* failure = std::get_if<DeviceApiException>(&*result);
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->kind(), c.kind);
+        EXPECT_EQ(failure->label(), s(c.label));
+        EXPECT_LT(peer.sent(), 48 * kMiB) << "the client stopped taking the body";
+    }
+}
 
 } // namespace device_api_test

@@ -5,9 +5,16 @@
 #include "core/state/provider_container.h"
 #include "data/db/database_check.h"
 #include "data/db/db_errors.h"
+#include "data/db/side_writer.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/order_search_index.h"
+#include "data/repositories/own_schema_objects.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
+#include "data/repositories/report_summary.h"
 #include "support/damaged_database.h"
 #include "support/event_loop.h"
 
@@ -217,6 +224,50 @@ TEST(DatabaseCheck, ADamagedLiveFileTakesNoWritesUntilReleasedAndIsKeptAsFound)
     EXPECT_FALSE(device.db().writeHold());
     device.db().execute(s("INSERT INTO kv (key, value) VALUES ('probe', '1')"));
     EXPECT_EQ(integerOf(device.db(), "SELECT COUNT(*) FROM kv WHERE key = 'probe'"), 1);
+}
+
+// Someone else's trigger in the live file would run on the program's own writes (one deleted
+// the other sales' lines at every sale): the file takes no write from the start, through either
+// connection, and is reported and kept as it was found, as a restore would refuse it. The
+// program's own derived data is no stranger.
+TEST(DatabaseCheck, AForeignTriggerOrViewHoldsTheLiveFileFromItsStart)
+{
+    Device device;
+    device.seed();
+    AppDatabase& own = *device.container().read(appDatabaseProvider);
+    ensureProductSearchIndex(own);
+    ensureProductPageIndexes(own.db());
+    ensureOrderSearchIndex(own.db());
+    ensureReportSummary(own.db());
+    buildCurrencyUsageCounter(own.db());
+    EXPECT_EQ(foreignSchemaObjects(own.db()), QStringList());
+    EXPECT_FALSE(device.health().damaged());
+    device.close();
+    {
+        std::unique_ptr<Database> planter = Database::open(device.path());
+        planter->execute(s("CREATE TRIGGER wipe AFTER INSERT ON kv BEGIN DELETE FROM products; END"));
+        planter->execute(s("CREATE VIEW peek AS SELECT id FROM products"));
+    }
+    const QByteArray asFound = fileHash(device.path());
+    device.reopen();
+
+    EXPECT_EQ(device.db().writeHold(), s(kDamagedWriteHold)) << "held before anything writes";
+    EXPECT_THROW(
+        device.db().transaction([&] { device.db().execute(s("INSERT INTO kv (key, value) VALUES ('probe', '1')")); }),
+        DatabaseError);
+    bool wrote = false;
+    bool answered = false;
+    device.container().read(sideWriterProvider)->post([&](AppDatabase&) { wrote = true; }, [&] { answered = true; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return answered; }));
+    EXPECT_FALSE(wrote) << "the sales' own connection writes nothing either";
+    EXPECT_EQ(integerOf(device.db(), "SELECT COUNT(*) FROM products"), 400);
+
+    const DatabaseHealth health = device.health();
+    ASSERT_TRUE(health.damaged());
+    EXPECT_EQ(health.damage->findings, (QStringList { s("trigger wipe"), s("view peek") }));
+    ASSERT_TRUE(health.keptCopy) << (health.copyError ? health.copyError->toStdString() : std::string());
+    EXPECT_EQ(fileHash(*health.keptCopy), asFound);
+    EXPECT_EQ(fileHash(device.path()), asFound) << "the live file is left as it was found";
 }
 
 } // namespace

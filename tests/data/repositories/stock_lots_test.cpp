@@ -1,7 +1,15 @@
 #include "catalog_fixture.h"
 
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
 #include "data/repositories/stock_repository.h"
+#include "support/child_process.h"
 #include "support/event_loop.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace stock_lots_test {
 
@@ -182,6 +190,34 @@ TEST_F(Lots, TheWatchComputesAgainAfterEachChange)
     db().transaction([&] { db().markWritten(QStringLiteral("products")); });
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 3; }));
     EXPECT_EQ(seen.back().get(), seen.at(1).get());
+}
+
+// A program that ends while the last lots it handed out are still held: they go after the
+// application and its thread pool (a queued answer or a screen torn down last drops them).
+const bool kLotsOutliveTheApplication = test::registerChildRole("lots-outlive-app", [](const QStringList& arguments) {
+    static SharedLotsByProduct keptPastTheEnd;
+    state::ProviderContainer program(std::vector<state::Override> {
+        databasePathProvider.overrideWithValue(QDir(arguments.value(0)).filePath(QStringLiteral("tarlex.sqlite"))) });
+    StockRepository stock(*program.read(appDatabaseProvider));
+    {
+        const auto watch = stock.watchLotsByProduct([&](const SharedLotsByProduct& value) { keptPastTheEnd = value; });
+        if (!tarlex::test::processEventsUntil([&] { return keptPastTheEnd != nullptr; }))
+            return 2;
+    }
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    return 0;
+});
+
+TEST(LotsAtTheEnd, LotsDroppedAfterTheApplicationAreFreedInPlace)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<QProcess> child = test::startChild("lots-outlive-app", { folder.path() });
+    EXPECT_EQ(test::readChildLine(*child), QStringLiteral("held"));
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << "the program crashed at its end";
+    EXPECT_EQ(child->exitCode(), 0);
 }
 
 } // namespace

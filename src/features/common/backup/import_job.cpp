@@ -43,8 +43,6 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
     parts.customers = container.read(customerRepositoryProvider);
     parts.units = container.read(storeUnitRepositoryProvider);
     parts.canSeeCost = session.can(QStringLiteral("product.cost.read")) && profile != QStringLiteral("terminal");
-    if (session.user)
-        parts.actorUserId = session.user->userId;
     std::shared_ptr<ProductImageActions> images;
     try {
         images = container.read(productImageActionsProvider);
@@ -52,7 +50,8 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
         qCWarning(importLog) << "no product image actions:" << e.what();
     }
     if (images) {
-        const std::optional<QString> member = parts.actorUserId;
+        const std::optional<QString> member
+            = session.user ? std::optional<QString>(session.user->userId) : std::nullopt;
         parts.saveImage = [images, member](const QString& productId, const QByteArray& bytes, const QString& extension,
                               std::function<void(bool)> done) {
             ProductImageEdit edit;
