@@ -173,7 +173,7 @@ QString CustomerRepository::addLedgerEntry(const LedgerEntryDraft& entry, const 
     if (entry.amountMinor == 0)
         throw ArgumentError(
             QStringLiteral("amountMinor"), QString::number(entry.amountMinor), QStringLiteral("darf nicht 0 sein"));
-    const Actor actor = actingFor.value_or(m_ctx.sessionActor());
+    const Actor actor = m_ctx.acting(actingFor);
     const std::optional<LedgerRight> right = ledgerRight(entry.typeKey, entry.amountMinor);
     if (!actor.isSystem() && !right)
         throw CustomerException(kForbidden);

@@ -1,5 +1,6 @@
 #include "data/db/table_rules/invoice_number.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/step_up_approvals.h"
 
 #include "../repo_fixture.h"
@@ -416,7 +417,7 @@ TEST_F(OrderRepositoryTest, ADiscountBeyondTheCashiersPolicyNeedsAnActiveOwnersA
     // The system's own sales (demo data) are made by no member.
     SaleDraft seeded = discounted(QStringLiteral("seeded"), 50);
     seeded.cashierId = QStringLiteral("demo");
-    EXPECT_NO_THROW(repo->createSale(seeded, Actor::system()));
+    EXPECT_NO_THROW(repo->createSale(seeded, SetupAuthority::actor()));
 }
 
 TEST_F(OrderRepositoryTest, DiscountedSalesAreCountedOverTheStoreDay)
