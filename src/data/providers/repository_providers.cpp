@@ -121,7 +121,11 @@ const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvide
     { .name = "reportRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<TableBillRepository>> tableBillRepositoryProvider(
-    [](state::Ref& ref) { return makeRepository<TableBillRepository>(ref); },
+    [](state::Ref& ref) {
+        std::shared_ptr<TableBillRepository> tables = makeRepository<TableBillRepository>(ref);
+        tables->setStepUpApprovals(ref.watch(stepUpApprovalsProvider));
+        return tables;
+    },
     { .name = "tableBillRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepositoryProvider(
