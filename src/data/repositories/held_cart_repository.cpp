@@ -25,6 +25,15 @@ QString HeldCartRepository::hold(
     return id;
 }
 
+QString HeldCartRepository::holdRecovered(
+    const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId)
+{
+    const QDateTime now = m_clock->now();
+    const QString id = newId(*m_clock);
+    parkHeldCart(m_app.db(), id, label, userId, payload, now);
+    return id;
+}
+
 HeldCartTake HeldCartRepository::take(const QString& id, const std::function<void(const JsonMap&)>& accept)
 {
     return takeHeldCart(m_app.db(), id, accept);

@@ -35,6 +35,11 @@ public:
     // Parks the cart under a new id; `payload` is the cart's JSON object. The member signed in
     // parks it (it needs "pos.checkout") and is recorded, whatever `userId` says.
     QString hold(const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId);
+    // The till's own keeping of a sale it displaced or found saved from before (a store or
+    // mode left, a start after a crash): parked whoever is signed in, even nobody, so that the
+    // sale is never lost, under the member it belonged to.
+    QString holdRecovered(
+        const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId);
     // Reads the cart and deletes it in the same transaction, but only once its payload has
     // been read: a stored payload that is no JSON object, or one that `accept` (the till
     // reading it into its cart) throws on, stays parked and comes back as damaged. An id
