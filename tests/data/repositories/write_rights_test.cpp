@@ -382,6 +382,13 @@ const std::vector<Entry>& entries()
                 s.read(tableBillRepositoryProvider)->settle(draft);
             },
             "SELECT cashier_id FROM orders WHERE table_id = 't1'" },
+        { "table of 10,000 settled for 1,000 approved by the owner on this device", "OMC--",
+            [](Shop& s, const QString& self) {
+                TableSettlementDraft draft = settlement(self, 1000, 9000);
+                draft.discountApprovedByUserId = kOwner;
+                s.read(tableBillRepositoryProvider)->settle(draft);
+            },
+            "SELECT cashier_id FROM orders WHERE table_id = 't1'", true },
         { "table of 10,000 put on a customer whose limit is 100", "OM---",
             [](Shop& s, const QString& self) {
                 TableSettlementDraft draft = settlement(self, 10000, 0);
