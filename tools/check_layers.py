@@ -78,6 +78,16 @@ def is_gui_header(name, gui_names):
     return first in GUI_MODULES or name in gui_names
 
 
+# The system actor's maker: the program's own set-up paths only, so that no screen's session can
+# pass the system actor to a repository.
+SETUP_AUTHORITY = 'data/repositories/setup_authority.h'
+SETUP_PATHS = {
+    'data/repositories/offline_store.cpp',
+    'data/cloud/device_registration_store.cpp',
+    'features/onboarding/state/onboarding_ports.cpp',
+}
+
+
 def check(src_dir, gui_names):
     problems = []
     for root, _dirs, files in os.walk(src_dir):
@@ -93,6 +103,9 @@ def check(src_dir, gui_names):
                 for number, line in enumerate(f, 1):
                     where = '%s:%d' % (rel, number)
                     quoted = QUOTED.match(line)
+                    if quoted and quoted.group(1) == SETUP_AUTHORITY and rel not in SETUP_PATHS:
+                        problems.append('%s: %s includes "%s", which only the set-up paths may include'
+                                        % (where, rel, SETUP_AUTHORITY))
                     if quoted:
                         target = quoted.group(1).split('/', 1)[0]
                         if target in RANK and RANK[target] > RANK[layer]:

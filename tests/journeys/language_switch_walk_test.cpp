@@ -3,6 +3,7 @@
 // menu, the lock screen or the settings do; then what the window shows is looked at in both
 // window sizes a shop's screen has, and grabs are left for a person to look at.
 
+#include "data/repositories/setup_authority.h"
 #include "journey.h"
 #include "seen_texts.h"
 
@@ -638,7 +639,7 @@ TEST_P(SheetLanguageSwitchWalk, TheTillAndTheLockScreenFitInTheirOtherStates)
         gone.roleKey = row->roleKey;
         gone.isActive = false;
         gone.updatedAt = journey::journeyNow();
-        store.upsertMember(gone, Actor::system());
+        store.upsertMember(gone, SetupAuthority::actor());
     }
     ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM members WHERE is_active = 1")).toLongLong(), 2);
     start();

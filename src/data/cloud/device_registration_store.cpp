@@ -9,6 +9,7 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/outbox_dao.h"
 
@@ -73,7 +74,7 @@ void DeviceRegistrationStore::writeRegistration(const Registration& registration
     // Whole milliseconds on both sides; the clock adopts the offset as it is written.
     m_kv.syncProgress().serverOffsetMs().set(
         registration.serverTime.toMSecsSinceEpoch() - localNow.toMSecsSinceEpoch());
-    m_stores.upsertStore(storeRowOf(registration), Actor::system());
+    m_stores.upsertStore(storeRowOf(registration), SetupAuthority::actor());
 }
 
 void DeviceRegistrationStore::saveRegistration(const Registration& registration, const QDateTime& localNow)

@@ -107,7 +107,7 @@ const state::Provider<std::shared_ptr<CouponRepository>> couponRepositoryProvide
     [](state::Ref& ref) { return makeRepository<CouponRepository>(ref); }, { .name = "couponRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider(
-    [](state::Ref& ref) { return timedRepository<HeldCartRepository>(ref); }, { .name = "heldCartRepositoryProvider" });
+    [](state::Ref& ref) { return makeRepository<HeldCartRepository>(ref); }, { .name = "heldCartRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<DiscountRepository>> discountRepositoryProvider(
     [](state::Ref& ref) { return timedRepository<DiscountRepository>(ref); }, { .name = "discountRepositoryProvider" });
@@ -121,7 +121,11 @@ const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvide
     { .name = "reportRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<TableBillRepository>> tableBillRepositoryProvider(
-    [](state::Ref& ref) { return makeRepository<TableBillRepository>(ref); },
+    [](state::Ref& ref) {
+        std::shared_ptr<TableBillRepository> tables = makeRepository<TableBillRepository>(ref);
+        tables->setStepUpApprovals(ref.watch(stepUpApprovalsProvider));
+        return tables;
+    },
     { .name = "tableBillRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepositoryProvider(

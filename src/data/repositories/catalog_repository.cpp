@@ -269,8 +269,7 @@ std::optional<ProductDetail> productDetailByIdOn(Database& db, const QString& pr
 
 void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)
 {
-    if (checkAccess(context.app(), actingFor.value_or(context.sessionActor()), QStringLiteral("product.write"))
-        != Access::allowed)
+    if (context.access(QStringLiteral("product.write"), actingFor) != Access::allowed)
         throw CatalogException(kForbidden);
 }
 

@@ -53,7 +53,7 @@ public:
     // Every catalog write needs "product.write" of `actingFor` (by default the session's
     // member); nobody signed in, or a member unknown or deactivated, is refused with
     // CatalogException "forbidden" before anything is read or written. The system's own
-    // callers (import, demo data, store setup) pass Actor::system().
+    // callers (the store setup) pass SetupAuthority::actor().
 
     // Creates or updates the product with its prices, extra barcodes and, for a new one, its
     // first stock; gives its id. Another live owner of the barcode raises

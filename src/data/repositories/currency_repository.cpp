@@ -228,14 +228,17 @@ Watch<std::vector<QString>> CurrencyRepository::watchPricedCurrencies(
         [this, primaryCode] { return pricedCurrencies(primaryCode); }, std::move(listener));
 }
 
-ExchangeRateRow CurrencyRepository::setRate(
-    const QString& baseCode, const QString& quoteCode, int64_t rateMicros, const std::optional<QString>& userId)
+ExchangeRateRow CurrencyRepository::setRate(const QString& baseCode, const QString& quoteCode, int64_t rateMicros,
+    const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
 {
     if (rateMicros <= 0)
         throw ArgumentError(QStringLiteral("rateMicros"), QString::number(rateMicros), QStringLiteral("muss > 0 sein"));
-    // The one who sets the rate is the one it is checked for; at the till that is any
-    // active member, so a rate is never recorded for nobody.
-    requireStoreRight(m_ctx, QStringLiteral("pos.checkout"), userId ? Actor::member(userId) : m_ctx.sessionActor());
+    // The member signed in sets the rate and is recorded for it; at the till that is any active
+    // member, so a rate is never recorded for nobody. A caller naming another member is refused.
+    const Actor actor = m_ctx.acting(actingFor ? actingFor
+            : userId                           ? std::optional(Actor::member(userId))
+                                               : std::nullopt);
+    requireStoreRight(m_ctx, QStringLiteral("pos.checkout"), actor);
     Database& db = m_app.db();
     return db.transaction([&] {
         const std::optional<StoreRow> store = currentStoreOf(m_app);
@@ -251,7 +254,7 @@ ExchangeRateRow CurrencyRepository::setRate(
         const QString id = newId(m_ctx.clock());
         ExchangeRatesCompanion row
             = ExchangeRatesCompanion::insert(id, store->id, baseCode, quoteCode, rateMicros, now);
-        row.setByUserId = userId;
+        row.setByUserId = actor.isSystem() ? userId : actor.userId();
         insert(db, m_app.exchangeRates(), row);
         m_ctx.mark(SyncKind::exchangeRates, id, now);
         return selectRows(db, m_app.exchangeRates(), QStringLiteral("WHERE \"id\" = ?"), { id }).front();

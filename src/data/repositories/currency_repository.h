@@ -38,10 +38,11 @@ public:
     std::vector<QString> pricedCurrencies(const QString& primaryCode);
     Watch<std::vector<QString>> watchPricedCurrencies(
         const QString& primaryCode, WatchListener<std::vector<QString>> listener);
-    // Closes the pair's open rate of the current store and opens a new one, set by `userId`,
-    // who must be an active member (every role records rates at the till).
-    ExchangeRateRow setRate(
-        const QString& baseCode, const QString& quoteCode, int64_t rateMicros, const std::optional<QString>& userId);
+    // Closes the pair's open rate of the current store and opens a new one, set by the member
+    // signed in, who must be active (every role records rates at the till); a `userId` other
+    // than that member is refused. The store's own set-up (SetupAuthority) records `userId`.
+    ExchangeRateRow setRate(const QString& baseCode, const QString& quoteCode, int64_t rateMicros,
+        const std::optional<QString>& userId, const std::optional<Actor>& actingFor = std::nullopt);
     // The newest rate of the pair that has begun.
     std::optional<ExchangeRateRow> currentRate(const QString& baseCode, const QString& quoteCode);
     // The newest rate of the pair, begun or not.

@@ -116,6 +116,9 @@ QString CustomerRepository::saveCustomer(const CustomerDraft& draft)
     const QString name = draft.name.trimmed();
     if (name.isEmpty())
         throw ArgumentError(QStringLiteral("name"), draft.name, QStringLiteral("leer"));
+    // Customers are kept from the till, the customers screen and the table screens alike: any
+    // active member who sells may keep them (a cashier sets a credit limit too), nobody else.
+    requireCustomerRight(QStringLiteral("pos.checkout"), m_ctx.sessionActor());
     Database& db = m_app.db();
     return db.transaction([&] {
         const StoreRow store = requireStore(m_app);
@@ -153,6 +156,7 @@ QString CustomerRepository::saveCustomer(const CustomerDraft& draft)
 
 void CustomerRepository::setCustomerStatus(const QString& customerId, const std::optional<QString>& statusId)
 {
+    requireCustomerRight(QStringLiteral("pos.checkout"), m_ctx.sessionActor());
     Database& db = m_app.db();
     db.transaction([&] {
         checkStatus(statusId);
@@ -173,7 +177,7 @@ QString CustomerRepository::addLedgerEntry(const LedgerEntryDraft& entry, const 
     if (entry.amountMinor == 0)
         throw ArgumentError(
             QStringLiteral("amountMinor"), QString::number(entry.amountMinor), QStringLiteral("darf nicht 0 sein"));
-    const Actor actor = actingFor.value_or(m_ctx.sessionActor());
+    const Actor actor = m_ctx.acting(actingFor);
     const std::optional<LedgerRight> right = ledgerRight(entry.typeKey, entry.amountMinor);
     if (!actor.isSystem() && !right)
         throw CustomerException(kForbidden);

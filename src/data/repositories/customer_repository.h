@@ -36,7 +36,7 @@ public:
     // Appends one entry for a live customer in a known currency; gives its id. The entry's
     // right is checked for `actingFor`, by default the session's member, and the entry names
     // that member whatever the draft's user is; only callers that book for the system
-    // (import, demo data) pass Actor::system(), whose entries keep the draft's user.
+    // (import, demo data) pass SetupAuthority::actor(), whose entries keep the draft's user.
     QString addLedgerEntry(const LedgerEntryDraft& entry, const std::optional<Actor>& actingFor = std::nullopt);
     // A debt booked by hand ("MANUAL_CHARGE") or cash handed to the customer ("CASH_OUT",
     // referred to the drawer's shift when one is given); the amount is above 0. It is booked

@@ -4,14 +4,28 @@
 
 namespace tarlex {
 
-HeldCartRepository::HeldCartRepository(AppDatabase& database, AppClock* clock)
+HeldCartRepository::HeldCartRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
     : m_app(database)
     , m_ownClock(clock ? nullptr : std::make_unique<AppClock>())
     , m_clock(clock ? clock : m_ownClock.get())
+    , m_ownSession(session ? nullptr : std::make_unique<SessionActor>())
+    , m_session(session ? session : m_ownSession.get())
 {
 }
 
 QString HeldCartRepository::hold(
+    const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& /*userId*/)
+{
+    const Actor member = Actor::of(*m_session);
+    if (checkAccess(m_app, member, QStringLiteral("pos.checkout")) != Access::allowed)
+        throw HeldCartException(kForbidden);
+    const QDateTime now = m_clock->now();
+    const QString id = newId(*m_clock);
+    parkHeldCart(m_app.db(), id, label, member.userId(), payload, now);
+    return id;
+}
+
+QString HeldCartRepository::holdRecovered(
     const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId)
 {
     const QDateTime now = m_clock->now();

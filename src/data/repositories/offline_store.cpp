@@ -9,6 +9,7 @@
 #include "data/repositories/currency_repository.h"
 #include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/people_records.h"
 
@@ -55,7 +56,7 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
             secondary = getCurrency(*draft.secondaryCurrency);
 
         // Nobody is signed in yet: the set-up writes as the system.
-        const Actor setup = Actor::system();
+        const Actor setup = SetupAuthority::actor();
         currencies.upsertCurrency(setupCurrencyRow(primary), setup);
         if (secondary)
             currencies.upsertCurrency(setupCurrencyRow(*secondary), setup);
@@ -105,7 +106,7 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
         seedDefaultStatusesIfNone(database, outbox, draft.locale, now, storeId);
 
         if (secondary && draft.rateMicros && *draft.rateMicros > 0)
-            currencies.setRate(secondary->code, primary.code, *draft.rateMicros, memberId);
+            currencies.setRate(secondary->code, primary.code, *draft.rateMicros, memberId, setup);
 
         int64_t sort = 10;
         for (const ProfileCategory& category : profile.categories) {

@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "core/rbac/permissions.h"
+#include "core/sale/cart.h"
 #include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/db/table_rules/invoice_number.h"
@@ -99,17 +100,60 @@ OrderRepository::OrderRepository(AppDatabase& database, AppClock* clock, const S
 
 SaleResult OrderRepository::createSale(const SaleDraft& draft)
 {
-    return book(draft, Actor::member(draft.cashierId));
+    return book(draft, m_context.sessionActor());
 }
 
 SaleResult OrderRepository::createSale(const SaleDraft& draft, const Actor& actor)
 {
-    return book(draft, actor);
+    return book(draft, m_context.acting(actor));
 }
 
-SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
+namespace {
+
+std::vector<BookedLine> bookedLinesOf(const SaleDraft& draft)
 {
-    checkDraft(draft);
+    std::vector<BookedLine> lines;
+    for (const SaleLineDraft& line : draft.lines) {
+        lines.push_back(BookedLine { .unitPriceMinor = line.unitPriceMinor,
+            .quantityMilli = line.quantityMilli,
+            .discountMinor = line.discountMinor,
+            .taxMinor = line.taxMinor });
+    }
+    return lines;
+}
+
+// Each line's own amount as the cart gives it: its gross minus its discount, never below 0,
+// and a discount of at most the gross.
+void requireLineAmounts(const SaleDraft& draft)
+{
+    for (const SaleLineDraft& line : draft.lines) {
+        CartLine priced;
+        priced.unitPriceMinor = line.unitPriceMinor;
+        priced.quantity = static_cast<double>(line.quantityMilli) / 1000.0;
+        const int64_t gross = lineGross(priced);
+        if (line.discountMinor > gross)
+            throw ArgumentError(QStringLiteral("lines.discountMinor"), QString::number(line.discountMinor),
+                QStringLiteral("über dem Zeilenbetrag"));
+        if (line.subtotalMinor != gross - line.discountMinor)
+            throw ArgumentError(QStringLiteral("lines.subtotalMinor"), QString::number(line.subtotalMinor),
+                QStringLiteral("passt nicht zu Menge, Preis und Rabatt"));
+    }
+}
+
+} // namespace
+
+SaleResult OrderRepository::book(const SaleDraft& given, const Actor& actor)
+{
+    checkDraft(given);
+    requireLineAmounts(given);
+    // The member signed in sells and is recorded as the cashier; whom the draft names plays no
+    // part, so its discount policy and credit rights are that member's own.
+    SaleDraft draft = given;
+    if (!actor.isSystem()) {
+        if (checkAccess(m_context.app(), actor, QStringLiteral("pos.checkout")) != Access::allowed)
+            throw OrderException(kForbidden);
+        draft.cashierId = actor.userId().value_or(QString());
+    }
     AppDatabase& app = m_context.app();
     return app.db().transaction([&]() -> SaleResult {
         // A sale sent again (its reply was lost) is answered with what was booked.
@@ -122,6 +166,15 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
 
         const StoreRow store = requireStore(app);
         requireKnownProducts(app.db(), draft.lines, store.id);
+        requireTotalsOfLines(bookedLinesOf(draft),
+            BookedAmounts { .subtotalMinor = draft.subtotalMinor,
+                .discountMinor = draft.discountMinor,
+                .codeDiscountMinor = draft.promotionCodeId ? draft.codeDiscountMinor : 0,
+                .taxMinor = draft.taxMinor,
+                .serviceFeeMinor = draft.serviceFeeMinor,
+                .serviceTaxMinor = draft.serviceTaxMinor,
+                .totalMinor = draft.totalMinor },
+            store.taxInclusive);
         QDateTime now = m_context.now();
         if (draft.shiftId) {
             // A clock set back must not stamp a sale before the shift it belongs to opened.
@@ -131,7 +184,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
                 now = std::max(now, shift.front().openedAt);
         }
         if (!actor.isSystem())
-            checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch());
+            checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch(), m_approvals.get());
         const QString invoice = drawInvoiceNumber(app.db(), store.invoicePrefix);
 
         writeOrder(draft, store, invoice, now);

@@ -21,13 +21,16 @@ public:
     // Without a clock or session the repository uses its own (offset 0; nobody signed in).
     explicit OrderRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
 
-    // Books the sale in one transaction. A draft whose id is booked already returns the stored
-    // order's number with `replayed` and writes nothing. The draft is checked first (lines,
-    // amounts, debt and status); inside the transaction the cashier's discount and the
-    // customer's credit limit are checked against the members who made and approved them.
+    // Books the sale in one transaction, for the member signed in, who needs "pos.checkout" and
+    // is recorded as the cashier whatever the draft names. A draft whose id is booked already
+    // returns the stored order's number with `replayed` and writes nothing. The draft is
+    // checked first (lines, amounts, debt and status) and its totals against its lines (a
+    // total the lines do not give is refused, never booked as an unseen discount); inside the
+    // transaction the member's discount policy, an owner's approval redeemed on this device and
+    // the customer's credit limit are checked.
     SaleResult createSale(const SaleDraft& draft);
-    // The same for the system's own callers (demo seeding, import), which book sales no member
-    // made and so skip the member checks.
+    // The same for the system's own set-up paths (SetupAuthority), which book sales no member
+    // made and so skip the member checks; a member named here must be the one signed in.
     SaleResult createSale(const SaleDraft& draft, const Actor& actor);
 
     // True when voided now, false when it was voided already. The session's member voids and

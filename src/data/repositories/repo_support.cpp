@@ -107,6 +107,21 @@ RepoContext::RepoContext(AppDatabase& database, AppClock* clock, const SessionAc
 {
 }
 
+Actor RepoContext::acting(const std::optional<Actor>& named) const
+{
+    if (named && named->isSystem())
+        return *named;
+    const std::optional<QString>& signedIn = m_session->userId();
+    if (named && named->userId() != signedIn)
+        return Actor::member(std::nullopt);
+    return Actor::member(signedIn);
+}
+
+Access RepoContext::access(const QString& permission, const std::optional<Actor>& named) const
+{
+    return checkAccess(m_app, acting(named), permission);
+}
+
 QDateTime RepoContext::now() const
 {
     return m_clock->now();

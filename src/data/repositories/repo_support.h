@@ -68,11 +68,25 @@ struct SqlCondition {
 // column), in any order, matched literally; none when the search has no tokens.
 std::optional<SqlCondition> tokensMatch(const QString& column, const std::optional<QString>& search);
 
-// Who a guarded write is made for: a member, or the system itself (onboarding, demo seeding,
-// import, pull application), which has to say so. Nobody signed in is neither and is refused.
+class Actor;
+
+// The right to write as the system. Only the program's own set-up paths make one (the
+// onboarding, the offline store set-up, the device registration; the sync writes its pulled
+// records below the repositories), through SetupAuthority (data/repositories/setup_authority.h,
+// a header the layer check lets only those paths include), so no screen can hand a repository
+// the system actor.
+class SystemGrant final {
+private:
+    SystemGrant() = default;
+    friend class SetupAuthority;
+};
+
+// Who a guarded write is made for: a member, or the system itself, which has to show its grant.
+// Nobody signed in is neither and is refused. A member named by a caller is only ever the
+// member signed in: a repository refuses any other (RepoContext::acting).
 class Actor {
 public:
-    static Actor system() { return Actor(true, std::nullopt); }
+    static Actor system(const SystemGrant&) { return Actor(true, std::nullopt); }
     static Actor member(std::optional<QString> userId) { return Actor(false, std::move(userId)); }
     static Actor of(const SessionActor& session) { return member(session.userId()); }
 
@@ -130,6 +144,12 @@ public:
     AppClock& clock() const { return *m_clock; }
     const SessionActor& session() const { return *m_session; }
     Actor sessionActor() const { return Actor::of(*m_session); }
+    // Who a write acts as: the member signed in, whatever the caller names. The system's own
+    // actor (made only with a SystemGrant) stays the system; a member other than the one
+    // signed in becomes nobody, so that the write is refused.
+    Actor acting(const std::optional<Actor>& named = std::nullopt) const;
+    // The access check of a write made for `named` (the signed-in member when none).
+    Access access(const QString& permission, const std::optional<Actor>& named = std::nullopt) const;
     OutboxDao& outbox() const { return *m_outbox; }
 
     // The corrected time, read once per write operation and used for all its rows and marks.

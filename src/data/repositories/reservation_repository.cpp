@@ -84,10 +84,12 @@ std::optional<ReservationRow> ReservationRepository::byId(const QString& id)
     return rows.front();
 }
 
-ReservationRow ReservationRepository::save(const ReservationDraft& draft, const std::optional<QString>& userId)
+ReservationRow ReservationRepository::save(
+    const ReservationDraft& draft, const std::optional<QString>& /*userId: the member signed in is recorded*/)
 {
     return m_app.db().transaction([&] {
         requireRight();
+        const std::optional<QString> member = m_ctx.sessionActor().userId();
         if (!enabled())
             throw ReservationsOffException();
         const QString guestName = draft.guestName.trimmed();
@@ -121,7 +123,7 @@ ReservationRow ReservationRepository::save(const ReservationDraft& draft, const 
         row.durationMin = draft.durationMin;
         row.statusKey = status;
         row.note = note;
-        row.createdByUserId = existing && existing->createdByUserId ? existing->createdByUserId : userId;
+        row.createdByUserId = existing && existing->createdByUserId ? existing->createdByUserId : member;
         row.syncSeq = existing ? existing->syncSeq : 0;
         insert(m_app.db(), m_app.reservations(), row, InsertMode::insertOrUpdate);
         m_ctx.mark(SyncKind::reservations, id, now);

@@ -2,9 +2,12 @@
 
 #include "core/format/datetime.h"
 #include "core/ids.h"
+#include "core/money/checked_math.h"
+#include "core/sale/cart.h"
 #include "data/db/table_access.h"
 #include "data/repositories/order_models.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/step_up_approvals.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,15 +28,26 @@ int64_t singleInteger(Database& db, const QString& sql, const std::vector<SqlVal
     return std::holds_alternative<int64_t>(value) ? std::get<int64_t>(value) : 0;
 }
 
-bool isActiveOwner(AppDatabase& database, const std::optional<QString>& userId)
+// An active owner who confirmed on this device just now: with the PIN when the owner has one,
+// with the tap of an owner who signs in without one. The grant is redeemed, so it approves one
+// sale.
+bool approvedByOwner(AppDatabase& database, const std::optional<QString>& userId, StepUpApprovals* approvals)
 {
     if (!userId || userId->isEmpty())
         return false;
     const std::optional<MemberRow> member = activeMember(database, *userId);
-    return member && member->roleKey == QStringLiteral("OWNER");
+    if (!member || member->roleKey != QStringLiteral("OWNER"))
+        return false;
+    const bool hasPin = member->pinHash && !member->pinHash->isEmpty();
+    if (!hasPin && !member->withoutPin)
+        return false;
+    const std::optional<StepUpApprovals::Proof> proof
+        = approvals ? approvals->redeem(*userId, StepUpApprovals::kDiscountGrantLifetime) : std::nullopt;
+    return proof && (!approverNeedsPin(*member) || *proof == StepUpApprovals::Proof::pin);
 }
 
-void checkManualDiscount(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs)
+void checkManualDiscount(
+    AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs, StepUpApprovals* approvals)
 {
     const int64_t codeDiscount = draft.promotionCodeId ? draft.codeDiscountMinor : 0;
     const int64_t manual = draft.discountMinor - codeDiscount;
@@ -44,7 +58,7 @@ void checkManualDiscount(AppDatabase& database, const StoreRow& store, const Sal
     if (tarlex::checkDiscount(manual, policy, draft.subtotalMinor, usedToday).ok())
         return;
     // Beyond the cashier's own rule only an owner approves, as the approval sheet offers.
-    if (!isActiveOwner(database, draft.discountApprovedByUserId))
+    if (!approvedByOwner(database, draft.discountApprovedByUserId, approvals))
         throw OrderException(QStringLiteral("discountNotApproved"));
 }
 
@@ -104,10 +118,46 @@ int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone
         { userId, start - kCreationLookbackMs, end, start, end });
 }
 
-void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs)
+void checkSaleApprovals(
+    AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs, StepUpApprovals* approvals)
 {
-    checkManualDiscount(database, store, draft, nowMs);
+    checkManualDiscount(database, store, draft, nowMs, approvals);
     checkCreditLimit(database, store, draft);
+}
+
+void requireTotalsOfLines(const std::vector<BookedLine>& lines, const BookedAmounts& amounts, bool taxInclusive)
+{
+    const auto refuse = [](const char* name, int64_t value, int64_t expected) {
+        throw ArgumentError(QString::fromLatin1(name), QString::number(value),
+            QStringLiteral("passt nicht zu den Zeilen (erwartet ") + QString::number(expected) + QLatin1Char(')'));
+    };
+    int64_t gross = 0;
+    int64_t lineDiscounts = 0;
+    int64_t lineTaxes = 0;
+    for (const BookedLine& booked : lines) {
+        CartLine line;
+        line.unitPriceMinor = booked.unitPriceMinor;
+        line.quantity = static_cast<double>(booked.quantityMilli) / 1000.0;
+        const int64_t lineAmount = lineGross(line);
+        gross = checkedAdd(gross, lineAmount);
+        lineDiscounts = checkedAdd(lineDiscounts, std::min(booked.discountMinor, lineAmount));
+        lineTaxes = checkedAdd(lineTaxes, booked.taxMinor);
+    }
+    if (amounts.subtotalMinor != gross)
+        refuse("subtotalMinor", amounts.subtotalMinor, gross);
+    const int64_t leastDiscount = checkedAdd(lineDiscounts, amounts.codeDiscountMinor);
+    if (amounts.discountMinor < leastDiscount)
+        refuse("discountMinor", amounts.discountMinor, leastDiscount);
+    if (amounts.discountMinor > gross)
+        refuse("discountMinor", amounts.discountMinor, gross);
+    const int64_t tax = checkedAdd(lineTaxes, amounts.serviceTaxMinor);
+    if (amounts.taxMinor != tax)
+        refuse("taxMinor", amounts.taxMinor, tax);
+    int64_t total = checkedAdd(gross - amounts.discountMinor, amounts.serviceFeeMinor);
+    if (!taxInclusive)
+        total = checkedAdd(total, tax);
+    if (amounts.totalMinor != total)
+        refuse("totalMinor", amounts.totalMinor, total);
 }
 
 void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines, const QString& storeId)

@@ -22,6 +22,7 @@
 namespace tarlex {
 
 class RepoContext;
+class StepUpApprovals;
 struct SaleDraft;
 struct SaleLineDraft;
 struct SalePaymentDraft;
@@ -38,9 +39,37 @@ int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone
 
 // Throws OrderException "discountNotApproved" when the manual discount of the draft (its
 // discount beyond the coupon's) goes beyond the cashier's policy and no active owner approved
-// it, and "creditLimitExceeded" when the debt takes the customer over a positive limit in the
-// store's currency and the cashier is no active owner or manager.
-void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs);
+// it on this device just now (a grant of `approvals` redeemed for the approver: a bare id in
+// the draft approves nothing), and "creditLimitExceeded" when the debt takes the customer over
+// a positive limit in the store's currency and the cashier is no active owner or manager. The
+// draft's cashier is the member signed in (the booking puts it there).
+void checkSaleApprovals(
+    AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs, StepUpApprovals* approvals);
+
+// One booked line as the totals check reads it: price, quantity (thousandths of the sold
+// unit), its own discount and its tax.
+struct BookedLine {
+    int64_t unitPriceMinor = 0;
+    int64_t quantityMilli = 0;
+    int64_t discountMinor = 0;
+    int64_t taxMinor = 0;
+};
+// The figures a draft states for the whole sale.
+struct BookedAmounts {
+    int64_t subtotalMinor = 0;
+    int64_t discountMinor = 0;
+    int64_t codeDiscountMinor = 0;
+    int64_t taxMinor = 0;
+    int64_t serviceFeeMinor = 0;
+    int64_t serviceTaxMinor = 0;
+    int64_t totalMinor = 0;
+};
+// Refuses (ArgumentError) figures that the lines do not give as the cart totals compute them:
+// the subtotal is the lines' gross sum, the discount holds at least the line and code
+// discounts and at most the subtotal, the tax is the lines' tax and the service tax, and the
+// total is what is left after the discount plus the fee (and the tax, when prices are net).
+// So a lowered total is always a discount, which the cashier's policy sees.
+void requireTotalsOfLines(const std::vector<BookedLine>& lines, const BookedAmounts& amounts, bool taxInclusive);
 
 // Throws UnknownProductsException naming the products of `lines` that `storeId` does not
 // have (another store's, or none at all), so that no line of a sale or a table round points

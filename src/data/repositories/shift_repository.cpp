@@ -102,10 +102,12 @@ Watch<std::optional<ShiftRow>> ShiftRepository::watchCurrentOpenShift(const std:
         [this, terminalId, userId] { return currentOpenShift(terminalId, userId); }, std::move(listener));
 }
 
-void ShiftRepository::requireAccess(const Actor& actor)
+Actor ShiftRepository::requireAccess(const Actor& actor)
 {
-    if (checkAccess(m_context.app(), actor, QStringLiteral("shift.own.open_close")) != Access::allowed)
+    const Actor acting = m_context.acting(actor);
+    if (checkAccess(m_context.app(), acting, QStringLiteral("shift.own.open_close")) != Access::allowed)
         throw ShiftException(kForbidden);
+    return acting;
 }
 
 QString ShiftRepository::openShift(const std::vector<std::pair<QString, int64_t>>& openingCash,
@@ -119,7 +121,11 @@ QString ShiftRepository::openShift(const std::vector<std::pair<QString, int64_t>
 {
     AppDatabase& app = m_context.app();
     return app.db().transaction([&] {
-        requireAccess(actor);
+        const Actor acting = requireAccess(actor);
+        // A member opens its own shift: a drawer opened in another's name would count cash
+        // under someone who never saw it.
+        if (!acting.isSystem() && acting.userId() != userId)
+            throw ShiftException(kForbidden);
         const StoreRow store = requireStore(app);
         // Two quick taps on "open" must not leave two open shifts on one drawer: the check and
         // the insert share the transaction.
@@ -163,10 +169,17 @@ void ShiftRepository::closeShift(const QString& shiftId, const std::vector<Shift
 {
     AppDatabase& app = m_context.app();
     app.db().transaction([&] {
-        requireAccess(actor);
+        const Actor acting = requireAccess(actor);
         const std::optional<ShiftRow> shift = shiftById(shiftId);
         if (!shift)
             throw StateError(QStringLiteral("Unbekannte Schicht ") + shiftId);
+        // Another member's shift is closed by an owner or a manager only, as the close sheet
+        // offers it; a cashier counts its own drawer.
+        if (!acting.isSystem() && acting.userId() != shift->userId) {
+            const std::optional<MemberRow> member = activeMember(app, acting.userId().value_or(QString()));
+            if (!member || member->roleKey == QStringLiteral("CASHIER"))
+                throw ShiftException(kForbidden);
+        }
         if (shift->statusKey != kOpen)
             throw StateError(QStringLiteral("Schicht ") + shiftId + QStringLiteral(" ist schon geschlossen"));
         // A clock set back must not close the shift before it opened or before its last sale.

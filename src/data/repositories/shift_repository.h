@@ -74,13 +74,15 @@ public:
 
     // The id of the terminal's open shift when it has one (of the member's shift without a
     // terminal, for a device without one), else of a new shift with the opening cash. The
-    // session's member needs "shift.own.open_close".
+    // session's member needs "shift.own.open_close" and opens its own shift only: a `userId`
+    // other than the member signed in is refused.
     QString openShift(const std::vector<std::pair<QString, int64_t>>& openingCash,
         const std::optional<QString>& terminalId, const QString& userId);
     QString openShift(const std::vector<std::pair<QString, int64_t>>& openingCash,
         const std::optional<QString>& terminalId, const QString& userId, const Actor& actor);
     // Closes an open shift with its counts (an opening amount stays); null notes keep the
-    // stored ones. The session's member needs "shift.own.open_close".
+    // stored ones. The session's member needs "shift.own.open_close"; a cashier closes its own
+    // shift only, an owner or a manager any shift.
     void closeShift(
         const QString& shiftId, const std::vector<ShiftCloseCount>& counts, const std::optional<QString>& notes);
     void closeShift(const QString& shiftId, const std::vector<ShiftCloseCount>& counts,
@@ -106,7 +108,9 @@ public:
 
 private:
     std::optional<ShiftRow> shiftById(const QString& shiftId);
-    void requireAccess(const Actor& actor);
+    // The member the write acts as (the one signed in, or the system), once it holds
+    // "shift.own.open_close"; refuses otherwise.
+    Actor requireAccess(const Actor& actor);
 
     RepoContext m_context;
 };

@@ -32,7 +32,8 @@ void StepUpApprovals::grant(const QString& approverId, Proof proof)
         m_granted[approverId] = Grant { m_now(), proof };
 }
 
-std::optional<StepUpApprovals::Proof> StepUpApprovals::redeem(const QString& approverId)
+std::optional<StepUpApprovals::Proof> StepUpApprovals::redeem(
+    const QString& approverId, std::chrono::milliseconds lifetime)
 {
     const auto found = m_granted.find(approverId);
     if (found == m_granted.end())
@@ -40,7 +41,7 @@ std::optional<StepUpApprovals::Proof> StepUpApprovals::redeem(const QString& app
     const Grant grant = found->second;
     m_granted.erase(found);
     const int64_t age = m_now() - grant.atMs;
-    if (age < 0 || age > kGrantLifetime.count())
+    if (age < 0 || age > lifetime.count())
         return std::nullopt;
     return grant.proof;
 }

@@ -30,6 +30,10 @@ public:
 
     // How long after the PIN check a grant can still be redeemed.
     static constexpr std::chrono::milliseconds kGrantLifetime { std::chrono::seconds(120) };
+    // A discount is approved while the cart is still being rung up and is redeemed by the sale
+    // when it is paid, so its grant lasts as long as a cart may take; locking the device or a
+    // change of member clears it all the same.
+    static constexpr std::chrono::milliseconds kDiscountGrantLifetime { std::chrono::minutes(30) };
 
     // `monotonicMs` reads a clock that never jumps (the default is the process's steady clock).
     explicit StepUpApprovals(std::function<int64_t()> monotonicMs = {});
@@ -38,7 +42,7 @@ public:
     void grant(const QString& approverId, Proof proof = Proof::pin);
     // Once, the proof of a grant made within the lifetime; the grant is gone afterwards
     // either way. None without a grant, or for one too old.
-    std::optional<Proof> redeem(const QString& approverId);
+    std::optional<Proof> redeem(const QString& approverId, std::chrono::milliseconds lifetime = kGrantLifetime);
     // Forgets every grant (the device was locked, the session changed).
     void clear();
 

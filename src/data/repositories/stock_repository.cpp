@@ -17,6 +17,15 @@ namespace tarlex {
 
 namespace {
 
+// Who a movement names as its author: the member signed in, never the caller's idea of it; the
+// system's own writers (set-up, import as the system) keep the user they were given.
+std::optional<QString> authorOf(
+    const RepoContext& context, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
+{
+    const Actor actor = context.acting(actingFor);
+    return actor.isSystem() ? userId : actor.userId();
+}
+
 constexpr SyncKind kMovementKind = SyncKind::stockMovements;
 constexpr SyncKind kLotKind = SyncKind::stockLots;
 
@@ -205,7 +214,11 @@ QString StockRepository::adjustStock(int64_t deltaMilli, const std::optional<QSt
     return m_context.db().transaction([&] {
         const QDateTime now = m_context.now();
         return insertMovement(m_context,
-            { .deltaMilli = deltaMilli, .productId = productId, .typeKey = typeKey, .userId = userId, .note = note },
+            { .deltaMilli = deltaMilli,
+                .productId = productId,
+                .typeKey = typeKey,
+                .userId = authorOf(m_context, userId, actingFor),
+                .note = note },
             now);
     });
 }
@@ -233,7 +246,7 @@ std::optional<QString> StockRepository::countStock(int64_t countedMilli, const Q
             { .deltaMilli = difference,
                 .productId = productId,
                 .typeKey = QStringLiteral("COUNT"),
-                .userId = userId,
+                .userId = authorOf(m_context, userId, actingFor),
                 .note = note },
             now);
     });
@@ -253,7 +266,7 @@ QString StockRepository::receiveStock(int64_t deltaMilli, const QString& expiryD
             { .deltaMilli = deltaMilli,
                 .productId = productId,
                 .typeKey = QStringLiteral("PURCHASE"),
-                .userId = userId,
+                .userId = authorOf(m_context, userId, actingFor),
                 .lotId = lotId,
                 .note = note },
             now);
@@ -276,7 +289,7 @@ QString StockRepository::writeOffLot(
             { .deltaMilli = -qtyMilli,
                 .productId = lot.productId,
                 .typeKey = QStringLiteral("EXPIRED"),
-                .userId = userId,
+                .userId = authorOf(m_context, userId, actingFor),
                 .lotId = lot.id,
                 .unitCostMinor = lot.costMinor,
                 .currencyCode = lot.currencyCode },
@@ -301,7 +314,7 @@ void StockRepository::deleteLot(
             const MovementDraft out { .deltaMilli = -remainder,
                 .productId = lot.productId,
                 .typeKey = QStringLiteral("TRANSFER"),
-                .userId = userId,
+                .userId = authorOf(m_context, userId, actingFor),
                 .lotId = lot.id,
                 .note = QStringLiteral("lotRemoved"),
                 .refId = lot.id,
@@ -353,7 +366,7 @@ QString StockRepository::assignLot(const QString& expiryDate, const std::optiona
         const MovementDraft out { .deltaMilli = -qtyMilli,
             .productId = productId,
             .typeKey = QStringLiteral("TRANSFER"),
-            .userId = userId,
+            .userId = authorOf(m_context, userId, actingFor),
             .note = QStringLiteral("lotAssigned"),
             .refId = lotId,
             .refType = QStringLiteral("lotAssign") };

@@ -6,7 +6,7 @@ namespace tarlex {
 
 void requireStoreRight(const RepoContext& context, const QString& permission, const std::optional<Actor>& actingFor)
 {
-    if (checkAccess(context.app(), actingFor.value_or(context.sessionActor()), permission) != Access::allowed)
+    if (context.access(permission, actingFor) != Access::allowed)
         throw MemberException(kForbidden);
 }
 

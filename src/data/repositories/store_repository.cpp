@@ -140,13 +140,12 @@ void StoreRepository::checkMemberWrite(const MembersCompanion& member, const std
             throw MemberException(kForbidden);
         return;
     }
+    // A named member other than the one signed in acts as nobody.
     std::optional<MemberRow> actor;
-    if (actingFor) {
-        if (actingFor->userId())
-            actor = activeMember(m_app, *actingFor->userId());
-    } else {
+    if (!actingFor)
         actor = actingMember();
-    }
+    else if (const std::optional<QString> acting = m_ctx.acting(actingFor).userId())
+        actor = activeMember(m_app, *acting);
     if (!actor)
         throw MemberException(kForbidden);
     const bool allowed = stored ? canEditMember(actor->userId, actor->roleKey, stored->userId, stored->roleKey, newRole)

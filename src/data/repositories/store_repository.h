@@ -29,7 +29,7 @@ public:
     std::optional<StoreRow> currentStore();
     Watch<std::optional<StoreRow>> watchStore(WatchListener<std::optional<StoreRow>> listener);
     // The whole row, by the store's creation and the device registration; `actingFor` is the
-    // session's member unless the setup passes Actor::system(). Needs "store.settings.write".
+    // session's member unless the setup passes SetupAuthority::actor(). Needs "store.settings.write".
     void upsertStore(const StoresCompanion& store, const std::optional<Actor>& actingFor = std::nullopt);
     // Writes the patch when it changes a tracked setting; gives the changed names in their
     // fixed order. In cloud mode they are remembered for the push and the store is marked.
@@ -50,7 +50,7 @@ public:
     std::optional<MemberRow> member(const QString& userId);
     // Creates or changes a member other than an owner, stamped now. The session's member
     // must outrank it and be allowed to give its role; the own row may be changed while its
-    // role stays. Actor::system() (the cloud setup writing the staff it was given) may write
+    // role stays. SetupAuthority::actor() (the cloud setup writing the staff it was given) may write
     // any member but an owner.
     void upsertMember(const MembersCompanion& member, const std::optional<Actor>& actingFor = std::nullopt);
     // The one way an owner comes to be: the store's setup (offline creation, cloud setup)

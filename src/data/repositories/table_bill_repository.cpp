@@ -249,10 +249,12 @@ TableBillRepository::TableBillRepository(AppDatabase& database, AppClock* clock,
 {
 }
 
-void TableBillRepository::requireRight() const
+QString TableBillRepository::requireRight() const
 {
-    if (checkAccess(m_app, m_ctx.sessionActor(), QStringLiteral("pos.checkout")) != Access::allowed)
+    const Actor actor = m_ctx.sessionActor();
+    if (checkAccess(m_app, actor, QStringLiteral("pos.checkout")) != Access::allowed)
         throw TableBillException(kForbidden);
+    return actor.userId().value_or(QString());
 }
 
 OpenTables TableBillRepository::openTables()

@@ -16,6 +16,8 @@
 
 namespace tarlex {
 
+class StepUpApprovals;
+
 // The repository's reads on `db`, the program's connection or a worker's (a print reads a
 // bill aside, so that the till's thread holds none of it); `tables` names the tables.
 OpenTables readOpenTables(Database& db, const SchemaTables& tables);
@@ -23,8 +25,9 @@ std::optional<TableBill> readTableBill(Database& db, const SchemaTables& tables,
 
 class TableBillRepository final {
 public:
-    // The writes act for the session's member, who must hold "pos.checkout"; nobody signed
-    // in, or a member unknown or deactivated, is refused with "forbidden".
+    // The writes act for the session's member, who must hold "pos.checkout" and is recorded as
+    // the one who made them, whatever a draft names; nobody signed in, or a member unknown or
+    // deactivated, is refused with "forbidden".
     explicit TableBillRepository(
         AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
 
@@ -47,13 +50,19 @@ public:
     int64_t markKitchenDone(const QString& tableId, const QString& roundId);
 
     // Merges the table's open orders into the earliest and pays it; a settlement id stored
-    // already answers the earlier result and writes nothing.
+    // already answers the earlier result and writes nothing. The figures must be those of the
+    // bill's lines, and the settlement passes the checks of a sale: the member's discount
+    // policy, an owner's approval redeemed on this device, the customer's credit limit.
     SettleResult settle(const TableSettlementDraft& draft);
     // Whether this device may take payment for the bill.
     bool canSettleHere(const TableBill& bill);
 
+    // The approvals that settlements with a discount beyond the member's policy redeem.
+    void setStepUpApprovals(std::shared_ptr<StepUpApprovals> approvals) { m_approvals = std::move(approvals); }
+
 private:
-    void requireRight() const;
+    // The id of the member signed in, once it may write; refuses otherwise.
+    QString requireRight() const;
     std::vector<OrderRow> openOrders(const QString& tableId);
     std::optional<QString> kv(const QString& key);
 
@@ -67,6 +76,7 @@ private:
 
     RepoContext m_ctx;
     AppDatabase& m_app;
+    std::shared_ptr<StepUpApprovals> m_approvals;
 };
 
 } // namespace tarlex

@@ -22,7 +22,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
     if (draft.lines.empty())
         throw ArgumentError(QString(), QString(), QStringLiteral("Runde ohne Positionen"));
     return m_app.db().transaction([&]() -> RoundResult {
-        requireRight();
+        const QString member = requireRight();
         if (!selectRows(m_app.db(), m_app.tableRounds(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { draft.roundId })
                  .empty())
             return RoundResult {};
@@ -37,8 +37,8 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
         } else {
             const QString invoice = drawInvoiceNumber(m_app.db(), store.invoicePrefix);
             orderId = newId(m_ctx.clock());
-            OrdersCompanion order = OrdersCompanion::insert(
-                orderId, store.id, invoice, draft.userId, store.primaryCurrencyCode, now, now);
+            OrdersCompanion order
+                = OrdersCompanion::insert(orderId, store.id, invoice, member, store.primaryCurrencyCode, now, now);
             order.channelKey = draft.channelKey;
             order.paymentStatusKey = QStringLiteral("open");
             order.settledAt = std::optional<QDateTime>();
@@ -63,7 +63,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
         round.tableId = std::optional<QString>(draft.tableId);
         round.payload = kitchenPayload(kitchen);
         round.printedAt = std::optional<QDateTime>();
-        round.createdByUserId = std::optional<QString>(draft.userId);
+        round.createdByUserId = std::optional<QString>(member);
         round.originDeviceId = draft.originDeviceId;
         insert(m_app.db(), m_app.tableRounds(), round);
 
@@ -77,7 +77,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
             if (!line.productId || line.quantityMilli == 0)
                 continue;
             movement(checkedNeg(stockMilliOf(line.quantityMilli, line.packQty)), now, *line.productId, draft.roundId,
-                store.id, draft.userId);
+                store.id, member);
         }
         return RoundResult {};
     });
@@ -123,10 +123,10 @@ bool TableBillRepository::roundUnsent(const std::optional<QString>& roundId)
 }
 
 std::optional<LineChangeResult> TableBillRepository::changeLine(const QString& changeId, const QString& lineId,
-    int64_t newQuantityMilli, const QString& tableId, const QString& userId)
+    int64_t newQuantityMilli, const QString& tableId, const QString& /*userId: the member signed in is recorded*/)
 {
     return m_app.db().transaction([&]() -> std::optional<LineChangeResult> {
-        requireRight();
+        const QString member = requireRight();
         if (!selectRows(m_app.db(), m_app.tableLineChanges(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { changeId })
                  .empty())
             return std::nullopt;
@@ -151,7 +151,7 @@ std::optional<LineChangeResult> TableBillRepository::changeLine(const QString& c
         reduceBillItem(m_app, line, newQuantityMilli, store.taxInclusive);
 
         TableLineChangesCompanion change = TableLineChangesCompanion::insert(
-            changeId, tableId, line.orderId, lineId, line.quantityMilli, newQuantityMilli, userId, now);
+            changeId, tableId, line.orderId, lineId, line.quantityMilli, newQuantityMilli, member, now);
         change.productId = line.productId;
         change.nameI18n = localizedTextToJson(line.productNameI18n);
         change.itemSnapshot = line.toJson();
@@ -166,7 +166,7 @@ std::optional<LineChangeResult> TableBillRepository::changeLine(const QString& c
             back.refType
                 = std::optional<QString>(unsent ? QStringLiteral("tableRound") : QStringLiteral("tableLineChange"));
             back.refId = std::optional<QString>(unsent ? *line.roundId : changeId);
-            back.userId = std::optional<QString>(userId);
+            back.userId = std::optional<QString>(member);
             insert(m_app.db(), m_app.stockMovements(), back);
             // A return of a sent round travels with its line change: the server books it
             // when it applies the change, and the acknowledgement settles this row, so that

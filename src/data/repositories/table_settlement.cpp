@@ -75,7 +75,8 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         throw ArgumentError(QString(), QString(), QStringLiteral("Verkauf auf Rechnung braucht einen Kunden"));
 
     return m_app.db().transaction([&]() -> SettleResult {
-        requireRight();
+        // The member signed in settles and is recorded as the cashier, whoever the draft names.
+        const QString member = requireRight();
         const QString settlementKey = KvKeys::tableSettlement(draft.settlementId);
         if (const std::optional<QString> stored = kv(settlementKey)) {
             const Json record = decodedSettlement(*stored);
@@ -132,10 +133,15 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         }
 
         std::vector<int64_t> lineTaxBps;
+        std::vector<BookedLine> booked;
         for (const OrderItemRow& item :
             selectRows(m_app.db(), m_app.orderItems(), QStringLiteral("WHERE \"order_id\" = ?"), { paid.id })) {
             lineTaxBps.push_back(item.taxBp);
             const auto tax = draft.lineTaxMinor.find(item.id);
+            booked.push_back(BookedLine { .unitPriceMinor = item.unitPriceMinor,
+                .quantityMilli = item.quantityMilli,
+                .discountMinor = item.discountMinor,
+                .taxMinor = tax == draft.lineTaxMinor.end() ? item.taxMinor : tax->second });
             if (tax == draft.lineTaxMinor.end() || tax->second == item.taxMinor)
                 continue;
             OrderItemsCompanion retaxed;
@@ -143,8 +149,30 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
             update(m_app.db(), m_app.orderItems(), retaxed, QStringLiteral("\"id\" = ?"), { item.id });
         }
 
+        // The bill's own lines give its figures, and the payment passes what a sale passes.
+        requireTotalsOfLines(booked,
+            BookedAmounts { .subtotalMinor = draft.subtotalMinor,
+                .discountMinor = draft.discountMinor,
+                .codeDiscountMinor = 0,
+                .taxMinor = draft.taxMinor,
+                .serviceFeeMinor = draft.serviceFeeMinor,
+                .serviceTaxMinor = draft.serviceTaxMinor,
+                .totalMinor = draft.totalMinor },
+            store.taxInclusive);
+        SaleDraft asSale;
+        asSale.id = paid.id;
+        asSale.cashierId = member;
+        asSale.currencyCode = paid.currencyCode;
+        asSale.subtotalMinor = draft.subtotalMinor;
+        asSale.totalMinor = draft.totalMinor;
+        asSale.customerId = draft.customerId;
+        asSale.discountMinor = draft.discountMinor;
+        asSale.debtMinor = draft.debtMinor;
+        asSale.discountApprovedByUserId = draft.discountApprovedByUserId;
+        checkSaleApprovals(m_app, store, asSale, now.toMSecsSinceEpoch(), m_approvals.get());
+
         OrdersCompanion order;
-        order.cashierId = draft.cashierId;
+        order.cashierId = member;
         order.shiftId = draft.shiftId;
         if (draft.terminalId)
             order.terminalId = draft.terminalId;
@@ -180,7 +208,7 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
                     .currencyCode = paid.currencyCode,
                     .amountMinor = draft.debtMinor,
                     .rateMicros = draft.rateMicros,
-                    .cashierId = draft.cashierId },
+                    .cashierId = member },
                 now);
         }
         return SettleResult { .orderId = paid.id, .invoiceNumber = paid.invoiceNumber, .replayed = false };

@@ -1,5 +1,6 @@
 #include "catalog_fixture.h"
 
+#include "data/repositories/setup_authority.h"
 #include "support/event_loop.h"
 
 namespace catalog_groups_test {
@@ -219,7 +220,7 @@ TEST_F(CatalogGroups, WritesNeedTheProductRight)
         EXPECT_EQ(e.code(), kForbidden);
         EXPECT_EQ(e.message(), QStringLiteral("CatalogException(forbidden)"));
     }
-    EXPECT_NO_THROW(groups->saveCategory({}, Actor::system()));
+    EXPECT_NO_THROW(groups->saveCategory({}, SetupAuthority::actor()));
     session.set(kOwner);
     EXPECT_NO_THROW(category("Owner's"));
 }

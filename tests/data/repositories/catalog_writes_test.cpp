@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 
 #include "core/search_text.h"
+#include "data/repositories/setup_authority.h"
 
 namespace catalog_writes_test {
 
@@ -386,7 +387,7 @@ TEST_F(ProductWrites, WritesNeedTheProductRight)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products")), 1);
     EXPECT_EQ(outboxRows(), 0);
     // The system's own callers say so.
-    EXPECT_NO_THROW(repo->saveProduct(draft("Seeded"), { .actingFor = Actor::system() }));
+    EXPECT_NO_THROW(repo->saveProduct(draft("Seeded"), { .actingFor = SetupAuthority::actor() }));
     signIn(kOwner);
     EXPECT_NO_THROW(repo->saveProduct(draft("Owner's")));
 }

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/search_text.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "support/event_loop.h"
 
 namespace customer_repository_test {
@@ -383,7 +384,8 @@ TEST_F(Customers, LedgerRightsAreCheckedAndFailClosed)
         QString code = QStringLiteral("<none>");
         try {
             const int64_t sign = QLatin1String(c.type) == QLatin1String("PAYMENT") ? -1 : 1;
-            book(rawa, sign * 100, "IQD", c.type, c.forTheSystem ? std::optional(Actor::system()) : std::nullopt);
+            book(rawa, sign * 100, "IQD", c.type,
+                c.forTheSystem ? std::optional(SetupAuthority::actor()) : std::nullopt);
         } catch (const CustomerException& e) {
             code = e.code();
         }

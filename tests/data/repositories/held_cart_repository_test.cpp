@@ -16,7 +16,10 @@ protected:
     void SetUp() override
     {
         RepoTest::SetUp();
-        repo = std::make_unique<HeldCartRepository>(app(), &clock);
+        // A cart is parked by a member who sells, and the one signed in is recorded.
+        addMember(QStringLiteral("m1"), QStringLiteral("CASHIER"));
+        signIn(QStringLiteral("m1"));
+        repo = std::make_unique<HeldCartRepository>(app(), &clock, &session);
     }
     static JsonMap cart(const char* customer)
     {

@@ -1,5 +1,6 @@
 #include "data/db/table_rules/invoice_number.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/step_up_approvals.h"
 
 #include "../repo_fixture.h"
@@ -364,6 +365,8 @@ TEST_F(OrderRepositoryTest, ATaxedSaleFreezesTheStoresVatNumber)
             QStringLiteral("UPDATE stores SET vat_number = ?"), { c.storeVat ? SqlValue(*c.storeVat) : SqlValue() });
         SaleDraft d = sale(QStringLiteral("o") + QString::number(++n));
         d.taxMinor = c.taxMinor;
+        d.lines.front().taxMinor = c.taxMinor;
+        d.totalMinor += c.taxMinor; // net prices: the tax comes on top
         d.lines.front().taxBp = c.lineTaxBp;
         repo->createSale(d);
         EXPECT_EQ(repo->orderDetail(d.id)->order.vatNumber, c.expected);
@@ -383,7 +386,8 @@ TEST_F(OrderRepositoryTest, ADiscountBeyondTheCashiersPolicyNeedsAnActiveOwnersA
     const Case cases[] = {
         { "within the cashier's 10 %", QStringLiteral("cashier"), 10, std::nullopt, true },
         { "beyond it without approval", QStringLiteral("cashier"), 20, std::nullopt, false },
-        { "approved by the owner", QStringLiteral("cashier"), 20, QStringLiteral("owner"), true },
+        { "approved by the owner on this device", QStringLiteral("cashier"), 20, QStringLiteral("owner"), true },
+        { "naming the owner, who approved nothing", QStringLiteral("cashier"), 20, QStringLiteral("owner"), false },
         { "approved by a manager", QStringLiteral("cashier"), 20, QStringLiteral("manager"), false },
         { "approved by a deactivated owner", QStringLiteral("cashier"), 20, QStringLiteral("old-owner"), false },
         { "approved by nobody known", QStringLiteral("cashier"), 20, QStringLiteral("ghost"), false },
@@ -391,22 +395,33 @@ TEST_F(OrderRepositoryTest, ADiscountBeyondTheCashiersPolicyNeedsAnActiveOwnersA
         { "a manager may give all", QStringLiteral("manager"), 100, std::nullopt, true },
         { "a seller without member row", QStringLiteral("ghost"), 1, std::nullopt, false },
     };
+    // Only an owner's approval given on this device a moment ago approves; the owner signs in
+    // without a PIN and approves with a tap.
+    db().execute(QStringLiteral("UPDATE members SET without_pin = 1 WHERE user_id IN ('owner', 'old-owner')"));
+    auto approvals = std::make_shared<StepUpApprovals>([] { return int64_t(0); });
+    repo->setStepUpApprovals(approvals);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaleDraft d = discounted(QStringLiteral("d") + QString::number(++n), c.percent);
-        d.cashierId = c.cashier;
+        signIn(c.cashier);
         d.discountApprovedByUserId = c.approver;
+        if (c.approver && QByteArray(c.name).endsWith("on this device"))
+            approvals->grant(*c.approver, StepUpApprovals::Proof::tap);
+        if (c.approver == QStringLiteral("old-owner"))
+            approvals->grant(*c.approver, StepUpApprovals::Proof::tap);
         const int64_t before = rowsWritten();
         try {
             repo->createSale(d);
             EXPECT_TRUE(c.booked);
         } catch (const OrderException& e) {
             EXPECT_FALSE(c.booked);
-            EXPECT_EQ(e.code(), QStringLiteral("discountNotApproved"));
+            // A seller who is no member may not sell at all.
+            EXPECT_EQ(e.code(), c.cashier == u"ghost" ? kForbidden : QStringLiteral("discountNotApproved"));
             EXPECT_EQ(rowsWritten(), before);
         }
     }
+    signIn(QStringLiteral("cashier"));
     // A sale whose discount is the coupon's alone is no discounted sale.
     SaleDraft coupon = discounted(QStringLiteral("coupon"), 30);
     coupon.promotionCodeId = QStringLiteral("code1");
@@ -416,7 +431,7 @@ TEST_F(OrderRepositoryTest, ADiscountBeyondTheCashiersPolicyNeedsAnActiveOwnersA
     // The system's own sales (demo data) are made by no member.
     SaleDraft seeded = discounted(QStringLiteral("seeded"), 50);
     seeded.cashierId = QStringLiteral("demo");
-    EXPECT_NO_THROW(repo->createSale(seeded, Actor::system()));
+    EXPECT_NO_THROW(repo->createSale(seeded, SetupAuthority::actor()));
 }
 
 TEST_F(OrderRepositoryTest, DiscountedSalesAreCountedOverTheStoreDay)
@@ -462,7 +477,7 @@ TEST_F(OrderRepositoryTest, GoingOverACreditLimitNeedsAnOwnerOrManager)
         db().execute(QStringLiteral("UPDATE customers SET credit_limit_currency = ?"),
             { c.limitCurrency ? SqlValue(*c.limitCurrency) : SqlValue() });
         SaleDraft d = sale(QStringLiteral("c") + QString::number(++n));
-        d.cashierId = c.cashier;
+        signIn(c.cashier);
         d.customerId = QStringLiteral("c1");
         d.debtMinor = c.debt;
         d.paymentStatusKey = QStringLiteral("partial");

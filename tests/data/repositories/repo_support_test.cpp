@@ -2,6 +2,7 @@
 
 #include "../db_fixtures.h"
 #include "data/repositories/repo_indexes.h"
+#include "data/repositories/setup_authority.h"
 
 #include "../repo_fixture.h"
 #include "support/event_loop.h"
@@ -131,7 +132,7 @@ TEST_F(RepoSupportTest, AccessFailsClosedUnlessTheSystemActs)
         { "empty id", Actor::member(QString()), Access::noMember },
         { "no member row", Actor::member(QStringLiteral("stranger")), Access::unknownMember },
         { "deactivated", Actor::member(QStringLiteral("gone")), Access::inactiveMember },
-        { "system", Actor::system(), Access::allowed },
+        { "system", SetupAuthority::actor(), Access::allowed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

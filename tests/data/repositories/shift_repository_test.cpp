@@ -2,6 +2,7 @@
 
 #include "../repo_fixture.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "support/event_loop.h"
 
 namespace shift_repository_test {
@@ -30,6 +31,14 @@ protected:
         const std::optional<QString>& terminal = QStringLiteral("t1"), const QString& user = QStringLiteral("cashier"))
     {
         return shifts->openShift({ { QStringLiteral("USD"), 5000 }, { QStringLiteral("IQD"), 25000 } }, terminal, user);
+    }
+    // A member opens its own shift: the owner is signed in for it, the cashier again afterwards.
+    QString openAsOwner(const std::optional<QString>& terminal)
+    {
+        signIn(QStringLiteral("owner"));
+        const QString id = open(terminal, QStringLiteral("owner"));
+        signIn(QStringLiteral("cashier"));
+        return id;
     }
     // A void by `member`, signed in for it; the cashier is signed in again afterwards.
     void voidAs(
@@ -105,7 +114,7 @@ TEST_F(ShiftRepositoryTest, OpeningTwiceOnOneTerminalKeepsOneOpenShift)
     EXPECT_NE(open(QStringLiteral("t2")), id);
     const QString noTerminal = open(std::nullopt);
     EXPECT_EQ(open(std::nullopt), noTerminal);
-    EXPECT_NE(open(std::nullopt, QStringLiteral("owner")), noTerminal);
+    EXPECT_NE(openAsOwner(std::nullopt), noTerminal);
     EXPECT_EQ(shifts->shiftDetail(QStringLiteral("missing")), std::nullopt);
 }
 
@@ -139,19 +148,21 @@ TEST_F(ShiftRepositoryTest, OpeningAndClosingNeedTheRightAndAStore)
         }
     }
     session.clear();
-    const QString seeded = shifts->openShift({}, QStringLiteral("t1"), QStringLiteral("cashier"), Actor::system());
+    const QString seeded
+        = shifts->openShift({}, QStringLiteral("t1"), QStringLiteral("cashier"), SetupAuthority::actor());
     EXPECT_THROW(shifts->closeShift(seeded, {}, std::nullopt), ShiftException);
-    EXPECT_NO_THROW(shifts->closeShift(seeded, {}, std::nullopt, Actor::system()));
+    EXPECT_NO_THROW(shifts->closeShift(seeded, {}, std::nullopt, SetupAuthority::actor()));
 
     db().execute(QStringLiteral("DELETE FROM stores"));
-    EXPECT_THROW(shifts->openShift({}, QStringLiteral("t9"), QStringLiteral("cashier"), Actor::system()), StateError);
+    EXPECT_THROW(
+        shifts->openShift({}, QStringLiteral("t9"), QStringLiteral("cashier"), SetupAuthority::actor()), StateError);
 }
 
 TEST_F(ShiftRepositoryTest, TheOpenShiftIsFoundByTerminalElseByMember)
 {
     const QString mine = open(QStringLiteral("t1"), QStringLiteral("cashier"));
     pass(1);
-    const QString other = open(QStringLiteral("t2"), QStringLiteral("owner"));
+    const QString other = openAsOwner(QStringLiteral("t2"));
     EXPECT_EQ(shifts->currentOpenShift(QStringLiteral("t1"), QStringLiteral("owner"))->id, mine);
     EXPECT_EQ(shifts->currentOpenShift(std::nullopt, QStringLiteral("cashier"))->id, mine);
     EXPECT_EQ(shifts->currentOpenShift(std::nullopt, std::nullopt)->id, other);

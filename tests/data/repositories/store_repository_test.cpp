@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/repositories/currency_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/kv_keys.h"
 #include "support/event_loop.h"
@@ -130,7 +131,7 @@ TEST_F(StoreRepo, StoreWritesNeedTheSettingsRight)
     // The store's setup writes for the system.
     repo->upsertStore(StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Neu"),
                           QStringLiteral("IQD"), at()),
-        Actor::system());
+        SetupAuthority::actor());
     EXPECT_EQ(repo->currentStore()->name, QStringLiteral("Neu"));
     EXPECT_EQ(outboxRows(), 0);
 }
@@ -211,12 +212,12 @@ TEST_F(StoreRepo, MemberWritesFollowTheStaffRules)
     EXPECT_EQ(codeOf([&] {
         repo->upsertMember(
             MembersCompanion::insert(kOwner, kStore, QStringLiteral("X"), QStringLiteral("CASHIER"), at()),
-            Actor::system());
+            SetupAuthority::actor());
     }),
         kForbidden);
     repo->upsertMember(MembersCompanion::insert(
                            QStringLiteral("pulled"), kStore, QStringLiteral("P"), QStringLiteral("MANAGER"), at()),
-        Actor::system());
+        SetupAuthority::actor());
     EXPECT_EQ(repo->member(QStringLiteral("pulled"))->updatedAt, clock.now());
     EXPECT_EQ(outboxRows(), 0);
 }
@@ -431,6 +432,9 @@ TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
             QStringLiteral("IQD"), 1'200'000'000, at(-1000)));
     const ExchangeRateRow first = currencies->setRate("USD", "IQD", 1'310'000'000, kOwner);
     wall.advance(std::chrono::seconds(5));
+    // The rate is recorded for the member signed in; naming another is refused.
+    EXPECT_EQ(codeOf([&] { currencies->setRate("USD", "IQD", 1'320'000'000, kCashier); }), kForbidden);
+    signIn(kCashier);
     const ExchangeRateRow second = currencies->setRate("USD", "IQD", 1'320'000'000, kCashier);
     EXPECT_EQ(second.setByUserId, kCashier);
     EXPECT_EQ(currencies->currentRate("USD", "IQD")->id, second.id);

@@ -32,7 +32,9 @@ TEST_F(TableBills, TheFirstRoundOpensAnOrderAndTheNextOneJoinsIt)
         { line("l1", QStringLiteral("p1"), 2000), line("l2", QStringLiteral("p2"), 2000, 500, 6),
             line("l3", std::nullopt, 1000, 300), line("l4", QStringLiteral("p1"), 0) }));
     wall.advance(std::chrono::milliseconds(60'000));
+    signIn(QStringLiteral("c1")); // the member signed in books the round and is recorded
     repo->addRound(round("r2", { line("l5", QStringLiteral("p2"), 1000) }, "t1", "c1"));
+    signIn(QStringLiteral("m1"));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM orders")), 1);
     const QString orderId = theOrderId();
@@ -124,7 +126,9 @@ TEST_F(TableBills, TheBillGroupsItsLinesByRound)
 {
     repo->addRound(round("r1", { line("l1", QStringLiteral("p1"), 1000) }));
     wall.advance(std::chrono::milliseconds(1000));
+    signIn(QStringLiteral("c1")); // the member signed in books the round and is recorded
     repo->addRound(round("r2", { line("l2", QStringLiteral("p2"), 2000) }, "t1", "c1"));
+    signIn(QStringLiteral("m1"));
     wall.advance(std::chrono::milliseconds(1000));
     repo->addRound(round("r3", { line("l3", QStringLiteral("p1"), 1000) }));
 

@@ -55,7 +55,11 @@ TEST_F(TableSettlement, TheOpenOrdersAreMergedIntoTheEarliestWhichIsPaid)
     seedBill();
     const QString paid = theOrderId();
     TableSettlementDraft d = draft({ QStringLiteral("rw"), QStringLiteral("r2"), QStringLiteral("r1") });
+    // Prices with tax in them: the line's tax is inside the total.
+    db().execute(QStringLiteral("UPDATE stores SET tax_inclusive = 1"));
     d.lineTaxMinor = { { QStringLiteral("l3"), 70 }, { QStringLiteral("l2"), 0 } };
+    d.taxMinor = 70;
+    signIn(QStringLiteral("c1")); // the member signed in is the cashier of the paid order
     const SettleResult result = repo->settle(d);
     EXPECT_EQ(result,
         (SettleResult { .orderId = paid, .invoiceNumber = QStringLiteral("INV-B2-000001"), .replayed = false }));
@@ -69,7 +73,7 @@ TEST_F(TableSettlement, TheOpenOrdersAreMergedIntoTheEarliestWhichIsPaid)
     EXPECT_EQ(
         column(QStringLiteral("SELECT payment_status_key || ' ' || cashier_id || ' ' || terminal_id || ' ' || "
                               "total_minor || ' ' || IFNULL(vat_number, 'null') || ' ' || settled_at FROM orders")),
-        QStringLiteral("paid c1 term1 5000 null ") + QString::number(at(1000).toMSecsSinceEpoch()));
+        QStringLiteral("paid c1 term1 5000  ") + QString::number(at(1000).toMSecsSinceEpoch()));
     EXPECT_EQ(column(QStringLiteral("SELECT method_key || ':' || amount_minor FROM order_payments")),
         QStringLiteral("cash:5000"));
     EXPECT_EQ(kvValue(db(), KvKeys::tableSettlement(QStringLiteral("st1"))),
@@ -160,10 +164,14 @@ TEST_F(TableSettlement, WithTheCloudABillNeedsRoundsAndNoStaleMarker)
         const std::optional<TableBill> bill = repo->bill(QStringLiteral("t1"));
         ASSERT_TRUE(bill);
         EXPECT_EQ(repo->canSettleHere(*bill), c.settles);
+        // The payment of the bill's one line of 1,000.
+        TableSettlementDraft paying = draft(bill->roundIds());
+        paying.subtotalMinor = 1000;
+        paying.totalMinor = 1000;
         if (c.settles) {
-            EXPECT_FALSE(repo->settle(draft(bill->roundIds())).replayed);
+            EXPECT_FALSE(repo->settle(paying).replayed);
         } else {
-            EXPECT_THROW(repo->settle(draft(bill->roundIds())), TableBillWithoutRoundsException);
+            EXPECT_THROW(repo->settle(paying), TableBillWithoutRoundsException);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM order_payments")), 0);
         }
     }
@@ -186,6 +194,9 @@ TEST_F(TableSettlement, APartLeftOnAccountIsChargedToTheCustomer)
     EXPECT_THROW(repo->settle(d), ArgumentError);
     d.paymentStatusKey = QStringLiteral("partial");
     d.customerId = QStringLiteral("cu1");
+    insert(db(), app().customers(),
+        CustomersCompanion::insert(QStringLiteral("cu1"), QStringLiteral("s1"), QStringLiteral("Ali"), at(), at()));
+    signIn(QStringLiteral("c1"));
     const SettleResult result = repo->settle(d);
     EXPECT_EQ(
         column(QStringLiteral("SELECT type_key || ' ' || customer_id || ' ' || currency_code || ' ' || amount_minor "

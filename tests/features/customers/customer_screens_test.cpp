@@ -10,6 +10,7 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/correction_sheet.h"
 #include "features/customers/view/customer_detail_actions.h"
@@ -115,7 +116,7 @@ struct Shop {
         entry.currencyCode = QString::fromLatin1(currency);
         entry.customerId = id;
         entry.typeKey = QStringLiteral("OPENING");
-        customers().addLedgerEntry(entry, Actor::system());
+        customers().addLedgerEntry(entry, SetupAuthority::actor());
     }
     // A sale of `total` on credit at the till: nothing paid, the whole amount owed.
     QString sellOnCredit(const QString& customerId, int64_t total)

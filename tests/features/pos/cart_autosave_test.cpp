@@ -1,5 +1,6 @@
 #include "core/json_text.h"
 #include "data/db/table_rules/held_cart_payload.h"
+#include "data/providers/data_providers.h"
 #include "features/pos/state/cart_autosave.h"
 #include "features/pos/state/payment_booking.h"
 #include "pos_fixture.h"
@@ -246,6 +247,7 @@ TEST_F(CartAutosaveTest, PaidCartIsRemovedWithItsSaleAndNeverWrittenAgain)
     member.isActive = true;
     member.withoutPin = true;
     insert(database().db(), database().members(), member);
+    container->read(sessionActorProvider)->set(QStringLiteral("c1")); // the cashier who sells
     autosave();
     cart().add(tea());
     timers->advance(kCartAutosaveQuiet);

@@ -1,5 +1,6 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "features/pos/view/dialogs/customer_picker.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
@@ -57,7 +58,7 @@ struct PickerWindow {
                 entry.currencyCode = QString::fromLatin1(currency);
                 entry.customerId = id;
                 entry.typeKey = QStringLiteral("OPENING");
-                customers().addLedgerEntry(entry, Actor::system());
+                customers().addLedgerEntry(entry, SetupAuthority::actor());
             }
         }
         return id;

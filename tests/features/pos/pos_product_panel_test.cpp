@@ -1,3 +1,4 @@
+#include "data/repositories/setup_authority.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/till_fixture.h"
@@ -529,7 +530,7 @@ TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
 
     StockRepository& stock = *container->read(stockRepositoryProvider);
     stock.receiveStock(2000, QStringLiteral("2024-03-04"), QStringLiteral("L-1"), std::nullopt, QStringLiteral("p0001"),
-        std::nullopt, Actor::system());
+        std::nullopt, SetupAuthority::actor());
     QRegion sincePaint;
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
         sincePaint += painted.taken();
@@ -544,7 +545,7 @@ TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
     tarlex::test::drainEvents();
     painted.taken();
     stock.receiveStock(1000, QStringLiteral("2024-03-09"), QStringLiteral("L-2"), std::nullopt, QStringLiteral("off"),
-        std::nullopt, Actor::system());
+        std::nullopt, SetupAuthority::actor());
     ASSERT_TRUE(
         tarlex::test::processEventsUntil([&] { return container->read(productLotsProvider).value() != before; }));
     tarlex::test::drainEvents();
@@ -558,7 +559,7 @@ TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
     const LotsByProduct* lots = loadedLots(container->read(productLotsProvider));
     ASSERT_NE(lots, nullptr);
     ASSERT_EQ(lots->at(QStringLiteral("p0001")).lots.size(), 1u);
-    stock.writeOffLot(lots->at(QStringLiteral("p0001")).lots.front().id, 2000, std::nullopt, Actor::system());
+    stock.writeOffLot(lots->at(QStringLiteral("p0001")).lots.front().id, 2000, std::nullopt, SetupAuthority::actor());
     EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !expiryOf(QStringLiteral("p0001")); }))
         << "a lot written off leaves no expiry on the tile";
 }

@@ -1,4 +1,6 @@
 #include "app_state/session/app_session.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/repositories/repo_indexes.h"
 #include "features/pos/state/pos_providers.h"
@@ -171,6 +173,13 @@ TEST_F(PosProvidersTest, StoreHasForeignPrices)
 
 TEST_F(PosProvidersTest, HeldCartsAndTheirCount)
 {
+    // A cart is parked by a member who sells, signed in.
+    MembersCompanion cashier = MembersCompanion::insert(
+        QStringLiteral("c1"), QStringLiteral("s1"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), at());
+    cashier.isActive = true;
+    AppDatabase& app = *container->read(appDatabaseProvider);
+    insert(app.db(), app.members(), cashier);
+    container->read(sessionActorProvider)->set(QStringLiteral("c1"));
     keep(posHeldCountProvider);
     keep(posHeldCartsProvider);
     EXPECT_EQ(container->read(posHeldCountProvider).value(), 0);

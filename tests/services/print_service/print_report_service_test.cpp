@@ -4,6 +4,7 @@
 #include "data/repositories/employee_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/payroll_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/shift_repository.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/print_layout.h"
@@ -230,7 +231,7 @@ TEST_F(PrintReportTest, ATwoPageStatementCarriesItsTableHeaderOnBothA4Pages)
         entry.customerId = ahmad;
         entry.typeKey = i % 4 == 3 ? QStringLiteral("PAYMENT") : QStringLiteral("CHARGE");
         entry.methodKey = QStringLiteral("cash");
-        customers->addLedgerEntry(entry, Actor::system());
+        customers->addLedgerEntry(entry, SetupAuthority::actor());
     }
     const std::optional<StatementData> data = loader->statement(ahmad, at());
     ASSERT_TRUE(data);

@@ -13,6 +13,7 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
+#include "data/repositories/setup_authority.h"
 #include "data/repositories/store_repository.h"
 #include "services/demo/demo_register_service.h"
 #include "services/sync/cloud_sync_service.h"
@@ -77,7 +78,7 @@ void addCloudSetupPorts(OnboardingPorts& ports, state::ProviderContainer* c)
         if (member.roleKey.present() && member.roleKey.value() == QStringLiteral("OWNER"))
             c->read(storeRepositoryProvider)->upsertOwnerAtSetup(member);
         else
-            c->read(storeRepositoryProvider)->upsertMember(member, Actor::system());
+            c->read(storeRepositoryProvider)->upsertMember(member, SetupAuthority::actor());
     };
     // Nobody is signed in yet: the PIN step may write the signed-in person's own PIN alone.
     const auto asSetUpOwner = [c](const QString& userId, const std::function<void(StoreRepository&)>& write) {

@@ -140,7 +140,7 @@ bool CartAutosave::park(const PosCart& cart)
         const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
         const std::optional<QString> name = cart.customer ? std::optional<QString>(cart.customer->name) : std::nullopt;
         m_container.read(heldCartRepositoryProvider)
-            ->hold(name, cart.toJson(), user ? std::optional<QString>(user->userId) : std::nullopt);
+            ->holdRecovered(name, cart.toJson(), user ? std::optional<QString>(user->userId) : std::nullopt);
         succeeded();
         return true;
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/setup_authority.h"
 #include "features/home/view/home_screen.h"
 #include "features/home/view/home_status_card.h"
 #include "l10n/app_locale.h"
@@ -76,7 +77,7 @@ struct SeededStore {
                 entry.currencyCode = QString::fromLatin1(currency);
                 entry.customerId = id;
                 entry.typeKey = QStringLiteral("OPENING");
-                customers->addLedgerEntry(entry, Actor::system());
+                customers->addLedgerEntry(entry, SetupAuthority::actor());
             }
         }
     }

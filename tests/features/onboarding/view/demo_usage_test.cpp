@@ -139,9 +139,12 @@ protected:
     }
 
     // A cash sale of one custom amount, booked the way the till books it.
+    // A sale of the sample cashier, signed in for it as at the till.
     void sell(const QString& id)
     {
-        container().read(pos::paymentBookingProvider).createSale(test::cashSaleOfAmount(id, member("CASHIER").userId));
+        const QString cashier = member("CASHIER").userId;
+        container().read(sessionActorProvider)->set(cashier);
+        container().read(pos::paymentBookingProvider).createSale(test::cashSaleOfAmount(id, cashier));
     }
 
     // Lets the registration in the background settle, makes the next ping due and runs the
@@ -198,6 +201,7 @@ TEST_F(DemoUsageTest, TheNextPingCountsWhatTheVisitorDidAndANewDemoStartsFromZer
     sell(QStringLiteral("visit-2"));
     CatalogRepository& catalog = *container().read(catalogRepositoryProvider);
     const Actor owner = Actor::member(member("OWNER").userId);
+    container().read(sessionActorProvider)->set(member("OWNER").userId); // the owner keeps the catalog
     ProductDraft product;
     product.nameI18n = { { QStringLiteral("en"), QStringLiteral("House tea") } };
     PriceDraft price;

@@ -104,6 +104,8 @@ struct SeededShop {
             d.totalMinor = 11500;
             d.payments = { ShiftStore::cash(11500, 3500) };
         });
+        // The store's prices held their tax while this sale was made.
+        store.app().db().execute(QStringLiteral("UPDATE stores SET tax_inclusive = 1"));
         sell([](SaleDraft& d) { // tax included, a service charge, by card
             d.lines = { line(QStringLiteral("b1"), std::nullopt, 1000, 10000, 1304) };
             d.lines.front().productNameI18n = { { QStringLiteral("en"), QStringLiteral("Custom") } };
@@ -115,6 +117,7 @@ struct SeededShop {
             d.totalMinor = 11000;
             d.payments = { ShiftStore::other(QStringLiteral("card"), 11000) };
         });
+        store.app().db().execute(QStringLiteral("UPDATE stores SET tax_inclusive = 0"));
         sell([](SaleDraft& d) { // a coupon, 5 dollars handed over, change in dinars
             d.lines = { line(QStringLiteral("c1"), QStringLiteral("p1"), 1000, 5500, 0, 1000) };
             d.subtotalMinor = 5500;

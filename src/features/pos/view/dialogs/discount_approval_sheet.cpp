@@ -203,9 +203,11 @@ void DiscountApprovalSheet::showApproval()
         .reminder = QStringLiteral("pos-discount-approval-reason"),
         .back = QStringLiteral("pos-discount-approval-back"),
         .tap = QStringLiteral("approve-without-pin") };
-    // A discount is granted by the sheet's answer; nothing is redeemed later, so a tap
-    // records no grant.
-    options.approved = [this](const MemberRow& approver, approval::ApprovalProof) {
+    // The sale redeems the owner's approval when it is booked: a right PIN was granted by the
+    // guard already, a tap is granted here.
+    options.approved = [this](const MemberRow& approver, approval::ApprovalProof proof) {
+        if (proof == approval::ApprovalProof::tap && m_guard)
+            m_guard->approvedByTap(approver.userId);
         if (m_grant)
             m_grant(approver);
     };
