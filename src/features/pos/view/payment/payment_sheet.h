@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+
 namespace tarlex::app_state {
 class TimerFactory;
 }
@@ -110,6 +112,10 @@ private:
     // True when the key belongs to a scanner's burst and was taken.
     bool burstKey(QKeyEvent* event, bool enter, bool character);
     bool editKey(QKeyEvent* event, bool character, const QString& text);
+    // The button inside the sheet that the keyboard put the keys on; none while the sheet
+    // itself (or a control the pointer chose) has them.
+    QAbstractButton* buttonWithTheKeys() const;
+    void keysOnSameControl(const QString& name);
     void refresh();
     void receiptNotPrinted(const PrintResult& outcome);
     void rebuild();
