@@ -16,13 +16,13 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/focus_by_name.h"
-#include "ui/focus_ring.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
@@ -225,8 +225,7 @@ bool PaymentSheet::burstKey(QKeyEvent* event, bool enter, bool character)
 QAbstractButton* PaymentSheet::buttonWithTheKeys() const
 {
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (!button || !isAncestorOf(button) || !button->isEnabled() || !button->isVisible()
-        || !ui::FocusHighlight::keyboardMode())
+    if (!m_keysByTab || !button || !isAncestorOf(button) || !button->isEnabled() || !button->isVisible())
         return nullptr;
     // A check box toggles with Space; Return there is the sheet's.
     return qobject_cast<QCheckBox*>(button) ? nullptr : button;
@@ -393,6 +392,11 @@ void PaymentSheet::rebuild()
         return;
     }
     m_body = new PaymentForm(m_container, *m_flow, m_wide, bool(m_dock), this);
+    for (QWidget* control : m_body->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+            control->installEventFilter(this);
+        }
+    }
     layout()->addWidget(m_body);
     m_body->show();
     if (!keysOn.isEmpty()) {
@@ -401,6 +405,21 @@ void PaymentSheet::rebuild()
         setFocus(Qt::OtherFocusReason);
     }
     m_built = true;
+}
+
+bool PaymentSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whether Tab put the keys where they are: a click on a tile followed by the amount and
+    // Return confirms, as it always did. The keys given back after a rebuild change nothing.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            m_keysByTab = true;
+        } else if (reason == Qt::MouseFocusReason) {
+            m_keysByTab = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaymentSheet::keysOnSameControl(const QString& name)

@@ -98,6 +98,7 @@ public:
     void confirm() { m_flow->confirm(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -131,6 +132,8 @@ private:
     // The keyboard wedge: keys in a fast burst are a scan, never an amount.
     std::optional<std::chrono::microseconds> m_lastKeyAt;
     int m_burst = 0;
+    // Tab (not a click) put the keys on the control that has them: Return presses it.
+    bool m_keysByTab = false;
     std::optional<PaymentSession> m_burstStart;
 
     bool m_wide = true;
