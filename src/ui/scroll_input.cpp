@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -129,6 +130,10 @@ protected:
         } else if (event->type() == QEvent::Wheel) {
             hoverAfterScroll(*static_cast<QWidget*>(watched));
             return wheel(*static_cast<QWidget*>(watched), *static_cast<QWheelEvent*>(event));
+        } else if (event->type() == QEvent::FocusIn) {
+            followFocus(*static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            pressed(*static_cast<QWidget*>(watched));
         } else if (event->type() == QEvent::KeyPress)
             return pageKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
         return false;
@@ -151,10 +156,34 @@ private:
             widget.setFocusPolicy(Qt::NoFocus);
     }
 
-    static bool wheel(QWidget& widget, QWheelEvent& event)
+    // The drop-down or spin box the user put the keys on: a click on it, or Tab with the ring
+    // showing. Keys that arrive by any other way (a control that went and handed them on, a
+    // page that placed them) leave the wheel to the page, as no ring shows where they are.
+    void followFocus(QWidget& widget, Qt::FocusReason reason)
+    {
+        // Back from the control's own list or from another window: it keeps what it had.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason
+            || widget.window()->windowType() == Qt::Popup)
+            return;
+        QWidget* control = valueControlOf(&widget);
+        const bool chosen = reason == Qt::MouseFocusReason
+            || ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && FocusHighlight::keyboardMode());
+        m_wheelOwner = control && chosen ? control : nullptr;
+    }
+
+    // A press elsewhere in the control's window (a switch that takes no keys) ends its hold on
+    // the wheel: the user has moved on, though the keys stayed where they were.
+    void pressed(QWidget& receiver)
+    {
+        QWidget* owner = m_wheelOwner.data();
+        if (owner && &receiver != owner && !owner->isAncestorOf(&receiver) && receiver.window() == owner->window())
+            m_wheelOwner = nullptr;
+    }
+
+    bool wheel(QWidget& widget, QWheelEvent& event)
     {
         QWidget* control = valueControlOf(&widget);
-        if (!control || holdsFocus(*control))
+        if (!control || (holdsFocus(*control) && control == m_wheelOwner.data()))
             return false;
         // The page under the pointer scrolls on; the control's value stays as the user left it.
         if (QAbstractScrollArea* area = scrollAreaAbove(control)) {
@@ -226,6 +255,7 @@ private:
 
     QPointer<QWidget> m_scrolledWindow;
     bool m_hoverQueued = false;
+    QPointer<QWidget> m_wheelOwner;
 };
 
 } // namespace

@@ -91,6 +91,11 @@ void ExpiryField::buildOpen()
     layout()->addWidget(m_date);
     m_note = ui::plainTextLabel(QString(), theme.text().bodySmall, this);
     m_note->setObjectName(QStringLiteral("expiry-note"));
+    // The line is there before the day is typed: the note that comes with it moves nothing
+    // under the pointer (the lot number below, that the next click aims at).
+    m_note->setText(QStringLiteral("0"));
+    m_note->setMinimumHeight(m_note->sizeHint().height());
+    m_note->setText(QString());
     layout()->addWidget(m_note);
     if (m_options.withLotNumber) {
         ui::KTextFieldOptions lot;
@@ -137,7 +142,6 @@ void ExpiryField::refreshNote()
     palette.setColor(QPalette::WindowText, colour);
     m_note->setPalette(palette);
     m_note->setText(note);
-    m_note->setVisible(!note.isEmpty());
 }
 
 void ExpiryField::showError(const QString& error)
@@ -148,12 +152,11 @@ void ExpiryField::showError(const QString& error)
     palette.setColor(QPalette::WindowText, ui::themeOf(this).palette().danger);
     m_note->setPalette(palette);
     m_note->setText(error);
-    m_note->setVisible(!error.isEmpty());
 }
 
 QString ExpiryField::noteShown() const
 {
-    return m_note && !m_note->isHidden() ? m_note->text() : QString();
+    return m_note ? m_note->text() : QString();
 }
 
 void confirmPastExpiry(QWidget* context, std::function<void(bool)> done)

@@ -10,6 +10,7 @@
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/shift_repository.h"
+#include "features/shifts/state/sales_env.h"
 
 #include <algorithm>
 
@@ -30,7 +31,13 @@ const state::StreamProvider<DebtTotals> homeDebtsProvider(
 const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShiftProvider(
     [](state::Ref& ref, const QString& userId, state::StreamSink<std::optional<ShiftRow>> sink) {
         std::shared_ptr<ShiftRepository> shifts = ref.watch(shiftRepositoryProvider);
-        keepWatch(ref, shifts->watchCurrentOpenShift(std::nullopt, userId, streamListener(sink)), shifts);
+        // The shift the till books into: the device's till's when it has one (whoever opened it:
+        // a waiter's sales go into it), else the member's own.
+        const std::optional<QString> terminalId = ref.watch(tarlex::shifts::localTerminalIdProvider);
+        keepWatch(ref,
+            terminalId ? shifts->watchCurrentOpenShift(terminalId, std::nullopt, streamListener(sink))
+                       : shifts->watchCurrentOpenShift(std::nullopt, userId, streamListener(sink)),
+            shifts);
     },
     { .name = "homeOwnShiftProvider", .autoDispose = true });
 

@@ -1,6 +1,7 @@
 #include "features/home/view/home_screen.h"
 
 #include "app_state/router/routes.h"
+#include "app_state/session/member_directory.h"
 #include "core/format/datetime.h"
 #include "core/rbac/permissions.h"
 #include "core/time/app_clock.h"
@@ -200,6 +201,18 @@ QWidget* HomeScreen::figures(QWidget& parent)
     return grid;
 }
 
+QString HomeScreen::memberName(const QString& userId) const
+{
+    const std::shared_ptr<app_state::MemberDirectory> members = m_container.read(app_state::memberDirectoryProvider);
+    if (!members)
+        return {};
+    for (const MemberRow& member : members->members(false)) {
+        if (member.userId == userId)
+            return member.name.trimmed();
+    }
+    return {};
+}
+
 QWidget* HomeScreen::shiftCard(QWidget& parent)
 {
     const AppLocalizations texts = ui::catalogueOf(&parent);
@@ -217,8 +230,9 @@ QWidget* HomeScreen::shiftCard(QWidget& parent)
         const ZoneSetting zone
             = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
         const QString time = formatTime(QVariant::fromValue(shift->openedAt), zone);
-        // The member who opened it is the member whose own shift this is.
-        const QString name = m_options.session.memberName;
+        // The member who opened it: the signed-in one, or another member at this device's till.
+        const QString name
+            = shift->userId == m_options.session.userId ? m_options.session.memberName : memberName(shift->userId);
         const QString id = shift->id;
         card = new HomeStatusCard(
             { .icon = 0xE087,

@@ -49,6 +49,8 @@ private:
     void buildPage();
     QWidget* figures(QWidget& parent);
     QWidget* shiftCard(QWidget& parent);
+    // The name of a member of the store, empty when unknown.
+    QString memberName(const QString& userId) const;
     QWidget* debtsCard(QWidget& parent);
     QWidget* syncNote(QWidget& parent);
     QWidget* reorderCard(QWidget& parent);

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarlex::payroll {
 
 namespace {
@@ -58,6 +60,23 @@ QWidget* detailColumn(QWidget* parent, int spacing)
     return body;
 }
 
+namespace {
+
+// What a payout paid, as the breakdown shows a result.
+PayrollResult paidResult(const SalaryPayoutRow& payout)
+{
+    PayrollResult result;
+    result.currencyCode = payout.currencyCode;
+    result.baseMinor = payout.baseMinor;
+    result.bonusesMinor = payout.bonusesMinor;
+    result.advancesMinor = payout.advancesMinor;
+    result.penaltiesMinor = payout.penaltiesMinor;
+    result.netPayableMinor = payout.netMinor;
+    return result;
+}
+
+} // namespace
+
 QWidget* payrollMonthCard(
     const PayrollDetail& detail, std::function<void(const QString& payoutId)> openSlip, QWidget* parent)
 {
@@ -95,8 +114,16 @@ QWidget* payrollMonthCard(
         none->setObjectName(QStringLiteral("month-no-entries"));
         column->addWidget(none);
     }
-    column->addWidget(new PayrollBreakdown(
-        line.result, ahead && !done ? std::optional<QString>(t.payrollPayableFor(targetText)) : std::nullopt, body));
+    // A month paid out with nothing open shows its payout, the advances taken off as they were
+    // booked; the preview would be next month's whole wage under this month's name.
+    const auto payout = std::find_if(detail.payouts.begin(), detail.payouts.end(),
+        [&](const SalaryPayoutRow& row) { return line.currentPayoutId && row.id == *line.currentPayoutId; });
+    if (done && payout != detail.payouts.end()) {
+        column->addWidget(new PayrollBreakdown(paidResult(*payout), t.payrollPaidBadge(current), body));
+    } else {
+        column->addWidget(new PayrollBreakdown(line.result,
+            ahead && !done ? std::optional<QString>(t.payrollPayableFor(targetText)) : std::nullopt, body));
+    }
     ui::SectionCardOptions options;
     options.title = done ? current : targetText;
     if (line.currentPayoutId) {

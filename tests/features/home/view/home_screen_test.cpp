@@ -3,6 +3,8 @@
 #include "data/db/table_access.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/setup_authority.h"
 #include "features/home/view/home_screen.h"
@@ -395,6 +397,30 @@ TEST(HomeScreen, GrabsInArabicAndEnglish)
                              .isEmpty());
         }
     }
+}
+
+// On a device with a till the home follows the till's shift, as the till's sales do: a member
+// who did not open it (a waiter) sees it running, with the name of who opened it, not "no open
+// shift, the till asks for the float".
+TEST(HomeScreen, TheShiftCardFollowsTheTillsShiftWhoeverOpenedIt)
+{
+    SeededStore seeded;
+    AppDatabase& app = *seeded.container.read(appDatabaseProvider);
+    insert(app.db(), app.members(),
+        MembersCompanion::insert(QStringLiteral("m2"), QStringLiteral("s1"), QStringLiteral("Dana Karim"),
+            QStringLiteral("MANAGER"), tarlex::testing::seededStoreTime()));
+    seeded.container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
+    CashierShiftsCompanion shift
+        = CashierShiftsCompanion::insert(QStringLiteral("sh1"), QStringLiteral("s1"), QStringLiteral("m2"), seeded.now);
+    shift.terminalId = std::optional<QString>(QStringLiteral("t1"));
+    insert(app.db(), app.cashierShifts(), shift);
+    tarlex::test::drainEvents();
+
+    HomeWindow home(seeded, "en", "WAITER");
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return home.find<HomeStatusCard>("home-shift-card"); }, 3000));
+    auto* card = home.find<HomeStatusCard>("home-shift-card");
+    EXPECT_EQ(card->tone(), ui::StatusTone::ok) << card->message().toStdString();
+    EXPECT_TRUE(card->message().contains(QStringLiteral("Dana Karim"))) << card->message().toStdString();
 }
 
 } // namespace

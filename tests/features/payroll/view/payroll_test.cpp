@@ -27,6 +27,7 @@
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
 #include "ui/controls/confirm_challenge.h"
+#include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
@@ -502,6 +503,44 @@ TEST(PayrollScreens, ATillShowsOnlyTheOwnerDeviceNotice)
     place(w, new PayrollScreen(office.store.container, nullptr, &w.window));
     EXPECT_NE(shown(w.window, QStringLiteral("payroll-owner-only")), nullptr);
     EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr);
+}
+
+// The card of a month that is paid out tells what was paid: the wage less the advance taken off
+// it, as the payout booked it; not the next month's full wage under the paid month's name.
+TEST(PayrollScreens, APaidMonthsCardShowsThePayoutWithItsAdvance)
+{
+    BackOfficeStore office;
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("Karwan Aziz");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 600000;
+    const QString id = office.employees().saveEmployee(draft);
+    office.payroll().addEntry(100000, id, QStringLiteral("Rent help"), QStringLiteral("advance"));
+    office.payroll().payout(id, office.payroll().currentMonth());
+    ASSERT_EQ(office.payroll().payouts(id).size(), 1u);
+    ASSERT_EQ(office.payroll().payouts(id).front().netMinor, 500000);
+
+    ShiftWindow w("en", QSize(1100, 1000));
+    place(w, new PayrollDetailScreen(office.store.container, nullptr, id, &w.window));
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("month-already-paid")); }, 5000));
+    QWidget* card = shown(w.window, QStringLiteral("payroll-month-card"));
+    ASSERT_NE(card, nullptr);
+    const auto textsOf = [](const QWidget* widget) {
+        QStringList texts;
+        for (const QLabel* label : widget ? widget->findChildren<QLabel*>() : QList<QLabel*> {}) {
+            if (!label->isHidden())
+                texts << label->text();
+        }
+        for (const ui::MoneyText* money : widget ? widget->findChildren<ui::MoneyText*>() : QList<ui::MoneyText*> {})
+            texts << money->firstText();
+        return texts.join(QLatin1Char(' '));
+    };
+    const QString net = textsOf(shown(*card, QStringLiteral("payroll-net")));
+    EXPECT_TRUE(net.contains(QStringLiteral("500,000"))) << net.toStdString();
+    EXPECT_FALSE(net.contains(QStringLiteral("Payable"))) << "nothing is left to pay for the paid month";
+    const QString advance = textsOf(shown(*card, QStringLiteral("breakdown-advance")));
+    EXPECT_TRUE(advance.contains(QStringLiteral("100,000"))) << "the advance taken off stands in the card";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/body_swap.h"
 #include "ui/restaurant/reservations_switch.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace tarlex::onboarding {
@@ -35,6 +36,9 @@ bool ReservationsChoice::effective() const
 
 void ReservationsChoice::build()
 {
+    // A click on the switch makes it again: the keys stay on it rather than falling to the
+    // control after it (the country drop-down).
+    const bool hadKeys = m_row && (m_row->hasFocus() || m_row->isAncestorOf(QApplication::focusWidget()));
     if (m_row) {
         // The old row may be the one reporting this change: it goes once its event is over.
         ui::retireFromLayout(*layout(), m_row);
@@ -51,6 +55,10 @@ void ReservationsChoice::build()
         },
         this);
     layout()->addWidget(m_row);
+    if (hadKeys) {
+        m_row->show();
+        m_row->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace tarlex::onboarding

@@ -338,13 +338,20 @@ QWidget* StartGuideScreen::stepCard(GuideStep step)
         label->setWordWrap(true);
         label->setObjectName(key);
         column->addWidget(label);
+        return label;
     };
     switch (step) {
     case GuideStep::kitchen:
         row(GuideField::kitchenPrintEnabled, l.startGuideKitchenSwitch(), values[GuideField::kitchenPrintEnabled], true,
             false);
-        if (values[GuideField::kitchenPrintEnabled])
-            hint(l.startGuideKitchenHint(), QStringLiteral("start-guide-kitchen-hint"));
+        // The hint keeps its place while the switch is off: a tick on it moves nothing down
+        // (Next, under the pointer that is about to click it).
+        if (QLabel* kitchenHint = hint(l.startGuideKitchenHint(), QStringLiteral("start-guide-kitchen-hint"))) {
+            QSizePolicy kept = kitchenHint->sizePolicy();
+            kept.setRetainSizeWhenHidden(true);
+            kitchenHint->setSizePolicy(kept);
+            kitchenHint->setVisible(values[GuideField::kitchenPrintEnabled]);
+        }
         break;
     case GuideStep::customers: {
         const bool customers = values[GuideField::customersEnabled];

@@ -13,6 +13,7 @@
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
@@ -115,7 +116,10 @@ PayTapCard::PayTapCard(Look look, std::function<void()> onTap, QWidget* parent)
     , m_look(std::move(look))
 {
     setCheckable(false);
-    setFocusPolicy(Qt::NoFocus);
+    // A card that does something is a Tab stop with the ring every control shows; one that only
+    // shows (the given amount) is not.
+    setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
+    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(m_look.minHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -503,7 +507,6 @@ QWidget* tenderRows(const PaymentSession& session, const std::vector<QString>& c
         remove->setObjectName(QStringLiteral("pos-tender-remove"));
         remove->setToolTip(texts.posRemovePayment());
         remove->setAccessibleName(texts.posRemovePayment());
-        remove->setFocusPolicy(Qt::NoFocus);
         line->addWidget(remove);
         column->addWidget(row);
     }

@@ -33,14 +33,6 @@ QLabel* payCaption(const QString& text, const ui::TarlexTextStyle& style, QWidge
     return label;
 }
 
-// Keeps the keyboard on the sheet: its controls answer taps, never the focus.
-void payWithoutFocus(QWidget* root)
-{
-    for (QWidget* child : root->findChildren<QWidget*>()) {
-        child->setFocusPolicy(Qt::NoFocus);
-    }
-}
-
 void addPayPart(QVBoxLayout* layout, QWidget* widget)
 {
     if (widget) {
@@ -78,7 +70,6 @@ PaymentForm::PaymentForm(
     } else {
         buildNarrowColumn(column);
     }
-    payWithoutFocus(this);
 }
 
 PaymentForm::~PaymentForm() = default;

@@ -15,9 +15,14 @@
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/focus_by_name.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
@@ -56,7 +61,6 @@ ui::AppButton* paymentConfirmButton(bool busy, std::function<void()> onPressed, 
         parent);
     button->setObjectName(QStringLiteral("pos-confirm"));
     button->setFixedHeight(64);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -202,6 +206,10 @@ bool PaymentSheet::burstKey(QKeyEvent* event, bool enter, bool character)
         m_lastKeyAt.reset();
         if (scanned) {
             m_flow->dropScan(m_burstStart);
+        } else if (QAbstractButton* button = buttonWithTheKeys()) {
+            // Tab put the keys on a control: Return presses it, as on every page. Confirming
+            // instead would book the sale from "close" or "Electronic".
+            button->click();
         } else if (!m_flow->busy()) {
             m_flow->confirm();
         }
@@ -212,6 +220,15 @@ bool PaymentSheet::burstKey(QKeyEvent* event, bool enter, bool character)
         return true;
     }
     return m_burst > 3;
+}
+
+QAbstractButton* PaymentSheet::buttonWithTheKeys() const
+{
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (!m_keysByTab || !button || !isAncestorOf(button) || !button->isEnabled() || !button->isVisible())
+        return nullptr;
+    // A check box toggles with Space; Return there is the sheet's.
+    return qobject_cast<QCheckBox*>(button) ? nullptr : button;
 }
 
 bool PaymentSheet::editKey(QKeyEvent* event, bool character, const QString& text)
@@ -356,6 +373,9 @@ SaleSuccessInput PaymentSheet::successInput()
 void PaymentSheet::rebuild()
 {
     const bool hadFocus = hasFocus() || (m_body && m_body->isAncestorOf(focusWidget()));
+    // The control Tab or a click put the keys on is made again with the new body: the keys stay
+    // on it (and its ring with them) rather than falling back to the sheet at every change.
+    const QString keysOn = m_body ? ui::keysNameIn(*m_body) : QString();
     if (m_body) {
         // Later, not now: a rebuild can come from a tap on one of the old controls.
         ui::retireWidget(m_body);
@@ -372,12 +392,48 @@ void PaymentSheet::rebuild()
         return;
     }
     m_body = new PaymentForm(m_container, *m_flow, m_wide, bool(m_dock), this);
+    for (QWidget* control : m_body->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+            control->installEventFilter(this);
+        }
+    }
     layout()->addWidget(m_body);
     m_body->show();
-    if (hadFocus || !m_built) {
+    if (!keysOn.isEmpty()) {
+        keysOnSameControl(keysOn);
+    } else if (hadFocus || !m_built) {
         setFocus(Qt::OtherFocusReason);
     }
     m_built = true;
+}
+
+bool PaymentSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whether Tab put the keys where they are: a click on a tile followed by the amount and
+    // Return confirms, as it always did. The keys given back after a rebuild change nothing.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            m_keysByTab = true;
+        } else if (reason == Qt::MouseFocusReason) {
+            m_keysByTab = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaymentSheet::keysOnSameControl(const QString& name)
+{
+    // The old body is still a child until it is deleted: the control of that name that shows
+    // is the new one. A control that went with the change (a removed tender) leaves the keys
+    // on the sheet, whose keys then still work.
+    for (QWidget* again : m_body->findChildren<QWidget*>(name)) {
+        if (again->isVisibleTo(this) && again->isEnabled() && (again->focusPolicy() & Qt::TabFocus) != 0) {
+            again->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 namespace {

@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+
 namespace tarlex::app_state {
 class TimerFactory;
 }
@@ -96,6 +98,7 @@ public:
     void confirm() { m_flow->confirm(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -110,6 +113,10 @@ private:
     // True when the key belongs to a scanner's burst and was taken.
     bool burstKey(QKeyEvent* event, bool enter, bool character);
     bool editKey(QKeyEvent* event, bool character, const QString& text);
+    // The button inside the sheet that the keyboard put the keys on; none while the sheet
+    // itself (or a control the pointer chose) has them.
+    QAbstractButton* buttonWithTheKeys() const;
+    void keysOnSameControl(const QString& name);
     void refresh();
     void receiptNotPrinted(const PrintResult& outcome);
     void rebuild();
@@ -125,6 +132,8 @@ private:
     // The keyboard wedge: keys in a fast burst are a scan, never an amount.
     std::optional<std::chrono::microseconds> m_lastKeyAt;
     int m_burst = 0;
+    // Tab (not a click) put the keys on the control that has them: Return presses it.
+    bool m_keysByTab = false;
     std::optional<PaymentSession> m_burstStart;
 
     bool m_wide = true;

@@ -42,7 +42,6 @@ void creditWithoutCustomer(const CreditSectionInput& in, QWidget* box, QVBoxLayo
                                          .expand = true },
         box);
     choose->setObjectName(QStringLiteral("pos-credit-choose-customer"));
-    choose->setFocusPolicy(Qt::NoFocus);
     column->addWidget(choose);
 }
 
@@ -90,7 +89,6 @@ void creditOverLimit(const CreditSectionInput& in, QWidget* box, QVBoxLayout* co
     auto* check = new QCheckBox(texts.posOverrideCredit(), box);
     check->setObjectName(QStringLiteral("pos-credit-override"));
     check->setChecked(in.overrideSet);
-    check->setFocusPolicy(Qt::NoFocus);
     const auto onOverride = in.onOverride;
     QObject::connect(check, &QCheckBox::toggled, check, [onOverride](bool on) {
         if (onOverride) {

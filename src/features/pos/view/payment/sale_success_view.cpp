@@ -10,6 +10,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/motion.h"
@@ -204,11 +205,22 @@ SaleSuccessView::~SaleSuccessView()
 
 void SaleSuccessView::setInput(SaleSuccessInput input)
 {
-    const bool hadFocus = m_newSale && m_newSale->hasFocus();
+    // The buttons are made again: the keys stay on the one of the same name ("Print receipt"
+    // while it prints), else on the new-sale button.
+    const QString keysOn = m_content ? ui::keysNameIn(*m_content) : QString();
     m_input = std::move(input);
     m_countdown->setPaused(m_input.paused);
     rebuild();
-    if (hadFocus && m_newSale) {
+    if (keysOn.isEmpty()) {
+        return;
+    }
+    for (QWidget* again : m_content->findChildren<QWidget*>(keysOn)) {
+        if (again->isEnabled() && (again->focusPolicy() & Qt::TabFocus) != 0) {
+            again->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (m_newSale) {
         m_newSale->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -243,7 +255,6 @@ void SaleSuccessView::rebuild()
     }
     column->addWidget(buildActions(), 0, Qt::AlignHCenter);
     column->addStretch(1);
-    watchKeys(m_newSale);
     setFocusProxy(m_newSale);
     m_content->show();
     refreshCountdown();
@@ -383,12 +394,10 @@ QWidget* SaleSuccessView::buildActions()
         kitchen->setObjectName(QStringLiteral("pos-success-kitchen"));
         block->addWidget(kitchen);
     }
-    // Only the new-sale button takes the focus, so that every key of the view reaches it.
-    print->setFocusPolicy(Qt::NoFocus);
+    // Every button takes the keys by Tab; the view hears the keys on each of them (Tab stops the
+    // countdown, the scanner's burst starts the next sale, Escape leaves).
     for (ui::AppButton* button : actions->findChildren<ui::AppButton*>()) {
-        if (button != m_newSale) {
-            button->setFocusPolicy(Qt::NoFocus);
-        }
+        watchKeys(button);
     }
     return actions;
 }

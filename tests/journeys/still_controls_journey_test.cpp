@@ -1,0 +1,97 @@
+// Controls stay where the pointer found them: a hint that comes with what was typed has its
+// place kept beforehand, so that the next click lands on the control it aimed at. A best-before
+// day typed in the product form added its line "= 31 December 2030" above the lot number, which
+// moved down under the pointer, and the click meant for it missed.
+
+#include "journey.h"
+
+#include "support/event_loop.h"
+#include "ui/controls/text_field.h"
+
+#include <QAbstractButton>
+
+namespace still_controls_journey_test {
+
+using namespace tarlex;
+
+class StillControls : public journey::Journey { };
+
+TEST_F(StillControls, TheLotNumberStaysPutAsTheBestBeforeDayIsTyped)
+{
+    startTheDemoPharmacy(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    if (!find(QStringLiteral("expiry-input"), 500))
+        click(QStringLiteral("expiry-add"));
+    ASSERT_NE(find(QStringLiteral("expiry-input")), nullptr);
+    QWidget* lot = find(QStringLiteral("lot-input"));
+    ASSERT_NE(lot, nullptr) << "a pharmacy keeps lot numbers";
+    click(QStringLiteral("expiry-input"));
+    lot = find(QStringLiteral("lot-input"));
+    ASSERT_NE(lot, nullptr);
+    const QPoint before = lot->mapTo(&window(), QPoint(0, 0));
+    type(QStringLiteral("31.12.2030"));
+    lot = find(QStringLiteral("lot-input"));
+    ASSERT_NE(lot, nullptr);
+    EXPECT_NE(find(QStringLiteral("expiry-note"), 2000), nullptr) << "the day typed is read back";
+    EXPECT_EQ(lot->mapTo(&window(), QPoint(0, 0)), before) << "the lot number stays under the pointer";
+    click(QStringLiteral("lot-input"));
+    type(QStringLiteral("A17"));
+    auto* field = find<ui::KTextField>(QStringLiteral("lot-input"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("A17"));
+}
+
+// The start guide's kitchen step: a tick on "Print kitchen tickets" showed its hint above Next,
+// which moved down under the pointer.
+TEST_F(StillControls, NextStaysPutAsTheKitchenTicketsAreTicked)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-language-en"));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-offline-link"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store")));
+    click(QStringLiteral("store-name"));
+    type(QStringLiteral("Grill"));
+    click(QStringLiteral("type-tile-RESTAURANT"));
+    click(QStringLiteral("store-next"));
+    ASSERT_NE(find(QStringLiteral("setup-owner-name")), nullptr);
+    click(QStringLiteral("setup-owner-name"));
+    type(QStringLiteral("Sam"));
+    click(QStringLiteral("setup-owner-next"));
+    ASSERT_NE(find(QStringLiteral("pin-setup-first")), nullptr);
+    type(QStringLiteral("1357"));
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pin-setup-repeat")), nullptr);
+    type(QStringLiteral("1357"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/start-guide"), 30000)) << "at " << location().toStdString();
+    const QString tick = QStringLiteral("guide-kitchenPrintEnabled");
+    for (int i = 0; i < 8 && !find(tick, 300); ++i)
+        click(QStringLiteral("start-guide-next"));
+    ASSERT_NE(find(tick), nullptr) << "a restaurant's guide asks about kitchen tickets";
+    for (int round = 0; round < 2; ++round) {
+        QWidget* next = find(QStringLiteral("start-guide-next"));
+        ASSERT_NE(next, nullptr);
+        const QPoint before = next->mapTo(&window(), QPoint(0, 0));
+        auto* box = find<QAbstractButton>(tick);
+        ASSERT_NE(box, nullptr);
+        const bool was = box->isChecked();
+        click(tick);
+        // The step is made again with the tick changed.
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                box = find<QAbstractButton>(tick, 0);
+                return box && box->isChecked() != was;
+            },
+            3000));
+        next = find(QStringLiteral("start-guide-next"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->mapTo(&window(), QPoint(0, 0)), before) << "Next stays under the pointer, round " << round;
+    }
+}
+
+} // namespace still_controls_journey_test
