@@ -111,8 +111,10 @@ TEST_F(PaidCart, ASaleThatCannotRemoveItsSavedCartIsNotBookedAndItsCartComesBack
     EXPECT_EQ(orders(), 0) << "a sale booked while its cart stays saved";
     EXPECT_TRUE(cartSaved());
 
-    restart();
+    // The trigger stands for the failure only: a start that finds a trigger of someone else's in
+    // the file holds it from every write, so it goes before the program starts again.
     ASSERT_TRUE(executeBeside(databasePath(), "DROP TRIGGER keep_open_cart"));
+    restart();
     unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
     go(QStringLiteral("/pos"));
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
