@@ -43,8 +43,10 @@ const QRegularExpression& temporaryDatabaseName()
 
 const QRegularExpression& unfinishedBackupName()
 {
-    // The ZIP writer writes the part file through a temporary file of its own beside it.
-    static const QRegularExpression name(QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6})?$"));
+    // The ZIP writer writes the part file through a temporary file of its own beside it, and
+    // spools the large sections' text beside it too.
+    static const QRegularExpression name(
+        QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6}|\\.(?:catalog|customers|sales)\\.json)?$"));
     return name;
 }
 

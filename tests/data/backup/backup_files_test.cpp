@@ -373,6 +373,8 @@ const char* const kLeftovers[] = {
     "backups/tmp/restore-20260301-095900-3.sqlite-journal",
     "backups/auto/tarlex-auto-20260301-095900.tarlex.part",
     "backups/auto/tarlex-auto-20260301-095800.tarlex.part.k3v9Qa",
+    "backups/auto/tarlex-auto-20260301-095800.tarlex.part.catalog.json",
+    "backups/export/tarlex-Laden-20260301.tarlex.part.sales.json",
     "backups/export/tarlex-Laden-20260301.tarlex.part",
 };
 // Files that are no job's leftovers.
