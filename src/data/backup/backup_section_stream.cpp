@@ -79,10 +79,10 @@ public:
     SnapshotChildren(Database& db, const Table& table, QString Row::*parentKey, const QString& parentTable,
         const QString& parentColumn, const QString& parentOrder)
         : m_cursor(db, table,
-              QStringLiteral("SELECT ") + streamColumnsOf(table, QStringLiteral("c")) + QStringLiteral(" FROM ")
-                  + streamQuoted(table.tableName()) + QStringLiteral(" c JOIN ") + streamQuoted(parentTable)
-                  + QStringLiteral(" p ON p.\"id\" = c.") + streamQuoted(parentColumn) + QStringLiteral(" ORDER BY ")
-                  + parentOrder + QStringLiteral(", c.rowid"))
+            QStringLiteral("SELECT ") + streamColumnsOf(table, QStringLiteral("c")) + QStringLiteral(" FROM ")
+                + streamQuoted(table.tableName()) + QStringLiteral(" c JOIN ") + streamQuoted(parentTable)
+                + QStringLiteral(" p ON p.\"id\" = c.") + streamQuoted(parentColumn) + QStringLiteral(" ORDER BY ")
+                + parentOrder + QStringLiteral(", c.rowid"))
         , m_parentKey(parentKey)
         , m_next(m_cursor.next())
     {
@@ -162,17 +162,18 @@ void writeCatalog(AppDatabase& app, const BackupRequest& request, JsonEntryText&
         writeRecordList(out, "categories", snapshotRowsOf(db, app.categories(), {}),
             [](const CategoryRow& row) { return categoryToPush(row); }));
     countRows(facts, "brands",
-        writeRecordList(out, "brands", snapshotRowsOf(db, app.brands(), {}), [](const BrandRow& row) { return brandToPush(row); }));
+        writeRecordList(
+            out, "brands", snapshotRowsOf(db, app.brands(), {}), [](const BrandRow& row) { return brandToPush(row); }));
     countRows(facts, "storeUnits",
         writeRecordList(out, "storeUnits", snapshotRowsOf(db, app.storeUnits(), QStringLiteral("ORDER BY id")),
             [](const StoreUnitRow& row) { return storeUnitToPush(row); }));
 
     const QString products = QStringLiteral("products");
     const QString byProduct = QStringLiteral("p.\"id\"");
-    SnapshotChildren prices(db, app.productPrices(), &ProductPriceRow::productId, products, QStringLiteral("product_id"),
-        byProduct);
-    SnapshotChildren barcodes(db, app.productBarcodes(), &ProductBarcodeRow::productId, products,
-        QStringLiteral("product_id"), byProduct);
+    SnapshotChildren prices(
+        db, app.productPrices(), &ProductPriceRow::productId, products, QStringLiteral("product_id"), byProduct);
+    SnapshotChildren barcodes(
+        db, app.productBarcodes(), &ProductBarcodeRow::productId, products, QStringLiteral("product_id"), byProduct);
     // The movements not yet folded into a product's stored quantity, summed per product in the
     // products' order.
     Statement pending = db.prepare(QStringLiteral(
@@ -216,12 +217,14 @@ void writeCustomers(AppDatabase& app, JsonEntryText& text, BackupFacts& facts)
         "customer_id, currency_code HAVING SUM(amount_minor) <> 0 ORDER BY customer_id, currency_code"));
     while (balances.step()) {
         const ResultRow row = ResultRow::fromStatement(balances);
-        out.item({ { "customerId", writer_parts::textAt(row, 0).toStdString() }, { "currencyCode", writer_parts::textAt(row, 1).toStdString() },
+        out.item({ { "customerId", writer_parts::textAt(row, 0).toStdString() },
+            { "currencyCode", writer_parts::textAt(row, 1).toStdString() },
             { "balanceMinor", writer_parts::integerAt(row, 2) } });
     }
     out.endList();
     countRows(facts, "ledgerEntries",
-        writeRecordList(out, "ledger", snapshotRowsOf(db, app.customerLedgerEntries(), QStringLiteral("ORDER BY created_at")),
+        writeRecordList(out, "ledger",
+            snapshotRowsOf(db, app.customerLedgerEntries(), QStringLiteral("ORDER BY created_at")),
             [](const LedgerEntryRow& row) { return ledgerEntryToPush(row); }));
     out.end();
 }
@@ -240,7 +243,8 @@ void writeSales(AppDatabase& app, JsonEntryText& text, BackupFacts& facts)
     // Orders of the same moment in the order they were stored, here and in their children.
     const QString orders = QStringLiteral("orders");
     const QString byCreation = QStringLiteral("p.\"created_at\", p.rowid");
-    SnapshotChildren items(db, app.orderItems(), &OrderItemRow::orderId, orders, QStringLiteral("order_id"), byCreation);
+    SnapshotChildren items(
+        db, app.orderItems(), &OrderItemRow::orderId, orders, QStringLiteral("order_id"), byCreation);
     // Payments in the order they were booked, which the order record keeps.
     SnapshotChildren payments(
         db, app.orderPayments(), &OrderPaymentRow::orderId, orders, QStringLiteral("order_id"), byCreation);
@@ -265,8 +269,8 @@ BackupFacts BackupWriter::write(AppDatabase& database, const BackupRequest& requ
     archive.addJson(QString::fromLatin1(TarlexPaths::store), writer_parts::storeSection(database, store));
     archive.addJsonText(QString::fromLatin1(TarlexPaths::catalog),
         [&](JsonEntryText& text) { writeCatalog(database, request, text, facts); });
-    archive.addJsonText(
-        QString::fromLatin1(TarlexPaths::customers), [&](JsonEntryText& text) { writeCustomers(database, text, facts); });
+    archive.addJsonText(QString::fromLatin1(TarlexPaths::customers),
+        [&](JsonEntryText& text) { writeCustomers(database, text, facts); });
     archive.addJsonText(
         QString::fromLatin1(TarlexPaths::sales), [&](JsonEntryText& text) { writeSales(database, text, facts); });
     facts.storeId = store.id;

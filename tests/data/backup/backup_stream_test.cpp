@@ -46,8 +46,8 @@ protected:
     {
         for (const char* product : { "p1", "p2", "p3" }) {
             for (const char* currency : { "USD", "IQD" }) {
-                ProductPricesCompanion price = ProductPricesCompanion::insert(
-                    QString::fromLatin1(product), QString::fromLatin1(currency), at());
+                ProductPricesCompanion price
+                    = ProductPricesCompanion::insert(QString::fromLatin1(product), QString::fromLatin1(currency), at());
                 price.sellMinor = 1250;
                 insert(db(), app().productPrices(), price);
             }
@@ -70,8 +70,8 @@ protected:
                     QStringLiteral("u1"), QStringLiteral("IQD"), at(offset), at(offset)));
             for (int i = 0; i < items; ++i)
                 insert(db(), app().orderItems(),
-                    OrderItemsCompanion::insert(orderId + QStringLiteral("-i%1").arg(i), orderId, 1000 * (i + 1),
-                        250, 250 * (i + 1)));
+                    OrderItemsCompanion::insert(
+                        orderId + QStringLiteral("-i%1").arg(i), orderId, 1000 * (i + 1), 250, 250 * (i + 1)));
             for (int i = 0; i < payments; ++i)
                 insert(db(), app().orderPayments(),
                     OrderPaymentsCompanion::insert(orderId + QStringLiteral("-p%1").arg(i), orderId,
@@ -118,7 +118,8 @@ TEST_F(BackupStreamTest, TheSectionsWrittenAsTheyAreReadAreTheTextOfTheSectionsI
     std::vector<QString> references;
     for (const auto& [reference, path] : content.imagePaths)
         references.push_back(reference);
-    EXPECT_EQ(references, (std::vector<QString> { QStringLiteral("local/shared.png"), QStringLiteral("remote/a/b.jpg") }));
+    EXPECT_EQ(
+        references, (std::vector<QString> { QStringLiteral("local/shared.png"), QStringLiteral("remote/a/b.jpg") }));
     // The orders in their time order, each with its own items and payments.
     const std::vector<Json> orders = backup::TarlexContent::rows(*draft.sales, "orders");
     ASSERT_EQ(orders.size(), 4u);
@@ -152,15 +153,16 @@ const bool kBackupMemoryRole = test::registerChildRole("backup-memory", [](const
                 insert(db, app->stores(),
                     StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"),
                         QStringLiteral("IQD"), QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc())));
-                db.execute(QStringLiteral(
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                               "INSERT INTO products (id, store_id, name_i18n, stock_qty_milli, created_at, updated_at) "
-                               "SELECT printf('p%07d', i), 's1', json_object('en', hex(randomblob(1000))), i, "
-                               "1700000000000, 1700000000000 FROM n"),
+                db.execute(
+                    QStringLiteral(
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                        "INSERT INTO products (id, store_id, name_i18n, stock_qty_milli, created_at, updated_at) "
+                        "SELECT printf('p%07d', i), 's1', json_object('en', hex(randomblob(1000))), i, "
+                        "1700000000000, 1700000000000 FROM n"),
                     { int64_t(products) });
-                db.execute(QStringLiteral(
-                               "INSERT INTO product_prices (product_id, currency_code, sell_minor, updated_at) "
-                               "SELECT id, 'IQD', 1000, 1700000000000 FROM products"));
+                db.execute(
+                    QStringLiteral("INSERT INTO product_prices (product_id, currency_code, sell_minor, updated_at) "
+                                   "SELECT id, 'IQD', 1000, 1700000000000 FROM products"));
                 db.execute(QStringLiteral(
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                                "INSERT INTO orders (id, store_id, invoice_number, cashier_id, currency_code, "
