@@ -60,11 +60,11 @@ void writeArchive(const QString& path, const QTemporaryDir& dir, qint64 database
     zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
     for (const auto& [name, bytes] : sections)
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-            ZIP_FL_ENC_UTF_8);
+        zip_file_add(archive, name.c_str(),
+            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0), ZIP_FL_ENC_UTF_8);
     if (databaseBytes > 0) {
-        const zip_int64_t index = zip_file_add(archive, "db/tarlex.sqlite",
-            zip_source_file(archive, zeros.toUtf8().constData(), 0, -1), ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(
+            archive, "db/tarlex.sqlite", zip_source_file(archive, zeros.toUtf8().constData(), 0, -1), ZIP_FL_ENC_UTF_8);
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     zip_file_add(archive, "manifest.json",
@@ -101,8 +101,8 @@ const bool kReadRole = test::registerChildRole("read-bounded", [](const QStringL
     const QByteArray bytes = bytesOf(arguments.value(0));
     const int64_t before = peakResident();
     const std::optional<QString> damage = damageOf([&] { readTarlex(bytes, true); });
-    std::printf("%lld %s\n", static_cast<long long>(peakResident() - before),
-        damage ? damage->toUtf8().constData() : "read");
+    std::printf(
+        "%lld %s\n", static_cast<long long>(peakResident() - before), damage ? damage->toUtf8().constData() : "read");
     std::fflush(stdout);
     return 0;
 });
