@@ -157,6 +157,19 @@ void checkBackupTables(Database& db, int version)
                 refuseFile(QStringLiteral("Spalte fehlt: ") + name + QLatin1Char('.') + column.sqlName());
         }
     }
+    // A column that came after the version the file claims: the upgrade steps from that version
+    // would add it a second time, so the file is not what its version says.
+    for (const TableSchema* table : allTableSchemas()) {
+        const QString name = QString::fromLatin1(table->name);
+        QStringList present;
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { name }))
+            present.append(textAt(row, 0).value_or(QString()));
+        for (const ColumnInfo& column : table->columns) {
+            if (column.since > version && present.contains(column.sqlName()))
+                refuseFile(QStringLiteral("Version %1 passt nicht zu ihren Tabellen: ").arg(version) + name
+                    + QLatin1Char('.') + column.sqlName());
+        }
+    }
 }
 
 } // namespace

@@ -37,6 +37,8 @@ constexpr qsizetype kMaxDatabaseBytes = qsizetype(64) << 30;
 // All entries inflated for one read but the database, which has its own cap.
 constexpr qsizetype kMaxTotalBytes = qsizetype(1) << 31;
 constexpr size_t kChunkBytes = 64 * 1024;
+// The first format version whose manifest lists the database's SHA-256: the first of all.
+constexpr int64_t kFirstFormatWithDatabaseHash = 1;
 
 // The cap of an entry by its path; `held` when its bytes are kept in memory.
 qsizetype capOf(const QString& path, bool held)
@@ -554,6 +556,10 @@ TarlexContent readContent(EntrySource& entries, bool withSqlite, bool keepBytes,
     section(entries, parsed, QString::fromLatin1(TarlexPaths::sales), false, sections);
 
     if (withSqlite && entries.has(database)) {
+        // Every format this program wrote lists the database's hash: a database the manifest does
+        // not list would be restored unchecked.
+        if (!listed.contains(database) && content.manifest.formatVersion >= kFirstFormatWithDatabaseHash)
+            throwDamaged(QStringLiteral("ungeprüft: ") + database);
         if (!keepBytes) {
             const auto hash = listed.find(database);
             archive->database = hash == listed.end() ? std::nullopt : std::optional<QString>(hash->second);

@@ -350,6 +350,28 @@ TEST_F(RestoreCopyTest, ABackupWithValuesBeyondWhatTheProgramWritesIsRefusedNami
     EXPECT_EQ(restore(largest).storeId, s("s-bak"));
 }
 
+TEST_F(RestoreCopyTest, ABackupThatClaimsAnOlderSchemaThanItsTablesHaveIsRefusedWithItsOwnReason)
+{
+    for (const int claimed : { 1, 5, AppDatabase::schemaVersion - 1 }) {
+        SCOPED_TRACE(claimed);
+        const QByteArray bytes = backupBytes([claimed](Database& db, int version) {
+            seedOtherStore(db, version);
+            db.setUserVersion(claimed);
+        });
+        try {
+            restore(bytes);
+            ADD_FAILURE() << "restored";
+        } catch (const StateError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                s("Sicherung beschädigt: Version %1 passt nicht zu ihren Tabellen: ").arg(claimed)))
+                << e.message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        expectLiveUntouched();
+    }
+}
+
 TEST_F(RestoreCopyTest, ABackupOfAnOlderSchemaIsUpgradedWhenStaged)
 {
     // Every earlier version holds the tables and columns its schema had, and no more.

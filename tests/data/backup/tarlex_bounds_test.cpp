@@ -163,6 +163,39 @@ TEST(TarlexBounds, AnEntryThatInflatesPastWhatItsDirectoryClaimsIsRefused)
     EXPECT_EQ(damageOf([&] { readTarlex(huge); }), QStringLiteral("manifest.json: zu groß"));
 }
 
+TEST(TarlexBounds, ADatabaseTheManifestDoesNotListIsNotRestoredUnchecked)
+{
+    const QByteArray database("SQLite format 3\0rest", 20);
+    const std::vector<std::pair<std::string, QByteArray>> entries {
+        { "data/store.json", textOf({ { "store", { { "id", "s1" } } } }) },
+        { "data/catalog.json", textOf({ { "products", Json::array() } }) },
+        { "data/customers.json", textOf({ { "customers", Json::array() } }) },
+    };
+    Json files = Json::object();
+    for (const auto& [name, bytes] : entries)
+        files[name] = sha256Hex(bytes).toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unlisted.tarlex"));
+    const QByteArray manifest = textOf(manifestListing(files), 2);
+    int code = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries)
+        zip_file_add(archive, name.c_str(),
+            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0), ZIP_FL_ENC_UTF_8);
+    zip_file_add(archive, "db/tarlex.sqlite",
+        zip_source_buffer(archive, database.constData(), zip_uint64_t(database.size()), 0), ZIP_FL_ENC_UTF_8);
+    zip_file_add(archive, "manifest.json",
+        zip_source_buffer(archive, manifest.constData(), zip_uint64_t(manifest.size()), 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    EXPECT_EQ(damageOf([&] { readTarlex(bytesOf(path), true); }), QStringLiteral("ungeprüft: db/tarlex.sqlite"));
+    EXPECT_EQ(damageOf([&] { readTarlexFile(path, true, TarlexSections::checkedOnly); }),
+        QStringLiteral("ungeprüft: db/tarlex.sqlite"));
+    // Without the database (the catalog import) the file reads as before.
+    EXPECT_EQ(damageOf([&] { readTarlexFile(path); }), std::nullopt);
+}
+
 } // namespace
 } // namespace tarlex_bounds_test
 } // namespace tarlex::backup
