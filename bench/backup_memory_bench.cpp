@@ -8,8 +8,8 @@
 //
 //     backup_memory_bench [products=100000] [orders=products] [folder=/work/benchdata]
 
-#include "core/time/clock.h"
 #include "core/support/on_worker.h"
+#include "core/time/clock.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_request.h"
 #include "data/backup/backup_restore.h"
@@ -118,8 +118,8 @@ int restoreChild(const QString& database, const QString& file)
         [file, files] {
             Staged out;
             try {
-                out.content = std::make_shared<const TarlexContent>(
-                    readTarlexFile(file, true, TarlexSections::checkedOnly));
+                out.content
+                    = std::make_shared<const TarlexContent>(readTarlexFile(file, true, TarlexSections::checkedOnly));
                 out.path = files->stageSqlite(*out.content);
             } catch (const std::exception& error) {
                 out.error = QString::fromUtf8(error.what());
@@ -212,9 +212,8 @@ int main(int argc, char** argv)
     }
     const QStringList restore = child({ QStringLiteral("child-restore"),
         QDir(work).filePath(QStringLiteral("other/tarlex.sqlite")), backup.value(5) });
-    std::printf("%lld products, %lld orders, database %.0f MB, backup file %.0f MB\n",
-        static_cast<long long>(products), static_cast<long long>(orders), double(databaseBytes) / 1e6,
-        backup.value(3).toDouble() / 1e6);
+    std::printf("%lld products, %lld orders, database %.0f MB, backup file %.0f MB\n", static_cast<long long>(products),
+        static_cast<long long>(orders), double(databaseBytes) / 1e6, backup.value(3).toDouble() / 1e6);
     std::printf("backup: peak memory +%.0f MB, longest stretch of the interface thread %.1f ms, %.0f s\n",
         backup.value(1).toDouble() / 1e6, backup.value(2).toDouble(), backup.value(4).toDouble());
     if (restore.value(0) == QLatin1String("restore"))

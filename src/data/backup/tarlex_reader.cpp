@@ -33,8 +33,8 @@ constexpr qsizetype kMaxManifestBytes = qsizetype(16) << 20;
 constexpr qsizetype kMaxIndexBytes = qsizetype(64) << 20;
 constexpr qsizetype kMaxImageBytes = qsizetype(64) << 20;
 constexpr qsizetype kMaxHeldBytes = qsizetype(1) << 30;
-constexpr qsizetype kMaxDatabaseBytes = qsizetype(64) << 30;
-// All entries inflated for one read but the database, which has its own cap.
+constexpr qsizetype kMaxStreamedBytes = qsizetype(64) << 30;
+// All entries held in memory for one read; a streamed one has its own cap.
 constexpr qsizetype kMaxTotalBytes = qsizetype(1) << 31;
 constexpr size_t kChunkBytes = 64 * 1024;
 // The first format version whose manifest lists the database's SHA-256: the first of all.
@@ -49,8 +49,10 @@ qsizetype capOf(const QString& path, bool held)
         return kMaxIndexBytes;
     if (path.startsWith(QLatin1String("images/")))
         return kMaxImageBytes;
-    if (path == QLatin1String(TarlexPaths::database) && !held)
-        return kMaxDatabaseBytes;
+    // Streamed (the database into its staging file, a section only checked), an entry costs one
+    // chunk of memory: a large shop's sales section is well over a gigabyte of text.
+    if (!held)
+        return kMaxStreamedBytes;
     return kMaxHeldBytes;
 }
 
@@ -350,7 +352,9 @@ public:
         if (!file)
             throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive.get())));
         Sha256 sha;
-        EntryStream stream(file.get(), path, limit, m_total, sha);
+        // Checked as it streams, the section is held nowhere: it has its own cap alone.
+        qsizetype streamed = 0;
+        EntryStream stream(file.get(), path, limit, streamed, sha);
         std::istream input(&stream);
         ObjectCheck check;
         const bool parsed = Json::sax_parse(input, &check);

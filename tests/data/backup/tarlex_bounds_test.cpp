@@ -158,6 +158,19 @@ TEST(TarlexBounds, AnEntryThatInflatesPastWhatItsDirectoryClaimsIsRefused)
     EXPECT_EQ(damageOf([&] { readTarlexFile(lyingPath, true, TarlexSections::checkedOnly); }),
         QStringLiteral("data/catalog.json: zu groß"));
 
+    // A section the restore only checks as it streams may be larger than any held in memory (a
+    // large shop's sales are well over a gigabyte): it is not refused for its size.
+    const QByteArray large = claimingSize(honest, "data/catalog.json", quint32(3) << 30);
+    const QString largePath = dir.filePath(QStringLiteral("large.tarlex"));
+    {
+        QFile file(largePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(large);
+    }
+    EXPECT_EQ(damageOf([&] { readTarlex(large); }), QStringLiteral("data/catalog.json: zu groß"));
+    EXPECT_NE(damageOf([&] { readTarlexFile(largePath, true, TarlexSections::checkedOnly); }),
+        QStringLiteral("data/catalog.json: zu groß"));
+
     // A manifest whose directory claims more than a manifest may hold is not read at all.
     const QByteArray huge = claimingSize(honest, "manifest.json", quint32(1) << 30);
     EXPECT_EQ(damageOf([&] { readTarlex(huge); }), QStringLiteral("manifest.json: zu groß"));
