@@ -18,8 +18,10 @@
 
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 namespace tarlex::backup {
 
@@ -45,10 +47,12 @@ template <class Table> QString streamColumnsOf(const Table& table, const QString
 template <class Table> class SnapshotRows {
 public:
     using Row = typename Table::Row;
-    SnapshotRows(Database& db, const Table& table, const QString& sql)
+    SnapshotRows(Database& db, const Table& table, const QString& sql, const std::vector<SqlValue>& args = {})
         : m_table(table)
         , m_statement(db.prepare(sql))
     {
+        if (!args.empty())
+            m_statement.bindAll(args);
     }
     std::optional<Row> next()
     {
@@ -63,12 +67,14 @@ private:
 };
 
 // The rows of `table`, ordered as `tail` says.
-template <class Table> SnapshotRows<Table> snapshotRowsOf(Database& db, const Table& table, const QString& tail)
+template <class Table>
+SnapshotRows<Table> snapshotRowsOf(
+    Database& db, const Table& table, const QString& tail, const std::vector<SqlValue>& args = {})
 {
     QString sql = table_access::selectAllSql(table);
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
-    return SnapshotRows<Table>(db, table, sql);
+    return SnapshotRows<Table>(db, table, sql, args);
 }
 
 // The child rows of one table in their parents' order (`parentOrder`, over the parent's alias
@@ -136,6 +142,9 @@ private:
     int m_keys = 0;
     int64_t m_items = 0;
 };
+
+// Orders read before their children are: a page's items and payments come in one statement each.
+constexpr size_t kOrdersPage = 256;
 
 void countRows(BackupFacts& facts, const char* name, int64_t rows)
 {
@@ -240,22 +249,46 @@ void writeSales(AppDatabase& app, JsonEntryText& text, BackupFacts& facts)
             writeRecordList(out, "shifts", snapshotRowsOf(db, app.cashierShifts(), QStringLiteral("ORDER BY rowid")),
                 [&counts](const ShiftRow& row) { return shiftToPush(row, counts.take(row.id)); }));
     }
-    // Orders of the same moment in the order they were stored, here and in their children.
-    const QString orders = QStringLiteral("orders");
-    const QString byCreation = QStringLiteral("p.\"created_at\", p.rowid");
-    SnapshotChildren items(
-        db, app.orderItems(), &OrderItemRow::orderId, orders, QStringLiteral("order_id"), byCreation);
-    // Payments in the order they were booked, which the order record keeps.
-    SnapshotChildren payments(
-        db, app.orderPayments(), &OrderPaymentRow::orderId, orders, QStringLiteral("order_id"), byCreation);
+    // The orders have no index in their time order: their children are read a page of orders at
+    // a time by their parents' index, rather than joined and sorted whole.
+    const auto childrenOf = [&db](const auto& table, const std::vector<OrderRow>& page) {
+        using Row = typename std::decay_t<decltype(table)>::Row;
+        QString marks;
+        std::vector<SqlValue> ids;
+        for (size_t i = 0; i < kOrdersPage; ++i) {
+            marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            ids.push_back(i < page.size() ? SqlValue(page[i].id) : SqlValue());
+        }
+        std::map<QString, std::vector<Row>> groups;
+        SnapshotRows<std::decay_t<decltype(table)>> rows = snapshotRowsOf(
+            db, table, QStringLiteral("WHERE order_id IN (") + marks + QStringLiteral(") ORDER BY rowid"), ids);
+        while (auto row = rows.next())
+            groups[row->orderId].push_back(std::move(*row));
+        return groups;
+    };
+    std::vector<OrderRow> page;
+    const auto writePage = [&] {
+        // Items and payments in the order they were stored, which the order record keeps.
+        auto items = childrenOf(app.orderItems(), page);
+        auto payments = childrenOf(app.orderPayments(), page);
+        for (const OrderRow& row : page) {
+            Json record = orderToPush(row, std::move(items[row.id]), std::move(payments[row.id]));
+            record["settledAt"] = codec::isoOrNull(row.settledAt);
+            writer_parts::addSyncSeq(record, row.syncSeq);
+            out.item(record);
+        }
+        page.clear();
+    };
     out.beginList("orders");
+    // Orders of the same moment in the order they were stored.
     SnapshotRows rows = snapshotRowsOf(db, app.orders(), QStringLiteral("ORDER BY created_at, rowid"));
     while (auto row = rows.next()) {
-        Json record = orderToPush(*row, items.take(row->id), payments.take(row->id));
-        record["settledAt"] = codec::isoOrNull(row->settledAt);
-        writer_parts::addSyncSeq(record, row->syncSeq);
-        out.item(record);
+        page.push_back(std::move(*row));
+        if (page.size() == kOrdersPage)
+            writePage();
     }
+    if (!page.empty())
+        writePage();
     countRows(facts, "orders", out.endList());
     out.end();
 }

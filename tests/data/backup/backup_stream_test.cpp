@@ -80,6 +80,12 @@ protected:
         order("o9", 9000, 3, 2);
         order("o2", 2000, 0, 1);
         order("o5", 5000, 2, 0);
+        // More orders than the writer reads at a time, so that their children span its pages.
+        db().transaction([&] {
+            for (int i = 0; i < 600; ++i)
+                order(QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), 20000 + i % 300,
+                    i % 3, i % 2);
+        });
     }
 };
 
@@ -122,7 +128,7 @@ TEST_F(BackupStreamTest, TheSectionsWrittenAsTheyAreReadAreTheTextOfTheSectionsI
         references, (std::vector<QString> { QStringLiteral("local/shared.png"), QStringLiteral("remote/a/b.jpg") }));
     // The orders in their time order, each with its own items and payments.
     const std::vector<Json> orders = backup::TarlexContent::rows(*draft.sales, "orders");
-    ASSERT_EQ(orders.size(), 4u);
+    ASSERT_EQ(orders.size(), 604u);
     EXPECT_EQ(orders.at(1).at("id"), "o2");
     EXPECT_EQ(orders.at(3).at("id"), "o9");
     // Nothing of the spooled sections is left beside the file.
