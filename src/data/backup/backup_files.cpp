@@ -37,14 +37,16 @@ const QRegularExpression& temporaryDatabaseName()
 {
     // Also an exported file on its way out (deleteExport).
     static const QRegularExpression name(QStringLiteral(
-        "^((?:snapshot|restore)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$|^(.+\\.tarlex\\.deleting)$"));
+        "^((?:snapshot|restore|safety)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$|^(.+\\.tarlex\\.deleting)$"));
     return name;
 }
 
 const QRegularExpression& unfinishedBackupName()
 {
-    // The ZIP writer writes the part file through a temporary file of its own beside it.
-    static const QRegularExpression name(QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6})?$"));
+    // The ZIP writer writes the part file through a temporary file of its own beside it, and
+    // spools the large sections' text beside it too.
+    static const QRegularExpression name(
+        QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6}|\\.(?:catalog|customers|sales)\\.json)?$"));
     return name;
 }
 
@@ -151,6 +153,16 @@ void FileBackupFiles::clearLeftovers()
     for (const QString& relative : { kAuto, kExport }) {
         if (const QDir dir(support.filePath(relative)); dir.exists())
             clearUnowned(dir, unfinishedBackupName(), *m_owned);
+    }
+    // A safety copy that an earlier version wrote in place and a kill cut short: its journal
+    // tells it from a finished one.
+    if (const QDir restore(support.filePath(kRestore)); restore.exists()) {
+        static const QRegularExpression journal(QStringLiteral("^(.+\\.sqlite)-journal$"));
+        for (const QString& name : restore.entryList(QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch match = journal.match(name);
+            if (match.hasMatch() && preRestoreSeries().isMember(match.captured(1)))
+                deleteDatabaseFiles(restore.filePath(match.captured(1)));
+        }
     }
 }
 
@@ -471,14 +483,29 @@ RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QStri
 QString FileBackupFiles::safetyCopy(AppDatabase& database)
 {
     const QString dirPath = folder(kRestore);
+    // Written in backups/tmp and moved into backups/restore once whole: a restore killed while
+    // the copy is made leaves only a file of the temporary folder, which the next start clears.
+    static std::atomic<int> copies { 0 };
+    const QString aside = QDir(folder(kTmp))
+                              .filePath(QStringLiteral("safety-") + backupStamp(now()) + QLatin1Char('-')
+                                  + QString::number(++copies) + QStringLiteral(".sqlite"));
+    m_owned->own(aside);
     Database& live = database.db();
     DatabaseBackup copy(
         { .runSql = [&live](const QString& sql, const std::vector<SqlValue>& args) { live.execute(sql, args); },
             .directory = [dirPath] { return dirPath; },
             .now = [this] { return now(); },
             .keep = preRestoreSeries().keep,
-            .series = preRestoreSeries() });
-    return copy.run(std::nullopt);
+            .series = preRestoreSeries(),
+            .aside = [aside] { return aside; } });
+    try {
+        const QString path = copy.run(std::nullopt);
+        m_owned->release(aside);
+        return path;
+    } catch (...) {
+        m_owned->release(aside);
+        throw;
+    }
 }
 
 const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider(

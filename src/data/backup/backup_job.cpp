@@ -45,27 +45,24 @@ void removeQuietly(const QString& path)
 // The shares of a job its steps end at: the scrub rewrites the whole snapshot, the sections are
 // collected from it, then the archive is written.
 constexpr double kScrubbed = 0.35;
-constexpr double kCollected = 0.6;
 constexpr double kSectionsWritten = 0.7;
 constexpr double kImagesWritten = 0.8;
 
-TarlexDraft scrubAndCollect(const BackupJob& job, const std::function<void(double)>& reached)
+// The snapshot as the job packs it: opened on this worker's connection and scrubbed.
+std::unique_ptr<AppDatabase> scrubbedSnapshot(const BackupJob& job)
 {
     // Opening would create a missing file: a snapshot that is not there is a failure.
     if (!QFileInfo(job.snapshotPath).isFile())
         throw StateError(QStringLiteral("Schnappschuss fehlt: ") + job.snapshotPath);
     std::unique_ptr<AppDatabase> snapshot = AppDatabase::open(job.snapshotPath);
     scrubSnapshot(*snapshot);
-    reached(kScrubbed);
-    TarlexDraft draft = BackupWriter::collect(*snapshot, job.request);
-    reached(kCollected);
-    return draft;
+    return snapshot;
 }
 
-void addImages(TarlexZipWriter& writer, const TarlexDraft& draft, const BackupJob& job)
+void addImages(TarlexZipWriter& writer, const BackupFacts& facts, const BackupJob& job)
 {
     const QDir folder(job.imagesDir);
-    for (const QString& reference : draft.imageRefs) {
+    for (const QString& reference : facts.imageRefs) {
         const std::optional<QByteArray> bytes = readImageFile(folder.filePath(cacheFileName(reference)));
         if (!bytes)
             continue;
@@ -140,27 +137,27 @@ TarlexManifest buildTarlexFile(const BackupJob& job)
         if (job.progress)
             job.progress(share);
     };
-    const TarlexDraft draft = scrubAndCollect(job, reached);
+    std::unique_ptr<AppDatabase> snapshot = scrubbedSnapshot(job);
+    reached(kScrubbed);
 
     const QString part = job.outputPath + QStringLiteral(".part");
     removeQuietly(part);
     TarlexManifest manifest;
     try {
         TarlexZipWriter writer(part, job.createdAt);
-        writer.addJson(QString::fromLatin1(TarlexPaths::store), draft.store);
-        writer.addJson(QString::fromLatin1(TarlexPaths::catalog), draft.catalog);
-        writer.addJson(QString::fromLatin1(TarlexPaths::customers), draft.customers);
-        if (draft.sales)
-            writer.addJson(QString::fromLatin1(TarlexPaths::sales), *draft.sales);
+        // Each section goes into the archive as the snapshot is read, record by record.
+        const BackupFacts facts = BackupWriter::write(*snapshot, job.request, writer);
+        snapshot.reset();
         reached(kSectionsWritten);
         if (job.request.includeImages)
-            addImages(writer, draft, job);
+            addImages(writer, facts, job);
         reached(kImagesWritten);
         writer.addStream(job.snapshotPath, sha256OfFile(job.snapshotPath));
         manifest = writer.finish([&](const TarlexFiles& files) {
-            return draft.manifest(job.request, job.createdAt, files, static_cast<int64_t>(writer.imageIndex().size()));
+            return facts.manifest(job.request, job.createdAt, files, static_cast<int64_t>(writer.imageIndex().size()));
         });
     } catch (...) {
+        snapshot.reset();
         removeQuietly(part);
         throw;
     }

@@ -1,4 +1,5 @@
 #include "data/backup/backup_writer.h"
+#include "data/backup/backup_writer_parts.h"
 
 #include "core/i18n_field.h"
 #include "core/kitchen/print_stations.h"
@@ -37,6 +38,140 @@ const std::vector<Row>& childrenOf(const std::map<QString, std::vector<Row>>& gr
     const auto it = groups.find(id);
     return it == groups.end() ? none : it->second;
 }
+
+void setCount(TarlexDraft& draft, const char* name, const Json& list)
+{
+    draft.counts.emplace_back(QString::fromLatin1(name), static_cast<int64_t>(list.size()));
+}
+
+Json catalogSection(AppDatabase& app, const std::vector<ProductRow>& products, TarlexDraft& draft)
+{
+    Database& db = app.db();
+    Json categories = Json::array();
+    for (const CategoryRow& row : selectRows(db, app.categories())) {
+        Json record = categoryToPush(row);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        categories.push_back(std::move(record));
+    }
+    Json brands = Json::array();
+    for (const BrandRow& row : selectRows(db, app.brands())) {
+        Json record = brandToPush(row);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        brands.push_back(std::move(record));
+    }
+    Json units = Json::array();
+    for (const StoreUnitRow& row : selectRows(db, app.storeUnits(), QStringLiteral("ORDER BY id"))) {
+        Json record = storeUnitToPush(row);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        units.push_back(std::move(record));
+    }
+    const auto prices = groupedBy(selectRows(db, app.productPrices()), &ProductPriceRow::productId);
+    const auto barcodes = groupedBy(selectRows(db, app.productBarcodes()), &ProductBarcodeRow::productId);
+    const std::map<QString, int64_t> pending = BackupWriter::pendingStock(app);
+    Json productList = Json::array();
+    for (const ProductRow& row : products) {
+        Json record = productToPush(row, childrenOf(prices, row.id), childrenOf(barcodes, row.id));
+        const auto moved = pending.find(row.id);
+        record["stockQuantity"]
+            = codec::milliToJson(row.stockQtyMilli + (moved == pending.end() ? 0 : moved->second)).toStdString();
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        productList.push_back(std::move(record));
+    }
+    setCount(draft, "categories", categories);
+    setCount(draft, "brands", brands);
+    setCount(draft, "storeUnits", units);
+    setCount(draft, "products", productList);
+    Json section = Json::object();
+    section["categories"] = std::move(categories);
+    section["brands"] = std::move(brands);
+    section["storeUnits"] = std::move(units);
+    section["products"] = std::move(productList);
+    return section;
+}
+
+Json customersSection(AppDatabase& app, TarlexDraft& draft)
+{
+    Database& db = app.db();
+    Json customers = Json::array();
+    for (const CustomerRow& row : selectRows(db, app.customers(), QStringLiteral("ORDER BY id"))) {
+        Json record = customerToPush(row);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        customers.push_back(std::move(record));
+    }
+    Json balances = Json::array();
+    for (const ResultRow& row : db.select(QStringLiteral(
+             "SELECT customer_id, currency_code, SUM(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
+             "customer_id, currency_code HAVING SUM(amount_minor) <> 0 ORDER BY customer_id, currency_code")))
+        balances.push_back({ { "customerId", writer_parts::textAt(row, 0).toStdString() },
+            { "currencyCode", writer_parts::textAt(row, 1).toStdString() },
+            { "balanceMinor", writer_parts::integerAt(row, 2) } });
+    Json ledger = Json::array();
+    for (const LedgerEntryRow& row :
+        selectRows(db, app.customerLedgerEntries(), QStringLiteral("ORDER BY created_at"))) {
+        Json record = ledgerEntryToPush(row);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        ledger.push_back(std::move(record));
+    }
+    setCount(draft, "customers", customers);
+    setCount(draft, "ledgerEntries", ledger);
+    Json section = Json::object();
+    section["customers"] = std::move(customers);
+    section["balances"] = std::move(balances);
+    section["ledger"] = std::move(ledger);
+    return section;
+}
+
+Json salesSection(AppDatabase& app, TarlexDraft& draft)
+{
+    Database& db = app.db();
+    const auto counts = groupedBy(selectRows(db, app.shiftCashCounts()), &ShiftCountRow::shiftId);
+    Json shifts = Json::array();
+    for (const ShiftRow& row : selectRows(db, app.cashierShifts())) {
+        Json record = shiftToPush(row, childrenOf(counts, row.id));
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        shifts.push_back(std::move(record));
+    }
+    const auto items = groupedBy(selectRows(db, app.orderItems()), &OrderItemRow::orderId);
+    // Payments in the order they were booked, which the order record keeps.
+    const auto payments
+        = groupedBy(selectRows(db, app.orderPayments(), QStringLiteral("ORDER BY rowid")), &OrderPaymentRow::orderId);
+    Json orders = Json::array();
+    for (const OrderRow& row : selectRows(db, app.orders(), QStringLiteral("ORDER BY created_at, rowid"))) {
+        Json record = orderToPush(row, childrenOf(items, row.id), childrenOf(payments, row.id));
+        record["settledAt"] = isoOrNull(row.settledAt);
+        writer_parts::addSyncSeq(record, row.syncSeq);
+        orders.push_back(std::move(record));
+    }
+    setCount(draft, "shifts", shifts);
+    setCount(draft, "orders", orders);
+    Json section = Json::object();
+    section["shifts"] = std::move(shifts);
+    section["orders"] = std::move(orders);
+    return section;
+}
+
+std::vector<QString> imageReferences(const std::vector<ProductRow>& products, bool localOnly)
+{
+    std::vector<QString> refs;
+    std::set<QString> seen;
+    for (const ProductRow& row : products) {
+        if (row.deletedAt || !row.imagePath || row.imagePath->isEmpty())
+            continue;
+        if (localOnly && !isLocalImagePath(*row.imagePath))
+            continue;
+        if (seen.insert(*row.imagePath).second)
+            refs.push_back(*row.imagePath);
+    }
+    return refs;
+}
+
+} // namespace
+
+namespace writer_parts {
+
+using codec::iso;
+using codec::isoOrNull;
+using codec::jsonOf;
 
 // The server sequence of the row's last pulled version, as text.
 void addSyncSeq(Json& record, int64_t syncSeq)
@@ -138,134 +273,9 @@ Json storeSection(AppDatabase& app, const StoreRow& store)
     return section;
 }
 
-void setCount(TarlexDraft& draft, const char* name, const Json& list)
-{
-    draft.counts.emplace_back(QString::fromLatin1(name), static_cast<int64_t>(list.size()));
-}
+} // namespace writer_parts
 
-Json catalogSection(AppDatabase& app, const std::vector<ProductRow>& products, TarlexDraft& draft)
-{
-    Database& db = app.db();
-    Json categories = Json::array();
-    for (const CategoryRow& row : selectRows(db, app.categories())) {
-        Json record = categoryToPush(row);
-        addSyncSeq(record, row.syncSeq);
-        categories.push_back(std::move(record));
-    }
-    Json brands = Json::array();
-    for (const BrandRow& row : selectRows(db, app.brands())) {
-        Json record = brandToPush(row);
-        addSyncSeq(record, row.syncSeq);
-        brands.push_back(std::move(record));
-    }
-    Json units = Json::array();
-    for (const StoreUnitRow& row : selectRows(db, app.storeUnits(), QStringLiteral("ORDER BY id"))) {
-        Json record = storeUnitToPush(row);
-        addSyncSeq(record, row.syncSeq);
-        units.push_back(std::move(record));
-    }
-    const auto prices = groupedBy(selectRows(db, app.productPrices()), &ProductPriceRow::productId);
-    const auto barcodes = groupedBy(selectRows(db, app.productBarcodes()), &ProductBarcodeRow::productId);
-    const std::map<QString, int64_t> pending = BackupWriter::pendingStock(app);
-    Json productList = Json::array();
-    for (const ProductRow& row : products) {
-        Json record = productToPush(row, childrenOf(prices, row.id), childrenOf(barcodes, row.id));
-        const auto moved = pending.find(row.id);
-        record["stockQuantity"]
-            = codec::milliToJson(row.stockQtyMilli + (moved == pending.end() ? 0 : moved->second)).toStdString();
-        addSyncSeq(record, row.syncSeq);
-        productList.push_back(std::move(record));
-    }
-    setCount(draft, "categories", categories);
-    setCount(draft, "brands", brands);
-    setCount(draft, "storeUnits", units);
-    setCount(draft, "products", productList);
-    Json section = Json::object();
-    section["categories"] = std::move(categories);
-    section["brands"] = std::move(brands);
-    section["storeUnits"] = std::move(units);
-    section["products"] = std::move(productList);
-    return section;
-}
-
-Json customersSection(AppDatabase& app, TarlexDraft& draft)
-{
-    Database& db = app.db();
-    Json customers = Json::array();
-    for (const CustomerRow& row : selectRows(db, app.customers(), QStringLiteral("ORDER BY id"))) {
-        Json record = customerToPush(row);
-        addSyncSeq(record, row.syncSeq);
-        customers.push_back(std::move(record));
-    }
-    Json balances = Json::array();
-    for (const ResultRow& row : db.select(QStringLiteral(
-             "SELECT customer_id, currency_code, SUM(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
-             "customer_id, currency_code HAVING SUM(amount_minor) <> 0 ORDER BY customer_id, currency_code")))
-        balances.push_back({ { "customerId", textAt(row, 0).toStdString() },
-            { "currencyCode", textAt(row, 1).toStdString() }, { "balanceMinor", integerAt(row, 2) } });
-    Json ledger = Json::array();
-    for (const LedgerEntryRow& row :
-        selectRows(db, app.customerLedgerEntries(), QStringLiteral("ORDER BY created_at"))) {
-        Json record = ledgerEntryToPush(row);
-        addSyncSeq(record, row.syncSeq);
-        ledger.push_back(std::move(record));
-    }
-    setCount(draft, "customers", customers);
-    setCount(draft, "ledgerEntries", ledger);
-    Json section = Json::object();
-    section["customers"] = std::move(customers);
-    section["balances"] = std::move(balances);
-    section["ledger"] = std::move(ledger);
-    return section;
-}
-
-Json salesSection(AppDatabase& app, TarlexDraft& draft)
-{
-    Database& db = app.db();
-    const auto counts = groupedBy(selectRows(db, app.shiftCashCounts()), &ShiftCountRow::shiftId);
-    Json shifts = Json::array();
-    for (const ShiftRow& row : selectRows(db, app.cashierShifts())) {
-        Json record = shiftToPush(row, childrenOf(counts, row.id));
-        addSyncSeq(record, row.syncSeq);
-        shifts.push_back(std::move(record));
-    }
-    const auto items = groupedBy(selectRows(db, app.orderItems()), &OrderItemRow::orderId);
-    // Payments in the order they were booked, which the order record keeps.
-    const auto payments
-        = groupedBy(selectRows(db, app.orderPayments(), QStringLiteral("ORDER BY rowid")), &OrderPaymentRow::orderId);
-    Json orders = Json::array();
-    for (const OrderRow& row : selectRows(db, app.orders(), QStringLiteral("ORDER BY created_at"))) {
-        Json record = orderToPush(row, childrenOf(items, row.id), childrenOf(payments, row.id));
-        record["settledAt"] = isoOrNull(row.settledAt);
-        addSyncSeq(record, row.syncSeq);
-        orders.push_back(std::move(record));
-    }
-    setCount(draft, "shifts", shifts);
-    setCount(draft, "orders", orders);
-    Json section = Json::object();
-    section["shifts"] = std::move(shifts);
-    section["orders"] = std::move(orders);
-    return section;
-}
-
-std::vector<QString> imageReferences(const std::vector<ProductRow>& products, bool localOnly)
-{
-    std::vector<QString> refs;
-    std::set<QString> seen;
-    for (const ProductRow& row : products) {
-        if (row.deletedAt || !row.imagePath || row.imagePath->isEmpty())
-            continue;
-        if (localOnly && !isLocalImagePath(*row.imagePath))
-            continue;
-        if (seen.insert(*row.imagePath).second)
-            refs.push_back(*row.imagePath);
-    }
-    return refs;
-}
-
-} // namespace
-
-TarlexManifest TarlexDraft::manifest(
+TarlexManifest BackupFacts::manifest(
     const BackupRequest& request, const QDateTime& createdAt, const TarlexFiles& files, int64_t imageCount) const
 {
     TarlexManifest m;
@@ -291,7 +301,7 @@ TarlexDraft BackupWriter::collect(AppDatabase& database, const BackupRequest& re
 {
     const StoreRow store = requireStore(database);
     TarlexDraft draft;
-    draft.store = storeSection(database, store);
+    draft.store = writer_parts::storeSection(database, store);
     const std::vector<ProductRow> products
         = selectRows(database.db(), database.products(), QStringLiteral("ORDER BY id"));
     draft.catalog = catalogSection(database, products, draft);
@@ -310,7 +320,7 @@ std::map<QString, int64_t> BackupWriter::pendingStock(AppDatabase& database)
     std::map<QString, int64_t> pending;
     for (const ResultRow& row : database.db().select(
              QStringLiteral("SELECT product_id, SUM(qty_delta_milli) AS s FROM stock_movements GROUP BY product_id")))
-        pending[textAt(row, 0)] = integerAt(row, 1);
+        pending[writer_parts::textAt(row, 0)] = writer_parts::integerAt(row, 1);
     return pending;
 }
 

@@ -21,11 +21,11 @@ class AppDatabase;
 
 namespace tarlex::backup {
 
-struct TarlexDraft {
-    Json store = Json::object();
-    Json catalog = Json::object();
-    Json customers = Json::object();
-    std::optional<Json> sales;
+class TarlexZipWriter;
+
+// What the sections leave for the manifest and the images: the counts, the image references and
+// the store facts.
+struct BackupFacts {
     // "categories", "brands", "storeUnits", "products", "customers", "ledgerEntries",
     // "shifts", "orders", in this order.
     TarlexCounts counts;
@@ -36,9 +36,17 @@ struct TarlexDraft {
     QString storeName;
     QString primaryCurrencyCode;
 
-    // The manifest of a full backup made by this app from this draft.
+    // The manifest of a full backup made by this app from these facts.
     TarlexManifest manifest(
         const BackupRequest& request, const QDateTime& createdAt, const TarlexFiles& files, int64_t imageCount) const;
+};
+
+// The four sections in memory beside their facts.
+struct TarlexDraft : BackupFacts {
+    Json store = Json::object();
+    Json catalog = Json::object();
+    Json customers = Json::object();
+    std::optional<Json> sales;
 };
 
 class BackupWriter final {
@@ -47,7 +55,14 @@ public:
 
     // Of the request only `localImagesOnly` counts. Without a store row: StateError
     // "Kein Laden eingerichtet.".
+    // Every section built in memory: a large shop's sections take gigabytes this way, so the
+    // backup job writes them with `write`; this form serves small databases and checks.
     static TarlexDraft collect(AppDatabase& database, const BackupRequest& request);
+    // The same sections, with the same text, written into `archive` as they are read: each table
+    // is stepped through once (children beside their parents in the parents' order), and each
+    // record is put into its entry's text as soon as it is made, so that memory holds one record
+    // and one chunk of text whatever the shop's size.
+    static BackupFacts write(AppDatabase& database, const BackupRequest& request, TarlexZipWriter& archive);
     // Product id to the sum of the stock movements not yet folded into its stored quantity.
     static std::map<QString, int64_t> pendingStock(AppDatabase& database);
 };

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QRegularExpression>
+#include <filesystem>
 
 #include <algorithm>
 
@@ -91,16 +93,26 @@ QString DatabaseBackup::run(const std::optional<QString>& targetVersion)
     const QString name = m_options.series ? m_options.series->nameFor(now)
                                           : backupFileName(now, targetVersion.value_or(QStringLiteral("unbekannt")));
     const QString path = QDir(directory).filePath(name);
-    deleteDatabaseFiles(path);
+    const QString written = m_options.aside ? m_options.aside() : path;
+    deleteDatabaseFiles(written);
     try {
-        m_options.runSql(QStringLiteral("VACUUM INTO ?"), { path });
+        m_options.runSql(QStringLiteral("VACUUM INTO ?"), { written });
     } catch (...) {
-        deleteDatabaseFiles(path); // a half-written copy is no copy
+        deleteDatabaseFiles(written); // a half-written copy is no copy
         throw;
     }
-    if (QFileInfo(path).size() <= 0) {
-        deleteDatabaseFiles(path);
+    if (QFileInfo(written).size() <= 0) {
+        deleteDatabaseFiles(written);
         throw StateError(QStringLiteral("Sicherung leer: ") + path);
+    }
+    if (written != path) {
+        // One step: the name holds the finished copy or nothing.
+        std::error_code error;
+        std::filesystem::rename(written.toStdString(), path.toStdString(), error);
+        if (error) {
+            deleteDatabaseFiles(written);
+            throw StateError(QStringLiteral("Sicherung nicht gespeichert: ") + path);
+        }
     }
     const QDir dir(directory);
     const QStringList names = plainFiles(directory);

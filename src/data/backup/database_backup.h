@@ -37,6 +37,9 @@ public:
         int keep = 3;
         // Replaces the pre-update naming and pruning.
         std::optional<BackupSeries> series {};
+        // Where the copy is written before it is moved under its name, so that a copy cut short
+        // (a kill, a full disk) never lies among the finished ones; empty: written in place.
+        std::function<QString()> aside {};
     };
 
     explicit DatabaseBackup(Options options);

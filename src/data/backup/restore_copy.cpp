@@ -158,6 +158,19 @@ void checkBackupTables(Database& db, int version)
                 refuseFile(QStringLiteral("Spalte fehlt: ") + name + QLatin1Char('.') + column.sqlName());
         }
     }
+    // A column that came after the version the file claims: the upgrade steps from that version
+    // would add it a second time, so the file is not what its version says.
+    for (const TableSchema* table : allTableSchemas()) {
+        const QString name = QString::fromLatin1(table->name);
+        QStringList present;
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { name }))
+            present.append(textAt(row, 0).value_or(QString()));
+        for (const ColumnInfo& column : table->columns) {
+            if (column.since > version && present.contains(column.sqlName()))
+                refuseFile(QStringLiteral("Version %1 passt nicht zu ihren Tabellen: ").arg(version) + name
+                    + QLatin1Char('.') + column.sqlName());
+        }
+    }
 }
 
 } // namespace
@@ -266,6 +279,62 @@ void checkBackupDatabase(const QString& path)
     }
 }
 
+namespace {
+
+// The largest amount, quantity or count the program writes: it carries every integer of its
+// records exactly through JSON (2^53 - 1), far beyond what its inputs let a sale or a booking
+// reach (prices up to 2^31 - 1, quantities of nine digits).
+constexpr int64_t kLargestAmount = 9'007'199'254'740'991;
+// The latest and earliest instant the program writes, in milliseconds: the range of the dates it
+// reads and writes as ISO text.
+constexpr int64_t kLargestTime = 8'640'000'000'000'000;
+
+// Every integer column of every table within the program's bounds, and the magnitudes of each
+// amount column summing within 64 bits, so that no sum, balance or range the program makes over
+// the restored rows overflows. Each table is read once.
+void checkBackupBounds(Database& staged)
+{
+    for (const TableSchema* table : allTableSchemas()) {
+        std::vector<const ColumnInfo*> columns;
+        QStringList parts;
+        for (const ColumnInfo& column : table->columns) {
+            if (column.type != SqlType::integer || column.autoIncrement)
+                continue;
+            const QString name = quoted(column.sqlName());
+            const bool time = column.converter == ConverterKind::utcMillis;
+            const QString largest = QString::number(time ? kLargestTime : kLargestAmount);
+            columns.push_back(&column);
+            parts << QStringLiteral("MIN(%1), MAX(%1)").arg(name);
+            // Magnitudes as a real sum, taken only of values within the bounds (ABS of the
+            // lowest integer would itself overflow); what lies outside is refused anyway.
+            parts << (time
+                    ? QStringLiteral("0")
+                    : QStringLiteral("TOTAL(CASE WHEN %1 BETWEEN -%2 AND %2 THEN ABS(%1) END)").arg(name, largest));
+        }
+        if (columns.empty())
+            continue;
+        const std::vector<ResultRow> rows = staged.select(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM ") + quoted(QString::fromLatin1(table->name)));
+        if (rows.empty())
+            continue;
+        const std::vector<SqlValue>& values = rows.front().values();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ColumnInfo& column = *columns[i];
+            const int64_t largest = column.converter == ConverterKind::utcMillis ? kLargestTime : kLargestAmount;
+            const QString where = QString::fromLatin1(table->name) + QLatin1Char('.') + column.sqlName();
+            const auto* lowest = std::get_if<int64_t>(&values.at(3 * i));
+            const auto* highest = std::get_if<int64_t>(&values.at(3 * i + 1));
+            if ((lowest && *lowest < -largest) || (highest && *highest > largest))
+                refuseFile(QStringLiteral("Wert außerhalb des Bereichs in ") + where);
+            const auto* magnitudes = std::get_if<double>(&values.at(3 * i + 2));
+            if (magnitudes && *magnitudes >= 9223372036854775808.0)
+                refuseFile(QStringLiteral("Summe zu groß in ") + where);
+        }
+    }
+}
+
+} // namespace
+
 void checkBackupContent(Database& staged)
 {
     for (const TableSchema* table : allTableSchemas()) {
@@ -289,6 +358,7 @@ void checkBackupContent(Database& staged)
                     + table->columns[static_cast<size_t>(i)].sqlName());
         }
     }
+    checkBackupBounds(staged);
     const std::vector<ResultRow> orphans = staged.select(QStringLiteral("PRAGMA foreign_key_check"));
     if (!orphans.empty())
         refuseFile(QStringLiteral("Verweis ohne Ziel in ") + textAt(orphans.front(), 0).value_or(QString()));

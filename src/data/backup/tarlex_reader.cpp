@@ -23,12 +23,59 @@ namespace tarlex::backup {
 
 namespace reader_detail {
 
-// No entry of ours comes near this; an entry that inflates beyond it is refused before it
-// can exhaust the memory or the disk (a small archive may claim, and inflate to, many
-// gigabytes).
-constexpr qsizetype kMaxEntryBytes = qsizetype(1) << 30;
+// What an entry may inflate to. An entry held in memory (the manifest, the image index, an
+// image, a section parsed into values, anything of a file read from memory) stays far below
+// these; the database, streamed into its staging file, may be as large as a shop's database
+// gets. An entry is refused as soon as its directory claims more, and while it inflates as soon
+// as it goes past its cap or past the size its directory claims (a small archive may inflate to
+// many gigabytes), so that no entry costs more than its cap in memory or on disk.
+constexpr qsizetype kMaxManifestBytes = qsizetype(16) << 20;
+constexpr qsizetype kMaxIndexBytes = qsizetype(64) << 20;
+constexpr qsizetype kMaxImageBytes = qsizetype(64) << 20;
+constexpr qsizetype kMaxHeldBytes = qsizetype(1) << 30;
+constexpr qsizetype kMaxStreamedBytes = qsizetype(64) << 30;
+// All entries held in memory for one read; a streamed one has its own cap.
 constexpr qsizetype kMaxTotalBytes = qsizetype(1) << 31;
 constexpr size_t kChunkBytes = 64 * 1024;
+// The first format version whose manifest lists the database's SHA-256: the first of all.
+constexpr int64_t kFirstFormatWithDatabaseHash = 1;
+
+// The cap of an entry by its path; `held` when its bytes are kept in memory.
+qsizetype capOf(const QString& path, bool held)
+{
+    if (path == QLatin1String(TarlexPaths::manifest))
+        return kMaxManifestBytes;
+    if (path == QLatin1String(TarlexPaths::imageIndex))
+        return kMaxIndexBytes;
+    if (path.startsWith(QLatin1String("images/")))
+        return kMaxImageBytes;
+    // Streamed (the database into its staging file, a section only checked), an entry costs one
+    // chunk of memory: a large shop's sales section is well over a gigabyte of text.
+    if (!held)
+        return kMaxStreamedBytes;
+    return kMaxHeldBytes;
+}
+
+// What the entry may inflate to: its cap, or less when its directory claims less. An entry whose
+// directory claims more than its cap is refused before it is read.
+qsizetype limitOf(zip_t* archive, zip_uint64_t index, const QString& path, bool held)
+{
+    const qsizetype cap = capOf(path, held);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return cap;
+    if (stat.size > zip_uint64_t(cap))
+        throwDamaged(path + QStringLiteral(": zu groß"));
+    return qsizetype(stat.size);
+}
+
+// The budget shared by the entries of one read; the database, with its cap of its own, is not
+// counted in it.
+bool countsToTotal(const QString& path)
+{
+    return path != QLatin1String(TarlexPaths::database);
+}
 
 using Sink = std::function<void(const char* data, qsizetype size)>;
 
@@ -91,8 +138,11 @@ bool isPlainFile(zip_t* archive, zip_uint64_t index, const QString& name)
 }
 
 // Streams one entry to `sink` in chunks, within the entry's cap and what is left of `total`.
-void streamEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total, const Sink& sink)
+void streamEntry(
+    zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total, const Sink& sink, bool held = false)
 {
+    const qsizetype limit = limitOf(archive, index, path, held);
+    const bool counted = countsToTotal(path) || held;
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
         throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
@@ -104,10 +154,11 @@ void streamEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizet
             throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file.get())));
         if (read == 0)
             break;
-        if (size + read > kMaxEntryBytes || total + read > kMaxTotalBytes)
+        if (size + read > limit || (counted && total + read > kMaxTotalBytes))
             throwDamaged(path + QStringLiteral(": zu groß"));
         size += static_cast<qsizetype>(read);
-        total += static_cast<qsizetype>(read);
+        if (counted)
+            total += static_cast<qsizetype>(read);
         sink(chunk.get(), static_cast<qsizetype>(read));
     }
     // Closing checks the entry's CRC once all of it was read.
@@ -119,7 +170,8 @@ void streamEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizet
 QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total)
 {
     QByteArray bytes;
-    streamEntry(archive, index, path, total, [&bytes](const char* data, qsizetype size) { bytes.append(data, size); });
+    streamEntry(
+        archive, index, path, total, [&bytes](const char* data, qsizetype size) { bytes.append(data, size); }, true);
     return bytes;
 }
 
@@ -178,8 +230,9 @@ bool isObjectText(const QByteArray& bytes)
 // nothing is thrown through the parser.
 class EntryStream final : public std::streambuf {
 public:
-    EntryStream(zip_file_t* file, const QString& path, qsizetype& total, Sha256& sha)
+    EntryStream(zip_file_t* file, const QString& path, qsizetype limit, qsizetype& total, Sha256& sha)
         : m_file(file)
+        , m_limit(limit)
         , m_path(path)
         , m_total(total)
         , m_sha(sha)
@@ -204,7 +257,7 @@ protected:
         const zip_int64_t read = zip_fread(m_file, m_chunk.get(), kChunkBytes);
         if (read < 0)
             m_failure = m_path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(m_file));
-        else if (m_size + read > kMaxEntryBytes || m_total + read > kMaxTotalBytes)
+        else if (m_size + read > m_limit || m_total + read > kMaxTotalBytes)
             m_failure = m_path + QStringLiteral(": zu groß");
         if (m_failure || read == 0) {
             m_ended = true;
@@ -219,6 +272,7 @@ protected:
 
 private:
     zip_file_t* m_file;
+    qsizetype m_limit;
     QString m_path;
     qsizetype& m_total;
     Sha256& m_sha;
@@ -293,11 +347,14 @@ public:
     }
     bool checkObject(const QString& path, QString& hash) override
     {
+        const qsizetype limit = limitOf(m_archive.get(), m_index.at(path), path, false);
         std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(m_archive.get(), m_index.at(path), 0));
         if (!file)
             throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive.get())));
         Sha256 sha;
-        EntryStream stream(file.get(), path, m_total, sha);
+        // Checked as it streams, the section is held nowhere: it has its own cap alone.
+        qsizetype streamed = 0;
+        EntryStream stream(file.get(), path, limit, streamed, sha);
         std::istream input(&stream);
         ObjectCheck check;
         const bool parsed = Json::sax_parse(input, &check);
@@ -503,6 +560,10 @@ TarlexContent readContent(EntrySource& entries, bool withSqlite, bool keepBytes,
     section(entries, parsed, QString::fromLatin1(TarlexPaths::sales), false, sections);
 
     if (withSqlite && entries.has(database)) {
+        // Every format this program wrote lists the database's hash: a database the manifest does
+        // not list would be restored unchecked.
+        if (!listed.contains(database) && content.manifest.formatVersion >= kFirstFormatWithDatabaseHash)
+            throwDamaged(QStringLiteral("ungeprüft: ") + database);
         if (!keepBytes) {
             const auto hash = listed.find(database);
             archive->database = hash == listed.end() ? std::nullopt : std::optional<QString>(hash->second);
@@ -657,8 +718,6 @@ TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite)
 
 std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
 {
-    // A manifest lists one line per entry; even thousands of images stay far below this.
-    constexpr qsizetype kMaxManifestBytes = qsizetype(16) << 20;
     int code = 0;
     reader_detail::Archive archive(zip_open(filePath.toUtf8().constData(), ZIP_RDONLY, &code));
     if (!archive)
@@ -667,7 +726,7 @@ std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
     if (index < 0)
         return std::nullopt;
     try {
-        qsizetype total = reader_detail::kMaxTotalBytes - kMaxManifestBytes;
+        qsizetype total = 0;
         const QByteArray bytes = reader_detail::readEntry(
             archive.get(), zip_uint64_t(index), QString::fromLatin1(TarlexPaths::manifest), total);
         const std::optional<Json> json = readJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));

@@ -2,6 +2,10 @@
 
 #include "core/errors.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -21,7 +25,60 @@ QByteArray utf8Json(const Json& value, int indent)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What a spooled entry holds in memory: one chunk of text before it goes to the file.
+constexpr qsizetype kSpoolChunk = 256 * 1024;
+
 } // namespace
+
+struct JsonEntryText::State {
+    QFile file;
+    QByteArray buffer;
+    crypto_hash_sha256_state sha;
+};
+
+JsonEntryText::JsonEntryText(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+    m_state->buffer.reserve(kSpoolChunk + 4096);
+    crypto_hash_sha256_init(&m_state->sha);
+}
+
+JsonEntryText::~JsonEntryText() = default;
+
+void JsonEntryText::raw(std::string_view text)
+{
+    m_state->buffer.append(text.data(), static_cast<qsizetype>(text.size()));
+    if (m_state->buffer.size() >= kSpoolChunk)
+        flush();
+}
+
+void JsonEntryText::value(const Json& value)
+{
+    raw(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void JsonEntryText::flush()
+{
+    QByteArray& buffer = m_state->buffer;
+    if (buffer.isEmpty())
+        return;
+    crypto_hash_sha256_update(&m_state->sha, reinterpret_cast<const unsigned char*>(buffer.constData()),
+        static_cast<unsigned long long>(buffer.size()));
+    if (m_state->file.write(buffer) != buffer.size())
+        throw StateError(QStringLiteral("Datei nicht geschrieben: ") + m_state->file.fileName());
+    buffer.clear();
+}
+
+QString JsonEntryText::close()
+{
+    flush();
+    if (!m_state->file.flush())
+        throw StateError(QStringLiteral("Datei nicht geschrieben: ") + m_state->file.fileName());
+    m_state->file.close();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&m_state->sha, digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+}
 
 TarlexZipWriter::TarlexZipWriter(const QString& outputPath, const QDateTime& stampedAt)
     : m_outputPath(outputPath)
@@ -42,6 +99,8 @@ TarlexZipWriter::~TarlexZipWriter()
 {
     if (m_archive)
         zip_discard(m_archive);
+    for (const QString& spooled : m_spooled)
+        QFile::remove(spooled);
 }
 
 void TarlexZipWriter::fail() const
@@ -54,6 +113,23 @@ void TarlexZipWriter::addJson(const QString& path, const Json& object)
     const QByteArray bytes = utf8Json(object, -1);
     m_hashes.emplace_back(path, sha256Hex(bytes));
     addBuffer(path, bytes, Compression::deflate);
+}
+
+void TarlexZipWriter::addJsonText(const QString& path, const std::function<void(JsonEntryText&)>& write)
+{
+    auto state = std::make_unique<JsonEntryText::State>();
+    const QString spooled = m_outputPath + QLatin1Char('.') + QFileInfo(path).fileName();
+    m_spooled.push_back(spooled);
+    state->file.setFileName(spooled);
+    if (!state->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw StateError(QStringLiteral("Datei nicht geschrieben: ") + spooled);
+    JsonEntryText text(std::move(state));
+    write(text);
+    m_hashes.emplace_back(path, text.close());
+    zip_source_t* source = zip_source_file(m_archive, spooled.toUtf8().constData(), 0, -1);
+    if (!source)
+        fail();
+    addSource(path, source, Compression::deflate);
 }
 
 void TarlexZipWriter::addRaw(const QString& path, const QByteArray& bytes)
@@ -117,6 +193,9 @@ TarlexManifest TarlexZipWriter::finish(const std::function<TarlexManifest(const 
     if (zip_close(m_archive) != 0)
         fail();
     m_archive = nullptr;
+    for (const QString& spooled : m_spooled)
+        QFile::remove(spooled);
+    m_spooled.clear();
     return manifest;
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,29 @@ struct zip;
 struct zip_source;
 
 namespace tarlex::backup {
+
+// The text of one JSON entry as it is made: spooled to a file beside the archive in chunks, its
+// SHA-256 taken on the way, so that a section of any size costs one chunk of memory.
+class JsonEntryText final {
+public:
+    ~JsonEntryText();
+    JsonEntryText(const JsonEntryText&) = delete;
+    JsonEntryText& operator=(const JsonEntryText&) = delete;
+
+    // Text as it is (the caller writes valid compact JSON).
+    void raw(std::string_view text);
+    // One value, compact, with invalid UTF-8 replaced as the whole-section writer did.
+    void value(const Json& value);
+
+private:
+    friend class TarlexZipWriter;
+    struct State;
+    explicit JsonEntryText(std::unique_ptr<State> state);
+    void flush();
+    // Writes what is buffered and closes the file; answers the text's SHA-256.
+    QString close();
+    std::unique_ptr<State> m_state;
+};
 
 class TarlexZipWriter final {
 public:
@@ -31,6 +56,10 @@ public:
 
     // Compact JSON in UTF-8, deflated.
     void addJson(const QString& path, const Json& object);
+    // The same for a JSON entry too large to hold: `write` makes its text piece by piece, which
+    // is spooled to "<output>.<entry name>" beside the archive and deflated from there when the
+    // archive is written. The spooled file goes once the archive is written or discarded.
+    void addJsonText(const QString& path, const std::function<void(JsonEntryText&)>& write);
     // The bytes as they are, stored without compression.
     void addRaw(const QString& path, const QByteArray& bytes);
     // The file at `filePath` as "db/tarlex.sqlite", stored and copied from the file when the
@@ -59,6 +88,8 @@ private:
     QDateTime m_stampedAt;
     TarlexFiles m_hashes;
     std::vector<std::pair<QString, QString>> m_imageEntries;
+    // The spooled texts of JSON entries, read by the encoder when the archive is written.
+    std::vector<QString> m_spooled;
 };
 
 } // namespace tarlex::backup

@@ -385,8 +385,14 @@ const char* const kLeftovers[] = {
     "backups/tmp/snapshot-20260301-095900-0.sqlite-shm",
     "backups/tmp/restore-20260301-095900-3.sqlite",
     "backups/tmp/restore-20260301-095900-3.sqlite-journal",
+    "backups/tmp/safety-20260301-095900-2.sqlite",
+    "backups/tmp/safety-20260301-095900-2.sqlite-journal",
+    "backups/restore/tarlex-vor-restore-20260301-095900.sqlite",
+    "backups/restore/tarlex-vor-restore-20260301-095900.sqlite-journal",
     "backups/auto/tarlex-auto-20260301-095900.tarlex.part",
     "backups/auto/tarlex-auto-20260301-095800.tarlex.part.k3v9Qa",
+    "backups/auto/tarlex-auto-20260301-095800.tarlex.part.catalog.json",
+    "backups/export/tarlex-Laden-20260301.tarlex.part.sales.json",
     "backups/export/tarlex-Laden-20260301.tarlex.part",
 };
 // Files that are no job's leftovers.
@@ -394,6 +400,7 @@ const char* const kStrangers[] = {
     "backups/tmp/notes.txt",
     "backups/auto/tarlex-auto-20260228-100000.tarlex",
     "backups/auto/notes.part",
+    "backups/restore/tarlex-vor-restore-20260228-100000.sqlite",
 };
 
 TEST_F(BackupFilesTest, WhatKilledJobsLeftGoesAtStartAndAfterAFailedJobButARunningJobKeepsItsFiles)

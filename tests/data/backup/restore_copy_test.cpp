@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 namespace restore_copy_test {
@@ -274,6 +276,97 @@ TEST_F(RestoreCopyTest, ABackupTheTillCouldNotWorkWithIsRefusedWithItsReason)
             ADD_FAILURE() << "restored";
         } catch (const StateError& e) {
             EXPECT_EQ(e.message(), s("Sicherung beschädigt: ") + s(c.reason));
+        }
+        expectLiveUntouched();
+    }
+}
+
+TEST_F(RestoreCopyTest, ABackupWithValuesBeyondWhatTheProgramWritesIsRefusedNamingTheColumn)
+{
+    static constexpr int64_t top = std::numeric_limits<int64_t>::max();
+    static constexpr int64_t bottom = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> change;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "an order total of 2^63 - 1",
+            [](Database& db) { db.execute(s("UPDATE orders SET total_minor = ?"), { top }); },
+            "Wert außerhalb des Bereichs in orders.total_minor" },
+        { "a payment of -2^63",
+            [](Database& db) {
+                insertMinimal(db, s("order_payments"),
+                    { { s("id"), s("pay-1") }, { s("order_id"), s("o-bak") }, { s("amount_minor"), bottom } });
+            },
+            "Wert außerhalb des Bereichs in order_payments.amount_minor" },
+        { "a quantity of 2^63 - 1",
+            [](Database& db) {
+                insertMinimal(db, s("order_items"),
+                    { { s("id"), s("i-1") }, { s("order_id"), s("o-bak") }, { s("quantity_milli"), top } });
+            },
+            "Wert außerhalb des Bereichs in order_items.quantity_milli" },
+        { "a stock movement of -2^63",
+            [](Database& db) {
+                insertMinimal(db, s("stock_movements"),
+                    { { s("id"), s("m-1") }, { s("product_id"), s("p-bak-1") }, { s("qty_delta_milli"), bottom } });
+            },
+            "Wert außerhalb des Bereichs in stock_movements.qty_delta_milli" },
+        { "an order made at 2^63 - 1 milliseconds",
+            [](Database& db) { db.execute(s("UPDATE orders SET created_at = ?"), { top }); },
+            "Wert außerhalb des Bereichs in orders.created_at" },
+        // Each entry within the bounds, but a balance over them would not fit in 64 bits.
+        { "ledger amounts whose sum overflows",
+            [](Database& db) {
+                insertMinimal(db, s("customers"), { { s("id"), s("x") } });
+                db.transaction([&] {
+                    for (int i = 0; i < 1100; ++i)
+                        insertMinimal(db, s("customer_ledger_entries"),
+                            { { s("id"), s("l-%1").arg(i) }, { s("customer_id"), s("x") },
+                                { s("amount_minor"), int64_t(9'007'199'254'740'991) } });
+                });
+            },
+            "Summe zu groß in customer_ledger_entries.amount_minor" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = backupBytes([&c](Database& db, int version) {
+            seedOtherStore(db, version);
+            c.change(db);
+        });
+        try {
+            restore(bytes);
+            ADD_FAILURE() << "restored";
+        } catch (const StateError& e) {
+            EXPECT_EQ(e.message(), s("Sicherung beschädigt: ") + s(c.reason));
+        }
+        expectLiveUntouched();
+    }
+    // The largest values the program writes pass.
+    const QByteArray largest = backupBytes([](Database& db, int version) {
+        seedOtherStore(db, version);
+        db.execute(s("UPDATE orders SET total_minor = 9007199254740991, created_at = 8640000000000000"));
+    });
+    EXPECT_EQ(restore(largest).storeId, s("s-bak"));
+}
+
+TEST_F(RestoreCopyTest, ABackupThatClaimsAnOlderSchemaThanItsTablesHaveIsRefusedWithItsOwnReason)
+{
+    for (const int claimed : { 1, 5, AppDatabase::schemaVersion - 1 }) {
+        SCOPED_TRACE(claimed);
+        const QByteArray bytes = backupBytes([claimed](Database& db, int version) {
+            seedOtherStore(db, version);
+            db.setUserVersion(claimed);
+        });
+        try {
+            restore(bytes);
+            ADD_FAILURE() << "restored";
+        } catch (const StateError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                s("Sicherung beschädigt: Version %1 passt nicht zu ihren Tabellen: ").arg(claimed)))
+                << e.message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
         }
         expectLiveUntouched();
     }

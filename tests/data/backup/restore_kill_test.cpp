@@ -249,6 +249,16 @@ TEST_F(RestoreKill, AKilledRestoreLeavesTheShopAsItWasOrRestoredNeverEmpty)
             const std::optional<Outcome> outcome = outcomeIn(folder);
             ASSERT_TRUE(outcome);
             (*outcome == Outcome::restored ? restored : asBefore) += 1;
+            // The next start of the program clears what the killed restore left, and keeps no
+            // safety copy it could not finish.
+            {
+                std::unique_ptr<state::ProviderContainer> program = programOn(folder);
+                program->read(backupFilesProvider);
+                const QStringList left = filesIn(QDir(folder).filePath(s("backups/tmp")));
+                EXPECT_TRUE(left.isEmpty()) << left.join(s(", ")).toStdString();
+                for (const QString& name : filesIn(QDir(folder).filePath(s("backups/restore"))))
+                    EXPECT_TRUE(preRestoreSeries().timeOf(name)) << name.toStdString();
+            }
         }
         std::printf("%s: %d kills left the shop as it was, %d restored\n", kind, asBefore, restored);
     }
