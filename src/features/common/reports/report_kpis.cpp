@@ -38,8 +38,8 @@ QString marginFigure(int64_t marginBp, const QString& localeTag)
     return formatDecimal(double(marginBp) / 100.0, localeTag, { .maxFractionDigits = 1, .minFractionDigits = 1 });
 }
 
-// "Margin 12.3 %" read in the line's direction: the number, then the sign, as the till's chips
-// and the discount keypad read. Right to left only the number keeps its left-to-right order
+// "Margin 12.3 %" read in the line's direction: the number, then the sign, as the till's
+// discount keypad reads it. Right to left only the number keeps its left-to-right order
 // (its minus before it); the percent sign outside it follows the line, to the number's left.
 // Inside one left-to-right run it stood at the number's right, read before the number.
 QString marginHint(const QWidget& context, const AppLocalizations& l, int64_t marginBp)

@@ -442,7 +442,7 @@ double drawnX(const QString& text, const QFont& font, Qt::LayoutDirection direct
 }
 
 // The margin under today's profit reads the number, then the percent sign, in the line's
-// direction, as the till's discount chip and keypad read. Arabic read "الهامش % 0.0": the sign
+// direction, as the till's discount keypad reads it. Arabic read "الهامش % 0.0": the sign
 // stood at the number's right, where a right-to-left line is read first.
 TEST(HomeScreen, TheMarginReadsTheNumberBeforeItsPercentSign)
 {
