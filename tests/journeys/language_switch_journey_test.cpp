@@ -10,6 +10,7 @@
 #include "data/providers/data_providers.h"
 #include "support/event_loop.h"
 #include "support/settled.h"
+#include "ui/catalog/names_editor.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -386,6 +387,12 @@ TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUs
     for (ui::KTextField* field : names->findChildren<ui::KTextField*>())
         typedNames.push_back(field->text());
     EXPECT_TRUE(typedNames.contains(QStringLiteral("Minztee"))) << "the typed name stays";
+    // In the field it was typed in: the first one, not one behind the other languages' toggle.
+    auto* editor = qobject_cast<ui::NamesEditor*>(names);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->firstField(), nullptr);
+    EXPECT_TRUE(editor->firstField()->isVisible());
+    EXPECT_EQ(editor->firstField()->text(), QStringLiteral("Minztee")) << "the first name field keeps what was typed";
     auto* sell = find<ui::KTextField>(QStringLiteral("sell"));
     ASSERT_NE(sell, nullptr);
     EXPECT_EQ(sell->text(), QStringLiteral("2500")) << "the typed price stays";

@@ -111,7 +111,7 @@ NamesEditor::NamesEditor(NamesEditorOptions options, QWidget* parent)
 {
     const AppLocalizations texts = catalogueOf(parent);
     m_language = texts.localeName();
-    m_primary = primaryNameLanguage(m_language);
+    m_primary = m_options.primaryLanguage.value_or(primaryNameLanguage(m_language));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

@@ -39,6 +39,9 @@ QString nameLanguageLabel(const AppLocalizations& texts, const QString& code);
 
 struct NamesEditorOptions {
     NameControllers fields {};
+    // The language of the first field. None: the one the interface language names in. A form
+    // that outlives a language switch keeps its own, so that what was typed stays in view.
+    std::optional<QString> primaryLanguage {};
     std::optional<QString> helperText {};
     // After every keystroke in any name field.
     std::function<void()> onChanged {};

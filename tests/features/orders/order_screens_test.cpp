@@ -42,11 +42,15 @@
 #include "support/screen_grab.h"
 #include "support/spontaneous_wheel.h"
 
+#include "../routed_screens.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -720,6 +724,75 @@ TEST(OrdersScreen, KeysOpenTheCurrentReceiptWhichASaleBookedMeanwhileLeavesInPla
         ASSERT_TRUE(test::processEventsUntil([&] { return detail->shown().has_value(); }, 5000));
         EXPECT_EQ(detail->shown()->detail.order.id, current) << "the receipt the keys were on";
         delete view;
+    }
+}
+
+// The middle of the character at `at` of a plain label, across the window, where QLabel draws
+// it: the text laid out in the direction of its own letters (left to right without any) and
+// placed by the label's alignment.
+int charMiddle(const QLabel& label, qsizetype at, const QWidget& window)
+{
+    const QString text = label.text();
+    QTextLayout layout(text, label.font());
+    QTextOption option(QStyle::visualAlignment(label.layoutDirection(), label.alignment() & Qt::AlignHorizontal_Mask)
+        | Qt::AlignAbsolute);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(label.contentsRect().width());
+    layout.endLayout();
+    const double middle = (line.cursorToX(at) + line.cursorToX(at + 1)) / 2;
+    return label.mapTo(&window, label.contentsRect().topLeft()).x() + int(middle);
+}
+
+// A receipt's line reads as the till's does, in either direction: how many, the sign, the price
+// of one. Right to left the count's label read "1 ×" left to right, the sign first.
+TEST(OrderDetail, ALinesCountSignAndPriceReadInTheTillsOrder)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        OrdersStore s;
+        ShiftStore& store = s.store;
+        const QString sale = store.sell(std::nullopt, 750, { ShiftStore::cash(750) });
+        store.signIn(QStringLiteral("owner"));
+        ShiftWindow w(tag, QSize(1200, 900));
+        test::RoutedScreens routed(QStringLiteral("/orders/") + sale);
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(routed.makeView(store.container, w.window));
+        w.window.show();
+        ASSERT_TRUE(receiptRead(w.window));
+        drainEvents();
+        QWidget* item = shown(w.window, QStringLiteral("order-item"));
+        ASSERT_NE(item, nullptr);
+        tarlex::testing::saveScreenGrab(*item, QStringLiteral("order-item-line-") + QString::fromLatin1(tag));
+        // Each part's place along the line, in the order the line is read.
+        std::vector<std::pair<QString, int>> parts;
+        for (QLabel* label : item->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(item) || label->parentWidget() != item)
+                continue;
+            const QString text = label->text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i] == u'×')
+                    parts.emplace_back(QStringLiteral("sign"), charMiddle(*label, i, w.window));
+                else if (text[i] == u'1' && label->objectName() == u"order-item-qty")
+                    parts.emplace_back(QStringLiteral("count"), charMiddle(*label, i, w.window));
+            }
+        }
+        ui::MoneyText* price = nullptr;
+        for (ui::MoneyText* money : item->findChildren<ui::MoneyText*>())
+            if (money->isVisibleTo(item) && (!price || money->y() > price->y()))
+                price = money;
+        ASSERT_NE(price, nullptr);
+        parts.emplace_back(QStringLiteral("price"), price->mapTo(&w.window, price->rect().center()).x());
+        const bool rtl = QString::fromLatin1(tag) == u"ar";
+        std::sort(parts.begin(), parts.end(),
+            [rtl](const auto& a, const auto& b) { return rtl ? a.second > b.second : a.second < b.second; });
+        QStringList order;
+        for (const auto& part : parts)
+            order << part.first;
+        EXPECT_EQ(order.join(u' ').toStdString(), "count sign price");
     }
 }
 

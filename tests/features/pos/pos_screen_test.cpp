@@ -6,6 +6,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/view/cart/cart_chips.h"
 #include "features/pos/view/cart/cart_line_list.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/cart/cart_totals.h"
@@ -479,6 +480,46 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PosScreenSale,
         return std::string(info.param.language) + "_" + std::to_string(info.param.width) + "x"
             + std::to_string(info.param.height);
     });
+
+// The till shown with one line in its cart, ready for the keys.
+bool showWithALineForChips(TillScreenWindow& till, PosCart cart = {})
+{
+    till.screen();
+    if (!tarlex::test::processEventsUntil(
+            [&] {
+                auto* field = till.find<ui::SearchField>(QStringLiteral("pos-search"));
+                return field && field->lineEdit()->hasFocus();
+            },
+            2000))
+        return false;
+    cart.lines.push_back(tarlex::pos::testing::pieceLine(QStringLiteral("l1"), QStringLiteral("Tea"), 1500, 1000));
+    till.container().notifier(posCartProvider).replace(makeCart(std::move(cart)));
+    drainEvents();
+    return tarlex::test::processEventsUntil([&] { return till.find(QStringLiteral("pos-discount")) != nullptr; }, 2000);
+}
+
+// Central Kurdish at the till's usual width, the sale discounted: the walk-in chip shows its
+// name whole and the discount chip its texts at the chips' own size. The walk-in chip was cut
+// beside a discount chip whose texts had shrunk to about 9 px.
+TEST(PosScreen, TheQuietChipsStandWholeBesideEachOtherInEveryLanguage)
+{
+    for (const char* language : { "ckb", "kmr", "ar", "de", "en" }) {
+        SCOPED_TRACE(language);
+        TillScreenWindow till({ .language = QString::fromLatin1(language), .size = QSize(1280, 800) });
+        PosCart cart;
+        cart.cartDiscountBp = 1250;
+        ASSERT_TRUE(showWithALineForChips(till, std::move(cart)));
+        auto* customer = till.find<QuietChip>(QStringLiteral("pos-customer"));
+        auto* discount = till.find<QuietChip>(QStringLiteral("pos-discount"));
+        ASSERT_NE(customer, nullptr);
+        ASSERT_NE(discount, nullptr);
+        ASSERT_FALSE(discount->options().extras.empty()) << "the chip shows the discount";
+        drainEvents();
+        till.grab(QStringLiteral("till-quiet-chips"));
+        EXPECT_GE(customer->width(), customer->sizeHint().width()) << "the walk-in chip's name is cut";
+        EXPECT_GE(discount->width(), discount->sizeHint().width()) << "the discount chip's texts shrink";
+    }
+}
 
 } // namespace
 } // namespace pos_screen_test

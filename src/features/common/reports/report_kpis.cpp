@@ -33,12 +33,28 @@ ui::MoneyTextOptions amount(int64_t minor, const QString& currency, bool negativ
         .tone = negativeTone && minor < 0 ? ui::MoneyTone::negative : ui::MoneyTone::normal };
 }
 
+QString marginFigure(int64_t marginBp, const QString& localeTag)
+{
+    return formatDecimal(double(marginBp) / 100.0, localeTag, { .maxFractionDigits = 1, .minFractionDigits = 1 });
+}
+
+// "Margin 12.3 %" read in the line's direction: the number, then the sign, as the till's
+// discount keypad reads it. Right to left only the number keeps its left-to-right order
+// (its minus before it); the percent sign outside it follows the line, to the number's left.
+// Inside one left-to-right run it stood at the number's right, read before the number.
+QString marginHint(const QWidget& context, const AppLocalizations& l, int64_t marginBp)
+{
+    const QString locale = l.localeName();
+    if (context.layoutDirection() == Qt::RightToLeft)
+        return l.reportsMargin() + QLatin1Char(' ') + isolated(marginFigure(marginBp, locale)) + QStringLiteral(" %");
+    return l.reportsMargin() + QLatin1Char(' ') + isolated(marginText(marginBp, locale));
+}
+
 } // namespace
 
 QString marginText(int64_t marginBp, const QString& localeTag)
 {
-    return formatDecimal(double(marginBp) / 100.0, localeTag, { .maxFractionDigits = 1, .minFractionDigits = 1 })
-        + QStringLiteral(" %");
+    return marginFigure(marginBp, localeTag) + QStringLiteral(" %");
 }
 
 std::optional<QString> revenueTaxHint(const QWidget& context, const ReportSnapshot& snapshot)
@@ -69,7 +85,7 @@ std::vector<ui::KpiTile> reportKpis(const QWidget& context, const ReportSnapshot
     if (snapshot.profit) {
         tiles.push_back({ QStringLiteral("report-profit"), kProfitIcon, texts.profitTitle,
             { amount(snapshot.profit->grossProfitMinor, currency, true) },
-            l.reportsMargin() + QLatin1Char(' ') + isolated(marginText(snapshot.profit->marginBp, locale)) });
+            marginHint(context, l, snapshot.profit->marginBp) });
     }
     if (snapshot.discountMinor > 0) {
         QStringList hint;

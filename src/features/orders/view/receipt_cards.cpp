@@ -117,10 +117,14 @@ QWidget* itemRow(QWidget* parent, const ReceiptLineItem& line, const QString& cu
     start->addWidget(title);
     auto* quantity = new QHBoxLayout();
     quantity->setSpacing(6);
-    QLabel* count = ui::plainTextLabel(formatDecimal(line.quantity, ui::moneyLocaleTag(parent)) + QStringLiteral(" ×"),
-        theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
+    // The count and the sign stand apart, as on the till's line: a count has no letters to give
+    // it a direction, and "1 ×" in one label would read left to right, the sign first, in a
+    // right-to-left row.
+    const ui::TarlexTextStyle muted = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+    QLabel* count = ui::plainTextLabel(formatDecimal(line.quantity, ui::moneyLocaleTag(parent)), muted, row);
     count->setObjectName(QStringLiteral("order-item-qty"));
     quantity->addWidget(count);
+    quantity->addWidget(ui::plainTextLabel(QStringLiteral("×"), muted, row));
     quantity->addWidget(money(row, line.unitPriceMinor, currency, ui::MoneySize::small, ui::MoneyTone::muted));
     quantity->addStretch(1);
     start->addLayout(quantity);

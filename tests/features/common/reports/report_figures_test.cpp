@@ -16,6 +16,7 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,47 @@ TEST(ReportKpis, OrderAndPresence)
     EXPECT_FALSE(reportKpis(stage.window, converted, texts)[0].value.money->approxMinor) << "no rate";
     converted.rate = RateContext { QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000 };
     EXPECT_EQ(reportKpis(stage.window, converted, texts)[0].value.money->approxMinor, std::optional<int64_t>(19084));
+}
+
+// Where each of `chars` first stands in `text` drawn on one line in `direction`, as the tiles
+// paint their hints: the middle of its glyph, in the order the characters are asked for.
+std::vector<double> drawnXs(const QString& text, Qt::LayoutDirection direction, const QString& chars)
+{
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    std::vector<double> xs;
+    for (const QChar c : chars) {
+        const qsizetype at = text.indexOf(c);
+        xs.push_back(at < 0 ? -1 : (line.cursorToX(at) + line.cursorToX(at + 1)) / 2);
+    }
+    return xs;
+}
+
+// A margin reads its number, minus first, then the percent sign, in the line's direction. Right
+// to left the sign stood at the number's right, where that line is read first.
+TEST(ReportKpis, TheMarginReadsItsNumberBeforeThePercentSign)
+{
+    const KpiTexts texts { QStringLiteral("Revenue today"), QStringLiteral("Receipts today"),
+        QStringLiteral("Gross profit today"), QStringLiteral("No sale yet today.") };
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        Stage stage(tag);
+        const QString hint = reportKpis(stage.window, snapshot(true, 0), texts)[3].hint;
+        const std::vector<double> xs = drawnXs(hint, stage.window.layoutDirection(), QStringLiteral("-2%"));
+        ASSERT_EQ(xs.size(), 3u);
+        ASSERT_TRUE(xs[0] >= 0 && xs[1] >= 0 && xs[2] >= 0) << hint.toStdString();
+        EXPECT_LT(xs[0], xs[1]) << "the minus at the figure's left in every direction";
+        if (stage.window.layoutDirection() == Qt::RightToLeft)
+            EXPECT_LT(xs[2], xs[0]) << "the sign at the number's left, read after it";
+        else
+            EXPECT_GT(xs[2], xs[1]) << "the sign at the number's right";
+    }
 }
 
 TEST(ReportKpis, TaxServiceAndProfitNotes)

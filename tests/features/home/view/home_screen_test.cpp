@@ -11,6 +11,7 @@
 #include "features/home/view/home_status_card.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_rules.h"
 #include "services/sync/sync_status.h"
 #include "ui/charts/revenue_cards.h"
 #include "ui/controls/app_button.h"
@@ -21,6 +22,7 @@
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 
+#include "../../routed_screens.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
@@ -28,6 +30,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <QApplication>
@@ -421,6 +424,67 @@ TEST(HomeScreen, TheShiftCardFollowsTheTillsShiftWhoeverOpenedIt)
     auto* card = home.find<HomeStatusCard>("home-shift-card");
     EXPECT_EQ(card->tone(), ui::StatusTone::ok) << card->message().toStdString();
     EXPECT_TRUE(card->message().contains(QStringLiteral("Dana Karim"))) << card->message().toStdString();
+}
+
+// Where the character at `at` of `text` stands when drawn on one line in `direction`, as the
+// tiles paint their hints.
+double drawnX(const QString& text, const QFont& font, Qt::LayoutDirection direction, qsizetype at)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    return (line.cursorToX(at) + line.cursorToX(at + 1)) / 2;
+}
+
+// The margin under today's profit reads the number, then the percent sign, in the line's
+// direction, as the till's discount keypad reads it. Arabic read "الهامش % 0.0": the sign
+// stood at the number's right, where a right-to-left line is read first.
+TEST(HomeScreen, TheMarginReadsTheNumberBeforeItsPercentSign)
+{
+    for (const char* tag : { "en", "ar", "de" }) {
+        SCOPED_TRACE(tag);
+        SeededStore seeded;
+        const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
+        QWidget window;
+        new LocalizationScope(lookupAppLocalizations(locale), &window);
+        applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
+        window.setLayoutDirection(isRtlLocale(locale) ? Qt::RightToLeft : Qt::LeftToRight);
+        ui::setReduceMotion(window, true);
+        seeded.container.notifier(app_state::sessionProvider)
+            .unlock({ QStringLiteral("m1"), QStringLiteral("  Sara Ahmed"), QStringLiteral("OWNER") });
+        tarlex::test::RoutedScreens routed(QStringLiteral("/home"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(routed.makeView(seeded.container, window));
+        window.resize(1100, 800);
+        window.show();
+        QWidget* hint = nullptr;
+        ASSERT_TRUE(tarlex::test::processEventsUntil(
+            [&] {
+                QWidget* tile = window.findChild<QWidget*>(QStringLiteral("report-profit"));
+                hint = tile ? tile->findChild<QWidget*>(QStringLiteral("kpi-hint")) : nullptr;
+                return hint != nullptr;
+            },
+            3000))
+            << "today's profit shows with its margin";
+        tarlex::testing::saveScreenGrab(window, QStringLiteral("home-margin-") + QString::fromLatin1(tag));
+        const QString text = hint->accessibleName();
+        const qsizetype sign = text.indexOf(u'%');
+        const qsizetype digit = text.indexOf(u'0');
+        ASSERT_GE(sign, 0) << text.toStdString();
+        ASSERT_GE(digit, 0) << text.toStdString();
+        const double signX = drawnX(text, hint->font(), hint->layoutDirection(), sign);
+        const double digitX = drawnX(text, hint->font(), hint->layoutDirection(), digit);
+        if (hint->layoutDirection() == Qt::RightToLeft)
+            EXPECT_LT(signX, digitX) << "the sign at the number's left, read after it";
+        else
+            EXPECT_GT(signX, digitX) << "the sign at the number's right";
+    }
 }
 
 } // namespace

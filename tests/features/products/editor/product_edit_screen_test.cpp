@@ -508,6 +508,31 @@ TEST(ProductEditScreen, AMemberWhoMayNotWriteReadsTheOverviewUnderTheEditLocatio
     EXPECT_EQ(routed.location(), u"/products/p-soap/edit");
 }
 
+// A decimal unit's pill shows a half as the language writes numbers: German with its comma.
+TEST(ProductEditScreen, ADecimalUnitsPillWritesTheHalfInTheLanguagesNumbers)
+{
+    struct Case {
+        const char* locale;
+        const char* half;
+    };
+    for (const Case& c : { Case { "de", "0,5" }, Case { "en", "0.5" }, Case { "ar", "0.5" } }) {
+        SCOPED_TRACE(c.locale);
+        EditorWindow w("SUPERMARKET", c.locale);
+        test::RoutedScreens routed(QStringLiteral("/products/new"));
+        w.show(routed.makeView(*w.container, w.window));
+        ProductEditScreen* screen = nullptr;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return (screen = routed.top<ProductEditScreen>()) != nullptr && screen->form() != nullptr; }, 5000));
+        w.settle();
+        auto* kilogram = w.shown<ui::KChoicePill>(QStringLiteral("unit-kg"));
+        ASSERT_NE(kilogram, nullptr);
+        EXPECT_EQ(kilogram->options().trailing, QString::fromUtf8(c.half));
+        auto* piece = w.shown<ui::KChoicePill>(QStringLiteral("unit-piece"));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_TRUE(piece->options().trailing.isEmpty()) << "a whole unit shows no half";
+    }
+}
+
 } // namespace
 } // namespace product_edit_screen_test
 } // namespace tarlex::product_editor

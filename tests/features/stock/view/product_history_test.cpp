@@ -5,14 +5,22 @@
 #include "features/stock/state/product_history.h"
 #include "features/stock/view/product_history_screen.h"
 #include "l10n/gen/app_localizations.h"
+#include "l10n/locale_rules.h"
 #include "support/http_peer.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/stock/movement_texts.h"
+#include "ui/tarlex_palette.h"
+#include "ui/theme_scope.h"
 
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
 #include <QListView>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 
 #include <QAbstractItemModelTester>
 
@@ -124,7 +132,7 @@ TEST(ProductHistory, DayHeadingsSignsAndNotes)
 class PeerWindow : public tarlex::testing::SeededStore {
 public:
     PeerWindow(test::HttpPeer& peer, const char* mode, const char* role = "OWNER",
-        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000), const char* language = "en")
         : SeededStore(
             role, mode, baghdadStock, { deviceApiProvider.overrideWith([this, base = peer.url(), timeout](state::Ref&) {
                 return std::make_shared<DeviceApi>(DeviceApiConfig {
@@ -138,9 +146,10 @@ public:
             }) })
     {
         ui::attachContainerScope(window, *container);
-        new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);
-        applyTheme(
-            window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, AppLocale::fromTag(QStringLiteral("en"))));
+        const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(language));
+        new LocalizationScope(lookupAppLocalizations(locale), &window);
+        applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
+        window.setLayoutDirection(isRtlLocale(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         ui::setReduceMotion(window, true);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -341,6 +350,75 @@ TEST(ProductHistoryScreen, OwnerNoticeEmptyStateAndPaging)
     w.screen->model().fetchMore({});
     ASSERT_TRUE(w.waitFor([&] { return w.movementLines().size() == size_t(2 * kMovementPage); }));
     EXPECT_EQ(w.screen->windowLimit(), 2 * kMovementPage);
+}
+
+// The runs of ink of `ink`'s colour across `area`, left to right: for each run of columns that
+// hold some, how many rows it spans from its top ink to its bottom ink.
+std::vector<int> inkRunHeights(const QImage& image, const QRect& area, const QColor& ink)
+{
+    const auto near = [&](QColor c) {
+        return std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 90;
+    };
+    std::vector<int> runs;
+    int top = -1;
+    int bottom = -1;
+    for (int x = area.left(); x <= area.right() + 1; ++x) {
+        int columnTop = -1;
+        int columnBottom = -1;
+        for (int y = area.top(); x <= area.right() && y <= area.bottom(); ++y) {
+            if (!near(image.pixelColor(x, y)))
+                continue;
+            if (columnTop < 0)
+                columnTop = y;
+            columnBottom = y;
+        }
+        if (columnTop >= 0) {
+            top = top < 0 ? columnTop : std::min(top, columnTop);
+            bottom = std::max(bottom, columnBottom);
+        } else if (top >= 0) {
+            runs.push_back(bottom - top + 1);
+            top = bottom = -1;
+        }
+    }
+    return runs;
+}
+
+// A taking from stock reads "−2" in every direction: right to left the minus stands at the
+// figure's left, as the till writes a signed count. Arabic read "2−", the sign behind.
+TEST(ProductHistoryScreen, ATakingReadsWithItsSignBeforeTheFigureInEveryDirection)
+{
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        // As in the program: a painter on the screen takes the application's direction.
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        const auto restore = qScopeGuard([was] { QApplication::setLayoutDirection(was); });
+        QApplication::setLayoutDirection(
+            isRtlLocale(AppLocale::fromTag(QString::fromLatin1(language))) ? Qt::RightToLeft : Qt::LeftToRight);
+        test::HttpPeer peer;
+        PeerWindow w(peer, "offline", "OWNER", std::chrono::milliseconds(5000), language);
+        bookLocal(w);
+        w.openScreen();
+        ASSERT_TRUE(w.waitFor([&] { return w.movementLines().size() == 2; }));
+        w.grab(QStringLiteral("product_history_sign_") + QString::fromLatin1(language));
+        QAbstractItemView* list = w.screen->listView();
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (int i = 0; i < w.screen->model().rowCount({}); ++i) {
+            const HistoryLine* line = w.screen->model().itemAt(i);
+            if (line && !line->heading && line->negative)
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        const QRect rect = list->visualRect(w.screen->model().index(row, 0));
+        ASSERT_FALSE(rect.isEmpty());
+        const QImage image = list->viewport()->grab().toImage();
+        const double dpr = image.devicePixelRatio();
+        const QRect area(QPoint(int(rect.left() * dpr), int(rect.top() * dpr)),
+            QPoint(int(rect.right() * dpr), int(rect.bottom() * dpr)));
+        const std::vector<int> runs = inkRunHeights(image, area, ui::themeOf(list).palette().danger);
+        ASSERT_EQ(runs.size(), 2u) << "the minus and the figure, in the danger colour";
+        EXPECT_LT(runs[0] * 3, runs[1]) << "the flat minus at the left, the figure at the right";
+    }
 }
 
 } // namespace

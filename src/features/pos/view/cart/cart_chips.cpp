@@ -3,13 +3,13 @@
 #include "features/pos/view/keys/key_hint.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/pos/pos_icons.h"
 #include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 
@@ -200,11 +200,12 @@ CartCustomerDiscount::CartCustomerDiscount(const PosCart& cart, CartChipActions 
     m_discount->setObjectName(QStringLiteral("pos-discount"));
     m_discount->setProperty("couponCode", showCoupon && cart.coupon ? QVariant(cart.coupon->code) : QVariant());
 
-    auto* layout = new QHBoxLayout(this);
+    // Side by side where both fit at their own size, else one under the other: squeezed into one
+    // row the chips shrank their texts (to about 9 px in Central Kurdish) and cut the name.
+    auto* layout = new ui::WrapLayout(this, 4, 4, Qt::AlignLeading);
     layout->setContentsMargins(12, 4, 12, 0);
-    layout->setSpacing(4);
-    layout->addWidget(m_customer, 1);
-    layout->addWidget(m_discount, 1);
+    layout->addWidget(m_customer);
+    layout->addWidget(m_discount);
 }
 
 void CartCustomerDiscount::setCart(const PosCart& cart, bool keyHints, const QString& currency, bool showCoupon)

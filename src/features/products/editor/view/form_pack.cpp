@@ -5,6 +5,7 @@
 #include "app_state/router/router.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/measure.h"
+#include "core/format/number.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
 #include "data/providers/unit_providers.h"
@@ -90,6 +91,8 @@ QWidget* unitChips(ProductForm& form, QWidget& parent)
     const bool stocked = hasStock(s, setup);
     auto* pills = new QWidget(box);
     auto* wrap = new ui::WrapLayout(pills, 8, 8, Qt::AlignLeading);
+    // A decimal unit shows that it takes a half, written as the language writes numbers.
+    const QString half = formatDecimal(0.5, t.localeName());
     for (const QString& key : shown) {
         const bool selected = key == s.unit;
         const UnitDef def = setup.unitDefOf(key);
@@ -102,7 +105,7 @@ QWidget* unitChips(ProductForm& form, QWidget& parent)
         auto* pill = new ui::KChoicePill(ui::KChoicePillOptions { .selected = selected,
                                              .onTap = tap,
                                              .label = form.unitName(key),
-                                             .trailing = def.decimal ? QStringLiteral("0.5") : QString(),
+                                             .trailing = def.decimal ? half : QString(),
                                              .exclusive = true },
             pills);
         pill->setObjectName(QStringLiteral("unit-") + key);

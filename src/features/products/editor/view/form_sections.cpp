@@ -1,6 +1,7 @@
 #include "features/products/editor/view/form_sections.h"
 
 #include "core/catalog/catalog_input.h"
+#include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "features/catalog/state/catalog_nav.h"
@@ -147,6 +148,9 @@ QWidget* basicsCard(ProductForm& form, QWidget& parent, bool pictureBesideNames)
     ui::NamesEditorOptions names;
     names.fields = controllers;
     names.helperText = t.catalogFormNameHint();
+    // The first field names in the language the form was opened in, also after a switch of the
+    // interface language: the name typed there stays in it.
+    names.primaryLanguage = primaryNameLanguage(setup.locale);
     // An edited product's form comes once its read is back, over a page that held no field:
     // the keys go to its first field as it first shows, unless the route asked for another place.
     names.autofocus = setup.isNew() || (!setup.focusKey && form.builds() == 1);
