@@ -5,6 +5,7 @@
 
 #include "journey.h"
 
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/text_field.h"
 
@@ -93,5 +94,48 @@ TEST_F(StillControls, NextStaysPutAsTheKitchenTicketsAreTicked)
         EXPECT_EQ(next->mapTo(&window(), QPoint(0, 0)), before) << "Next stays under the pointer, round " << round;
     }
 }
+
+// The control that acts on a click at `at` in the window, none when the point holds nothing
+// that acts.
+QAbstractButton* actingAt(QWidget& window, QPoint at)
+{
+    for (QWidget* under = window.childAt(at); under && under != &window; under = under->parentWidget()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(under))
+            return button;
+    }
+    return nullptr;
+}
+
+// A new table saved from the floor plan's tool bar is selected at once, and the bar shows the
+// table's own tools: the first of them took the place of "New table", and a second click there
+// to add one more table made the new one smaller instead.
+class StillControlsIn : public journey::Journey, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(StillControlsIn, NothingThatActsTakesNewTablesPlaceOnceTheTableIsSaved)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    click(QStringLiteral("tables-arrange"));
+    QWidget* add = find(QStringLiteral("arrange-new-table"));
+    ASSERT_NE(add, nullptr);
+    const QPoint at = add->mapTo(&window(), add->rect().center());
+    click(QStringLiteral("arrange-new-table"));
+    ASSERT_NE(find(QStringLiteral("table-save")), nullptr);
+    click(QStringLiteral("table-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return find(QStringLiteral("table-save"), 0) == nullptr && find(QStringLiteral("arrange-delete"), 0); },
+        5000))
+        << "the new table is saved and selected";
+    ASSERT_TRUE(test::sceneAtRest());
+    const QAbstractButton* under = actingAt(window(), at);
+    EXPECT_TRUE(under == nullptr || under->objectName() == QStringLiteral("arrange-new-table"))
+        << "a second click where \"New table\" was hits " << (under ? under->objectName().toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StillControlsIn, ::testing::Values("en", "ar"));
 
 } // namespace still_controls_journey_test
