@@ -5,6 +5,7 @@
 
 #include "journey.h"
 
+#include "host/desktop_host.h"
 #include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/text_field.h"
@@ -137,5 +138,53 @@ TEST_P(StillControlsIn, NothingThatActsTakesNewTablesPlaceOnceTheTableIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StillControlsIn, ::testing::Values("en", "ar"));
+
+// The booking sheet at the window the program opens at, at a low desktop window and at the
+// smallest window there is: its Save stays whole inside the window, in reach without scrolling
+// the form, however tall the form is. Save came under the form and lay half below the window.
+TEST_F(StillControls, TheBookingSheetsSaveLiesInsideTheWindow)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/settings/store"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+    click(QStringLiteral("store-reservations"));
+    click(QStringLiteral("store-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
+        << "reservations are switched on";
+    for (const QSize size : { window().size(), QSize(1280, 720), host::kMinimumWindowSize }) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window().resize(size);
+        go(QStringLiteral("/tables/reservations"));
+        ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
+        click(QStringLiteral("reservations-new"));
+        QWidget* save = find(QStringLiteral("reservation-save"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(test::sceneAtRest());
+        const QRect rect(save->mapTo(&window(), QPoint(0, 0)), save->size());
+        EXPECT_TRUE(window().rect().contains(rect))
+            << "Save at " << rect.y() << ".." << rect.bottom() << " in a window " << window().height() << " high";
+        QWidget* visible = window().childAt(rect.center());
+        EXPECT_TRUE(visible == save || (visible && save->isAncestorOf(visible)))
+            << "Save is covered or scrolled away at its middle";
+        // A click at its place reaches it: the booking without a guest's name is refused there.
+        click(QStringLiteral("reservation-save"));
+        QWidget* name = find(QStringLiteral("reservation-name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] {
+                auto* error = name->findChild<QWidget*>(QStringLiteral("field-error"));
+                return error && error->isVisible();
+            },
+            3000))
+            << "the click on Save asked for nothing";
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return find(QStringLiteral("reservation-save"), 0) == nullptr; }, 3000));
+    }
+}
 
 } // namespace still_controls_journey_test
