@@ -187,4 +187,53 @@ TEST_F(StillControls, TheBookingSheetsSaveLiesInsideTheWindow)
     }
 }
 
+// A payment split in two on the payment sheet: cash typed first, then a card for the rest. The
+// card's row came in and the quick amounts of the cash went, and "Complete" moved under the
+// pointer that was on its way to it.
+class StillControlsAt : public journey::Journey, public ::testing::WithParamInterface<QSize> { };
+
+TEST_P(StillControlsAt, CompleteStaysPutAsASecondTenderIsAdded)
+{
+    const QString code = QStringLiteral("1234567890128");
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    ASSERT_FALSE(HasFatalFailure());
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), code, journey::kTypingGapMs);
+    ASSERT_FALSE(HasFatalFailure());
+    payAtTill(code, QString());
+    ASSERT_FALSE(HasFatalFailure());
+    window().resize(GetParam());
+    ASSERT_TRUE(test::sceneAtRest());
+    click(QStringLiteral("pos-pay-other"));
+    ASSERT_NE(find(QStringLiteral("pos-method-chips")), nullptr) << "the sheet splits the payment";
+    type(QStringLiteral("500"));
+    ASSERT_NE(find(QStringLiteral("pos-quick-tenders")), nullptr) << "the cash offers its quick amounts";
+    ASSERT_TRUE(test::sceneAtRest());
+    QWidget* complete = find(QStringLiteral("pos-confirm"));
+    ASSERT_NE(complete, nullptr);
+    const QRect before(complete->mapTo(&window(), QPoint(0, 0)), complete->size());
+
+    QWidget* card = nullptr;
+    for (QWidget* chip : find(QStringLiteral("pos-method-chips"))->findChildren<QWidget*>()) {
+        if (chip->objectName().startsWith(QStringLiteral("pos-method-card-")))
+            card = chip;
+    }
+    ASSERT_NE(card, nullptr);
+    const QString row = QStringLiteral("pos-tender-") + card->objectName().mid(11);
+    clickAt(*card);
+    ASSERT_NE(find(row), nullptr) << "the card is the second tender";
+    ASSERT_TRUE(test::sceneAtRest());
+    complete = find(QStringLiteral("pos-confirm"));
+    ASSERT_NE(complete, nullptr);
+    const QRect after(complete->mapTo(&window(), QPoint(0, 0)), complete->size());
+    EXPECT_EQ(after, before) << "Complete moved from " << before.y() << " to " << after.y();
+    const QAbstractButton* under = actingAt(window(), before.center());
+    EXPECT_TRUE(under != nullptr && under->objectName() == QStringLiteral("pos-confirm"))
+        << "where Complete was lies " << (under ? under->objectName().toStdString() : "nothing that acts");
+}
+
+// The window the program opens at (the wide payment form) and a narrower one, tall enough for
+// the narrow form to show "Complete" without scrolling.
+INSTANTIATE_TEST_SUITE_P(Windows, StillControlsAt, ::testing::Values(QSize(1280, 800), QSize(700, 1000)));
+
 } // namespace still_controls_journey_test
