@@ -225,4 +225,35 @@ TEST_F(OfficeUse, TheTaxSettingsSavedWithTheKeysKeepThemOnSave)
         << "the switch with the keys shows no ring";
 }
 
+// An advance typed into the entry sheet's amount, which has the keys as it opens, and sent with
+// Return, as every other form sheet sends: the entry is recorded and the sheet closes. Return
+// in the amount did nothing; only the optional reason's Return recorded.
+TEST_F(OfficeUse, ReturnInAnEntrysAmountRecordsIt)
+{
+    startTheDemo(QStringLiteral("6058"));
+    const QString id = scalar(QStringLiteral("SELECT id FROM employees ORDER BY name LIMIT 1")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    const qint64 before
+        = scalar(QStringLiteral("SELECT COUNT(*) FROM employee_advances WHERE employee_id = ?"), { id }).toLongLong();
+    go(QStringLiteral("/payroll/") + id);
+    ASSERT_TRUE(reach(QStringLiteral("/payroll/") + id));
+    click(QStringLiteral("payroll-add-entry"));
+    QWidget* form = find(QStringLiteral("entry-form"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return qobject_cast<QLineEdit*>(focused()) != nullptr && form->isAncestorOf(focused()); }, 3000))
+        << "the amount has the keys, not " << where();
+    type(QStringLiteral("5000"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM employee_advances WHERE employee_id = ?"), { id })
+                       .toLongLong()
+                == before + 1;
+        },
+        5000))
+        << "Return recorded nothing; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("entry-form"), 50) == nullptr; }, 3000));
+}
+
 } // namespace office_use_journey_test

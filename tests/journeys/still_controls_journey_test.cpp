@@ -5,6 +5,8 @@
 
 #include "journey.h"
 
+#include "host/desktop_host.h"
+#include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/controls/text_field.h"
 
@@ -93,5 +95,145 @@ TEST_F(StillControls, NextStaysPutAsTheKitchenTicketsAreTicked)
         EXPECT_EQ(next->mapTo(&window(), QPoint(0, 0)), before) << "Next stays under the pointer, round " << round;
     }
 }
+
+// The control that acts on a click at `at` in the window, none when the point holds nothing
+// that acts.
+QAbstractButton* actingAt(QWidget& window, QPoint at)
+{
+    for (QWidget* under = window.childAt(at); under && under != &window; under = under->parentWidget()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(under))
+            return button;
+    }
+    return nullptr;
+}
+
+// A new table saved from the floor plan's tool bar is selected at once, and the bar shows the
+// table's own tools: the first of them took the place of "New table", and a second click there
+// to add one more table made the new one smaller instead.
+class StillControlsIn : public journey::Journey, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(StillControlsIn, NothingThatActsTakesNewTablesPlaceOnceTheTableIsSaved)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    click(QStringLiteral("tables-arrange"));
+    QWidget* add = find(QStringLiteral("arrange-new-table"));
+    ASSERT_NE(add, nullptr);
+    const QPoint at = add->mapTo(&window(), add->rect().center());
+    click(QStringLiteral("arrange-new-table"));
+    ASSERT_NE(find(QStringLiteral("table-save")), nullptr);
+    click(QStringLiteral("table-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return find(QStringLiteral("table-save"), 0) == nullptr && find(QStringLiteral("arrange-delete"), 0); },
+        5000))
+        << "the new table is saved and selected";
+    ASSERT_TRUE(test::sceneAtRest());
+    const QAbstractButton* under = actingAt(window(), at);
+    EXPECT_TRUE(under == nullptr || under->objectName() == QStringLiteral("arrange-new-table"))
+        << "a second click where \"New table\" was hits " << (under ? under->objectName().toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StillControlsIn, ::testing::Values("en", "ar"));
+
+// The booking sheet at the window the program opens at, at a low desktop window and at the
+// smallest window there is: its Save stays whole inside the window, in reach without scrolling
+// the form, however tall the form is. Save came under the form and lay half below the window.
+TEST_F(StillControls, TheBookingSheetsSaveLiesInsideTheWindow)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/settings/store"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+    click(QStringLiteral("store-reservations"));
+    click(QStringLiteral("store-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
+        << "reservations are switched on";
+    for (const QSize size : { window().size(), QSize(1280, 720), host::kMinimumWindowSize }) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window().resize(size);
+        go(QStringLiteral("/tables/reservations"));
+        ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
+        click(QStringLiteral("reservations-new"));
+        QWidget* save = find(QStringLiteral("reservation-save"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(test::sceneAtRest());
+        const QRect rect(save->mapTo(&window(), QPoint(0, 0)), save->size());
+        EXPECT_TRUE(window().rect().contains(rect))
+            << "Save at " << rect.y() << ".." << rect.bottom() << " in a window " << window().height() << " high";
+        QWidget* visible = window().childAt(rect.center());
+        EXPECT_TRUE(visible == save || (visible && save->isAncestorOf(visible)))
+            << "Save is covered or scrolled away at its middle";
+        // A click at its place reaches it: the booking without a guest's name is refused there.
+        click(QStringLiteral("reservation-save"));
+        QWidget* name = find(QStringLiteral("reservation-name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] {
+                auto* error = name->findChild<QWidget*>(QStringLiteral("field-error"));
+                return error && error->isVisible();
+            },
+            3000))
+            << "the click on Save asked for nothing";
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return find(QStringLiteral("reservation-save"), 0) == nullptr; }, 3000));
+    }
+}
+
+// A payment split in two on the payment sheet: cash typed first, then a card for the rest. The
+// card's row came in and the quick amounts of the cash went, and "Complete" moved under the
+// pointer that was on its way to it.
+class StillControlsAt : public journey::Journey, public ::testing::WithParamInterface<QSize> { };
+
+TEST_P(StillControlsAt, CompleteStaysPutAsASecondTenderIsAdded)
+{
+    const QString code = QStringLiteral("1234567890128");
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    ASSERT_FALSE(HasFatalFailure());
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), code, journey::kTypingGapMs);
+    ASSERT_FALSE(HasFatalFailure());
+    payAtTill(code, QString());
+    ASSERT_FALSE(HasFatalFailure());
+    window().resize(GetParam());
+    ASSERT_TRUE(test::sceneAtRest());
+    click(QStringLiteral("pos-pay-other"));
+    ASSERT_NE(find(QStringLiteral("pos-method-chips")), nullptr) << "the sheet splits the payment";
+    type(QStringLiteral("500"));
+    ASSERT_NE(find(QStringLiteral("pos-quick-tenders")), nullptr) << "the cash offers its quick amounts";
+    ASSERT_TRUE(test::sceneAtRest());
+    QWidget* complete = find(QStringLiteral("pos-confirm"));
+    ASSERT_NE(complete, nullptr);
+    const QRect before(complete->mapTo(&window(), QPoint(0, 0)), complete->size());
+
+    QWidget* card = nullptr;
+    for (QWidget* chip : find(QStringLiteral("pos-method-chips"))->findChildren<QWidget*>()) {
+        if (chip->objectName().startsWith(QStringLiteral("pos-method-card-")))
+            card = chip;
+    }
+    ASSERT_NE(card, nullptr);
+    const QString row = QStringLiteral("pos-tender-") + card->objectName().mid(11);
+    clickAt(*card);
+    ASSERT_NE(find(row), nullptr) << "the card is the second tender";
+    ASSERT_TRUE(test::sceneAtRest());
+    complete = find(QStringLiteral("pos-confirm"));
+    ASSERT_NE(complete, nullptr);
+    const QRect after(complete->mapTo(&window(), QPoint(0, 0)), complete->size());
+    EXPECT_EQ(after, before) << "Complete moved from " << before.y() << " to " << after.y();
+    const QAbstractButton* under = actingAt(window(), before.center());
+    EXPECT_TRUE(under != nullptr && under->objectName() == QStringLiteral("pos-confirm"))
+        << "where Complete was lies " << (under ? under->objectName().toStdString() : "nothing that acts");
+}
+
+// The window the program opens at (the wide payment form) and a narrower one, tall enough for
+// the narrow form to show "Complete" without scrolling.
+INSTANTIATE_TEST_SUITE_P(Windows, StillControlsAt, ::testing::Values(QSize(1280, 800), QSize(700, 1000)));
 
 } // namespace still_controls_journey_test

@@ -61,4 +61,38 @@ TEST_F(TablesKeys, ReturnOnATablesSheetGoesOnToTheTillForAFreeTableAndForItsOpen
     EXPECT_NE(find(QStringLiteral("pos-table-bill"), 5000), nullptr) << "the till shows the table's open bill";
 }
 
+// A new table's name typed into its sheet (the name has the keys as it opens) and sent with
+// Return, as in every other sheet: the table is saved and the sheet closes. Return only left
+// the field, and saving was the button's alone.
+TEST_F(TablesKeys, ReturnInANewTablesNameSavesIt)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    click(QStringLiteral("tables-arrange"));
+    click(QStringLiteral("arrange-new-table"));
+    QWidget* name = find(QStringLiteral("table-name"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return focused() && name->isAncestorOf(focused()); }, 3000))
+        << "the name has the keys, not " << where();
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("T77"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM restaurant_tables WHERE name = ? AND deleted_at IS NULL"),
+                       { QStringLiteral("T77") })
+                       .toLongLong()
+                == 1;
+        },
+        5000))
+        << "Return saved no table; the keys are on " << where();
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("table-name"), 50) == nullptr; }, 3000))
+        << "the sheet closes";
+}
+
 } // namespace tables_keys_journey_test

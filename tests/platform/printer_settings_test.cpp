@@ -271,6 +271,46 @@ TEST(PrinterSettingsChanges, UpsertReplaceRemoveAssign)
     EXPECT_NE(qHash(s), qHash(removed));
 }
 
+// A printer saved for a kitchen station becomes that station's own and nothing else: not the
+// receipt printer, not even as the device's first printer, whose receipts would then come out
+// in the kitchen.
+TEST(PrinterSettingsChanges, APrinterSavedForAStationTakesNoRole)
+{
+    struct Case {
+        const char* name;
+        PrinterSettings before;
+    };
+    const PrinterSettings counter = PrinterSettings {}.upsert(printer(QStringLiteral("counter")));
+    const std::vector<Case> cases {
+        { "the device's first printer", PrinterSettings {} },
+        { "beside the receipt printer", counter },
+        { "the kitchen printer's own station",
+            counter.upsert(printer(QStringLiteral("k")))
+                .assign(PrinterRole::kitchen, QStringLiteral("k"))
+                .assignStation(QStringLiteral("grill"), QStringLiteral("k")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrinterSettings after
+            = c.before.upsertForStation(printer(QStringLiteral("grill-1")), QStringLiteral("grill"));
+        EXPECT_EQ(after.roles, c.before.roles);
+        EXPECT_EQ(after.effectiveReceiptPrinter().id, c.before.effectiveReceiptPrinter().id);
+        EXPECT_EQ(after.stations.at(QStringLiteral("grill")), QStringLiteral("grill-1"));
+        EXPECT_EQ(after.stationTarget(QStringLiteral("grill"), true).printer, after.byId(QStringLiteral("grill-1")));
+        EXPECT_EQ(after.printers.size(), c.before.printers.size() + 1);
+    }
+
+    // The same printer saved again for another station is changed in place, not doubled.
+    SavedPrinter renamed = printer(QStringLiteral("grill-1"));
+    renamed.label = QStringLiteral("Grill");
+    const PrinterSettings once = counter.upsertForStation(printer(QStringLiteral("grill-1")), QStringLiteral("grill"));
+    const PrinterSettings twice = once.upsertForStation(renamed, QStringLiteral("bar"));
+    ASSERT_EQ(twice.printers.size(), 2u);
+    EXPECT_EQ(twice.printers[1].label, QStringLiteral("Grill"));
+    EXPECT_EQ(twice.stations.at(QStringLiteral("grill")), QStringLiteral("grill-1"));
+    EXPECT_EQ(twice.stations.at(QStringLiteral("bar")), QStringLiteral("grill-1"));
+}
+
 TEST(SavedPrinterValues, CopyWithPaperAndDrawer)
 {
     SavedPrinter p = printer(QStringLiteral("a"));

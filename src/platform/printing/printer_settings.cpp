@@ -508,8 +508,14 @@ std::optional<SavedPrinter> PrinterSettings::receiptPrinter() const
             return printer;
         }
     }
-    if (!printers.empty()) {
-        return printers.front();
+    // None named: the first printer that no kitchen station holds as its own. A printer added
+    // for the grill as the device's first is the grill's; the receipts do not come out there.
+    for (const SavedPrinter& printer : printers) {
+        const bool station = std::any_of(
+            stations.begin(), stations.end(), [&](const auto& entry) { return entry.second == printer.id; });
+        if (!station) {
+            return printer;
+        }
     }
     return std::nullopt;
 }
@@ -560,6 +566,20 @@ PrinterSettings PrinterSettings::upsert(const SavedPrinter& printer, bool asRece
     if (asReceipt || hadNoPrinters) {
         next.roles[PrinterRole::receipt] = printer.id;
     }
+    return next;
+}
+
+PrinterSettings PrinterSettings::upsertForStation(const SavedPrinter& printer, const QString& stationId) const
+{
+    PrinterSettings next = *this;
+    auto existing = std::find_if(
+        next.printers.begin(), next.printers.end(), [&](const SavedPrinter& p) { return p.id == printer.id; });
+    if (existing != next.printers.end()) {
+        *existing = printer;
+    } else {
+        next.printers.push_back(printer);
+    }
+    next.stations[stationId] = printer.id;
     return next;
 }
 

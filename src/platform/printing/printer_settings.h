@@ -96,12 +96,16 @@ struct PrinterSettings {
     nlohmann::ordered_json toJson() const;
 
     std::optional<SavedPrinter> byId(const std::optional<QString>& id) const;
+    // The receipt role's printer; without one, the first printer no station holds as its own.
     std::optional<SavedPrinter> receiptPrinter() const;
     std::optional<SavedPrinter> kitchenPrinter() const;
     SavedPrinter effectiveReceiptPrinter() const;
     StationTarget stationTarget(const QString& stationId, bool isDefaultStation) const;
 
     PrinterSettings upsert(const SavedPrinter& printer, bool asReceipt = false) const;
+    // The printer saved (replacing one with the same id in place) as the station's own; the
+    // roles stay as they are.
+    PrinterSettings upsertForStation(const SavedPrinter& printer, const QString& stationId) const;
     PrinterSettings replace(const QString& oldId, const SavedPrinter& printer) const;
     PrinterSettings remove(const QString& id) const;
     PrinterSettings assign(PrinterRole role, const QString& id) const;

@@ -57,6 +57,8 @@ EntryForm::EntryForm(EmployeeRow employee, std::shared_ptr<PayrollFlow> flow, ui
     amount.currencyCode = m_employee.salaryCurrency;
     amount.label = t.commonAmount();
     amount.autofocus = true;
+    // Return in the amount records the entry, as Save does; the reason is optional.
+    amount.onSubmit = [this] { ui::pressFormSheetSave(this); };
     column->addWidget(new ui::AmountField(std::move(amount), this));
     ui::KTextFieldOptions reason;
     reason.label = t.commonReason();

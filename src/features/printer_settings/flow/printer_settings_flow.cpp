@@ -71,6 +71,12 @@ PrinterSettings PrinterSettingsFlow::assignStation(const QString& stationId, con
         [stationId, target](const PrinterSettings& settings) { return settings.assignStation(stationId, target); });
 }
 
+PrinterSettings PrinterSettingsFlow::addStationPrinter(const SavedPrinter& printer, const QString& stationId) const
+{
+    return update([printer, stationId](
+                      const PrinterSettings& settings) { return settings.upsertForStation(printer, stationId); });
+}
+
 std::optional<SavedPrinter> PrinterSettingsFlow::switchToA4(const SavedPrinter& printer) const
 {
     const std::optional<SavedPrinter> a4 = printer.asA4Network();

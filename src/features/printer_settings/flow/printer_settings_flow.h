@@ -46,6 +46,9 @@ public:
     printing::PrinterSettings assign(printing::PrinterRole role, const QString& id) const;
     printing::PrinterSettings stopKitchen() const;
     printing::PrinterSettings assignStation(const QString& stationId, const QString& target) const;
+    // A printer added for one kitchen station: saved and given to that station in one write,
+    // the receipt and kitchen roles left as they were.
+    printing::PrinterSettings addStationPrinter(const printing::SavedPrinter& printer, const QString& stationId) const;
     // Replaces the network receipt printer by the IPP sheet printer on its host, in its place
     // and with its roles and stations; none (and no write) for a printer that is not on the
     // network.

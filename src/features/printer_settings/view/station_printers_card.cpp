@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "features/common/add_printer/view/add_printer_opener.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/printer_settings/flow/printer_settings_flow.h"
 #include "features/printer_settings/state/station_targets.h"
@@ -22,6 +23,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,6 +129,17 @@ QWidget* StationPrintersCard::stationBlock(const StationRow& row, QWidget& paren
         block);
     button->setObjectName(QStringLiteral("printer-station-pick-") + id);
     line->addWidget(button);
+    if (m_assign) {
+        auto* add = new QToolButton(block);
+        add->setObjectName(QStringLiteral("printer-station-add-") + id);
+        add->setText(ui::iconText(printing::icons::plus.codePoint));
+        add->setFont(ui::iconFont(20));
+        add->setFixedSize(40, 40);
+        add->setToolTip(l.printingAdd());
+        add->setAccessibleName(add->toolTip());
+        connect(add, &QToolButton::clicked, this, [this, id] { addPrinter(id); });
+        line->addWidget(add);
+    }
     if (!row.target.off) {
         auto* test = new QToolButton(block);
         test->setObjectName(QStringLiteral("printer-station-test-") + id);
@@ -169,6 +182,37 @@ void StationPrintersCard::pick(const QString& stationId)
                 self->m_assign(stationId, *chosen);
             }
         });
+}
+
+void StationPrintersCard::addPrinter(const QString& stationId)
+{
+    const PrintStation* found = station(stationId);
+    if (found == nullptr || !m_assign) {
+        return;
+    }
+    std::optional<int64_t> width;
+    try {
+        if (const std::optional<PrinterStoreInfo> store = m_container.read(printerStoreProvider)) {
+            width = store->store.receiptWidthMm;
+        }
+    } catch (const std::exception&) {
+        width.reset();
+    }
+    PrinterPickHooks hooks;
+    hooks.saveLabel = ui::catalogueOf(this).printingSaveForStation(found->name);
+    state::ProviderContainer* container = &m_container;
+    hooks.onSave = [container, stationId](const printing::SavedPrinter& printer, PickSaveDone done) {
+        std::exception_ptr error;
+        try {
+            PrinterSettingsFlow(printerSettingsPorts(*container)).addStationPrinter(printer, stationId);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QTimer::singleShot(0, [done, error] { done(error); });
+    };
+    // The page shows the station's new printer from the stored settings; the sheet's answer
+    // adds nothing to that.
+    m_container.read(hookedPrinterOpenerProvider)(this, width, std::move(hooks), {});
 }
 
 void StationPrintersCard::test(const QString& stationId)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where this device prints each kitchen station's tickets: one block per station with its
-// target, a picker for it and a test ticket.
+// target, a picker for it, a printer added for it alone and a test ticket.
 
 #include "core/kitchen/print_stations.h"
 #include "platform/printing/printer_settings.h"
@@ -34,6 +34,9 @@ public:
 
     // Opens the choice of a station's target, as its button does.
     void pick(const QString& stationId);
+    // Opens the add printer flow for a station, as its add button does: the printer saved there
+    // becomes the station's own, and the receipt printer stays what it was.
+    void addPrinter(const QString& stationId);
     // Prints a station's test ticket, as its test button does.
     void test(const QString& stationId);
     const std::optional<QString>& testing() const { return m_testing; }

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace tarlex::tables_screens {
 
 PlanTool::PlanTool(char32_t icon, const QString& label, std::function<void()> onPressed, bool danger, QWidget* parent)
@@ -96,6 +98,19 @@ void ArrangeBar::paintEvent(QPaintEvent*)
 
 void ArrangeBar::clearRow()
 {
+    // The span the adding tools were laid out at, once shown: the font and style that lay them
+    // out may differ from those their size hints had as the bar was made.
+    const auto shown = [this](const QString& name) -> QWidget* {
+        for (QWidget* tool : m_row->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
+            if (tool->isVisible())
+                return tool;
+        }
+        return nullptr;
+    };
+    QWidget* add = shown(QStringLiteral("arrange-new-table"));
+    QWidget* furniture = shown(QStringLiteral("arrange-new-fixture"));
+    if (add && furniture)
+        m_addSpan = std::max(m_addSpan, add->geometry().united(furniture->geometry()).width());
     ui::clearLayout(*m_rowLayout);
     if (m_menu) {
         m_menu->deleteLater();
@@ -134,6 +149,10 @@ PlanTool* ArrangeBar::tool(char32_t icon, const QString& label, std::function<vo
 void ArrangeBar::caption(const QString& text)
 {
     QLabel* label = ui::plainTextLabel(text, ui::themeOf(this).text().titleMedium.withWeight(700), m_row);
+    label->setObjectName(QStringLiteral("arrange-caption"));
+    // The caption holds the place of the tools that add: a table saved with "New table" is
+    // selected at once, and a second click at the same point must not hit the tool now there.
+    label->setMinimumWidth(m_addSpan);
     m_rowLayout->addWidget(label);
 }
 
@@ -175,6 +194,7 @@ void ArrangeBar::addTools()
     furniture->setObjectName(QStringLiteral("arrange-new-fixture"));
     furniture->setToolTip(l.tablesFixture());
     m_rowLayout->addWidget(furniture);
+    m_addSpan = add->sizeHint().width() + m_rowLayout->spacing() + furniture->sizeHint().width();
     m_rowLayout->addStretch(1);
 }
 

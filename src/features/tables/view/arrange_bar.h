@@ -76,6 +76,8 @@ private:
     QHBoxLayout* m_rowLayout = nullptr;
     QMenu* m_menu = nullptr;
     QString m_mode;
+    // The width of the tools that add, which a selection's caption keeps free of other tools.
+    int m_addSpan = 0;
 };
 
 } // namespace tarlex::tables_screens

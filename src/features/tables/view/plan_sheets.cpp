@@ -172,8 +172,8 @@ TableEditBody::TableEditBody(const std::optional<RestaurantTableRow>& table,
                     return message;
                 return std::nullopt;
             },
-            // The done key only leaves the field: saving is the button's.
-            .onSubmitted = [](const QString&) {},
+            // Return saves the table, as it does in every other sheet's field.
+            .onSubmitted = [this](const QString&) { save(); },
             .textInputAction = ui::TextInputAction::done,
             .autofocus = true,
             .maxLength = 20 },

@@ -47,7 +47,7 @@ std::optional<QString> PrinterCandidateFlow::networkHost() const
 
 bool PrinterCandidateFlow::questionApplies() const
 {
-    return !hasHooks() && m_printer.type != PrinterType::a4 && networkHost().has_value()
+    return ownTest() && m_printer.type != PrinterType::a4 && networkHost().has_value()
         && m_outcome == PrintOutcome::printed;
 }
 
@@ -65,7 +65,7 @@ void PrinterCandidateFlow::printTest()
     m_test = CandidateTest::printing;
     changed();
     std::weak_ptr<bool> alive = m_alive;
-    if (m_parts.hooks) {
+    if (!ownTest()) {
         m_parts.hooks->onTest(
             m_printer, m_parts.transport, [this, alive](PickTestResult result, std::exception_ptr error) {
                 if (alive.expired()) {
@@ -88,7 +88,7 @@ void PrinterCandidateFlow::tested(const PrintResult& result)
 {
     m_outcome = result.outcome;
     m_failure = result.failure;
-    m_dialogFallback = !hasHooks() && result.usedDialogFallback;
+    m_dialogFallback = ownTest() && result.usedDialogFallback;
     m_cameOut.reset();
     m_test = result.outcome == PrintOutcome::failed ? CandidateTest::failed : CandidateTest::sent;
     changed();

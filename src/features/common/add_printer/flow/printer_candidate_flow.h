@@ -51,6 +51,9 @@ public:
     const printing::TransportPtr& transport() const { return m_parts.transport; }
     const printing::SavedPrinter& printer() const { return m_printer; }
     bool hasHooks() const { return m_parts.hooks != nullptr; }
+    // The flow's own test page, paper and follow-up questions: without hooks, or with hooks that
+    // bring no test of their own.
+    bool ownTest() const { return m_parts.hooks == nullptr || !m_parts.hooks->onTest; }
     CandidateTest test() const { return m_test; }
     std::optional<bool> cameOut() const { return m_cameOut; }
     bool dialogFallback() const { return m_dialogFallback; }
@@ -66,8 +69,8 @@ public:
     // The host of a raw network candidate, for the switch to an A4 printer; none otherwise.
     std::optional<QString> networkHost() const;
 
-    // No hooks, not an A4 printer, a raw network candidate whose test printed: did the page come
-    // out right? (An office printer on the raw port prints pages of symbols.)
+    // The flow's own test, not an A4 printer, a raw network candidate whose test printed: did the
+    // page come out right? (An office printer on the raw port prints pages of symbols.)
     bool questionApplies() const;
     void answerCameOut(bool cameOut);
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// What another screen (the label printer settings) puts in place of the add printer flow's
-// own test, save and texts when it uses the flow to pick a printer for its own purpose.
+// What another screen puts in place of the add printer flow's own test, save and texts when it
+// uses the flow to pick a printer for its own purpose: the label printer settings bring all of
+// them; a kitchen station brings only its save and the save's label, and keeps the flow's test
+// page, paper and questions, as its printer prints the same tickets as the receipt printer.
 
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/printer_settings.h"
@@ -29,6 +31,7 @@ struct PrinterPickHooks {
     std::optional<QString> testLabel;
     std::optional<QString> sentText;
     std::optional<QString> testHint;
+    // None: the flow's own test page.
     std::function<void(const printing::SavedPrinter& printer, printing::TransportPtr transport, PickTestDone done)>
         onTest;
     std::function<void(const printing::SavedPrinter& printer, PickSaveDone done)> onSave;

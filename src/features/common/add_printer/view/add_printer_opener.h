@@ -6,6 +6,7 @@
 // tests put theirs in its place.
 
 #include "core/state/provider.h"
+#include "features/common/add_printer/flow/printer_pick_hooks.h"
 #include "platform/printing/printer_settings.h"
 
 #include <cstdint>
@@ -23,5 +24,12 @@ using AddPrinterOpener
     = std::function<void(QWidget* context, std::optional<int64_t> storeReceiptWidthMm, AddPrinterDone done)>;
 
 extern const state::Provider<AddPrinterOpener> addPrinterOpenerProvider;
+
+// The same flow saving through another purpose's hooks (a kitchen station's printer): the
+// printer goes where the hooks put it, not to the receipts.
+using HookedPrinterOpener = std::function<void(
+    QWidget* context, std::optional<int64_t> storeReceiptWidthMm, PrinterPickHooks hooks, AddPrinterDone done)>;
+
+extern const state::Provider<HookedPrinterOpener> hookedPrinterOpenerProvider;
 
 } // namespace tarlex::printer_settings

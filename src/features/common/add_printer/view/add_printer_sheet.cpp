@@ -224,10 +224,10 @@ ui::AdaptiveSheet* openFlowSheet(const QWidget* context, const QString& title, s
 } // namespace
 
 ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, std::optional<int> storeReceiptWidthMm,
-    std::function<void(std::optional<SavedPrinter>)> done)
+    std::function<void(std::optional<SavedPrinter>)> done, std::optional<PrinterPickHooks> hooks)
 {
     return openFlowSheet(
-        context, ui::catalogueOf(context).printingAdd(), storeReceiptWidthMm, std::nullopt, std::move(done));
+        context, ui::catalogueOf(context).printingAdd(), storeReceiptWidthMm, std::move(hooks), std::move(done));
 }
 
 ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, const QString& title, PrinterPickHooks hooks,

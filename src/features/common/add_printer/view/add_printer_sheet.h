@@ -53,9 +53,10 @@ private:
 
 // Opens the flow over the window of `context`, reading and writing the very providers of the
 // screen that opened it; `done` gets the saved printer, or none when the sheet was dismissed.
+// With `hooks` the printer is saved by them, for the purpose of the screen that gave them.
 // Throws StateError when `context` lies in no subtree marked with a container.
 ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, std::optional<int> storeReceiptWidthMm,
-    std::function<void(std::optional<printing::SavedPrinter>)> done);
+    std::function<void(std::optional<printing::SavedPrinter>)> done, std::optional<PrinterPickHooks> hooks = {});
 
 // The same flow for another screen's own purpose, starting at the device list.
 ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, const QString& title, PrinterPickHooks hooks,

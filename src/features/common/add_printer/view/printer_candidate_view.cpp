@@ -111,7 +111,7 @@ void PrinterCandidateView::refresh()
     auto* column = new QVBoxLayout(m_dynamic);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    if (!m_flow.hasHooks()) {
+    if (m_flow.ownTest()) {
         column->addWidget(buildPaper());
     }
     column->addWidget(buildTestBlock());

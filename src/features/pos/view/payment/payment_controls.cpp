@@ -510,6 +510,14 @@ QWidget* tenderRows(const PaymentSession& session, const std::vector<QString>& c
         line->addWidget(remove);
         column->addWidget(row);
     }
+    if (session.tenders().size() == 1) {
+        // The second tender's row has its place from the start: adding it moves neither the
+        // pad nor "Complete" away from the pointer on its way there.
+        auto* place = new QWidget(box);
+        place->setObjectName(QStringLiteral("pos-tender-place"));
+        place->setFixedHeight(column->itemAt(0)->widget()->sizeHint().height());
+        column->addWidget(place);
+    }
     return box;
 }
 

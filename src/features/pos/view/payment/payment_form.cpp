@@ -52,12 +52,13 @@ QWidget* payColumnBox(QWidget* parent, int spacing, QVBoxLayout*& column)
 } // namespace
 
 PaymentForm::PaymentForm(
-    state::ProviderContainer& container, PaymentFlow& flow, bool wide, bool docked, QWidget* parent)
+    state::ProviderContainer& container, PaymentFlow& flow, bool wide, bool docked, int quickPlace, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_flow(flow)
     , m_wide(wide)
     , m_docked(docked)
+    , m_quickPlace(quickPlace)
 {
     setObjectName(wide ? QStringLiteral("pos-pay-wide") : QStringLiteral("pos-pay-narrow"));
     auto* column = new QVBoxLayout(this);
@@ -367,6 +368,11 @@ QWidget* PaymentForm::buildKeypad(bool compact)
             },
             compact, compact && !m_flow.advanced(), box)) {
         column->addWidget(quick);
+    } else if (m_quickPlace > 0) {
+        auto* place = new QWidget(box);
+        place->setObjectName(QStringLiteral("pos-quick-place"));
+        place->setFixedHeight(m_quickPlace);
+        column->addWidget(place);
     }
     const std::optional<Currency> known = tryGetCurrency(s.active()->currency);
     const bool decimals = known && known->minorUnits > 0;

@@ -26,7 +26,11 @@ class PaymentForm final : public QWidget {
 
 public:
     // `docked`: the confirm button stands in the sheet's dock, not in a narrow form.
-    PaymentForm(state::ProviderContainer& container, PaymentFlow& flow, bool wide, bool docked, QWidget* parent);
+    // `quickPlace`: the height the cash's quick amounts took in the form before this one; a
+    // keypad without them (a card's amount, a split paid in full) keeps it free, so that the
+    // pad and "Complete" stay where the pointer saw them.
+    PaymentForm(state::ProviderContainer& container, PaymentFlow& flow, bool wide, bool docked, int quickPlace,
+        QWidget* parent);
     ~PaymentForm() override;
 
 private:
@@ -58,6 +62,7 @@ private:
     PaymentFlow& m_flow;
     bool m_wide;
     bool m_docked;
+    int m_quickPlace;
 };
 
 } // namespace tarlex::pos

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarlex::pos {
 
 namespace {
@@ -376,7 +378,16 @@ void PaymentSheet::rebuild()
     // The control Tab or a click put the keys on is made again with the new body: the keys stay
     // on it (and its ring with them) rather than falling back to the sheet at every change.
     const QString keysOn = m_body ? ui::keysNameIn(*m_body) : QString();
+    // The quick amounts' place is kept within one form: another width or the free split lays
+    // them out otherwise.
+    const bool sameForm = m_body && m_bodyWide == m_wide && m_bodyAdvanced == m_flow->advanced();
+    if (!sameForm) {
+        m_quickPlace = 0;
+    }
     if (m_body) {
+        if (sameForm) {
+            rememberQuickPlace();
+        }
         // Later, not now: a rebuild can come from a tap on one of the old controls.
         ui::retireWidget(m_body);
         m_body = nullptr;
@@ -391,7 +402,9 @@ void PaymentSheet::rebuild()
         m_body = nullptr;
         return;
     }
-    m_body = new PaymentForm(m_container, *m_flow, m_wide, bool(m_dock), this);
+    m_body = new PaymentForm(m_container, *m_flow, m_wide, bool(m_dock), m_quickPlace, this);
+    m_bodyWide = m_wide;
+    m_bodyAdvanced = m_flow->advanced();
     for (QWidget* control : m_body->findChildren<QWidget*>()) {
         if ((control->focusPolicy() & Qt::TabFocus) != 0) {
             control->installEventFilter(this);
@@ -405,6 +418,16 @@ void PaymentSheet::rebuild()
         setFocus(Qt::OtherFocusReason);
     }
     m_built = true;
+}
+
+void PaymentSheet::rememberQuickPlace()
+{
+    // The tallest the quick amounts were laid out in this sheet: once shown, their place stays
+    // when a tender without them (a card, a split paid in full) takes the keypad.
+    const auto* quick = m_body->findChild<QWidget*>(QStringLiteral("pos-quick-tenders"));
+    if (quick && quick->isVisible() && quick->height() > 0) {
+        m_quickPlace = std::max(m_quickPlace, quick->height());
+    }
 }
 
 bool PaymentSheet::eventFilter(QObject* watched, QEvent* event)

@@ -120,6 +120,7 @@ private:
     void refresh();
     void receiptNotPrinted(const PrintResult& outcome);
     void rebuild();
+    void rememberQuickPlace();
     void syncDock();
     SaleSuccessInput successInput();
 
@@ -138,6 +139,11 @@ private:
 
     bool m_wide = true;
     bool m_built = false;
+    // The height the quick amounts took, kept free by a form that has none.
+    int m_quickPlace = 0;
+    // The form the body was built as: its width and whether it splits the payment freely.
+    bool m_bodyWide = true;
+    bool m_bodyAdvanced = false;
     QWidget* m_body = nullptr;
     SaleSuccessView* m_success = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;

@@ -35,6 +35,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <set>
 
 namespace tarlex::tables_screens {
@@ -261,11 +262,20 @@ void ReservationForm::build()
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
-    m_save = new ui::AppButton(
-        { .label = l.commonSave(), .onPressed = [this] { save(); }, .icon = table_icons::check, .expand = true }, this);
-    m_save->setObjectName(QStringLiteral("reservation-save"));
-    column->addWidget(m_save);
+    if (m_save)
+        m_save->show();
     refreshPickers();
+}
+
+ui::AppButton* ReservationForm::makeSaveButton(QWidget& parent)
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    m_save = new ui::AppButton(
+        { .label = l.commonSave(), .onPressed = [this] { save(); }, .icon = table_icons::check }, &parent);
+    m_save->setObjectName(QStringLiteral("reservation-save"));
+    // Without a table there is nothing to book: the button shows once the form does.
+    m_save->setVisible(m_name != nullptr);
+    return m_save;
 }
 
 void ReservationForm::refreshPickers()
@@ -359,7 +369,7 @@ void ReservationForm::pickTime()
 
 void ReservationForm::save()
 {
-    if (!m_save || m_busy)
+    if (!m_name || m_busy)
         return;
     const AppLocalizations l = ui::catalogueOf(this);
     const bool nameOk = m_name->validate();
@@ -376,7 +386,8 @@ void ReservationForm::save()
     const QString day = m_day.value_or(today());
     const QDateTime start = storeLocalToInstant(day, clockText(*m_time), m_zone);
     m_busy = true;
-    m_save->setBusy(true);
+    if (m_save)
+        m_save->setBusy(true);
     m_error->hide();
     ReservationDraft draft;
     if (m_input.reservation)
@@ -390,7 +401,8 @@ void ReservationForm::save()
     draft.note = m_note->text();
     const std::optional<QString> failure = m_changes.save(draft, l);
     m_busy = false;
-    m_save->setBusy(false);
+    if (m_save)
+        m_save->setBusy(false);
     if (failure) {
         m_error->setText(*failure);
         m_error->show();
@@ -409,17 +421,24 @@ ui::AdaptiveSheet* showReservationSheet(QWidget* context, ReservationFormInput i
     ui::AdaptiveSheetOptions options;
     options.title = input.reservation ? l.tablesEditReservation() : l.tablesNewReservation();
     options.maxWidth = 520;
+    // The form is made before the sheet's actions, which hold its save button: under the
+    // scrolled body, in reach however tall the form is beside the window.
+    auto form = std::make_shared<QPointer<ReservationForm>>();
     options.builder = ui::scopedBuilder(
-        context, [input](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) {
+        context, [input, form](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) {
             QPointer<ui::AdaptiveSheet> alive(&sheet);
-            return new ReservationForm(
+            *form = new ReservationForm(
                 container, input,
                 [alive] {
                     if (alive)
                         alive->close(QVariant(true));
                 },
                 &parent);
+            return form->data();
         });
+    options.actions.push_back([form](QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
+        return *form ? (*form)->makeSaveButton(parent) : nullptr;
+    });
     ui::AdaptiveSheet* sheet = ui::showAdaptiveSheet(context, std::move(options), [done](std::optional<QVariant> v) {
         if (done)
             done(v.has_value());

@@ -9,6 +9,7 @@
 #include "data/db/generated/restaurant_tables.g.h"
 #include "features/tables/reservations/flow/reservation_changes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -68,6 +69,8 @@ public:
     void setDuration(int64_t minutes);
     void chooseTable(const std::optional<QString>& tableId);
     void save();
+    // The save button, made once by the sheet that shows the form, in the sheet's actions.
+    ui::AppButton* makeSaveButton(QWidget& parent);
 
 private:
     void build();
@@ -104,7 +107,8 @@ private:
     QLabel* m_timeError = nullptr;
     QWidget* m_durations = nullptr;
     QLabel* m_error = nullptr;
-    ui::AppButton* m_save = nullptr;
+    // In the sheet's actions, not in the form: it may go first as the sheet closes.
+    QPointer<ui::AppButton> m_save;
 };
 
 // `done` gets true when the reservation was saved, false when the sheet closed otherwise.
