@@ -1,7 +1,7 @@
 // The lock covers the page in use and gives it back as it was: a half-filled product form and
 // an open expense sheet show again after the same member's PIN with what was typed and the keys
-// where they were, in English and in Arabic, whether the member menu's "Lock" or the idle lock
-// locked. While locked no key, click or Tab reaches what lies under the lock. Another member
+// where they were, in English and in Arabic, whether the member menu's "Lock", Ctrl+L or the
+// idle lock locked. While locked no key, click or Tab reaches what lies under the lock. Another member
 // gets nothing of it but a word that it was dropped, nor an approval granted before the lock;
 // and a program that ended over unsaved input says after the next start what it did not keep.
 
@@ -30,8 +30,14 @@ using namespace tarlex;
 const QString kOwnerPin = QStringLiteral("6058");
 const QString kManagerPin = QStringLiteral("2947");
 
-// How the lock comes: the member menu's "Lock", or the idle lock's call as its timer makes it.
-enum class LockBy { menu, idle };
+// How the lock comes: the member menu's "Lock", Ctrl+L, or the idle lock's call as its timer
+// makes it.
+enum class LockBy { menu, keys, idle };
+
+std::string lockByName(LockBy by)
+{
+    return by == LockBy::menu ? "Menu" : by == LockBy::keys ? "Keys" : "Idle";
+}
 
 class LockCover : public journey::Journey {
 protected:
@@ -94,6 +100,8 @@ protected:
     {
         if (by == LockBy::idle) {
             QTimer::singleShot(0, &window(), [this] { container().notifier(app_state::sessionProvider).lock(); });
+        } else if (by == LockBy::keys) {
+            key(Qt::Key_L, Qt::ControlModifier);
         } else {
             click(QStringLiteral("shell-user-menu"));
             auto* menu = find<QMenu>(QStringLiteral("shell-user-menu-popup"));
@@ -166,22 +174,23 @@ TEST_P(LockCoverBy, TheSameMemberGetsTheHalfFilledProductFormBack)
     grab(QStringLiteral("lock_cover_form_back_") + QString::fromLatin1(language));
 }
 
-class LockCoverIn : public LockCover, public ::testing::WithParamInterface<const char*> { };
+class LockCoverSheetBy : public LockCover, public ::testing::WithParamInterface<std::tuple<const char*, LockBy>> { };
 
 // The same with the expense sheet open: it shows again over its page with its amount and
 // note, the keys in the note. The sheet lies over the member menu, so the lock that comes
-// while it is open is the idle lock's.
-TEST_P(LockCoverIn, TheSameMemberGetsTheOpenExpenseSheetBack)
+// while it is open is Ctrl+L's or the idle lock's.
+TEST_P(LockCoverSheetBy, TheSameMemberGetsTheOpenExpenseSheetBack)
 {
-    const char* language = GetParam();
+    const auto [language, by] = GetParam();
     startAsOwner(QString::fromLatin1(language));
     ASSERT_FALSE(HasFatalFailure());
     halfFillAnExpense();
     ASSERT_FALSE(HasFatalFailure());
     const QStringList typed = expenseTexts();
     ASSERT_TRUE(typed.contains(QStringLiteral("Rent"))) << typed.join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(by, LockBy::menu) << "the sheet lies over the member menu";
 
-    lock(LockBy::idle);
+    lock(by);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(find(QStringLiteral("expense-form"), 300), nullptr) << "the sheet shows over the lock";
     unlockAs(QStringLiteral("owner"), kOwnerPin);
@@ -194,13 +203,16 @@ TEST_P(LockCoverIn, TheSameMemberGetsTheOpenExpenseSheetBack)
     grab(QStringLiteral("lock_cover_sheet_back_") + QString::fromLatin1(language));
 }
 
+std::string languageAndLock(const ::testing::TestParamInfo<std::tuple<const char*, LockBy>>& info)
+{
+    return std::string(std::get<0>(info.param)) + lockByName(std::get<1>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(LockCover, LockCoverBy,
-    ::testing::Combine(::testing::Values("en", "ar"), ::testing::Values(LockBy::menu, LockBy::idle)),
-    [](const ::testing::TestParamInfo<std::tuple<const char*, LockBy>>& info) {
-        return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) == LockBy::menu ? "Menu" : "Idle");
-    });
-INSTANTIATE_TEST_SUITE_P(LockCover, LockCoverIn, ::testing::Values("en", "ar"),
-    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+    ::testing::Combine(::testing::Values("en", "ar"), ::testing::Values(LockBy::menu, LockBy::keys, LockBy::idle)),
+    languageAndLock);
+INSTANTIATE_TEST_SUITE_P(LockCover, LockCoverSheetBy,
+    ::testing::Combine(::testing::Values("en", "ar"), ::testing::Values(LockBy::keys, LockBy::idle)), languageAndLock);
 
 // While locked, the points where the sheet and its page were drawn belong to the lock screen,
 // and neither typed keys, the wheel nor Tab reach the covered page or its sheet; nothing is
