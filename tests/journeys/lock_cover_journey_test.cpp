@@ -6,12 +6,14 @@
 // and a program that ended over unsaved input says after the next start what it did not keep.
 
 #include "journey.h"
+#include "seen_texts.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/repositories/step_up_approvals.h"
 #include "support/event_loop.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
 
@@ -22,6 +24,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace lock_cover_journey_test {
 
@@ -116,8 +120,9 @@ protected:
     }
 
     // On the lock screen, the name of the shop's member of that role tapped and their PIN typed
-    // into the pad that takes the keys.
-    void signInAsAnother(const QString& role, const QString& pin)
+    // into the pad that takes the keys (the way in for another member, and for anyone once the
+    // lock screen has forgotten who locked).
+    void signInAs(const QString& role, const QString& pin)
     {
         const QString member = scalar(
             QStringLiteral("SELECT user_id FROM members WHERE role_key = ? AND is_active = 1 LIMIT 1"), { role })
@@ -293,7 +298,7 @@ TEST_F(LockCover, AnotherMemberGetsNothingOfThePreviousMembersInput)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(container().read(stepUpApprovalsProvider)->redeem(ownerId).has_value())
         << "the owner's approval outlived the lock";
-    signInAsAnother(QStringLiteral("MANAGER"), kManagerPin);
+    signInAs(QStringLiteral("MANAGER"), kManagerPin);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(container().read(app_state::currentUserProvider), std::nullopt);
     ASSERT_NE(container().read(app_state::currentUserProvider)->userId, ownerId);
@@ -310,7 +315,7 @@ TEST_F(LockCover, AnotherMemberGetsNothingOfThePreviousMembersInput)
     ASSERT_FALSE(HasFatalFailure());
     lock(LockBy::idle);
     ASSERT_FALSE(HasFatalFailure());
-    signInAsAnother(QStringLiteral("OWNER"), kOwnerPin);
+    signInAs(QStringLiteral("OWNER"), kOwnerPin);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(container().read(app_state::currentUserProvider)->userId, ownerId);
     ASSERT_TRUE(reach(QStringLiteral("/expenses"))) << "at " << location().toStdString();
@@ -319,6 +324,75 @@ TEST_F(LockCover, AnotherMemberGetsNothingOfThePreviousMembersInput)
     EXPECT_EQ(sheetsLeft(), 0) << "a sheet of the manager's is still there";
     EXPECT_NE(findText(QStringLiteral("The previous member's unsaved input in the new expense was dropped.")), nullptr)
         << "the owner is not told that the manager's expense was dropped";
+}
+
+// The language changes on the lock screen while the lock covers a half-filled product form or
+// the open expense sheet: the owner gets both back with what was typed and the keys where they
+// were, now in Arabic, with no text left in English.
+TEST_F(LockCover, ALanguageSwitchOnTheLockScreenKeepsWhatItCovers)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+        const char* path;
+        const char* keys;
+    };
+    const Case cases[] = {
+        { "product form", [this] { halfFillAProduct(); }, "/products/new", "cost" },
+        { "expense sheet", [this] { halfFillAnExpense(); }, "/expenses", "expense-note" },
+    };
+    startAsOwner(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    QString language = QStringLiteral("en");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto typedTexts = [&] {
+            QStringList texts = expenseTexts();
+            if (QString(QString::fromLatin1(c.path)) == QStringLiteral("/products/new")) {
+                // The name in each language the form asks for, in no fixed order: the language
+                // spoken comes first.
+                texts.clear();
+                if (QWidget* names = find(QStringLiteral("names"), 3000))
+                    for (const ui::KTextField* field : names->findChildren<ui::KTextField*>())
+                        texts.push_back(field->text());
+                texts.sort();
+                texts.push_back(fieldText(QStringLiteral("sell")));
+                texts.push_back(fieldText(QStringLiteral("cost")));
+            }
+            return texts;
+        };
+        const QStringList typed = typedTexts();
+        lock(LockBy::keys);
+        ASSERT_FALSE(HasFatalFailure());
+
+        const QString previous = language;
+        language = previous == QStringLiteral("en") ? QStringLiteral("ar") : QStringLiteral("en");
+        click(QStringLiteral("lock-language"));
+        click(QStringLiteral("language-") + language);
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == language; }, 5000));
+        EXPECT_EQ(find(QStringLiteral("product-edit-screen"), 300), nullptr) << "the form shows beside the lock";
+        EXPECT_EQ(find(QStringLiteral("expense-form"), 300), nullptr) << "the sheet shows over the lock";
+        signInAs(QStringLiteral("OWNER"), kOwnerPin);
+        ASSERT_FALSE(HasFatalFailure());
+
+        ASSERT_TRUE(reach(QString::fromLatin1(c.path))) << "at " << location().toStdString();
+        EXPECT_EQ(typedTexts(), typed);
+        EXPECT_TRUE(test::processEventsUntil([&] { return keysWithin(QString::fromLatin1(c.keys)); }, 3000))
+            << "the keys are on " << where();
+        EXPECT_EQ(window().layoutDirection(), language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        journey::SeenTextAudit audit(language, previous);
+        audit.ownNames(typed);
+        audit.check(window(), QString::fromLatin1(c.what));
+        const QStringList stale = audit.findings().filter(QStringLiteral("still shows"));
+        EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
+        grab(QStringLiteral("lock_cover_language_") + QString::fromLatin1(c.keys));
+        // What the case left open goes, so that the next starts from a page of its own.
+        if (QString(QString::fromLatin1(c.path)) == QStringLiteral("/products/new"))
+            click(QStringLiteral("form-save"));
+    }
 }
 
 // The program ends over a half-filled product form, locked or not: after the next start, the

@@ -44,6 +44,115 @@ QStackedLayout& stackOf(QWidget& area)
     return *stacked;
 }
 
+bool takesKeys(const QWidget& widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The names of `keys` and of the widgets around it inside `root`, the control's own first
+// (empty when it has none): how the control is found again in what `root` built anew.
+QStringList namesUpTo(const QWidget& keys, const QWidget& root)
+{
+    QStringList names { keys.objectName() };
+    for (const QWidget* up = keys.parentWidget(); up != nullptr && up != &root; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            names.push_back(up->objectName());
+    }
+    return names;
+}
+
+// The control of those names in `root`: inside the nearest named area that holds one of the
+// control's name (its first control when it had no name), else one of that name anywhere.
+QWidget* controlNamed(QWidget& root, const QStringList& names)
+{
+    if (names.isEmpty())
+        return nullptr;
+    const QString& own = names.front();
+    for (qsizetype area = 1; area < names.size(); ++area) {
+        for (QWidget* around : root.findChildren<QWidget*>(names[area])) {
+            if (!around->isVisible())
+                continue;
+            for (QWidget* same : around->findChildren<QWidget*>()) {
+                if ((own.isEmpty() || same->objectName() == own) && takesKeys(*same))
+                    return same;
+            }
+        }
+    }
+    if (own.isEmpty())
+        return nullptr;
+    for (QWidget* same : root.findChildren<QWidget*>(own)) {
+        if (takesKeys(*same))
+            return same;
+    }
+    return nullptr;
+}
+
+// Puts the keys back on the control of `names` in `root` whenever they leave it by themselves,
+// until the user presses a key, clicks or turns the wheel, `root` hides, or a moment has passed.
+class KeysKeptAfterCover final : public QObject {
+public:
+    KeysKeptAfterCover(QWidget& root, QStringList names)
+        : QObject(&root)
+        , m_root(&root)
+        , m_names(std::move(names))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && now->isVisible() && namesOf(*now) == m_names)
+                return;
+            QTimer::singleShot(0, this, [this] { putBack(); });
+        });
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+    }
+    ~KeysKeptAfterCover() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // The member acts: where the keys are now is theirs to choose.
+            disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kWatchMs = 1500;
+
+    QStringList namesOf(const QWidget& widget) const
+    {
+        return m_root && (widget.window() == m_root->window()) && m_root->isAncestorOf(&widget)
+            ? namesUpTo(widget, *m_root)
+            : QStringList();
+    }
+    void putBack()
+    {
+        if (!m_root || !m_root->isVisible()) {
+            deleteLater();
+            return;
+        }
+        const QWidget* now = QApplication::focusWidget();
+        if (now != nullptr && now->isVisible() && namesOf(*now) == m_names)
+            return;
+        if (QWidget* same = controlNamed(*m_root, m_names))
+            same->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QWidget> m_root;
+    QStringList m_names;
+};
+
 } // namespace
 
 RouterView::RouterView(
@@ -289,8 +398,18 @@ void RouterView::coverPage(QWidget& page, const QWidget* keys)
         return std::any_of(covered.overlays.begin(), covered.overlays.end(),
             [widget](const QPointer<QWidget>& o) { return o && (o == widget || o->isAncestorOf(widget)); });
     };
-    if (within(keys))
+    if (within(keys)) {
         covered.keys = const_cast<QWidget*>(keys);
+        // A language switch under the cover may build the control anew: it is found again by
+        // its names in the page or the sheet that holds it.
+        QWidget* root = &page;
+        for (const QPointer<QWidget>& overlay : covered.overlays) {
+            if (overlay && (overlay == keys || overlay->isAncestorOf(keys)))
+                root = overlay;
+        }
+        covered.keysRoot = root;
+        covered.keysNames = namesUpTo(*keys, *root);
+    }
     m_covered = std::move(covered);
     ui::setCovered(*m_covered->held, true);
     for (const QPointer<QWidget>& overlay : m_covered->overlays) {
@@ -323,8 +442,19 @@ void RouterView::uncoverPage(QWidget& page)
     if (topOverlay)
         ui::raiseNoticeLayer(*window());
     QWidget* keys = covered.keys;
-    if (keys && keys->isVisible() && keys->isEnabled()) {
+    if (!keys || !keys->isVisible() || !keys->isEnabled()) {
+        // The page built anew meanwhile is the page shown now, not the one that went.
+        QWidget* root = covered.keysRoot == covered.screen ? &page : covered.keysRoot.data();
+        keys = root ? controlNamed(*root, covered.keysNames) : nullptr;
+    }
+    if (keys) {
         keys->setFocus(Qt::OtherFocusReason);
+        // The page catches up on what changed under the cover now (the shell's member menu, a
+        // language switched on the lock screen): the frame moving the page, or the page building
+        // its fields anew, drops the keys or hands them to the first field, until the member acts.
+        QWidget* root = covered.keysRoot == covered.screen ? &page : covered.keysRoot.data();
+        if (root)
+            new KeysKeptAfterCover(*root, namesUpTo(*keys, *root));
         return;
     }
     if (topOverlay) {

@@ -20,6 +20,7 @@
 #include "app_state/router/screen_registry.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
@@ -85,6 +86,9 @@ private:
         // Oldest first, as they were raised.
         std::vector<QPointer<QWidget>> overlays;
         QPointer<QWidget> keys;
+        // The page or sheet that holds the keys, and the names that find them again there.
+        QPointer<QWidget> keysRoot;
+        QStringList keysNames;
     };
 
     Router& m_router;
