@@ -31,6 +31,7 @@
 #include "features/stock/view/stock_routes.h"
 #include "features/styleguide/view/styleguide_screen.h"
 #include "host/bootstrap.h"
+#include "host/lock_cover.h"
 #include "host/screen_table.h"
 #include "l10n/app_locale.h"
 #include "l10n/delegates.h"
@@ -38,7 +39,6 @@
 #include "platform/scanner/scanner_settings.h"
 #include "ui/container_scope.h"
 #include "ui/font_warmup.h"
-#include "ui/lock/lock_overlays.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 #include "ui/theme_transition.h"
@@ -195,10 +195,12 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     m_view = new app_state::RouterView(*m_router, *m_screens, container, &m_root);
     layout->addWidget(m_view);
 
-    // The router asks its redirect again on every change of what the redirect reads.
+    // The router asks its redirect again on every change of what the redirect reads; a lock
+    // covers the page in use rather than leaving it.
+    m_lockCover = std::make_unique<LockCover>(container, *m_router, *m_view, *m_root.window());
     m_subscriptions.push_back(container.listen(
         app_state::sessionProvider, [this](const app_state::AppSession* previous, const app_state::AppSession& next) {
-            onSessionChanged(previous && previous->user && !next.user);
+            m_lockCover->sessionChanged(previous, next);
         }));
     m_subscriptions.push_back(
         container.listen(app_state::storeProfileProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
@@ -279,6 +281,9 @@ void TarlexApp::watchCustomerDisplay()
 
 TarlexApp::~TarlexApp()
 {
+    // What is typed and not saved does not outlive the program: the next start says so.
+    if (m_lockCover)
+        m_lockCover->programEnds();
     // A sale being booked off the interface thread is a local write: its end is waited for, and
     // its answer (the till emptied, the kitchen, the receipt) is handed over while everything
     // it reaches is still there, so that a quit during a booking neither loses nor repeats it.
@@ -297,6 +302,7 @@ TarlexApp::~TarlexApp()
     m_subscriptions.clear();
     if (m_qtTexts)
         QCoreApplication::removeTranslator(m_qtTexts.get());
+    m_lockCover.reset();
     delete m_view;
     m_view = nullptr;
     m_router.reset();
@@ -304,15 +310,6 @@ TarlexApp::~TarlexApp()
     // container that goes with the root.
     delete m_windowScope.data();
     m_container->dispose();
-}
-
-void TarlexApp::onSessionChanged(bool lockedNow)
-{
-    // Nothing opened by the member who left may stay open: sheets, dialogs and menus close
-    // before the lock screen shows.
-    if (lockedNow)
-        lock::closeOverlaysForLock(*m_root.window());
-    m_router->refresh();
 }
 
 void TarlexApp::applyLanguage(const QString& locale, Qt::LayoutDirection direction)

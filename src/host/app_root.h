@@ -28,6 +28,8 @@ class DamageNoticeWatch;
 
 namespace tarlex::host {
 
+class LockCover;
+
 class TarlexApp final : public QObject {
     Q_DISABLE_COPY_MOVE(TarlexApp)
 
@@ -46,7 +48,6 @@ public:
 private:
     void applyPreferences();
     void applyLanguage(const QString& locale, Qt::LayoutDirection direction);
-    void onSessionChanged(bool lockedNow);
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
     void watchCustomerDisplay();
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<app_state::Router> m_router;
     app_state::RouterView* m_view = nullptr;
     std::unique_ptr<app_state::AutoLock> m_autoLock;
+    std::unique_ptr<LockCover> m_lockCover;
     backup::DamageNoticeWatch* m_damageNotice = nullptr;
     // The window's mark with the container, for the sheets drawn over the whole window.
     QPointer<QObject> m_windowScope;

@@ -100,6 +100,12 @@ std::vector<QPointer<QWidget>> overlaysOpenedFrom(const QWidget& window, const Q
     return found;
 }
 
+void dismissOverlay(const QWidget& overlay)
+{
+    if (const OverlayOwner* owner = ownerOf(overlay))
+        owner->dismiss();
+}
+
 void leavePage(const QWidget& left, QWidget& shown)
 {
     QWidget* window = left.window();

@@ -24,6 +24,10 @@ bool onShownOverlay(const QWidget* widget);
 // them, newest first.
 std::vector<QPointer<QWidget>> overlaysOpenedFrom(const QWidget& window, const QWidget& page);
 
+// Dismisses `overlay` as Escape or a tap outside would (an overlay registered with
+// ownOverlay; nothing for any other widget), also while it is hidden.
+void dismissOverlay(const QWidget& overlay);
+
 // `left` has given way to `shown`: its overlays are dismissed after the present turn (one that
 // closes itself with its answer while it navigates keeps that answer), and then the focus goes
 // to `shown` unless it is already there. Nothing happens when `left` opened nothing.

@@ -1,6 +1,10 @@
 #include "ui/provider_subscriber.h"
 
+#include "ui/page_cover.h"
+
 #include <QMetaObject>
+
+#include <utility>
 
 namespace tarlex::ui {
 
@@ -29,9 +33,22 @@ void ProviderSubscriber::clear()
     m_subscriptions.clear();
 }
 
+void ProviderSubscriber::runHeldRefresh()
+{
+    if (std::exchange(m_refreshHeld, false)) {
+        scheduleRefresh();
+    }
+}
+
 void ProviderSubscriber::runRefresh()
 {
     m_refreshQueued = false;
+    // A screen under the lock's cover is not built again for what changed meanwhile; it
+    // catches up once it shows again.
+    if (underCover(parent())) {
+        m_refreshHeld = true;
+        return;
+    }
     if (m_refresh) {
         m_refresh();
     }

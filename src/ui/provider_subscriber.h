@@ -51,6 +51,8 @@ public:
     void scheduleRefresh();
     /// Ends all subscriptions (a queued refresh still runs).
     void clear();
+    /// The refresh held while the screen lay under a cover (ui/page_cover.h), queued now.
+    void runHeldRefresh();
 
     state::ProviderContainer& container() const { return m_container; }
 
@@ -61,6 +63,7 @@ private:
     Refresh m_refresh;
     std::vector<Subscription> m_subscriptions;
     bool m_refreshQueued = false;
+    bool m_refreshHeld = false;
 };
 
 } // namespace tarlex::ui

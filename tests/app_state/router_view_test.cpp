@@ -291,6 +291,84 @@ TEST(RouterView, ASheetThatAnswersAsItNavigatesKeepsItsAnswerAndTheShellsSheetSt
     EXPECT_EQ(w.shownOverlays(), 1);
 }
 
+// A cover over the page (the lock) hides it with the sheet it opened, the sheet unanswered; the
+// redirect back to the page takes the cover off and shows the same page and sheet, the typed
+// text and the keys where they were. Dropped instead, the covered page goes and its sheet
+// answers as dismissed; the page comes back built anew.
+TEST(RouterView, ACoveredPageComesBackAsItWasOrGoesWithItsSheet)
+{
+    LeavingWindow w;
+    bool locked = false;
+    w.router.setRedirect([&locked](const Location& asked) -> std::optional<Location> {
+        const bool atLock = asked.path() == QStringLiteral("/lock");
+        if (locked)
+            return atLock
+                ? std::nullopt
+                : std::optional<Location>(
+                    Location(QStringLiteral("/lock")).withQueryValue(QStringLiteral("from"), asked.toString()));
+        if (atLock)
+            return Location::parse(asked.queryValue(QStringLiteral("from")).value_or(QStringLiteral("/customers")));
+        return std::nullopt;
+    });
+    const auto openSheet = [&w](std::optional<std::optional<QVariant>>& answer) {
+        ui::AdaptiveSheet* sheet = ui::showAdaptiveSheet(w.control(QStringLiteral("orders-open")), sheetWith(&fieldIn),
+            [&answer](std::optional<QVariant> value) { answer = value; });
+        auto* field = sheet ? qobject_cast<QLineEdit*>(sheet->content()) : nullptr;
+        if (field) {
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("abc"));
+        }
+        return field;
+    };
+
+    QPointer<QWidget> page = w.view->currentScreen();
+    std::optional<std::optional<QVariant>> answer;
+    QPointer<QLineEdit> field = openSheet(answer);
+    ASSERT_NE(field, nullptr);
+    locked = true;
+    w.router.coverByRedirect();
+    test::drainEvents();
+    EXPECT_TRUE(w.router.covered());
+    EXPECT_FALSE(w.router.pop()) << "a way back took the cover off";
+    EXPECT_EQ(w.router.currentLocation().path(), QStringLiteral("/lock"));
+    EXPECT_EQ(w.view->currentScreen()->objectName(), QStringLiteral("elsewhere"));
+    ASSERT_TRUE(page && field);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(w.shownOverlays(), 0);
+    EXPECT_FALSE(answer) << "the covered sheet was answered";
+    EXPECT_NE(QApplication::focusWidget(), field.data());
+
+    locked = false;
+    w.router.refresh();
+    test::drainEvents();
+    EXPECT_FALSE(w.router.covered());
+    EXPECT_EQ(w.router.stack().size(), 1U);
+    EXPECT_EQ(w.view->currentScreen(), page.data()) << "the same page";
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
+    EXPECT_FALSE(answer);
+
+    locked = true;
+    w.router.coverByRedirect();
+    w.router.dropCovered();
+    test::drainEvents();
+    // The screens that go are deleted later, as the event loop would at its top.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(answer) << "the dropped page's sheet was not answered";
+    EXPECT_FALSE(*answer) << "dismissed, without a value";
+    EXPECT_FALSE(page) << "the dropped page is still there";
+    locked = false;
+    w.router.refresh();
+    test::drainEvents();
+    EXPECT_FALSE(w.router.covered());
+    ASSERT_NE(w.view->currentScreen(), nullptr);
+    EXPECT_EQ(w.view->currentScreen()->objectName(), QStringLiteral("orders")) << "built anew";
+    EXPECT_EQ(w.shownOverlays(), 0);
+}
+
 } // namespace
 
 } // namespace router_view_test

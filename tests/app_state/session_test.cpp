@@ -2,6 +2,8 @@
 #include "app_state_fixture.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/step_up_approvals.h"
 #include "support/event_loop.h"
 
 namespace session_test {
@@ -58,6 +60,44 @@ TEST_F(SessionTest, RenameOnlyWithARealNewName)
     session().rename(QStringLiteral(" Aso K "));
     EXPECT_EQ(container->read(sessionProvider).user->name, QStringLiteral(" Aso K ")) << "kept untrimmed";
     EXPECT_EQ(container->read(sessionProvider).user->role, QStringLiteral("CASHIER"));
+}
+
+// An owner approved a void or a discount for the member at the till: the grant the sale or void
+// would redeem (the repositories redeem from this same provider) is gone once the device locks
+// or another member takes over, and stays while the same member goes on.
+TEST_F(SessionTest, AnApprovalDoesNotOutliveALockOrAChangeOfMember)
+{
+    const SessionUser rana { QStringLiteral("u2"), QStringLiteral("Rana"), QStringLiteral("MANAGER") };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "nothing", [] {}, true },
+        { "a rename", [&] { session().rename(QStringLiteral("Aso K")); }, true },
+        { "the same member unlocks again", [&] { session().unlock(aso); }, true },
+        { "a lock", [&] { session().lock(); }, false },
+        { "a lock and the same member back",
+            [&] {
+                session().lock();
+                session().unlock(aso);
+            },
+            false },
+        { "another member", [&] { session().unlock(rana); }, false },
+        { "a reset", [&] { session().reset(); }, false },
+    };
+    StepUpApprovals& approvals = *container->read(stepUpApprovalsProvider);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().reset();
+        session().configure(QStringLiteral("offline"), QStringLiteral("s1"));
+        session().unlock(aso);
+        approvals.grant(QStringLiteral("owner"), StepUpApprovals::Proof::pin);
+        c.change();
+        EXPECT_EQ(
+            approvals.redeem(QStringLiteral("owner"), StepUpApprovals::kDiscountGrantLifetime).has_value(), c.kept);
+    }
 }
 
 TEST_F(SessionTest, StoreContextDefaultsUntilTheRowLoads)

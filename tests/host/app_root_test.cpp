@@ -129,26 +129,49 @@ TEST_F(AppRootTest, ASeededStoreStartsLockedAndLandsByRole)
     EXPECT_EQ(location(), QStringLiteral("/home"));
 }
 
-TEST_F(AppRootTest, LockingClosesEverySheetBeforeTheLockScreen)
+// The lock covers the page with the sheets it opened, hidden and unanswered, for the member who
+// locked; every other sheet of the window closes before the lock screen shows. Another member
+// who signs in finds none of them: the page's sheet is closed then, as dismissed too, never as
+// a submitted form.
+TEST_F(AppRootTest, LockingClosesEverySheetButThePagesWhichGoesWithAnotherMember)
 {
     seedStore();
     start();
     unlockMember(app->container(), member(QStringLiteral("owner")));
     test::drainEvents();
-    std::optional<QVariant> result = QVariant(QStringLiteral("untouched"));
-    bool closed = false;
-    QPointer<ui::AdaptiveSheet> sheet = ui::showAdaptiveSheet(app->view().currentScreen(),
-        { .builder = [](QWidget& parent, ui::AdaptiveSheet&) { return new QLabel(QStringLiteral("form"), &parent); } },
-        [&](std::optional<QVariant> value) {
-            closed = true;
-            result = value;
-        });
-    ASSERT_TRUE(sheet);
+    struct Opened {
+        std::optional<QVariant> result = QVariant(QStringLiteral("untouched"));
+        bool closed = false;
+        QPointer<ui::AdaptiveSheet> sheet;
+    };
+    const auto open = [](QWidget* from, Opened& opened) {
+        opened.sheet = ui::showAdaptiveSheet(from,
+            { .builder
+                = [](QWidget& parent, ui::AdaptiveSheet&) { return new QLabel(QStringLiteral("form"), &parent); } },
+            [&opened](std::optional<QVariant> value) {
+                opened.closed = true;
+                opened.result = value;
+            });
+    };
+    Opened page;
+    Opened window;
+    open(app->view().currentScreen(), page);
+    open(&this->window, window);
+    ASSERT_TRUE(page.sheet && window.sheet);
     app->container().notifier(sessionProvider).lock();
     test::drainEvents();
-    EXPECT_TRUE(closed);
-    EXPECT_FALSE(result) << "closed as dismissed, never as a submitted form";
     EXPECT_EQ(app->router().currentLocation().path(), QStringLiteral("/lock"));
+    EXPECT_TRUE(window.closed) << "the window's sheet stays open under the lock";
+    EXPECT_FALSE(window.result) << "closed as dismissed, never as a submitted form";
+    EXPECT_FALSE(page.closed) << "the page's sheet was answered at the lock";
+    ASSERT_TRUE(page.sheet);
+    EXPECT_FALSE(page.sheet->isVisible()) << "the page's sheet shows over the lock screen";
+
+    unlockMember(app->container(), member(QStringLiteral("cashier")));
+    test::drainEvents();
+    EXPECT_FALSE(app->router().currentLocation().path().startsWith(QStringLiteral("/lock")));
+    EXPECT_TRUE(page.closed) << "the owner's sheet is left for the cashier";
+    EXPECT_FALSE(page.result) << "closed as dismissed, never as a submitted form";
 }
 
 // A sheet's buttons stand outside its content, over the whole window and outside every screen:

@@ -177,11 +177,45 @@ void Router::refresh()
     const Location target = resolve(currentLocation());
     if (target == currentLocation())
         return;
+    if (covered() && m_stack[m_stack.size() - 2].location == target) {
+        // The cover goes and the page beneath is the one shown, with its screen as it was.
+        const Location before = currentLocation();
+        m_stack.pop_back();
+        announce(before);
+        return;
+    }
     // The session decides here (a lock, a sign-out): leaving guards are not asked.
     const std::vector<std::pair<QString, LeaveGuard>> guards = std::move(m_guards);
     m_guards.clear();
     go(target);
     m_guards = guards;
+}
+
+void Router::coverByRedirect()
+{
+    const Location target = resolve(currentLocation());
+    if (target == currentLocation())
+        return;
+    const Location before = currentLocation();
+    RouterPage page = makePage(target, {});
+    page.cover = true;
+    m_stack.push_back(std::move(page));
+    announce(before);
+}
+
+bool Router::covered() const
+{
+    return m_stack.size() > 1 && m_stack.back().cover;
+}
+
+void Router::dropCovered()
+{
+    if (!covered())
+        return;
+    std::vector<RouterPage> pages;
+    pages.push_back(std::move(m_stack.back()));
+    m_stack.pop_back();
+    replaceStack(std::move(pages));
 }
 
 void Router::setRedirect(Redirect redirect)

@@ -30,6 +30,9 @@ struct RouterPage {
     // Called once with the page's result when it is popped (an invalid QVariant when it is
     // removed without a result, e.g. by a go()).
     std::function<void(const QVariant&)> onResult;
+    // The page lies over the pages beneath it, which stay as they were (the lock over the
+    // page in use): see Router::coverByRedirect().
+    bool cover = false;
 };
 
 class Router final : public QObject {
@@ -61,7 +64,9 @@ public:
     bool go(const QString& location) { return go(Location::parse(location)); }
     // Puts the location on top; `onResult` gets the value given to pop().
     bool push(const Location& location, std::function<void(const QVariant&)> onResult = {}, const QVariant& extra = {});
-    bool canPop() const { return m_stack.size() > 1; }
+    // Never off a cover: only the redirect takes it away (the lock over a page is no page to go
+    // back from).
+    bool canPop() const { return m_stack.size() > 1 && !covered(); }
     // Removes the top page, handing `result` to its pusher; nothing when only one page is left.
     bool pop(const QVariant& result = {});
     // Gives the present page a location of the same path (another query): the page stays, and
@@ -69,8 +74,19 @@ public:
     // without being made again. The redirect is asked first; a location it sends to another
     // path, like one of another path, is refused.
     bool replaceQuery(const Location& location);
-    // Runs the redirect again for the present location.
+    // Runs the redirect again for the present location. Over a cover, a redirect back to the
+    // page beneath takes the cover off and shows that page as it was; one to anywhere else
+    // replaces the whole stack, the covered pages with it.
     void refresh();
+    // Runs the redirect for the present location and puts its answer over the stack instead
+    // of replacing the stack with it: the pages stay beneath, as they were, until refresh()
+    // sends back to them. Leaving guards are not asked (the session decides). Nothing happens
+    // when the redirect keeps the present location.
+    void coverByRedirect();
+    // Whether the top page is a cover with pages beneath it.
+    bool covered() const;
+    // The pages beneath the cover go, as a go() removes them; the cover stays the only page.
+    void dropCovered();
 
     void setRedirect(Redirect redirect);
     void addLeaveGuard(const QString& pattern, LeaveGuard guard);

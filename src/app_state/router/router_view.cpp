@@ -2,8 +2,10 @@
 
 #include "l10n/l10n.h"
 #include "ui/body_swap.h"
+#include "ui/controls/notices.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/focus_return.h"
+#include "ui/page_cover.h"
 #include "ui/page_overlays.h"
 #include "ui/responsive.h"
 
@@ -13,6 +15,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -41,6 +44,115 @@ QStackedLayout& stackOf(QWidget& area)
     return *stacked;
 }
 
+bool takesKeys(const QWidget& widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The names of `keys` and of the widgets around it inside `root`, the control's own first
+// (empty when it has none): how the control is found again in what `root` built anew.
+QStringList namesUpTo(const QWidget& keys, const QWidget& root)
+{
+    QStringList names { keys.objectName() };
+    for (const QWidget* up = keys.parentWidget(); up != nullptr && up != &root; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            names.push_back(up->objectName());
+    }
+    return names;
+}
+
+// The control of those names in `root`: inside the nearest named area that holds one of the
+// control's name (its first control when it had no name), else one of that name anywhere.
+QWidget* controlNamed(QWidget& root, const QStringList& names)
+{
+    if (names.isEmpty())
+        return nullptr;
+    const QString& own = names.front();
+    for (qsizetype area = 1; area < names.size(); ++area) {
+        for (QWidget* around : root.findChildren<QWidget*>(names[area])) {
+            if (!around->isVisible())
+                continue;
+            for (QWidget* same : around->findChildren<QWidget*>()) {
+                if ((own.isEmpty() || same->objectName() == own) && takesKeys(*same))
+                    return same;
+            }
+        }
+    }
+    if (own.isEmpty())
+        return nullptr;
+    for (QWidget* same : root.findChildren<QWidget*>(own)) {
+        if (takesKeys(*same))
+            return same;
+    }
+    return nullptr;
+}
+
+// Puts the keys back on the control of `names` in `root` whenever they leave it by themselves,
+// until the user presses a key, clicks or turns the wheel, `root` hides, or a moment has passed.
+class KeysKeptAfterCover final : public QObject {
+public:
+    KeysKeptAfterCover(QWidget& root, QStringList names)
+        : QObject(&root)
+        , m_root(&root)
+        , m_names(std::move(names))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && now->isVisible() && namesOf(*now) == m_names)
+                return;
+            QTimer::singleShot(0, this, [this] { putBack(); });
+        });
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+    }
+    ~KeysKeptAfterCover() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // The member acts: where the keys are now is theirs to choose.
+            disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kWatchMs = 1500;
+
+    QStringList namesOf(const QWidget& widget) const
+    {
+        return m_root && (widget.window() == m_root->window()) && m_root->isAncestorOf(&widget)
+            ? namesUpTo(widget, *m_root)
+            : QStringList();
+    }
+    void putBack()
+    {
+        if (!m_root || !m_root->isVisible()) {
+            deleteLater();
+            return;
+        }
+        const QWidget* now = QApplication::focusWidget();
+        if (now != nullptr && now->isVisible() && namesOf(*now) == m_names)
+            return;
+        if (QWidget* same = controlNamed(*m_root, m_names))
+            same->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QWidget> m_root;
+    QStringList m_names;
+};
+
 } // namespace
 
 RouterView::RouterView(
@@ -54,10 +166,23 @@ RouterView::RouterView(
     m_layout = new QStackedLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&m_router, &Router::changed, this, &RouterView::sync);
+    // Nothing under a cover takes the keys, whatever tries to give them (a hidden sheet passing
+    // them round its own controls, a timer of the page).
+    m_focusGuard = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!m_covered || now == nullptr || !ui::underCover(now))
+            return;
+        now->clearFocus();
+        if (m_current && !ui::underCover(m_current))
+            giveKeysTo(*m_current);
+    });
     sync();
 }
 
-RouterView::~RouterView() = default;
+RouterView::~RouterView()
+{
+    // ~QWidget clears the focus, and so emits focusChanged, before the connection goes.
+    disconnect(m_focusGuard);
+}
 
 QWidget* RouterView::currentScreen() const
 {
@@ -73,7 +198,7 @@ QWidget* RouterView::screenFor(const RouterPage& page, QWidget& parent)
     QWidget* screen = m_screens.builderFor(page)(request, parent);
     if (!screen) {
         // A builder that gives nothing still shows a page, never an empty window.
-        const RouterPage unknown { page.location, std::nullopt, {}, page.key, {} };
+        const RouterPage unknown { page.location, std::nullopt, {}, page.key, {}, page.cover };
         screen = m_screens.builderFor(unknown)({ unknown, m_router, m_container }, parent);
     }
     // At the size the page shows at before it first shows: a screen that lays itself out by
@@ -180,11 +305,21 @@ void RouterView::sync()
 {
     const RouterPage& top = m_router.currentPage();
     const bool inShell = top.match && top.match->inShell();
+    const auto onStack = [this](uint64_t key) {
+        const std::vector<RouterPage>& stack = m_router.stack();
+        return std::any_of(stack.begin(), stack.end(), [key](const RouterPage& page) { return page.key == key; });
+    };
+    if (m_covered && !onStack(m_covered->key))
+        dropCoveredPage();
     // The keys on the page that goes (the lock screen's PIN, a field of the till) go on with
     // the user to the page that comes.
     const QWidget* focus = QApplication::focusWidget();
     const bool keysOnLeavingPage
         = m_current && focus && m_currentKey != top.key && (focus == m_current || m_current->isAncestorOf(focus));
+    const bool covering = top.cover && m_current && m_currentKey != top.key && onStack(m_currentKey);
+    if (covering)
+        coverPage(*m_current, focus);
+    const bool uncovering = m_covered && top.key == m_covered->key && !covering;
     QWidget* screen = nullptr;
     if (inShell) {
         if (!m_shell) {
@@ -212,11 +347,14 @@ void RouterView::sync()
     }
     // Sheets and confirmations the page opened go with it; a screen built again in another
     // language is the same page and keeps them.
-    if (m_current && m_current != screen && m_currentKey != top.key)
+    // A page that goes under a cover keeps what it opened, hidden with it.
+    if (m_current && m_current != screen && m_currentKey != top.key && !covering)
         ui::leavePage(*m_current, *screen);
     m_current = screen;
     m_currentKey = top.key;
-    if (keysOnLeavingPage)
+    if (uncovering)
+        uncoverPage(*screen);
+    else if (keysOnLeavingPage || covering)
         giveKeysTo(*screen);
 
     // Screens of pages that left the stack go; the shell frame goes when no shell page is left.
@@ -240,6 +378,135 @@ void RouterView::sync()
         ui::retireWidget(m_shell);
         m_shell = nullptr;
     }
+}
+
+void RouterView::coverPage(QWidget& page, const QWidget* keys)
+{
+    Covered covered;
+    covered.key = m_currentKey;
+    covered.screen = &page;
+    covered.held = m_shell && m_shell->isAncestorOf(&page) ? static_cast<QWidget*>(m_shell.data()) : &page;
+    // Newest first as found; raised again oldest first.
+    std::vector<QPointer<QWidget>> overlays = ui::overlaysOpenedFrom(*window(), page);
+    std::reverse(overlays.begin(), overlays.end());
+    covered.overlays = std::move(overlays);
+    const auto within = [&](const QWidget* widget) {
+        if (widget == nullptr)
+            return false;
+        if (widget == &page || page.isAncestorOf(widget))
+            return true;
+        return std::any_of(covered.overlays.begin(), covered.overlays.end(),
+            [widget](const QPointer<QWidget>& o) { return o && (o == widget || o->isAncestorOf(widget)); });
+    };
+    if (within(keys)) {
+        covered.keys = const_cast<QWidget*>(keys);
+        // A language switch under the cover may build the control anew: it is found again by
+        // its names in the page or the sheet that holds it.
+        QWidget* root = &page;
+        for (const QPointer<QWidget>& overlay : covered.overlays) {
+            if (overlay && (overlay == keys || overlay->isAncestorOf(keys)))
+                root = overlay;
+        }
+        covered.keysRoot = root;
+        covered.keysNames = namesUpTo(*keys, *root);
+    }
+    m_covered = std::move(covered);
+    ui::setCovered(*m_covered->held, true);
+    for (const QPointer<QWidget>& overlay : m_covered->overlays) {
+        if (overlay)
+            ui::setCovered(*overlay, true);
+    }
+    for (const QPointer<QWidget>& overlay : m_covered->overlays) {
+        if (overlay)
+            overlay->hide();
+    }
+}
+
+void RouterView::uncoverPage(QWidget& page)
+{
+    Covered covered = std::move(*m_covered);
+    m_covered.reset();
+    if (covered.held)
+        ui::setCovered(*covered.held, false);
+    // A page built again meanwhile (another language) is inside the shell now, not marked.
+    ui::setCovered(page, false);
+    QWidget* topOverlay = nullptr;
+    for (const QPointer<QWidget>& overlay : covered.overlays) {
+        if (!overlay)
+            continue;
+        ui::setCovered(*overlay, false);
+        overlay->show();
+        overlay->raise();
+        topOverlay = overlay;
+    }
+    if (topOverlay)
+        ui::raiseNoticeLayer(*window());
+    QWidget* keys = covered.keys;
+    if (!keys || !keys->isVisible() || !keys->isEnabled()) {
+        // The page built anew meanwhile is the page shown now, not the one that went.
+        QWidget* root = covered.keysRoot == covered.screen ? &page : covered.keysRoot.data();
+        keys = root ? controlNamed(*root, covered.keysNames) : nullptr;
+    }
+    if (keys) {
+        keys->setFocus(Qt::OtherFocusReason);
+        // The page catches up on what changed under the cover now (the shell's member menu, a
+        // language switched on the lock screen): the frame moving the page, or the page building
+        // its fields anew, drops the keys or hands them to the first field, until the member acts.
+        QWidget* root = covered.keysRoot == covered.screen ? &page : covered.keysRoot.data();
+        if (root)
+            new KeysKeptAfterCover(*root, namesUpTo(*keys, *root));
+        return;
+    }
+    if (topOverlay) {
+        topOverlay->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    giveKeysTo(page);
+}
+
+void RouterView::dropCoveredPage()
+{
+    Covered covered = std::move(*m_covered);
+    m_covered.reset();
+    // Newest first, as a page that is left dismisses them; hidden, they answer as dismissed.
+    for (auto it = covered.overlays.rbegin(); it != covered.overlays.rend(); ++it) {
+        if (QWidget* overlay = *it) {
+            ui::setCovered(*overlay, false);
+            ui::dismissOverlay(*overlay);
+        }
+    }
+    // The frame around the page was built for the member who left: the next one gets one of
+    // their own.
+    if (covered.held && m_shell && covered.held.data() == static_cast<QWidget*>(m_shell.data())) {
+        ui::retireWidget(m_shell);
+        m_shell = nullptr;
+    }
+}
+
+std::vector<QString> RouterView::unsavedInput() const
+{
+    std::vector<QString> names;
+    const auto collect = [&names](const QWidget& root) {
+        std::vector<const QWidget*> widgets { &root };
+        for (const QWidget* child : root.findChildren<QWidget*>())
+            widgets.push_back(child);
+        for (const QWidget* widget : widgets) {
+            const QString name = widget->property(kUnsavedInput).toString();
+            if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    };
+    const QWidget* page = m_covered ? m_covered->screen.data() : m_current.data();
+    if (page)
+        collect(*page);
+    const std::vector<QPointer<QWidget>> overlays = m_covered ? m_covered->overlays
+        : page                                                ? ui::overlaysOpenedFrom(*window(), *page)
+                                                              : std::vector<QPointer<QWidget>>();
+    for (const QPointer<QWidget>& overlay : overlays) {
+        if (overlay)
+            collect(*overlay);
+    }
+    return names;
 }
 
 } // namespace tarlex::app_state

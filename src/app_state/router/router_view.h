@@ -10,14 +10,22 @@
 // built again when they come back on top. A screen that holds what the user typed and not yet
 // saved re-texts itself in place instead and says so with a property named
 // `kKeptOnLanguageChange` (a Q_PROPERTY whose getter answers at the moment of the switch).
+//
+// A cover page (the lock over the page in use) hides the page beneath with the sheets and
+// dialogs it opened, and holds the page's refreshes; when the router takes the cover off, the
+// same page shows again with them, the keys where they were. When the covered page leaves the
+// stack instead, what it opened is dismissed and the shell frame around it goes with it.
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 class QEvent;
 class QStackedLayout;
@@ -26,6 +34,11 @@ namespace tarlex::app_state {
 
 // The property of a screen that follows a language change by itself, keeping the user's input.
 inline constexpr char kKeptOnLanguageChange[] = "keptOnLanguageChange";
+
+// The property of a screen, or of a widget inside it or inside a sheet it opened, that holds
+// input the user typed and has not saved: a name for that input ("productForm", "expense"),
+// empty while nothing is unsaved (a Q_PROPERTY whose getter answers at the moment it is asked).
+inline constexpr char kUnsavedInput[] = "unsavedInput";
 
 class RouterView final : public QWidget {
     Q_OBJECT
@@ -39,6 +52,9 @@ public:
     // The widget of the page on top (inside the shell frame for a shell page).
     QWidget* currentScreen() const;
     ShellFrame* shellFrame() const { return m_shell; }
+    // The names (kUnsavedInput) of the unsaved input on the covered page, or without a cover
+    // on the page on top, and in what that page opened, each once.
+    std::vector<QString> unsavedInput() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,6 +69,27 @@ private:
     // The page shown in place of the one that had the keys takes them: the control it chose,
     // else its first control.
     void giveKeysTo(QWidget& screen);
+    // The page shown until now goes under the cover: hidden with its overlays, its refreshes
+    // held, the keys noted.
+    void coverPage(QWidget& page, const QWidget* keys);
+    // The covered page shows again with its overlays and the keys where they were.
+    void uncoverPage(QWidget& page);
+    // The covered page left the stack: its overlays are dismissed, and the shell frame that
+    // lay under the cover with it goes.
+    void dropCoveredPage();
+
+    struct Covered {
+        uint64_t key = 0;
+        QPointer<QWidget> screen;
+        // The widget marked covered: the shell frame around a shell page, else the page.
+        QPointer<QWidget> held;
+        // Oldest first, as they were raised.
+        std::vector<QPointer<QWidget>> overlays;
+        QPointer<QWidget> keys;
+        // The page or sheet that holds the keys, and the names that find them again there.
+        QPointer<QWidget> keysRoot;
+        QStringList keysNames;
+    };
 
     Router& m_router;
     const ScreenRegistry& m_screens;
@@ -64,6 +101,8 @@ private:
     // The name of the page's control that had the keys at the last language switch.
     QString m_keysName;
     uint64_t m_currentKey = 0;
+    std::optional<Covered> m_covered;
+    QMetaObject::Connection m_focusGuard;
 };
 
 } // namespace tarlex::app_state

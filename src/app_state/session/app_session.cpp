@@ -2,6 +2,8 @@
 
 #include "core/rbac/permissions.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/step_up_approvals.h"
 
 namespace tarlex::app_state {
 
@@ -49,8 +51,17 @@ void SessionController::configure(const std::optional<QString>& appMode, const s
     setState(std::move(next));
 }
 
+void SessionController::forgetApprovals()
+{
+    // An owner's approval given for the member at the device approves nothing for whoever
+    // comes next, nor after a lock for the same member.
+    ref().read(stepUpApprovalsProvider)->clear();
+}
+
 void SessionController::unlock(const SessionUser& user)
 {
+    if (!state().user || state().user->userId != user.userId)
+        forgetApprovals();
     actingUserSlot() = user.userId;
     // The outbox marks changes for the member who unlocked.
     ref().read(sessionActorProvider)->set(user.userId);
@@ -59,6 +70,7 @@ void SessionController::unlock(const SessionUser& user)
 
 void SessionController::lock()
 {
+    forgetApprovals();
     actingUserSlot().reset();
     setState(state().copyWith(std::nullopt, true));
 }
@@ -75,6 +87,7 @@ void SessionController::rename(const QString& name)
 
 void SessionController::reset()
 {
+    forgetApprovals();
     actingUserSlot().reset();
     ref().read(sessionActorProvider)->clear();
     AppSession next;

@@ -48,12 +48,17 @@ public:
 
     // The mode and store, the current member kept, ready.
     void configure(const std::optional<QString>& appMode, const std::optional<QString>& storeId);
+    // Another member than the one signed in, and a lock and a reset, forget the owners'
+    // approvals given on this device (StepUpApprovals) before anything else reads the session.
     void unlock(const SessionUser& user);
     void lock();
     // Only while signed in, with a name not blank and not the current one (kept untrimmed).
     void rename(const QString& name);
     // Ready, not configured, nobody signed in.
     void reset();
+
+private:
+    void forgetApprovals();
 };
 
 // The member signed in on this device, or none: written only by SessionController (unlock

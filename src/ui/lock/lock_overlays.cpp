@@ -1,6 +1,7 @@
 #include "ui/lock/lock_overlays.h"
 
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/page_overlays.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace tarlex::lock {
@@ -24,7 +26,7 @@ template <class T> std::vector<QPointer<T>> childrenOf(QWidget& window)
 
 } // namespace
 
-void closeOverlaysForLock(QWidget& window)
+void closeOverlaysForLock(QWidget& window, const QWidget* keptPage)
 {
     // Popups first (menus, pickers): they hold the input grab.
     for (int guard = 0; guard < 32; ++guard) {
@@ -37,19 +39,27 @@ void closeOverlaysForLock(QWidget& window)
         if (menu && menu->isVisible())
             menu->close();
     }
+    // What the kept page opened, and what was opened from inside that, stays.
+    const std::vector<QPointer<QWidget>> kept
+        = keptPage ? ui::overlaysOpenedFrom(window, *keptPage) : std::vector<QPointer<QWidget>>();
+    const auto keptOverlay = [&kept](const QWidget* widget) {
+        return std::any_of(kept.begin(), kept.end(), [widget](const QPointer<QWidget>& overlay) {
+            return overlay && (overlay == widget || overlay->isAncestorOf(widget));
+        });
+    };
     // A confirm dialog answers "cancel" to Escape; its caller then sees no confirmation.
     for (const QPointer<QWidget>& overlay : childrenOf<QWidget>(window)) {
-        if (!overlay || overlay->objectName() != QStringLiteral("confirm-dialog-overlay"))
+        if (!overlay || overlay->objectName() != QStringLiteral("confirm-dialog-overlay") || keptOverlay(overlay))
             continue;
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(overlay.data(), &escape);
     }
     for (const QPointer<ui::AdaptiveSheet>& sheet : childrenOf<ui::AdaptiveSheet>(window)) {
-        if (sheet)
+        if (sheet && !keptOverlay(sheet))
             sheet->close(std::nullopt);
     }
     for (const QPointer<QWidget>& overlay : childrenOf<QWidget>(window)) {
-        if (overlay && overlay->property("tarlexOverlay").toBool())
+        if (overlay && overlay->property("tarlexOverlay").toBool() && !keptOverlay(overlay))
             overlay->close();
     }
 }

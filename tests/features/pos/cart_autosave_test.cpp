@@ -117,6 +117,26 @@ TEST_F(CartAutosaveTest, HidingWritesOnceAndAnEmptyCartIsNeverWritten)
     EXPECT_EQ(storedText(), QStringLiteral("marker"));
 }
 
+// The lock keeps the till under it as it was, so no leaving of the till writes the sale: the
+// lock itself writes it at once, not a quiet time later; an unlock writes nothing.
+TEST_F(CartAutosaveTest, ALockWritesTheChangedCartAtOnce)
+{
+    const app_state::SessionUser cashier { QStringLiteral("u1"), QStringLiteral("Aso"), QStringLiteral("CASHIER") };
+    container->notifier(app_state::sessionProvider).unlock(cashier);
+    autosave();
+    cart().add(tea());
+    EXPECT_EQ(storedText(), std::nullopt);
+    container->notifier(app_state::sessionProvider).lock();
+    const std::optional<QString> text = storedText();
+    ASSERT_TRUE(text.has_value()) << "the lock did not write the sale";
+    EXPECT_EQ((*readJsonText(*text))["cart"]["lines"][0]["quantityMilli"], 1000);
+    EXPECT_FALSE(autosave().dirty());
+
+    kv().write(kOpenCartKey, QStringLiteral("marker"));
+    container->notifier(app_state::sessionProvider).unlock(cashier);
+    EXPECT_EQ(storedText(), QStringLiteral("marker")) << "the unlock wrote over the stored sale";
+}
+
 TEST_F(CartAutosaveTest, TableOnlyCartIsRestored)
 {
     autosave();

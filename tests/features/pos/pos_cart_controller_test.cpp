@@ -226,6 +226,39 @@ TEST_F(PosCartControllerTest, AnotherStoreStartsAnEmptyCartAndLockingKeepsIt)
     EXPECT_EQ(displaced->second.second, QStringLiteral("s1"));
 }
 
+// The session forgets the owner's grant at a lock and at a change of member, and the sale would
+// be refused without it: the cart's mark of the approval goes with it, so that the till asks
+// again; the discount itself and the lines stay.
+TEST_F(PosCartControllerTest, AnApprovedDiscountIsAskedAgainAfterALockOrAnotherMember)
+{
+    const app_state::SessionUser mia { QStringLiteral("m1"), QStringLiteral("Mia"), QStringLiteral("CASHIER") };
+    const app_state::SessionUser rana { QStringLiteral("m2"), QStringLiteral("Rana"), QStringLiteral("CASHIER") };
+    app_state::SessionController& session = container->notifier(app_state::sessionProvider);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "the same member signs in again", [&] { session.unlock(mia); }, true },
+        { "a lock", [&] { session.lock(); }, false },
+        { "another member", [&] { session.unlock(rana); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.unlock(mia);
+        cart().replace(PosCart::empty());
+        cart().add(tea());
+        cart().setCartDiscount(2000);
+        cart().approveDiscount(QStringLiteral("owner"), 2000);
+        c.change();
+        EXPECT_EQ(current()->discountApprovedBy.has_value(), c.kept);
+        EXPECT_EQ(current()->discountApprovedBp, c.kept ? 2000 : 0);
+        EXPECT_EQ(current()->cartDiscountBp, 2000);
+        EXPECT_EQ(current()->lines.size(), 1u);
+    }
+}
+
 TEST(PosFilterControllerTest, SameTextIsSilentSameCategoryNotifies)
 {
     state::ProviderContainer container({}, state::ContainerOptions { .scheduler = [](std::function<void()>) {} });

@@ -71,6 +71,13 @@ ExpenseForm::ExpenseForm(ExpenseSheetInputs inputs, ui::SheetSubmit& submit, QWi
 
 ExpenseForm::~ExpenseForm() = default;
 
+QString ExpenseForm::unsavedInput() const
+{
+    const bool typed = !m_amount->text().trimmed().isEmpty() || !m_note->text().trimmed().isEmpty()
+        || !m_categoryName->text().trimmed().isEmpty();
+    return typed ? QStringLiteral("expense") : QString();
+}
+
 QString ExpenseForm::day() const
 {
     const QString today = storeDayKey(m_inputs.now, m_inputs.timezone);

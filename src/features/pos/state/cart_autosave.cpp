@@ -328,6 +328,16 @@ const state::Provider<std::shared_ptr<CartAutosave>> cartAutosaveProvider(
             if (const std::shared_ptr<CartAutosave> alive = weak.lock())
                 alive->cartChanged(next);
         });
+        // The lock leaves the till as it was, under the lock screen, for the member to come back
+        // to: the member has stepped away, and the sale is written at once as when the program
+        // is hidden.
+        ref.listen(app_state::sessionProvider,
+            [weak](const app_state::AppSession* previous, const app_state::AppSession& next) {
+                if (!(previous && previous->user && !next.user))
+                    return;
+                if (const std::shared_ptr<CartAutosave> alive = weak.lock())
+                    alive->flush();
+            });
         service->followApplication();
         ref.onDispose([weak] {
             if (const std::shared_ptr<CartAutosave> alive = weak.lock())

@@ -2,8 +2,8 @@
 
 // Keeps a copy of the open sale in the device's settings under "pos.openCart", so that it
 // survives closing the till, hiding the application, a crash or a power cut, and brings it
-// back when the till opens again. A changed cart is written after a short quiet time and on
-// every lifecycle flush; a copy that cannot come back as the open sale is parked as a held
+// back when the till opens again. A changed cart is written after a short quiet time, on
+// every lifecycle flush and when the device locks; a copy that cannot come back as the open sale is parked as a held
 // cart or kept aside, never thrown away.
 
 #include "core/state/provider.h"

@@ -33,6 +33,15 @@ PosCartController::PosCartController(std::optional<PosCartPtr> initial)
 PosCartPtr PosCartController::build(state::Ref& ref)
 {
     const PosSessionScope scope = ref.watch(posSessionScopeProvider);
+    // The owner's approval of the discount goes with the grant the session forgets at a lock or
+    // a change of member: the till asks for it again rather than the sale being refused.
+    ref.listen(
+        app_state::sessionProvider, [this](const app_state::AppSession* previous, const app_state::AppSession& next) {
+            const bool memberLeft
+                = previous && previous->user && (!next.user || next.user->userId != previous->user->userId);
+            if (memberLeft)
+                setDirect(PosCartOps::withoutApproval(state()));
+        });
     if (!m_built) {
         m_built = true;
         m_scope = scope;

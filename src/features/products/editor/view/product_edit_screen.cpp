@@ -216,6 +216,11 @@ bool ProductEditScreen::keptOnLanguageChange() const
     return m_form && m_form->state().dirty;
 }
 
+QString ProductEditScreen::unsavedInput() const
+{
+    return m_form && m_form->state().dirty ? QStringLiteral("productForm") : QString();
+}
+
 ProductFormSetup ProductEditScreen::formSetup()
 {
     ProductFormSetup setup;
