@@ -235,6 +235,11 @@ TEST(LabelTextsFor, PrintLanguageFollowsTheStoreOrTheSettingsAndFallsBackToArabi
     const std::optional<LabelTexts> unknown = labelTextsFor(LabelSettings(), storeInfo(QStringLiteral("fr"), kIqd));
     EXPECT_EQ(unknown->labels().locale(), QStringLiteral("ar"));
     EXPECT_EQ(unknown->dataFor(entry).name, QStringLiteral("شاي"));
+    // The expiry reads day first, as it was typed, in Arabic as in English.
+    for (const LabelData& data : { en, unknown->dataFor(entry) }) {
+        ASSERT_TRUE(data.expiry);
+        EXPECT_TRUE(data.expiry->contains(QStringLiteral("01.05.2026"))) << data.expiry->toStdString();
+    }
 
     const LabelSettings arabicNames = LabelSettings().copyWith({ .nameLocale = QStringLiteral("ar") });
     EXPECT_EQ(

@@ -17,7 +17,7 @@ QString printLanguage(const LabelSettings& settings, const QString& storeLocale)
 
 QString expiryText(const printing::PrintLabels& labels, const QString& dayKey)
 {
-    return labels.l10n().labelsExpiryText(formatDayKey(dayKey, labels.locale()));
+    return labels.l10n().labelsExpiryText(formatTypedDayKey(dayKey, labels.locale()));
 }
 
 } // namespace
