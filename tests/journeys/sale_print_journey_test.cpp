@@ -186,4 +186,32 @@ TEST_F(SalePrint, ThePrintDialogFromTheSuccessViewReadsNothingOnTheInterfaceThre
     ASSERT_NE(find(QStringLiteral("pos-success")), nullptr) << "the success view stays";
 }
 
+// No receipt printer set up: after the sale, once the notice about it has gone, the success
+// view still leads to the printer set-up, by Tab and Return as by a click. With a receipt
+// printer it offers no such way.
+TEST_F(SalePrint, WithoutAPrinterTheSuccessViewLeadsToThePrinterSetUpByTheKeys)
+{
+    sellAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(find(QStringLiteral("pos-success-printer-setup")), nullptr) << "the way to the printer set-up";
+    const QString wanted = QStringLiteral("pos-success-printer-setup");
+    for (int tab = 0; tab < 10 && (!focused() || focused()->objectName() != wanted); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), wanted) << "reached by Tab";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer"))) << "at " << location().toStdString();
+    EXPECT_EQ(find(QStringLiteral("pos-success"), 0), nullptr) << "the sale's sheet closed on the way";
+
+    tarlex::testing::LoopbackPrinter printer;
+    printing::SavedPrinter roll = printer.receiptRoll(QStringLiteral("Counter"));
+    roll.locale = QStringLiteral("en");
+    printing::savePrinterSettings(
+        *container().read(kvRepositoryProvider), printing::PrinterSettings {}.upsert(roll, true));
+    sellAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(find(QStringLiteral("pos-success-new-sale")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pos-success-printer-setup"), 0), nullptr) << "a receipt printer is set";
+}
+
 } // namespace sale_print_journey_test
