@@ -259,6 +259,12 @@ TEST(DateTexts, DayAndMonthKeys)
     EXPECT_EQ(formatDayKey(QStringLiteral("2025-02-30"), QStringLiteral("de")), QStringLiteral("02.03.2025"));
     EXPECT_EQ(formatDayKey(QStringLiteral("today"), QStringLiteral("en")), QStringLiteral("today"));
     EXPECT_EQ(formatDayKey(QStringLiteral(" 2025-03-07"), QStringLiteral("en")), QStringLiteral(" 2025-03-07"));
+    EXPECT_EQ(formatTypedDayKey(QStringLiteral("2025-03-07"), QStringLiteral("en")), QStringLiteral("07.03.2025"));
+    EXPECT_EQ(
+        formatTypedDayKey(QStringLiteral("2025-03-07"), QStringLiteral("ar")), lrm + QStringLiteral("07.03.2025"));
+    EXPECT_EQ(
+        formatTypedDayKey(QStringLiteral("2025-03-07"), QStringLiteral("ckb")), lrm + QStringLiteral("07.03.2025"));
+    EXPECT_EQ(formatTypedDayKey(QStringLiteral("later"), QStringLiteral("ar")), QStringLiteral("later"));
     EXPECT_EQ(formatMonthKey(QStringLiteral("2025-03"), QStringLiteral("de")), QStringLiteral("03.2025"));
     EXPECT_EQ(formatMonthKey(QStringLiteral("2025-03"), QStringLiteral("ar")), lrm + QStringLiteral("2025.03"));
     EXPECT_EQ(formatMonthKey(QStringLiteral("2025-13"), QStringLiteral("en")), QStringLiteral("01.2026"));

@@ -26,7 +26,14 @@
 #include "support/loopback_printer.h"
 #include "support/roll_job.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include <sqlite3.h>
 
@@ -184,6 +191,73 @@ TEST_F(SalePrint, ThePrintDialogFromTheSuccessViewReadsNothingOnTheInterfaceThre
     key(Qt::Key_Escape);
     ASSERT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
     ASSERT_NE(find(QStringLiteral("pos-success")), nullptr) << "the success view stays";
+}
+
+// No receipt printer set up: after the sale, once the notice about it has gone, the success
+// view still leads to the printer set-up, by Tab and Return as by a click. With a receipt
+// printer it offers no such way.
+TEST_F(SalePrint, WithoutAPrinterTheSuccessViewLeadsToThePrinterSetUpByTheKeys)
+{
+    sellAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(find(QStringLiteral("pos-success-printer-setup")), nullptr) << "the way to the printer set-up";
+    const QString wanted = QStringLiteral("pos-success-printer-setup");
+    for (int tab = 0; tab < 10 && (!focused() || focused()->objectName() != wanted); ++tab)
+        key(Qt::Key_Tab);
+    ASSERT_NE(focused(), nullptr);
+    ASSERT_EQ(focused()->objectName(), wanted) << "reached by Tab";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer"))) << "at " << location().toStdString();
+    EXPECT_EQ(find(QStringLiteral("pos-success"), 0), nullptr) << "the sale's sheet closed on the way";
+
+    tarlex::testing::LoopbackPrinter printer;
+    printing::SavedPrinter roll = printer.receiptRoll(QStringLiteral("Counter"));
+    roll.locale = QStringLiteral("en");
+    printing::savePrinterSettings(
+        *container().read(kvRepositoryProvider), printing::PrinterSettings {}.upsert(roll, true));
+    sellAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(find(QStringLiteral("pos-success-new-sale")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pos-success-printer-setup"), 0), nullptr) << "a receipt printer is set";
+}
+
+// No printer set up: the print dialog from the success view, confirmed with its file as the
+// target, writes the receipt into that file, and the success view says where it went rather
+// than only that it printed.
+TEST_F(SalePrint, AReceiptPrintedIntoAFileSaysWhereTheFileWent)
+{
+    sellAtTill(kCode, QStringLiteral("2000"));
+    ASSERT_FALSE(HasFatalFailure());
+    click(QStringLiteral("pos-success-print"));
+    QPointer<QWidget> dialog = dialogOf("QPrintDialog");
+    ASSERT_NE(dialog, nullptr) << "the system's print dialog opens";
+    // The dialog's own choice of target: a file, when this machine has no print queue.
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    if (printers->currentIndex() != printers->count() - 1)
+        GTEST_SKIP() << "this machine has a print queue; the dialog prints to it";
+    auto* target = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(target, nullptr);
+    // A new file in the home folder, typed into the dialog's field for it.
+    const QString file = QDir::cleanPath(home() + QStringLiteral("/receipt.pdf"));
+    clickAt(*target);
+    ASSERT_EQ(focused(), target) << where();
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(file);
+    ASSERT_EQ(target->text(), file);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+    clickAt(*buttons->button(QDialogButtonBox::Ok));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    const auto status = [this] {
+        auto* label = find<QLabel>(QStringLiteral("pos-success-receipt-status"), 0);
+        return label ? label->text() : QString();
+    };
+    EXPECT_TRUE(test::processEventsUntil([&] { return status().contains(file); }, 10000))
+        << "the success view reads: " << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Saved as a PDF: "))) << status().toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0) << "the receipt is in the file";
 }
 
 } // namespace sale_print_journey_test

@@ -49,8 +49,8 @@ TEST(MessageExamples, ValuesLandInTheirPlaces)
         { "tablesFreeSeats", l.tablesFreeSeats(s("<area>"), 91), { "<area>", "91" } },
         { "tablesSyncSplit", l.tablesSyncSplit(73, s("<table>")), { "73", "<table>" } },
         { "tablesReservedWarning", l.tablesReservedWarning(s("<guest>"), s("<time>")), { "<time>", "<guest>" } },
-        { "labelsSizeMm", l.labelsSizeMm(s("<width>"), s("<height>")), { "<height>", "<width>" } },
-        { "labelsPreviewHint", l.labelsPreviewHint(s("<width>"), s("<height>")), { "<height>", "<width>" } },
+        { "labelsSizeMm", l.labelsSizeMm(s("<width>"), s("<height>")), { "<width>", "<height>" } },
+        { "labelsPreviewHint", l.labelsPreviewHint(s("<width>"), s("<height>")), { "<width>", "<height>" } },
         { "customersReminderText", l.customersReminderText(s("<balance>"), s("<name>")), { "<name>", "<balance>" } },
         { "shiftsOtherUser", l.shiftsOtherUser(s("<name>")), { "<name>", "<name>" } },
         { "onboardingRateLabel", l.onboardingRateLabel(s("<primary>"), s("<secondary>")),
@@ -128,8 +128,9 @@ TEST(MessageExamples, ReorderedValuesInEveryLanguage)
         const AppLocalizations l = lookupAppLocalizations(locale);
         const QString tooOften = l.posDiscountTooOften(7, 4);
         EXPECT_LT(tooOften.indexOf(u'4'), tooOften.indexOf(u'7'));
-        const QString size = l.labelsSizeMm(s("40"), s("30"));
-        EXPECT_LT(size.indexOf(u"30"), size.indexOf(u"40"));
+        // Width before height, as the printer's job and the size fields have them.
+        for (const QString& size : { l.labelsSizeMm(s("40"), s("30")), l.labelsPreviewHint(s("40"), s("30")) })
+            EXPECT_LT(size.indexOf(u"40"), size.indexOf(u"30")) << size.toStdString();
         const QString reminder = l.customersReminderText(s("<balance>"), s("<name>"));
         EXPECT_LT(reminder.indexOf(u"<name>"), reminder.indexOf(u"<balance>"));
         EXPECT_EQ(reminder.count(u'\n'), 2);

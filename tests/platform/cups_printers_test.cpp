@@ -347,6 +347,7 @@ TEST(CupsRealSpooler, ARawQueueDeliversTheJobAndListsAsANetworkPrinter)
 struct DialogOutcome {
     std::optional<bool> delivered;
     QString error;
+    QString file;
 };
 
 DialogOutcome printThroughDialog(PlatformPrintBackend& backend, const QByteArray& pdf)
@@ -355,9 +356,10 @@ DialogOutcome printThroughDialog(PlatformPrintBackend& backend, const QByteArray
     DialogOutcome outcome;
     backend.layoutPdf(
         pdf, { 226.8, 400 }, QStringLiteral("INV-7"),
-        [&](bool delivered, std::exception_ptr error) {
+        [&](bool delivered, std::exception_ptr error, const QString& file) {
             outcome.delivered = delivered;
             outcome.error = error ? errorText(error) : QString();
+            outcome.file = file;
         },
         &context);
     EXPECT_TRUE(test::processEventsUntil([&] { return outcome.delivered.has_value(); }, 5000));
@@ -397,6 +399,8 @@ TEST(PrintDialogBackend, TheChoiceInTheDialogDecidesWhereTheDocumentGoes)
         PlatformPrintBackend backend(runner, defaultRawSender(), c.haveDialog ? dialog : nullptr);
         const DialogOutcome outcome = printThroughDialog(backend, pdf);
         EXPECT_EQ(outcome.delivered, c.delivered);
+        EXPECT_EQ(outcome.file, c.choice && c.choice->queue.isEmpty() ? c.choice->file : QString())
+            << "the file is told back, so that the user learns where it went";
         EXPECT_EQ(outcome.error.contains(QStringLiteral("Druckdialog ist hier nicht verfügbar")), c.unsupported)
             << outcome.error.toStdString();
         if (c.haveDialog) {

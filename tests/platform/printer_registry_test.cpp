@@ -24,9 +24,9 @@ public:
         done(printers);
     }
     void pickPrinter(QWidget*, PickDone done) override { done(std::nullopt); }
-    void layoutPdf(const QByteArray&, const PdfPageFormat&, const QString&, PdfDone done, QObject*) override
+    void layoutPdf(const QByteArray&, const PdfPageFormat&, const QString&, DialogDone done, QObject*) override
     {
-        done(false, nullptr);
+        done(false, nullptr, QString());
     }
     void directPrintPdf(
         const QByteArray&, const PdfPageFormat&, const QString&, const SystemPrinter&, PdfDone done, QObject*) override

@@ -382,16 +382,28 @@ TEST(PayslipBlocksTest, EntriesAsPairsOnARollAndATableOnASheet)
     const auto after = [&roll](const QString& first) { return roll.mid(roll.indexOf(first) + 1); };
     EXPECT_TRUE(roll.contains(QStringLiteral("pair Paid by = Ali")));
     EXPECT_EQ(after(QStringLiteral("pair Base salary = ") + en.money(750000, kIqd)).mid(0, 3),
-        (QStringList { QStringLiteral("pair + Bonuses = ") + en.signedMoney(50000, kIqd),
-            QStringLiteral("pair − Advances = ") + en.minus(100000, kIqd),
-            QStringLiteral("pair − Deductions = ") + en.minus(25000, kIqd) }));
+        (QStringList { QStringLiteral("pair + Bonuses = ") + en.money(50000, kIqd),
+            QStringLiteral("pair − Advances = ") + en.money(100000, kIqd),
+            QStringLiteral("pair − Deductions = ") + en.money(25000, kIqd) }));
     EXPECT_EQ(after(QStringLiteral("text The individual entries")).mid(0, 7),
         (QStringList { QStringLiteral("gap 1"), QStringLiteral("pair 10.02.2025 = ") + en.money(100000, kIqd),
             QStringLiteral("text Advance · Rent"), QStringLiteral("gap 1.2"),
             QStringLiteral("pair 20.02.2025 = ") + en.money(50000, kIqd), QStringLiteral("text Bonus"),
             QStringLiteral("gap 1.2") }));
-    EXPECT_TRUE(en.signedMoney(50000, kIqd).contains(u'+'));
-    EXPECT_TRUE(en.minus(100000, kIqd).contains(u'-') || en.minus(100000, kIqd).contains(QChar(0x2212)));
+    // Each added or taken line reads with one sign, the label's, in either direction.
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        const PrintLabels labels(QString::fromLatin1(language));
+        for (const auto& b : payslipBlocks(data, labels, true)) {
+            const auto* pair = dynamic_cast<const PPair*>(b.get());
+            if (!pair)
+                continue;
+            const QString line = pair->label + QLatin1Char(' ') + pair->value;
+            const auto signs = line.count(u'-') + line.count(QChar(0x2212)) + line.count(u'+');
+            const bool signedLine = pair->label.startsWith(QChar(0x2212)) || pair->label.startsWith(u'+');
+            EXPECT_EQ(signs, signedLine ? 1 : 0) << line.toStdString();
+        }
+    }
 
     const PrintBlocks sheetBlocks = payslipBlocks(data, en, false);
     const QStringList sheet = outline(sheetBlocks);

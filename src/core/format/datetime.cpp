@@ -322,6 +322,16 @@ QString formatDayKey(const QString& dayKey, const QString& locale, bool shortFor
     return shortForm ? dayShortText(w, locale) : dayText(w, locale);
 }
 
+QString formatTypedDayKey(const QString& dayKey, const QString& locale)
+{
+    const auto midnight = dateOnly(dayKey);
+    if (!midnight)
+        return dayKey;
+    const Wall w = wallOfMs(midnight->toMSecsSinceEpoch());
+    const QString text = pad(w.day, 2) + QLatin1Char('.') + pad(w.month, 2) + QLatin1Char('.') + pad(w.year, 4);
+    return yearFirst(locale) ? kLrm + text : text;
+}
+
 QString formatMonthKey(const QString& monthKey, const QString& locale)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})")));

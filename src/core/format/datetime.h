@@ -55,6 +55,11 @@ QString formatTime(const QVariant& value, const ZoneSetting& timeZone);
 // The date text of a day key itself (no zone shift); a text of another form is returned
 // unchanged.
 QString formatDayKey(const QString& dayKey, const QString& locale, bool shortForm = false);
+// A day key in the form the date field is typed in, day first in every language
+// ("07.03.2025"), behind U+200E in right-to-left languages; for days a person types (an
+// expiry), so that they read back as they were typed. A text of another form is returned
+// unchanged.
+QString formatTypedDayKey(const QString& dayKey, const QString& locale);
 // The month text of a month key ("03.2025", "\u200E2025.03"); other texts unchanged.
 QString formatMonthKey(const QString& monthKey, const QString& locale);
 

@@ -69,12 +69,14 @@ PrintBlocks payslipBlocks(const PayslipData& data, const PrintLabels& labels, bo
     b.push_back(block<PDivider>(false, 0.25, 2));
 
     b.push_back(block<PPair>(l.payrollBaseSalary(), labels.money(data.baseMinor, code), PValue::money));
+    // The label carries the line's sign ("− Advances"), as on the screen; a signed amount
+    // beside it would read as two signs.
     if (data.bonusesMinor > 0)
-        b.push_back(block<PPair>(l.payrollPlusBonus(), labels.signedMoney(data.bonusesMinor, code), PValue::signed_));
+        b.push_back(block<PPair>(l.payrollPlusBonus(), labels.money(data.bonusesMinor, code), PValue::money));
     if (data.advancesMinor > 0)
-        b.push_back(block<PPair>(l.payrollMinusAdvance(), labels.minus(data.advancesMinor, code), PValue::signed_));
+        b.push_back(block<PPair>(l.payrollMinusAdvance(), labels.money(data.advancesMinor, code), PValue::money));
     if (data.penaltiesMinor > 0)
-        b.push_back(block<PPair>(l.payrollMinusPenalty(), labels.minus(data.penaltiesMinor, code), PValue::signed_));
+        b.push_back(block<PPair>(l.payrollMinusPenalty(), labels.money(data.penaltiesMinor, code), PValue::money));
     b.push_back(block<PDivider>(false, 0.5, 2));
     b.push_back(
         block<PPair>(l.payrollSlipNet(), labels.money(data.netMinor, code), PValue::money, 0, 700, roll ? 1.0 : 5.5));

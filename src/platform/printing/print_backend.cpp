@@ -118,10 +118,16 @@ void PlatformPrintBackend::pickPrinter(QWidget* screen, PickDone done)
 }
 
 void PlatformPrintBackend::layoutPdf(
-    const QByteArray& pdf, const PdfPageFormat& format, const QString& title, PdfDone done, QObject* context)
+    const QByteArray& pdf, const PdfPageFormat& format, const QString& title, DialogDone done, QObject* context)
 {
     if (!m_dialog) {
-        reportPdfLater(context, std::move(done), false,
+        reportPdfLater(
+            context,
+            [done = std::move(done)](bool delivered, std::exception_ptr error) {
+                if (done)
+                    done(delivered, error, QString());
+            },
+            false,
             std::make_exception_ptr(PrinterUnsupportedError(QStringLiteral("Druckdialog ist hier nicht verfügbar"))));
         return;
     }
@@ -134,23 +140,29 @@ void PlatformPrintBackend::layoutPdf(
                 return;
             if (!choice || (choice->queue.isEmpty() && choice->file.isEmpty())) {
                 if (done)
-                    done(false, nullptr);
+                    done(false, nullptr, QString());
                 return;
             }
             if (choice->queue.isEmpty()) {
                 // Printed into a file: the engine's own PDF, written aside and moved into place.
                 if (writeFileReplacing(choice->file, pdf)) {
                     if (done)
-                        done(true, nullptr);
+                        done(true, nullptr, choice->file);
                 } else if (done) {
                     done(false,
                         std::make_exception_ptr(PrinterException(
-                            PrinterFailureKind::rejected, QStringLiteral("Datei nicht geschrieben: ") + choice->file)));
+                            PrinterFailureKind::rejected, QStringLiteral("Datei nicht geschrieben: ") + choice->file)),
+                        QString());
                 }
                 return;
             }
             sendToQueue(
-                *runner, pdf, format, title, choice->queue, choice->copies, choice->pageRanges, done, alive.data());
+                *runner, pdf, format, title, choice->queue, choice->copies, choice->pageRanges,
+                [done](bool delivered, std::exception_ptr error) {
+                    if (done)
+                        done(delivered, error, QString());
+                },
+                alive.data());
         });
 }
 

@@ -36,6 +36,9 @@ using PrintersDone = std::function<void(std::vector<SystemPrinter> printers)>;
 using PickDone = std::function<void(std::optional<SystemPrinter> printer)>;
 // Whether the job went out (printed, accepted, shared); the error when the platform failed.
 using PdfDone = std::function<void(bool delivered, std::exception_ptr error)>;
+// The same for the print dialog, with the file the document was written into when the user
+// chose to print into a file (empty when it went to a printer), so that they can be told where.
+using DialogDone = std::function<void(bool delivered, std::exception_ptr error, const QString& file)>;
 
 class PrintBackend {
 public:
@@ -46,7 +49,7 @@ public:
     virtual void pickPrinter(QWidget* screen, PickDone done) = 0;
     // The print dialog with the document; true when it printed.
     virtual void layoutPdf(
-        const QByteArray& pdf, const PdfPageFormat& format, const QString& title, PdfDone done, QObject* context)
+        const QByteArray& pdf, const PdfPageFormat& format, const QString& title, DialogDone done, QObject* context)
         = 0;
     // Straight to the printer, no dialog; true when the system accepted the job.
     virtual void directPrintPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title,
@@ -68,7 +71,7 @@ public:
 
     void listPrinters(PrintersDone done, QObject* context) override;
     void pickPrinter(QWidget* screen, PickDone done) override;
-    void layoutPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title, PdfDone done,
+    void layoutPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title, DialogDone done,
         QObject* context) override;
     void directPrintPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title,
         const SystemPrinter& printer, PdfDone done, QObject* context) override;

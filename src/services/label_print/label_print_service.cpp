@@ -171,7 +171,7 @@ std::shared_ptr<LabelPrintJob> LabelPrintService::printData(
         QMetaObject::invokeMethod(
             m_context.get(),
             [done, error] {
-                done ? done({ PrintOutcome::failed, printerFailureOf(error), {} }) : void();
+                done ? done({ PrintOutcome::failed, printerFailureOf(error), {}, {} }) : void();
             },
             Qt::QueuedConnection);
         return job;
@@ -195,12 +195,12 @@ std::shared_ptr<LabelPrintJob> LabelPrintService::printData(
             if (out->error) {
                 logFailure(QStringLiteral("Etiketten rendern fehlgeschlagen: "), out->error);
                 if (done)
-                    done({ PrintOutcome::failed, printerFailureOf(out->error), {} });
+                    done({ PrintOutcome::failed, printerFailureOf(out->error), {}, {} });
                 return;
             }
             if (out->cancelled) {
                 if (done)
-                    done({ PrintOutcome::cancelled, std::nullopt, {} });
+                    done({ PrintOutcome::cancelled, std::nullopt, {}, {} });
                 return;
             }
             auto run = std::make_shared<Run>();
@@ -213,7 +213,7 @@ std::shared_ptr<LabelPrintJob> LabelPrintService::printData(
             run->done = [done, ids = std::move(out->unprintableIds)](PrintResult result) {
                 if (done)
                     done({ result.outcome, result.failure,
-                        result.outcome == PrintOutcome::failed ? std::vector<QString>() : ids });
+                        result.outcome == PrintOutcome::failed ? std::vector<QString>() : ids, result.file });
             };
             startRendered(std::move(run));
         },
@@ -377,12 +377,12 @@ void LabelPrintService::deliverPdf(std::shared_ptr<Run> run, const QByteArray& p
     }
     m_parts.backend->layoutPdf(
         pdf, format, kJobName,
-        [run](bool printed, std::exception_ptr error) {
+        [run](bool printed, std::exception_ptr error, const QString& file) {
             if (error) {
                 return run->fail(error);
             }
             run->progress(run->total, run->total);
-            run->finish(PrintResult::of(printed ? PrintOutcome::printed : PrintOutcome::cancelled));
+            run->finish(printed ? PrintResult::savedTo(file) : PrintResult::of(PrintOutcome::cancelled));
         },
         m_context.get());
 }

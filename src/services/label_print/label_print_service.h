@@ -39,6 +39,8 @@ struct LabelPrintResult {
     // The entries whose label had no room or no symbol for its barcode, in entry order; empty
     // after a failure.
     std::vector<QString> unprintableIds;
+    // Printed from the dialog into this file rather than to a printer; empty otherwise.
+    QString file;
 
     friend bool operator==(const LabelPrintResult&, const LabelPrintResult&) = default;
 };

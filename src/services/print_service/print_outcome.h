@@ -28,11 +28,14 @@ struct PrintResult {
     std::optional<printing::PrinterFailureKind> failure;
     // This job could not reach its IPP printer and opened the print dialog instead.
     bool usedDialogFallback = false;
+    // Printed from the dialog into this file rather than to a printer; empty otherwise.
+    QString file;
 
-    static PrintResult of(PrintOutcome outcome) { return { outcome, std::nullopt, false }; }
+    static PrintResult of(PrintOutcome outcome) { return { outcome, std::nullopt, false, {} }; }
+    static PrintResult savedTo(QString file) { return { PrintOutcome::printed, std::nullopt, false, std::move(file) }; }
     static PrintResult failedWith(std::optional<printing::PrinterFailureKind> kind)
     {
-        return { PrintOutcome::failed, kind, false };
+        return { PrintOutcome::failed, kind, false, {} };
     }
 
     friend bool operator==(const PrintResult&, const PrintResult&) = default;

@@ -975,11 +975,11 @@ void TarlexPrintService::deliverPdf(const Delivery& d, QByteArray pdf, PdfPageFo
     case PrinterKind::dialog:
         m_parts.backend->layoutPdf(
             pdf, format, d.title,
-            [done, reportError](bool printed, std::exception_ptr error) {
+            [done, reportError](bool printed, std::exception_ptr error, const QString& file) {
                 if (error)
                     return reportError(error);
                 if (done)
-                    done(PrintResult::of(printed ? PrintOutcome::printed : PrintOutcome::cancelled));
+                    done(printed ? PrintResult::savedTo(file) : PrintResult::of(PrintOutcome::cancelled));
             },
             m_context.get());
         return;
@@ -1031,9 +1031,10 @@ void TarlexPrintService::deliverIpp(const QString& host, int port, QByteArray pd
     auto toDialog = [this, pdf, format, title, done] {
         m_parts.backend->layoutPdf(
             pdf, format, title,
-            [done](bool printed, std::exception_ptr error) {
+            [done](bool printed, std::exception_ptr error, const QString& file) {
                 PrintResult result = error ? failedOf(error)
-                                           : PrintResult::of(printed ? PrintOutcome::printed : PrintOutcome::cancelled);
+                    : printed              ? PrintResult::savedTo(file)
+                                           : PrintResult::of(PrintOutcome::cancelled);
                 if (error)
                     logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
                 result.usedDialogFallback = true;

@@ -171,6 +171,13 @@ void UpdateServiceImpl::check(bool silent, std::function<void()> done)
         m_checkTimer = m_in.timers->createTimer();
         m_checkTimer->start(kCheckInterval, true, guarded([](UpdateServiceImpl& self) { self.check(true); }));
     }
+    // A device kept to itself sends nothing on its own. The timer still runs: a device that joins
+    // the cloud later checks on its next beat without a restart.
+    if (silent && m_in.automaticChecks && !m_in.automaticChecks()) {
+        if (done)
+            done();
+        return;
+    }
     if (!m_checkRunning)
         m_beforeCheck = m_state;
     if (!silent) {

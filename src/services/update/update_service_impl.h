@@ -61,6 +61,9 @@ struct UpdateServiceInputs {
     std::shared_ptr<QNetworkAccessManager> network;
     std::shared_ptr<updater::UpdateInstaller> installer;
     std::function<bool()> tillBusy;
+    // Whether the service may ask the server on its own (at start and every six hours); a check
+    // someone asks for runs regardless. Without it, it may.
+    std::function<bool()> automaticChecks;
     std::function<QString()> updatesDirectory;
     // The pre-update backup for the version; answers with the error, or null when written.
     std::function<void(const QString& version, std::function<void(std::exception_ptr)>)> backUp;

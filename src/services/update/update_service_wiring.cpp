@@ -118,6 +118,9 @@ const state::Provider<std::shared_ptr<UpdateServiceImpl>> updateServiceImplProvi
         in.network = network;
         in.installer = ref.read(updateInstallerProvider);
         in.tillBusy = [container] { return container->read(app_state::posBusyProvider); };
+        // "This device only" means no request leaves it unasked.
+        in.automaticChecks
+            = [container] { return container->read(app_state::sessionProvider).appMode != QStringLiteral("offline"); };
         in.updatesDirectory = [updatesDir] { return updatesDir; };
         in.backUp
             = [databasePath, backupsDir, clock](const QString& version, std::function<void(std::exception_ptr)> done) {

@@ -133,7 +133,7 @@ void ExpiryField::refreshNote()
     QString note;
     QColor colour = theme.palette().mutedForeground;
     if (parsed.status == u"ok" && parsed.day) {
-        note = t.catalogExpiryEquals(formatDayKey(*parsed.day, t.localeName()));
+        note = t.catalogExpiryEquals(formatTypedDayKey(*parsed.day, t.localeName()));
     } else if (parsed.status == u"invalid") {
         note = t.catalogExpiryInvalid();
         colour = theme.palette().danger;

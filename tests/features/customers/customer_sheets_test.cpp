@@ -187,8 +187,9 @@ TEST(PaymentSheet, OpensOnACurrencyOwedOffersQuickAmountsAndTellsAnOverpayment)
         EXPECT_EQ(form->currency(), QStringLiteral("USD"));
         press(w.window, QStringLiteral("quick-all"));
         EXPECT_EQ(form->amountField()->text(), QStringLiteral("40.00"));
-        press(w.window, QStringLiteral("quick-5000"));
-        EXPECT_EQ(form->amountField()->text(), QStringLiteral("50.00"));
+        EXPECT_NE(visible(form, QStringLiteral("quick-2500")), nullptr);
+        EXPECT_EQ(visible(form, QStringLiteral("quick-5000")), nullptr) << "50.00 is more than the 40.00 owed";
+        typeInto(form->amountField(), QStringLiteral("50"));
         EXPECT_NE(visible(form, QStringLiteral("overpay-hint")), nullptr);
         press(w.window, QStringLiteral("method-zaincash"));
         grab(w.window, "payment", tag);
@@ -204,6 +205,46 @@ TEST(PaymentSheet, OpensOnACurrencyOwedOffersQuickAmountsAndTellsAnOverpayment)
         ASSERT_TRUE(booked);
         EXPECT_EQ(*booked, (PaymentRecord { 25000, QStringLiteral("IQD"), QStringLiteral("zaincash"), std::nullopt }));
         EXPECT_EQ(shownSheet(w.window), nullptr);
+    }
+}
+
+// The one-tap amounts on an open debt: none above what is owed, the full debt as its own chip.
+TEST(PaymentSheet, OffersNoQuickAmountAboveTheDebt)
+{
+    struct Case {
+        int64_t owed;
+        QStringList chips;
+    };
+    const Case cases[] {
+        { 16000, { QStringLiteral("quick-all") } },
+        { 25000, { QStringLiteral("quick-all") } },
+        { 30000, { QStringLiteral("quick-all"), QStringLiteral("quick-25000") } },
+        { 80000, { QStringLiteral("quick-all"), QStringLiteral("quick-25000"), QStringLiteral("quick-50000") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owed);
+        ShiftWindow w("en", QSize(900, 1000));
+        w.window.show();
+        PaymentSheetRequest request;
+        request.balances = { { QStringLiteral("IQD"), c.owed } };
+        request.currencies = { QStringLiteral("IQD") };
+        request.labelOf = labelOf;
+        request.customerName = QStringLiteral("Rawa");
+        request.submit = [](const PaymentRecord&) {};
+        showPaymentSheet(&w.window, std::move(request));
+        ui::AdaptiveSheet* sheet = shownSheet(w.window);
+        ASSERT_NE(sheet, nullptr);
+        QWidget* chips = visible(sheet, QStringLiteral("payment-chips"));
+        ASSERT_NE(chips, nullptr);
+        QStringList shown;
+        for (QAbstractButton* chip : chips->findChildren<QAbstractButton*>())
+            if (chip->isVisibleTo(sheet))
+                shown << chip->objectName();
+        EXPECT_EQ(shown, c.chips);
+        press(w.window, QStringLiteral("quick-all"));
+        auto* form = sheet->findChild<PaymentForm*>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->amountField()->text(), QString::number(c.owed));
     }
 }
 

@@ -128,6 +128,39 @@ TEST_F(LabelData_, ProductsCarryPricePackBarcodesAndEarliestExpiry)
     }
 }
 
+// A single piece of a product that is also sold by the pack names its unit beside the price,
+// the store's own unit by its name; the pack's label and a product without a pack do not.
+TEST_F(LabelData_, TheUnitPriceOfAPackedProductNamesItsUnit)
+{
+    const QString tray = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000aaaa");
+    StoreUnitsCompanion own = StoreUnitsCompanion::insert(tray, kStore, at(), at());
+    own.name = std::optional<QString>(QStringLiteral("Tray"));
+    insert(db(), app().storeUnits(), own);
+    addCatalogProduct({ .id = QStringLiteral("p-strip"), .unitKey = QStringLiteral("strip") });
+    addPrice(QStringLiteral("p-strip"), kIqd, 3500, std::nullopt, 9000);
+    setPack(QStringLiteral("p-strip"), 3, QStringLiteral("box"));
+    addCatalogProduct({ .id = QStringLiteral("p-tray"), .unitKey = tray });
+    addPrice(QStringLiteral("p-tray"), kIqd, 2000, std::nullopt, 10000);
+    setPack(QStringLiteral("p-tray"), 6, QStringLiteral("carton"));
+    addCatalogProduct({ .id = QStringLiteral("p-loose"), .unitKey = QStringLiteral("strip") });
+    addPrice(QStringLiteral("p-loose"), kIqd, 3500);
+
+    PrinterStoreInfo info;
+    info.store.name = QStringLiteral("Corner Shop");
+    info.store.displayLocale = QStringLiteral("en");
+    info.store.primaryCurrencyCode = kIqd;
+    const LabelTexts texts = *labelTextsFor(LabelSettings(), info);
+    const printing::PrintLabels& en = texts.labels();
+    const std::vector<LabelProduct> all = readLabelProducts(db(), kIqd);
+    const auto priceOf = [&](const QString& id, bool carton) {
+        return texts.dataFor({ product(all, id), 1, carton, std::nullopt }).price;
+    };
+    EXPECT_EQ(priceOf(QStringLiteral("p-strip"), false), en.money(3500, kIqd) + QStringLiteral(" per strip"));
+    EXPECT_EQ(priceOf(QStringLiteral("p-strip"), true), en.money(9000, kIqd));
+    EXPECT_EQ(priceOf(QStringLiteral("p-tray"), false), en.money(2000, kIqd) + QStringLiteral(" per Tray"));
+    EXPECT_EQ(priceOf(QStringLiteral("p-loose"), false), en.money(3500, kIqd));
+}
+
 TEST_F(LabelData_, LoadingRunsOffTheCallAndAnswersOnce)
 {
     addCatalogProduct({ .id = QStringLiteral("a") });
@@ -235,6 +268,11 @@ TEST(LabelTextsFor, PrintLanguageFollowsTheStoreOrTheSettingsAndFallsBackToArabi
     const std::optional<LabelTexts> unknown = labelTextsFor(LabelSettings(), storeInfo(QStringLiteral("fr"), kIqd));
     EXPECT_EQ(unknown->labels().locale(), QStringLiteral("ar"));
     EXPECT_EQ(unknown->dataFor(entry).name, QStringLiteral("شاي"));
+    // The expiry reads day first, as it was typed, in Arabic as in English.
+    for (const LabelData& data : { en, unknown->dataFor(entry) }) {
+        ASSERT_TRUE(data.expiry);
+        EXPECT_TRUE(data.expiry->contains(QStringLiteral("01.05.2026"))) << data.expiry->toStdString();
+    }
 
     const LabelSettings arabicNames = LabelSettings().copyWith({ .nameLocale = QStringLiteral("ar") });
     EXPECT_EQ(
@@ -259,7 +297,7 @@ TEST(LabelTextsFor, SampleLabelIsPricedInTheStoreCurrencyWithAValidOwnCode)
     EXPECT_EQ(labelTextsFor(LabelSettings(), storeInfo(QStringLiteral("en"), QStringLiteral("XYZ")))->minorDigits(), 2);
 }
 
-TEST(LabelSummary, NamesLanguageThenSizeWithHeightFirst)
+TEST(LabelSummary, NamesLanguageThenSizeWithWidthFirst)
 {
     const AppLocalizations l = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
     struct Case {
@@ -268,9 +306,9 @@ TEST(LabelSummary, NamesLanguageThenSizeWithHeightFirst)
     };
     const LabelSettings roll = LabelSettings().copyWith({ .widthMm = 50.0, .heightMm = 30.0 });
     const Case cases[] = {
-        { roll, QStringLiteral("TSPL · 30 × 50 mm") },
-        { roll.copyWith({ .widthMm = 40.5 }), QStringLiteral("TSPL · 30 × 40.5 mm") },
-        { roll.copyWith({ .language = LabelLanguage::escpos }), QStringLiteral("ESC/POS · 30 × 50 mm") },
+        { roll, QStringLiteral("TSPL · 50 × 30 mm") },
+        { roll.copyWith({ .widthMm = 40.5 }), QStringLiteral("TSPL · 40.5 × 30 mm") },
+        { roll.copyWith({ .language = LabelLanguage::escpos }), QStringLiteral("ESC/POS · 50 × 30 mm") },
         { roll.copyWith({ .language = LabelLanguage::pdf, .sheet = LabelSheet::a4_4x10 }),
             QStringLiteral("PDF · A4 · 4 × 10") },
         { roll.copyWith({ .language = LabelLanguage::pdf, .sheet = LabelSheet::a4_3x8 }),

@@ -541,6 +541,9 @@ TEST(LabelOutcome, OneNoticePerOutcomeWithTheRightActions)
     const Case cases[] = {
         { "printed with lost barcodes", "OWNER", PrintOutcome::printed, std::nullopt, { .unprintable = 2 },
             printed12 + QStringLiteral("\nBarcode can't be printed (name and price only)"), 0 },
+        { "printed into a file from the dialog", "OWNER", PrintOutcome::printed, std::nullopt,
+            { .file = QStringLiteral("/home/rawa/labels.pdf") },
+            printed12 + QStringLiteral("\nSaved as a PDF: \u2066/home/rawa/labels.pdf\u2069"), 0 },
         { "shared", "OWNER", PrintOutcome::shared, std::nullopt, { .unprintable = 2 },
             QStringLiteral("Shared as a PDF."), 0 },
         { "test", "OWNER", PrintOutcome::printed, std::nullopt, { .test = true }, QStringLiteral("Test label sent"),

@@ -215,7 +215,7 @@ TEST(LabelSettingsScreen, AnA4SheetDropsTheRawPrinterAndOnlyPdfCanBePicked)
     EXPECT_TRUE(card->findChildren<QLabel*>().size() > 0);
     bool subtitle = false;
     for (QLabel* label : card->findChildren<QLabel*>())
-        subtitle = subtitle || label->text() == QStringLiteral("True proportions · 33.9 × 63.5 mm");
+        subtitle = subtitle || label->text() == QStringLiteral("True proportions · 63.5 × 33.9 mm");
     EXPECT_TRUE(subtitle);
 }
 

@@ -275,6 +275,55 @@ TEST(ShiftSheets, ACloseAgainstAStaleDrawerReturnsToTheCountWithTheNewLines)
     tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("shift-close-changed-ar"));
 }
 
+// A small shortfall is put down to rounding the change only in a shop whose till rounds cash,
+// and only in the currency it rounds; elsewhere it stands as a plain shortfall.
+TEST(ShiftSheets, TheRoundingHintNeedsAShopThatRoundsCash)
+{
+    struct Case {
+        int64_t step;
+        bool hint;
+    };
+    for (const Case c : { Case { 1, false }, Case { 0, false }, Case { 250, true } }) {
+        SCOPED_TRACE(c.step);
+        ShiftStore store;
+        StoresCompanion rounding;
+        rounding.cashRoundingStep = c.step;
+        tarlex::testing::changeSeededStore(store.app(), rounding);
+        ShiftWindow w("en", QSize(1000, 900));
+        w.window.show();
+        const QString shift = store.openShift({ { QStringLiteral("IQD"), 10000 }, { QStringLiteral("USD"), 1000 } });
+        auto sub = store.container.listen(salesEnvProvider, [](const auto*, const auto&) {});
+        drainEvents();
+        const SalesEnv env = *store.container.read(salesEnvProvider).value();
+        const ShiftFigures figures = *readShiftFigures(store.shifts(), shift, env, { QStringLiteral("USD") });
+        closeShiftFlow(&w.window, store.container, env, figures);
+        ui::AdaptiveSheet* sheet = openSheet(w.window);
+        ASSERT_NE(sheet, nullptr);
+        auto* close = named<CloseShiftSheet>(*sheet, QStringLiteral("close-shift-sheet"));
+        ASSERT_NE(close, nullptr);
+        for (const char* key : { "9", "5", "0", "0" })
+            close->entry()->pressKey(QString::fromLatin1(key));
+        // USD 5.00 short of 10.00: as small as the IQD shortfall, in a currency no till rounds.
+        close->entry()->select(1);
+        close->entry()->pressKey(QStringLiteral("5"));
+        drainEvents();
+        const auto hints = [&] {
+            int shown = 0;
+            for (QWidget* hint : sheet->findChildren<QWidget*>(QStringLiteral("variance-hint")))
+                shown += hint->isVisibleTo(sheet) ? 1 : 0;
+            return shown;
+        };
+        EXPECT_EQ(hints(), c.hint ? 1 : 0) << "on the count";
+        click(named(*sheet, QStringLiteral("shift-close-next")));
+        ASSERT_EQ(close->step(), CloseShiftSheet::Step::review);
+        const QString texts = labelTexts(*sheet);
+        EXPECT_EQ(texts.count(QStringLiteral("Shortfall")), 2) << texts.toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("Probably rounding on the change given.")), c.hint)
+            << texts.toStdString();
+        EXPECT_EQ(hints(), c.hint ? 1 : 0) << "the USD drawer is never rounded";
+    }
+}
+
 TEST(ShiftStatusSheet, ACashierSeesOnlyTheNoteOnAnotherCashiersShift)
 {
     ShiftStore store;

@@ -115,7 +115,7 @@ TEST_F(LabelPrintServiceTest, TsplReachesALoopbackPrinterAndScansBack)
     settings = settings.copyWith({ .printer = rawPrinter(printer.id()) });
     const LabelPrintResult result = print({ entry(QStringLiteral("p1"), QStringLiteral("5901234123457"), 2),
         entry(QStringLiteral("p2"), QStringLiteral("TARLEX-7")) });
-    EXPECT_EQ(result, (LabelPrintResult { PrintOutcome::printed, std::nullopt, {} }));
+    EXPECT_EQ(result, (LabelPrintResult { PrintOutcome::printed, std::nullopt, {}, {} }));
     ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, kBusyMachineMs));
     const testing::TsplRead read = testing::readTspl(printer.jobs.at(0));
     ASSERT_TRUE(read.wellFormed);
@@ -208,7 +208,7 @@ TEST_F(LabelPrintServiceTest, RawPrintsWithoutAReachablePrinterFailAsNotFound)
 {
     settings = settings.copyWith({ .clearPrinter = true });
     EXPECT_EQ(print({ entry(QStringLiteral("p1"), QStringLiteral("A1")) }),
-        (LabelPrintResult { PrintOutcome::failed, PrinterFailureKind::notFound, {} }));
+        (LabelPrintResult { PrintOutcome::failed, PrinterFailureKind::notFound, {}, {} }));
     settings = settings.copyWith({ .printer = rawPrinter(QStringLiteral("nowhere:1")) });
     EXPECT_EQ(print({ entry(QStringLiteral("p1"), QStringLiteral("A1")) }).failure, PrinterFailureKind::notFound);
 
@@ -229,7 +229,7 @@ TEST_F(LabelPrintServiceTest, AFailedWriteFailsThePrintWithItsKindAfterTheBatche
     }
     entries.push_back(entry(QStringLiteral("arabic"), QStringLiteral("\u0634\u0627\u064A")));
     scripted->failures = { nullptr, std::make_exception_ptr(printing::PrinterException(PrinterFailureKind::timeout)) };
-    EXPECT_EQ(print(entries), (LabelPrintResult { PrintOutcome::failed, PrinterFailureKind::timeout, {} }));
+    EXPECT_EQ(print(entries), (LabelPrintResult { PrintOutcome::failed, PrinterFailureKind::timeout, {}, {} }));
     EXPECT_EQ(scripted->writes.size(), 2u) << "the first job stays printed";
     EXPECT_EQ(sending(), (std::vector<LabelProgress> { { LabelPrintPhase::sending, 10, 16 } }));
 

@@ -39,6 +39,7 @@ public:
     struct Answer {
         bool delivered = true;
         std::exception_ptr error;
+        QString file {}; // what the dialog wrote into, when it did
     };
     struct Call {
         QString kind; // "dialog", "direct", "share"
@@ -51,9 +52,10 @@ public:
     void listPrinters(printing::PrintersDone done, QObject*) override { done({}); }
     void pickPrinter(QWidget*, printing::PickDone done) override { done(std::nullopt); }
     void layoutPdf(const QByteArray& pdf, const printing::PdfPageFormat& format, const QString& title,
-        printing::PdfDone done, QObject* context) override
+        printing::DialogDone done, QObject* context) override
     {
-        answer({ QStringLiteral("dialog"), title, QString(), format, pdf }, dialog, std::move(done), context);
+        calls.push_back({ QStringLiteral("dialog"), title, QString(), format, pdf });
+        QTimer::singleShot(0, context, [done, answer = dialog] { done(answer.delivered, answer.error, answer.file); });
     }
     void directPrintPdf(const QByteArray& pdf, const printing::PdfPageFormat& format, const QString& title,
         const printing::SystemPrinter& printer, printing::PdfDone done, QObject* context) override

@@ -198,12 +198,16 @@ TEST_F(PrintServiceTest, EveryTransportReportsItsOwnFailureKind)
             nullptr, PrintResult::failedWith(PrinterFailureKind::notFound), QString() },
         { "dialog printed", [] { return pdfPrinter(QStringLiteral("pdf:dialog"), PrinterKind::dialog); }, nullptr,
             PrintResult::of(PrintOutcome::printed), QStringLiteral("dialog") },
+        { "dialog printed into a file", [] { return pdfPrinter(QStringLiteral("pdf:dialog"), PrinterKind::dialog); },
+            [](ScriptedBackend& b) { b.dialog.file = QStringLiteral("/home/rawa/INV-B1-000001.pdf"); },
+            PrintResult::savedTo(QStringLiteral("/home/rawa/INV-B1-000001.pdf")), QStringLiteral("dialog") },
         { "dialog closed", [] { return pdfPrinter(QStringLiteral("pdf:dialog"), PrinterKind::dialog); },
             [](ScriptedBackend& b) { b.dialog.delivered = false; }, PrintResult::of(PrintOutcome::cancelled),
             QStringLiteral("dialog") },
         { "no dialog on this system", [] { return pdfPrinter(QStringLiteral("pdf:dialog"), PrinterKind::dialog); },
             [](ScriptedBackend& b) {
-                b.dialog = { false, std::make_exception_ptr(PrinterUnsupportedError(QStringLiteral("kein Dialog"))) };
+                b.dialog
+                    = { false, std::make_exception_ptr(PrinterUnsupportedError(QStringLiteral("kein Dialog"))), {} };
             },
             PrintResult::failedWith(PrinterFailureKind::unsupported), QStringLiteral("dialog") },
         { "system printer accepted",
@@ -212,7 +216,7 @@ TEST_F(PrintServiceTest, EveryTransportReportsItsOwnFailureKind)
         { "system printer refused the job",
             [] { return pdfPrinter(QStringLiteral("pdf:printer:Office_A4"), PrinterKind::systemPrinter); },
             [rejected](ScriptedBackend& b) {
-                b.direct = { false, rejected };
+                b.direct = { false, rejected, {} };
             },
             PrintResult::failedWith(PrinterFailureKind::rejected), QStringLiteral("direct") },
         { "system printer not accepting",

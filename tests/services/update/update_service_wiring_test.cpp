@@ -93,6 +93,37 @@ TEST_F(UpdateWiring, TheScreensSeeTheUpdaterAndItsHandOver)
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });
 }
 
+// A device set up for itself alone ("this device only") asks the update server nothing on its
+// own, at start or later; a check someone asks for on the about page still goes out, and a
+// device of the cloud checks by itself.
+TEST_F(UpdateWiring, ADeviceKeptToItselfChecksOnlyWhenAsked)
+{
+    serveSigned(offer());
+    listening = container->listen(updateServiceImplProvider, [](const auto*, const auto&) {});
+    const std::shared_ptr<UpdateServiceImpl> updater = container->read(updateServiceImplProvider);
+    container->notifier(app_state::sessionProvider).configure(s("offline"), s("s1"));
+
+    const auto checked = [&](bool silent) {
+        bool done = false;
+        updater->check(silent, [&done] { done = true; });
+        return test::processEventsUntil([&done] { return done; });
+    };
+    ASSERT_TRUE(checked(true));
+    EXPECT_TRUE(peer.requests().empty()) << "the start-up check stays on the device";
+    timers->advance(UpdateServiceImpl::kCheckInterval);
+    test::drainEvents();
+    EXPECT_TRUE(peer.requests().empty()) << "no timer asks for it later";
+
+    ASSERT_TRUE(checked(false));
+    EXPECT_EQ(peer.requests().size(), 1u) << "the owner asked for it";
+
+    // Joined to the cloud later: the next beat asks by itself, without a restart.
+    container->notifier(app_state::sessionProvider).configure(s("cloud"), s("s1"));
+    timers->advance(UpdateServiceImpl::kCheckInterval);
+    EXPECT_TRUE(test::processEventsUntil([&] { return peer.requests().size() == 2u; }))
+        << peer.requests().size() << " requests";
+}
+
 } // namespace
 } // namespace update_service_wiring_test
 } // namespace tarlex::update_test

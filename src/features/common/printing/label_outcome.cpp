@@ -39,6 +39,8 @@ void showLabelOutcome(const QWidget* context, std::optional<printing::PrinterFai
     switch (outcome) {
     case PrintOutcome::printed:
         text = options.test ? l.labelsTestSent() : l.labelsPrintedOk(QString::number(count));
+        if (!options.file.isEmpty())
+            text += QLatin1Char('\n') + printOutcomeMessage(l, PrintResult::savedTo(options.file));
         if (options.unprintable > 0) {
             text += QLatin1Char('\n') + l.labelsBarcodeUnprintable();
             kind = ui::NoticeKind::warning;

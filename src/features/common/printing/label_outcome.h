@@ -29,6 +29,8 @@ struct LabelOutcomeOptions {
     int unprintable = 0;
     // Where "Choose another printer" goes; none offers no way to the settings.
     app_state::Router* router = nullptr;
+    // The file the print dialog wrote the labels into, told with the outcome; empty for a printer.
+    QString file {};
 };
 
 // `count` labels were printed (the sum of copies; 1 for a test). A failed print or a missing

@@ -1,5 +1,6 @@
 #include "features/common/printing/print_outcome_notice.h"
 
+#include "core/catalog/stock_text.h"
 #include "core/money/currency.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -7,6 +8,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace tarlex {
@@ -15,6 +17,9 @@ QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result
 {
     switch (result.outcome) {
     case PrintOutcome::printed:
+        // A file chosen in the print dialog is named, so that it can be found again.
+        if (!result.file.isEmpty())
+            return l.printingOutcomeSavedTo(isolateLtr(QDir::toNativeSeparators(result.file)));
         return l.printingOutcomePrinted();
     case PrintOutcome::shared:
         return l.printingOutcomeShared();

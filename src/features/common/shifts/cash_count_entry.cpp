@@ -114,14 +114,15 @@ public:
             auto* varianceStack = new QStackedLayout(varianceSlot);
             varianceStack->addWidget(new QWidget(varianceSlot));
             // Never shown: it only holds the room, under no name that a look-up would find.
-            QWidget* room = varianceLine(varianceSlot, 1, *expected, code, true);
+            const bool rounded = options.roundedCurrency == code;
+            QWidget* room = varianceLine(varianceSlot, 1, *expected, code, rounded);
             room->setObjectName(QStringLiteral("cash-tile-variance-room"));
             for (QObject* part : room->findChildren<QObject*>())
                 part->setObjectName(QString());
             varianceStack->addWidget(room);
             keepRoom(room);
             if (typed && difference) {
-                QWidget* line = varianceLine(varianceSlot, *difference, *expected, code, true);
+                QWidget* line = varianceLine(varianceSlot, *difference, *expected, code, rounded);
                 keepRoom(line);
                 varianceStack->addWidget(line);
                 varianceStack->setCurrentWidget(line);

@@ -31,6 +31,9 @@ struct CashCountEntryOptions {
     std::optional<std::map<QString, int64_t>> expected;
     std::optional<std::map<QString, int64_t>> differences;
     std::function<void()> onSubmit;
+    // The currency whose cash the till rounds, if any: its small differences get the rounding
+    // hint.
+    std::optional<QString> roundedCurrency {};
 };
 
 class CashCountEntry final : public QWidget {

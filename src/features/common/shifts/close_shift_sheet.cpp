@@ -105,7 +105,8 @@ CashCountEntryOptions CloseShiftSheet::entryOptions()
         .label = ui::catalogueOf(this).shiftsCounted(),
         .expected = expected,
         .differences = differences,
-        .onSubmit = [this] { next(); } };
+        .onSubmit = [this] { next(); },
+        .roundedCurrency = m_actions.roundedCurrency };
 }
 
 void CloseShiftSheet::setTexts(CashTexts texts)
@@ -212,7 +213,8 @@ QWidget* CloseShiftSheet::reviewStep()
             moneyValue(card, count.expectedMinor, count.currencyCode)));
         rows->addWidget(
             keyValueRow(card, texts.shiftsCounted(), moneyValue(card, count.countedMinor, count.currencyCode, true)));
-        rows->addWidget(varianceLine(card, count.differenceMinor, count.expectedMinor, count.currencyCode, true));
+        rows->addWidget(varianceLine(card, count.differenceMinor, count.expectedMinor, count.currencyCode,
+            m_actions.roundedCurrency == count.currencyCode));
         column->addWidget(card);
     }
     column->addWidget(ui::plainTextLabel(texts.commonNote(), theme.text().labelLarge, body));
@@ -380,6 +382,7 @@ void closeShiftFlow(QWidget* context, state::ProviderContainer& container, const
     QPointer<QWidget> alive(context);
     actions.outcomeText
         = [alive](const PrintResult& result) { return printOutcomeMessage(ui::catalogueOf(alive), result); };
+    actions.roundedCurrency = env.roundedCashCurrency();
     showCloseShiftSheet(context, figures.drawer, std::move(actions), std::move(done));
 }
 

@@ -36,6 +36,8 @@ struct CloseSheetActions {
     std::function<void(std::function<void(PrintResult)> done)> print;
     // The outcome line of a print.
     std::function<QString(const PrintResult&)> outcomeText;
+    // The currency whose cash the till rounds, if any (SalesEnv::roundedCashCurrency).
+    std::optional<QString> roundedCurrency;
 };
 
 class CloseShiftSheet final : public QWidget {

@@ -66,7 +66,8 @@ CashCountEntryOptions OpenShiftSheet::entryOptions()
         .label = ui::catalogueOf(this).shiftsOpening(),
         .expected = std::nullopt,
         .differences = std::nullopt,
-        .onSubmit = [this] { submit(); } };
+        .onSubmit = [this] { submit(); },
+        .roundedCurrency = std::nullopt };
 }
 
 void OpenShiftSheet::rebuildOffers()

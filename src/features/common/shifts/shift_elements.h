@@ -38,8 +38,8 @@ QLabel* groupTitle(QWidget* parent, const QString& text);
 // The tone of a variance: danger when serious, warn when small, ok at 0.
 ui::StatusTone varianceTone(int64_t varianceMinor, int64_t expectedMinor);
 
-// "Shortfall" / "Surplus" with the absolute amount, or "Balances exactly"; with `hint`, the
-// rounding hint under a small variance.
+// "Shortfall" / "Surplus" with the absolute amount, or "Balances exactly"; with `hint` (for a
+// currency whose cash the till rounds), the rounding hint under a small variance.
 // `alignEnd` puts it at the end of the line.
 QWidget* varianceLine(QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency, bool hint,
     bool alignEnd = false);

@@ -123,11 +123,16 @@ void PaymentForm::rebuildChips()
         pill->setObjectName(key);
         m_chipsHost->layout()->addWidget(pill);
     };
-    if (const int64_t open = balanceOf(m_request.balances, currency()); open > 0)
+    const int64_t open = balanceOf(m_request.balances, currency());
+    if (open > 0)
         chip(QStringLiteral("quick-all"), t.customersQuickAll(formatMoney(open, currency(), tag)), open);
+    // On an open debt a one-tap amount stays below it: the full debt has its own chip, and a
+    // tap should never book more than is owed. Without a debt the amounts stand as they are.
     const auto [first, second] = quickAmounts(currency());
-    chip(QStringLiteral("quick-") + QString::number(first), formatMoney(first, currency(), tag), first);
-    chip(QStringLiteral("quick-") + QString::number(second), formatMoney(second, currency(), tag), second);
+    for (const int64_t amount : { first, second }) {
+        if (open <= 0 || amount < open)
+            chip(QStringLiteral("quick-") + QString::number(amount), formatMoney(amount, currency(), tag), amount);
+    }
 }
 
 void PaymentForm::rebuildMethods()

@@ -97,6 +97,17 @@ QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCod
     return prices;
 }
 
+// The store's own units by key (their row id), with the names they were given.
+QHash<QString, QString> customUnitNames(Database& db)
+{
+    QHash<QString, QString> names;
+    Statement statement = db.prepare(QStringLiteral(
+        "SELECT \"id\", \"name\" FROM \"store_units\" WHERE \"builtin_key\" IS NULL AND \"name\" IS NOT NULL"));
+    while (statement.step())
+        names.insert(statement.text(0), statement.text(1));
+    return names;
+}
+
 } // namespace
 
 std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode, std::optional<int> limit)
@@ -105,6 +116,7 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
     const QHash<QString, LabelPrice> prices = chosenPrices(db, currencyCode, only);
     const QHash<QString, QString> codes = extraBarcodes(db, only);
     const QHash<QString, QString> expiries = earliestExpiries(db, only);
+    const QHash<QString, QString> units = customUnitNames(db);
 
     // Only the columns a label needs, in the catalog's order, with the stock as the catalog
     // counts it: mapping whole product rows costs several times the read at a million rows.
@@ -112,7 +124,8 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
         = QStringLiteral("SELECT \"p\".\"id\", \"p\".\"name_i18n\", \"p\".\"barcode\", \"p\".\"sku\", "
                          "\"p\".\"category_id\", \"p\".\"created_at\", \"p\".\"stock_tracked\", ")
         + StockRepository::stockMilliExpr(QStringLiteral("p"))
-        + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\" ")
+        + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\", "
+                         "\"p\".\"unit_key\" ")
         + kLiveInOrder;
     Statement statement = db.prepare(limit ? columns + QStringLiteral(" LIMIT ") + QString::number(*limit) : columns);
     std::vector<LabelProduct> products;
@@ -149,6 +162,9 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
             product.expiryDay = *expiry;
         product.activeIngredient
             = readPharmacyAttrs(mapColumn<JsonMap>(statement.value(11), "attributes")).activeIngredient;
+        product.unitKey = statement.text(12);
+        if (const auto unit = units.constFind(product.unitKey); unit != units.constEnd())
+            product.unitName = *unit;
         products.push_back(std::move(product));
     }
     return products;
@@ -204,8 +220,13 @@ LabelData labelDataFor(const LabelEntry& entry, const LabelFormatters& formatter
 
     LabelData data;
     data.name = formatters.name(product.nameI18n, formatters.languageCode);
-    if (amount && product.priceCurrency)
+    if (amount && product.priceCurrency) {
         data.price = formatters.money(*amount, *product.priceCurrency);
+        // A single piece of a product also sold by the pack is priced per its unit, so the
+        // label beside the pack's is not read as the pack's price.
+        if (!pack && product.pack && formatters.perUnit)
+            data.price = formatters.perUnit(*data.price, product);
+    }
     data.barcode = entry.barcode;
     if (pack)
         data.pack = formatters.pack(*pack);

@@ -48,6 +48,8 @@ struct LabelProduct {
     std::optional<LabelPack> pack;
     std::optional<QString> expiryDay; // the earliest expiry of stock still on hand
     std::optional<QString> activeIngredient;
+    QString unitKey = QStringLiteral("piece");
+    std::optional<QString> unitName; // the store's own name of a unit of its own
 
     // A main barcode that is more than white space.
     bool hasBarcode() const { return barcode && !barcode->trimmed().isEmpty(); }
@@ -93,10 +95,13 @@ struct LabelFormatters {
     std::function<QString(const LabelPack& pack)> pack;
     std::function<QString(const LocalizedText& names, const QString& languageCode)> name;
     QString storeName;
+    // The price of one unit with the unit named ("IQD 3,500 per strip").
+    std::function<QString(const QString& price, const LabelProduct& product)> perUnit;
 };
 
 // The label of the entry: the pack's price, barcode line and pack line when the pack is
-// labelled (never the unit price for a pack), the unit's otherwise.
+// labelled (never the unit price for a pack), the unit's otherwise, named per unit when the
+// product also has a pack.
 LabelData labelDataFor(const LabelEntry& entry, const LabelFormatters& formatters);
 
 } // namespace tarlex::labels

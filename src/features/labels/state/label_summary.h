@@ -12,7 +12,7 @@ namespace tarlex::labels {
 // "TSPL", "ESC/POS" or "PDF".
 QString languageShort(const AppLocalizations& l, LabelLanguage language);
 
-// The short language and the label size: "TSPL · 30 × 50 mm" or "PDF · A4 · 3 × 8".
+// The short language and the label size, width first as the job has it: "TSPL · 50 × 30 mm" or "PDF · A4 · 3 × 8".
 QString labelSummary(const AppLocalizations& l, const LabelSettings& settings);
 
 } // namespace tarlex::labels

@@ -1,6 +1,7 @@
 #include "features/labels/state/label_texts.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "core/catalog/units.h"
 #include "core/format/datetime.h"
 #include "core/money/currency.h"
 #include "features/common/printing/print_outcome_notice.h"
@@ -17,7 +18,7 @@ QString printLanguage(const LabelSettings& settings, const QString& storeLocale)
 
 QString expiryText(const printing::PrintLabels& labels, const QString& dayKey)
 {
-    return labels.l10n().labelsExpiryText(formatDayKey(dayKey, labels.locale()));
+    return labels.l10n().labelsExpiryText(formatTypedDayKey(dayKey, labels.locale()));
 }
 
 } // namespace
@@ -49,6 +50,17 @@ LabelData LabelTexts::dataFor(const LabelEntry& entry) const
     };
     formatters.name = [](const LocalizedText& names, const QString& code) { return pickI18n(names, code); };
     formatters.storeName = m_storeName;
+    formatters.perUnit = [labels](const QString& price, const LabelProduct& product) {
+        std::vector<StoreUnitRef> own;
+        if (product.unitName) {
+            StoreUnitRef unit;
+            unit.id = product.unitKey;
+            unit.name = product.unitName;
+            own.push_back(std::move(unit));
+        }
+        // The unit as counted once ("strip", "piece"), the store's own unit by its name.
+        return labels->l10n().posPricePerUnit(price, unitCountText(labels->l10n(), product.unitKey, own, 1));
+    };
     return labelDataFor(entry, formatters);
 }
 

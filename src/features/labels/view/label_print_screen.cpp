@@ -590,7 +590,7 @@ void LabelPrintScreen::print()
                     self->print();
             },
             result.outcome, total,
-            { .unprintable = int(result.unprintableIds.size()), .router = self->m_router.data() });
+            { .unprintable = int(result.unprintableIds.size()), .router = self->m_router.data(), .file = result.file });
     });
 }
 

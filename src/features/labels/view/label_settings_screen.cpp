@@ -584,7 +584,7 @@ void LabelSettingsScreen::testPrint(const LabelSettings& settings, const LabelTe
                                 if (self)
                                     self->testPrint(settings, texts);
                             },
-                            result.outcome, 1, { .offerSettings = false, .test = true });
+                            result.outcome, 1, { .offerSettings = false, .test = true, .file = result.file });
                     });
 }
 

@@ -406,7 +406,9 @@ void CouponCodesScreen::print(bool a4)
                             self->print(a4);
                     },
                     result.outcome, count,
-                    { .unprintable = int(result.unprintableIds.size()), .router = self->m_router.data() });
+                    { .unprintable = int(result.unprintableIds.size()),
+                        .router = self->m_router.data(),
+                        .file = result.file });
             });
     } catch (const std::exception&) {
         m_printing = false;

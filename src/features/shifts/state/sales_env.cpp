@@ -33,6 +33,13 @@ std::optional<QString> SalesEnv::terminalName(const std::optional<QString>& term
     return found->second;
 }
 
+std::optional<QString> SalesEnv::roundedCashCurrency() const
+{
+    if (store.cashRoundingStep <= 1)
+        return std::nullopt;
+    return store.primaryCurrencyCode;
+}
+
 int minorUnitsOf(const QString& currencyCode)
 {
     const std::optional<Currency> currency = tryGetCurrency(currencyCode);

@@ -26,6 +26,9 @@ struct SalesEnv {
     std::optional<QString> nameOf(const std::optional<QString>& userId) const;
     std::optional<QString> terminalName(const std::optional<QString>& terminalId) const;
     const QString& primaryCurrency() const { return store.primaryCurrencyCode; }
+    // The currency whose cash the till rounds (the primary one, when the store rounds cash at
+    // all): only there can a small variance come from rounding the change.
+    std::optional<QString> roundedCashCurrency() const;
 
     friend bool operator==(const SalesEnv&, const SalesEnv&) = default;
 };

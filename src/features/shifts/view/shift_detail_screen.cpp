@@ -180,7 +180,8 @@ QWidget* ShiftDetailScreen::body(QWidget& parent, double contentWidth)
     }
     QWidget* overview = shiftOverviewCard(content, shown, environment);
     QWidget* sales = shiftSalesCard(content, shown, environment);
-    QWidget* till = shiftTillCard(content, shown, environment.primaryCurrency(), expensesOn);
+    QWidget* till
+        = shiftTillCard(content, shown, environment.primaryCurrency(), expensesOn, environment.roundedCashCurrency());
     if (contentWidth >= kTwoColumnWidth) {
         auto* columns = new QHBoxLayout();
         columns->setSpacing(24);

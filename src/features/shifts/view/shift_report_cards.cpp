@@ -77,8 +77,8 @@ void openBlock(QVBoxLayout* rows, QWidget* box, const CashExpectation& line, boo
             QStringLiteral("shift-expected-") + code));
 }
 
-void closedBlock(
-    QVBoxLayout* rows, QWidget* box, const ShiftCountRow& count, const CashExpectation* line, bool expensesOn)
+void closedBlock(QVBoxLayout* rows, QWidget* box, const ShiftCountRow& count, const CashExpectation* line,
+    bool expensesOn, bool rounded)
 {
     const AppLocalizations texts = ui::catalogueOf(box);
     const QString& code = count.currencyCode;
@@ -95,7 +95,7 @@ void closedBlock(
     rows->addWidget(
         keyed(keyValueRow(box, texts.shiftsCounted(), moneyValue(box, count.countedMinor, code, true), true),
             QStringLiteral("shift-counted-") + code));
-    rows->addWidget(varianceLine(box, count.varianceMinor, count.expectedMinor, code, true, true));
+    rows->addWidget(varianceLine(box, count.varianceMinor, count.expectedMinor, code, rounded, true));
 }
 
 } // namespace
@@ -169,7 +169,8 @@ QWidget* shiftSalesCard(QWidget* parent, const ShiftFigures& figures, const Sale
     return card;
 }
 
-QWidget* shiftTillCard(QWidget* parent, const ShiftFigures& figures, const QString& primaryCode, bool expensesOn)
+QWidget* shiftTillCard(QWidget* parent, const ShiftFigures& figures, const QString& primaryCode, bool expensesOn,
+    const std::optional<QString>& roundedCurrency)
 {
     const AppLocalizations texts = ui::catalogueOf(parent);
     auto* box = new QWidget(parent);
@@ -193,7 +194,8 @@ QWidget* shiftTillCard(QWidget* parent, const ShiftFigures& figures, const QStri
             const auto line = std::find_if(figures.drawer.begin(), figures.drawer.end(),
                 [&count](const CashExpectation& e) { return e.currencyCode == count.currencyCode; });
             separate();
-            closedBlock(rows, box, count, line == figures.drawer.end() ? nullptr : &*line, expensesOn);
+            closedBlock(rows, box, count, line == figures.drawer.end() ? nullptr : &*line, expensesOn,
+                roundedCurrency == count.currencyCode);
         }
     }
     auto* card = new ui::SectionCard(ui::SectionCardOptions { .title = texts.shiftsTillCount() }, box, parent);

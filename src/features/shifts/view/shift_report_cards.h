@@ -12,6 +12,9 @@ namespace tarlex::shifts {
 
 QWidget* shiftOverviewCard(QWidget* parent, const ShiftFigures& figures, const SalesEnv& env);
 QWidget* shiftSalesCard(QWidget* parent, const ShiftFigures& figures, const SalesEnv& env);
-QWidget* shiftTillCard(QWidget* parent, const ShiftFigures& figures, const QString& primaryCode, bool expensesOn);
+// `roundedCurrency`: the currency whose cash the till rounds, if any (its small variances get
+// the rounding hint).
+QWidget* shiftTillCard(QWidget* parent, const ShiftFigures& figures, const QString& primaryCode, bool expensesOn,
+    const std::optional<QString>& roundedCurrency);
 
 } // namespace tarlex::shifts

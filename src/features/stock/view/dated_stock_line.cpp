@@ -168,7 +168,7 @@ void DatedStockLine::rebuild()
         const std::optional<int64_t> days = daysUntilExpiry(lot.expiryDate, day);
         const bool expired = days && *days < 0;
         const QString text
-            = t.expiryEntryUntil(quantityOf(lot.quantity), isoText(formatDayKey(*lot.expiryDate, language)));
+            = t.expiryEntryUntil(quantityOf(lot.quantity), isoText(formatTypedDayKey(*lot.expiryDate, language)));
         std::function<void()> tap;
         if (m_editable) {
             tap = [self, lot, day, unit = m_unitKey] {

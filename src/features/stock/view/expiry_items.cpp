@@ -36,7 +36,7 @@ std::vector<ExpiryListItem> expiryListItems(const ExpiryItemsInput& input)
             item.tone = row.entry.bucket == ExpiryBucket::ok ? ui::StatusTone::pending : ui::StatusTone::warn;
             item.badge = expiryDaysText(t, days);
         }
-        item.day = formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language);
+        item.day = formatTypedDayKey(row.entry.lot.expiryDate.value_or(QString()), language);
         if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty())
             item.lotNumber = t.expiryLotNumberIs(number);
         item.quantity = isolateLtr(quantityText(input.units.def(row.unitKey), language, row.entry.lot.quantity)) + u' '

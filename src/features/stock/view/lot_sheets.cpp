@@ -327,7 +327,7 @@ void showLotEntrySheet(
     ui::AdaptiveSheetOptions options;
     options.title = t.expiryEntryUntil(
         quantityText(units.def(unitKey), t.localeName(), lot.quantity) + u' ' + units.shortName(t, unitKey),
-        formatDayKey(lot.expiryDate.value_or(QString()), t.localeName()));
+        formatTypedDayKey(lot.expiryDate.value_or(QString()), t.localeName()));
     options.builder = ui::withProviders(context,
         [change, remove, writeOff, lot, expiredMode](
             state::ProviderContainer& c, QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {

@@ -643,7 +643,8 @@ void StockSheetBody::submitNow()
     }
     QString message = done + QStringLiteral(" · ") + t.catalogItemNowStock(stockText(m_current + booked.deltaMilli));
     if (booking.expiryDay)
-        message += QStringLiteral(" · ") + t.catalogItemDoneUntil(formatDayKey(*booking.expiryDay, t.localeName()));
+        message
+            += QStringLiteral(" · ") + t.catalogItemDoneUntil(formatTypedDayKey(*booking.expiryDay, t.localeName()));
     m_sheet->close(QVariant(true));
     if (!notices)
         return;

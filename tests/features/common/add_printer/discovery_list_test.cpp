@@ -125,6 +125,19 @@ TEST(DiscoveryList, NotesShowOnlyOnceTheSearchHasEnded)
     EXPECT_TRUE(w.notes(PrinterGroup::network).isEmpty());
 }
 
+// A machine without Bluetooth: its Bluetooth LE group says so in one calm line, nothing in
+// red; the network search beside it is unaffected.
+TEST(DiscoveryList, AMachineWithoutBluetoothShowsNoErrorForIt)
+{
+    ListWindow w;
+    w.network->calls[0]({}, nullptr);
+    w.ble->calls[0]({}, std::make_exception_ptr(PrinterException(PrinterFailureKind::unsupported)));
+    EXPECT_EQ(w.notes(PrinterGroup::ble), QStringList { en().printingNoBluetooth() });
+    EXPECT_EQ(w.group(PrinterGroup::ble)->findChild<QWidget*>(QStringLiteral("note-error")), nullptr);
+    EXPECT_NE(w.group(PrinterGroup::ble)->findChild<QWidget*>(QStringLiteral("note")), nullptr);
+    EXPECT_EQ(w.notes(PrinterGroup::network), QStringList { en().printingEmptyNetwork() });
+}
+
 TEST(DiscoveryList, BluetoothDevicesThatLookLikeNoPrinterAreFoldedAway)
 {
     ListWindow w;

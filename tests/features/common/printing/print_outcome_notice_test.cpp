@@ -45,6 +45,22 @@ TEST(PrintOutcomeMessage, EveryResultHasItsOwnText)
     EXPECT_EQ(printOutcomeText(PrintOutcome::noPrinter), QStringLiteral("PrintOutcome.noPrinter"));
 }
 
+// Printed into a file from the dialog: the text names the file, whole and left to right in
+// every language, so that it can be found again.
+TEST(PrintOutcomeMessage, AFileFromTheDialogIsNamed)
+{
+    const QString file = QStringLiteral("/home/rawa/INV-7.pdf");
+    EXPECT_EQ(printOutcomeMessage(PrintLabels(QStringLiteral("en")).l10n(), PrintResult::savedTo(file)),
+        QStringLiteral("Saved as a PDF: \u2066/home/rawa/INV-7.pdf\u2069"));
+    for (const char* language : { "de", "ar", "ckb", "kmr" }) {
+        SCOPED_TRACE(language);
+        const PrintLabels labels { QString::fromLatin1(language) };
+        const QString text = printOutcomeMessage(labels.l10n(), PrintResult::savedTo(file));
+        EXPECT_TRUE(text.contains(QChar(0x2066) + file + QChar(0x2069))) << text.toStdString();
+        EXPECT_NE(text, labels.l10n().printingOutcomePrinted());
+    }
+}
+
 } // namespace
 
 } // namespace print_outcome_notice_test

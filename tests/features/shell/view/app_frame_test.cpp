@@ -66,7 +66,7 @@ protected:
         // The seeded store as the supermarket "Corner Shop" whose owner and cashier sign in by
         // PIN; its database is closed again before the program opens it.
         seeded = std::make_unique<tarlex::testing::SeededStore>(
-            "OWNER", "offline",
+            "OWNER", mode(),
             [](AppDatabase& db) {
                 StoresCompanion store;
                 store.name = QStringLiteral("Corner Shop");
@@ -96,6 +96,8 @@ protected:
         ASSERT_TRUE(test::processEventsUntil([&] { return location() == QStringLiteral("/lock"); }));
     }
     void TearDown() override { app.reset(); }
+    // The device's mode: set up for itself alone unless a test's fixture says otherwise.
+    virtual const char* mode() const { return "offline"; }
 
     QString path() const { return seeded->m_dir.filePath(QStringLiteral("t.sqlite")); }
     QString location() const { return app->router().currentLocation().toString(); }
@@ -137,11 +139,28 @@ protected:
     std::unique_ptr<host::TarlexApp> app;
 };
 
+// The same frame on a device of the cloud, which looks for updates by itself.
+class AppFrameCloudTest : public AppFrameTest {
+protected:
+    const char* mode() const override { return "cloud"; }
+};
+
 // The program's update check at start asks the server it is given, never the real one.
-TEST_F(AppFrameTest, TheUpdateCheckAsksTheServerItIsGiven)
+TEST_F(AppFrameCloudTest, TheUpdateCheckAsksTheServerItIsGiven)
 {
     EXPECT_TRUE(test::processEventsUntil([&] { return !cloud.requestsTo("/v1/version.json").empty(); }))
         << "the version check reached the server of the test";
+}
+
+// A device set up for itself alone sends the update server nothing by itself: not at start, not
+// by the time a member has unlocked into the dashboard (the cloud device above has asked long
+// before that).
+TEST_F(AppFrameTest, ADeviceKeptToItselfAsksTheUpdateServerNothing)
+{
+    unlockWithKeys(QStringLiteral("owner"), QStringLiteral("1234"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return location() == QStringLiteral("/home"); }));
+    test::drainEvents();
+    EXPECT_TRUE(cloud.requestsTo("/v1/version.json").empty()) << "the version check left the device";
 }
 
 TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)

@@ -201,6 +201,23 @@ TEST(DatedStockLine, FailedWriteKeepsTheSheetOpen)
     EXPECT_FALSE(w.lotId(QStringLiteral("2026-03-06")).isEmpty());
 }
 
+// An expiry is typed day first in every language, and read back so in right-to-left ones too:
+// on the lot's row and under the field that changes it.
+TEST(DatedStockLine, InArabicTheExpiryReadsBackAsItWasTyped)
+{
+    LineWindow w(true, "ar");
+    const std::vector<DatedEntryRow*> rows = w.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0]->text().contains(QStringLiteral("06.03.2026"))) << rows[0]->text().toStdString();
+    EXPECT_FALSE(rows[0]->text().contains(QStringLiteral("2026.03.06"))) << rows[0]->text().toStdString();
+    w.click(rows[1]);
+    ExpiryField* field = w.newest<ExpiryField>();
+    ASSERT_NE(field, nullptr);
+    w.typeDate(field, QStringLiteral("20.03.2026"));
+    EXPECT_TRUE(field->noteShown().contains(QStringLiteral("20.03.2026"))) << field->noteShown().toStdString();
+    w.grab(QStringLiteral("dated_stock_line_ar_expiry"));
+}
+
 TEST(ExpiryField, ReadsTheTypedDayAgainstToday)
 {
     StockWindow w;

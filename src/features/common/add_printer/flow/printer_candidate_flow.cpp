@@ -73,7 +73,7 @@ void PrinterCandidateFlow::printTest()
                 }
                 // A hook that fails shows its failure like a failed print.
                 tested(error ? PrintResult::failedWith(printerFailureOf(error))
-                             : PrintResult { result.outcome, result.failure, false });
+                             : PrintResult { result.outcome, result.failure, false, {} });
             });
         return;
     }

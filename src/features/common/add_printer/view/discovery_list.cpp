@@ -116,8 +116,20 @@ QWidget* DiscoveryList::buildGroup(PrinterGroup group)
     addTiles(column, box, shown);
     if (all.empty() && !searching) {
         const std::optional<PrinterFailureKind> failure = m_controller.failure(group);
-        column->addWidget(failure ? makeNote(entry_texts::groupFailureText(l, group, m_platform, failure), true, box)
-                                  : makeNote(entry_texts::groupEmpty(l, group), false, box));
+        // A device without Bluetooth has nothing broken to report: one calm line says so (Windows
+        // says what it would need). Red stays for a search that failed.
+        const bool noRadio = failure == PrinterFailureKind::unsupported
+            && (group == PrinterGroup::ble || group == PrinterGroup::bluetooth);
+        if (noRadio) {
+            column->addWidget(makeNote(group == PrinterGroup::ble && m_platform == PrinterPlatform::windows
+                    ? entry_texts::groupFailureText(l, group, m_platform, failure)
+                    : l.printingNoBluetooth(),
+                false, box));
+        } else {
+            column->addWidget(failure
+                    ? makeNote(entry_texts::groupFailureText(l, group, m_platform, failure), true, box)
+                    : makeNote(entry_texts::groupEmpty(l, group), false, box));
+        }
     }
     if (shown.empty() && !others.empty() && !searching) {
         column->addWidget(makeNote(l.printingBleNoLikely(), false, box));

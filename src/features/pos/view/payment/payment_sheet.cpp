@@ -10,6 +10,7 @@
 #include "features/pos/view/dialogs/customer_picker.h"
 #include "features/pos/view/payment/payment_form.h"
 #include "l10n/gen/app_localizations.h"
+#include "platform/printing/printer_settings_store.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -325,6 +326,13 @@ void PaymentSheet::syncDock()
     });
 }
 
+bool PaymentSheet::receiptPrinterSet() const
+{
+    // Not known yet counts as set: the way to the set-up is for a device known to have none.
+    const state::AsyncValue<printing::PrinterSettings> printers = m_container.read(printing::printerSettingsProvider);
+    return !printers.hasValue() || printers.value().receiptPrinter().has_value();
+}
+
 SaleSuccessInput PaymentSheet::successInput()
 {
     QPointer<PaymentSheet> self(this);
@@ -359,6 +367,13 @@ SaleSuccessInput PaymentSheet::successInput()
     }
     in.onPrintKitchen = flow.request().onPrintKitchenPending;
     in.onPrintReceipt = act(&PaymentFlow::print);
+    if (flow.canOpenPrinterSettings() && !receiptPrinterSet()) {
+        in.onSetUpPrinter = [self] {
+            if (self) {
+                self->m_flow->openPrinterSettings();
+            }
+        };
+    }
     in.onNewSale = [self] {
         if (self) {
             self->m_flow->close(self->m_flow->result());

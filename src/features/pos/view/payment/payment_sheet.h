@@ -123,6 +123,8 @@ private:
     void rememberQuickPlace();
     void syncDock();
     SaleSuccessInput successInput();
+    // Whether this device has a receipt printer (also while the settings are still loading).
+    bool receiptPrinterSet() const;
 
     state::ProviderContainer& m_container;
     std::shared_ptr<app_state::TimerFactory> m_timers;

@@ -378,6 +378,23 @@ QWidget* SaleSuccessView::buildActions()
     if (QLabel* status = buildReceiptStatus(actions)) {
         block->addWidget(status);
     }
+    // Stays when the notice about the missing printer has gone.
+    if (m_input.onSetUpPrinter) {
+        auto* setUp = new ui::AppButton({ .label = texts.startGuideDonePrinter(),
+                                            .onPressed =
+                                                [this] {
+                                                    m_countdown->cancel();
+                                                    if (m_input.onSetUpPrinter) {
+                                                        m_input.onSetUpPrinter();
+                                                    }
+                                                },
+                                            .variant = ui::AppButtonVariant::tertiary,
+                                            .icon = ui::icons::settings.codePoint,
+                                            .expand = true },
+            actions);
+        setUp->setObjectName(QStringLiteral("pos-success-printer-setup"));
+        block->addWidget(setUp);
+    }
     if (m_input.kitchenTickets > 0) {
         auto* kitchen = new ui::AppButton({ .label = texts.posTablesPrintKitchen(),
                                               .onPressed =

@@ -49,6 +49,9 @@ struct SaleSuccessInput {
     std::optional<QString> afterSaleNote;
     std::function<void()> onPrintKitchen;
     std::function<void()> onPrintReceipt;
+    // The way to the printer set-up, offered while no receipt printer is set (to members who
+    // may set one up); unset otherwise.
+    std::function<void()> onSetUpPrinter;
     std::function<void()> onNewSale;
     std::function<void(const QString&)> onScan;
 };

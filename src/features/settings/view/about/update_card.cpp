@@ -170,6 +170,7 @@ UpdateCard::UpdateCard(state::ProviderContainer& container, QWidget* parent)
     m_subscriber->watch(updateStateProvider);
     m_subscriber->watch(app_state::posBusyProvider);
     m_subscriber->watch(app_state::currentStoreProvider);
+    m_subscriber->watch(app_state::sessionProvider);
     rebuild();
 }
 
@@ -325,7 +326,9 @@ QWidget* UpdateCard::body(QWidget& parent)
     }
     if (state.phase == UpdatePhase::upToDate)
         column->addWidget(line(icons::check.codePoint, ui::StatusTone::ok, l.settingsUpdateUpToDate(), *box));
-    QString checked = l.settingsUpdateNeverChecked();
+    // A device kept to itself ("this device only") checks only when asked (UpdateServiceImpl).
+    const bool onRequest = m_container.read(app_state::sessionProvider).appMode == QStringLiteral("offline");
+    QString checked = onRequest ? l.settingsUpdateOnRequest() : l.settingsUpdateNeverChecked();
     if (state.lastCheckedAt) {
         // The value is kept, not a pointer into a temporary.
         const auto current = m_container.read(app_state::currentStoreProvider);

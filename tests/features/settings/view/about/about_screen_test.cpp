@@ -39,8 +39,8 @@ struct CardWindow {
     HubWindow w;
     std::shared_ptr<RecordingUpdates> updates = std::make_shared<RecordingUpdates>();
 
-    explicit CardWindow(const char* locale = "en")
-        : w(HubOptions { .role = "OWNER", .locale = locale })
+    explicit CardWindow(const char* locale = "en", const char* mode = "offline")
+        : w(HubOptions { .role = "OWNER", .locale = locale, .mode = mode })
     {
         w.container->notifier(updateServiceProvider).set(updates);
     }
@@ -88,9 +88,23 @@ TEST(UpdateTexts, PercentAndParagraphDirection)
     EXPECT_EQ(updatePlatformSentence(en, DevicePlatform::macos), en.settingsUpdateOnMac());
 }
 
-TEST(UpdateCard, EachPhaseShowsItsBodyAndActions)
+// A device kept to itself asks the update server only when told to, and its card says so
+// rather than promising checks at start and every six hours; a device of the cloud promises them.
+TEST(UpdateCard, ADeviceKeptToItselfSaysItChecksOnlyWhenAsked)
 {
     CardWindow c;
+    c.w.show(new UpdateCard(*c.w.container, &c.w.window));
+    EXPECT_EQ(c.text("update-last-checked"), u"This device looks for updates only when you ask.");
+    QTest::mouseClick(c.button("update-check"), Qt::LeftButton);
+    EXPECT_EQ(c.updates->checks, 1) << "the check asked for still runs";
+    c.w.container->notifier(app_state::sessionProvider).configure(QStringLiteral("cloud"), QStringLiteral("s1"));
+    c.w.settle();
+    EXPECT_EQ(c.text("update-last-checked"), u"Checked automatically at start and every 6 hours.");
+}
+
+TEST(UpdateCard, EachPhaseShowsItsBodyAndActions)
+{
+    CardWindow c("en", "cloud");
     c.w.show(new UpdateCard(*c.w.container, &c.w.window));
 
     // Nothing checked yet: only the never-checked line and the check button.

@@ -143,7 +143,7 @@ TEST(SettingsScreen, TilesSummariseWhatTheyOpen)
     EXPECT_EQ(subtitleOf(w, "settings-language"), u"English");
     EXPECT_EQ(subtitleOf(w, "settings-theme"), u"Like the device");
     EXPECT_EQ(subtitleOf(w, "settings-customer-display"), u"Off");
-    EXPECT_EQ(subtitleOf(w, "settings-labels"), u"TSPL · 30 × 40 mm") << "the label settings' own summary";
+    EXPECT_EQ(subtitleOf(w, "settings-labels"), u"TSPL · 40 × 30 mm") << "the label settings' own summary";
     EXPECT_EQ(subtitleOf(w, "settings-auto-lock"), u"After 10 minutes");
     // The seeded members sign in without a PIN.
     EXPECT_EQ(w.find<ui::SettingsTile>(QStringLiteral("settings-own-pin"))->titleLabel()->text(), u"Set my PIN");
