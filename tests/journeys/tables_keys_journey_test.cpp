@@ -1,6 +1,11 @@
 // A restaurant's tables with the keys: a table's sheet, opened with a click on the floor plan,
 // goes on to the till with Return, free or with its open bill.
 #include "journey.h"
+#include "reads_at_rest.h"
+
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 
 #include "support/event_loop.h"
 
@@ -12,6 +17,8 @@ using namespace tarlex;
 
 class TablesKeys : public journey::Journey {
 protected:
+    sqlite3* interfaceConnection() { return container().read(appDatabaseProvider)->db().handle(); }
+
     // The sheet of the table with that id opened from the floor plan, then Return at once, as a
     // waiter does with the button the sheet stands on: it must reach the till (which takes the
     // table from its address and then stands at "/pos"; what it sends shows it had that table).
@@ -21,7 +28,9 @@ protected:
         ASSERT_TRUE(reach(QStringLiteral("/tables")));
         click(QStringLiteral("plan-table-") + table);
         ASSERT_NE(find(button), nullptr);
-        test::drainEvents();
+        // The sheet follows the bill live and builds its controls again when a read of it lands
+        // (on a loaded machine, after the button first shows): Return once those reads are over.
+        ASSERT_TRUE(journey::readsAtRest(interfaceConnection())) << "the table's sheet never came to rest";
         key(Qt::Key_Return);
         EXPECT_TRUE(test::processEventsUntil([&] { return location().startsWith(QStringLiteral("/pos")); }, 5000))
             << "Return on the sheet of " << button.toStdString() << " stayed at " << location().toStdString()

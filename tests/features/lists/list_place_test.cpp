@@ -18,6 +18,7 @@
 #include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/payroll_repository.h"
+#include "features/stock/state/store_day.h"
 #include "features/payroll/view/payout_history_list.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -131,13 +132,17 @@ struct DemoShop {
             return;
         session.unlock({ std::get<QString>(owner[0].values()[0]), std::get<QString>(owner[0].values()[1]),
             QStringLiteral("OWNER") });
+        // The store's own day, not SQLite's UTC one: in the hours when the two differ (the last
+        // evening of a month in Baghdad) expenses dated by UTC fall outside the list's month.
+        const QString today = QStringLiteral("'%1'").arg(stock::storeToday(*container));
         // What the sample shop lacks comes as a pull from another device brings it: this month's
         // expenses, the employees of the payroll, what the customers owe and dated lots of a
         // few products, some expired.
         pullWrite(QStringLiteral("INSERT INTO expenses (id, store_id, category_key, currency_code, amount_minor,"
                                  " spent_on, created_at, updated_at) SELECT 'x' || n.value, s.id, 'rent', 'IQD',"
-                                 " 1000 * n.value, date('now'), p.created_at, p.created_at FROM stores s,"
-                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9,10]') n"),
+                                 " 1000 * n.value, %1, p.created_at, p.created_at FROM stores s,"
+                                 " (SELECT created_at FROM products LIMIT 1) p, json_each('[1,2,3,4,5,6,7,8,9,10]') n")
+                      .arg(today),
             QStringLiteral("expenses"));
         pullWrite(QStringLiteral("INSERT INTO employees (id, store_id, name, salary_currency, base_salary_minor,"
                                  " created_at, updated_at) SELECT 'w' || n.value, s.id, 'Worker ' || n.value, 'IQD',"
@@ -159,8 +164,9 @@ struct DemoShop {
             QStringLiteral("customer_ledger_entries"));
         pullWrite(QStringLiteral("INSERT INTO stock_lots (id, product_id, lot_number, expiry_date,"
                                  " qty_remaining_milli, received_at) SELECT 'lot-' || p.id, p.id, 'L' || p.rowid,"
-                                 " date('now', (p.rowid % 40 - 10) || ' days'), 900000, p.created_at"
-                                 " FROM products p WHERE p.deleted_at IS NULL ORDER BY p.id LIMIT 30"),
+                                 " date(%1, (p.rowid % 40 - 10) || ' days'), 900000, p.created_at"
+                                 " FROM products p WHERE p.deleted_at IS NULL ORDER BY p.id LIMIT 30")
+                      .arg(today),
             QStringLiteral("stock_lots"));
         ready = true;
     }
