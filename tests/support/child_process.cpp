@@ -45,10 +45,12 @@ std::optional<int> runChildRoleIfAsked()
     return it->second(arguments);
 }
 
-std::unique_ptr<QProcess> startChild(const char* role, const QStringList& arguments)
+namespace {
+
+std::unique_ptr<QProcess> startChildWith(
+    QProcessEnvironment environment, const char* role, const QStringList& arguments)
 {
     auto child = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kRoleVariable), QString::fromLatin1(role));
     environment.insert(QString::fromLatin1(kArgumentsVariable),
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)));
@@ -57,6 +59,25 @@ std::unique_ptr<QProcess> startChild(const char* role, const QStringList& argume
     child->start(QCoreApplication::applicationFilePath(), {});
     child->waitForStarted();
     return child;
+}
+
+} // namespace
+
+std::unique_ptr<QProcess> startChild(const char* role, const QStringList& arguments)
+{
+    return startChildWith(QProcessEnvironment::systemEnvironment(), role, arguments);
+}
+
+std::unique_ptr<QProcess> startMeasuredChild(const char* role, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#if defined(__SANITIZE_ADDRESS__)
+    // Options set by hand stay, the quarantine's apart: the last value of an option wins.
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        options.isEmpty() ? QStringLiteral("quarantine_size_mb=0") : options + QStringLiteral(":quarantine_size_mb=0"));
+#endif
+    return startChildWith(std::move(environment), role, arguments);
 }
 
 std::optional<QString> readChildLine(QProcess& child, int timeoutMs)

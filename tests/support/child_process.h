@@ -29,6 +29,10 @@ std::optional<int> runChildRoleIfAsked();
 
 // Starts this test program as the child `role` with `arguments`; it is running when returned.
 std::unique_ptr<QProcess> startChild(const char* role, const QStringList& arguments);
+// The same for a child that measures its own peak memory: in an AddressSanitizer build it runs
+// without the sanitizer's quarantine, whose freed blocks, held back to catch a use after free,
+// would count as memory the work still holds.
+std::unique_ptr<QProcess> startMeasuredChild(const char* role, const QStringList& arguments);
 
 // The next line the child printed, without its line break; none when the child ended first or
 // `timeoutMs` passed.

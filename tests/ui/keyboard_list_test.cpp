@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTest>
@@ -304,6 +305,32 @@ TEST(KeyboardListScope, TypingAFocusChangeOrAnotherRecordEndsTheNavigation)
         screen.items[0]->setIdentity(56);
         EXPECT_EQ(screen.scope->highlight(), std::nullopt);
     }
+}
+
+TEST(KeyboardListScope, GoesWhileItsSearchFieldHoldsTheKeys)
+{
+    // The field goes with the scope's widget part and clears the focus as it goes; the window
+    // hands the keys that fell nowhere to a control outside, as a screen does when the control
+    // that held them goes. The scope's own part is gone by then and must hear nothing of
+    // either change (the sanitizer build catches a call into it).
+    ListScreen screen(range(0, 3));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return QApplication::focusWidget() == screen.field; }, 5000));
+    screen.press(Qt::Key_Down);
+    ASSERT_EQ(screen.scope->highlight(), 0);
+    std::vector<QWidget*> focusedOnTheWay;
+    const QMetaObject::Connection handOn
+        = QObject::connect(qApp, &QApplication::focusChanged, screen.window.get(), [&](QWidget*, QWidget* now) {
+              focusedOnTheWay.push_back(now);
+              if (now == nullptr) {
+                  screen.outside->setFocus(Qt::OtherFocusReason);
+              }
+          });
+    QPointer<QLineEdit> field = screen.field;
+    delete screen.scope;
+    QObject::disconnect(handOn);
+    EXPECT_TRUE(field.isNull());
+    EXPECT_EQ(focusedOnTheWay, (std::vector<QWidget*> { nullptr, screen.outside }));
+    EXPECT_EQ(QApplication::focusWidget(), screen.outside);
 }
 
 // A list painted by an item view moves through its rows itself: the search field hands it the

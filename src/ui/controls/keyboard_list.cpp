@@ -182,7 +182,7 @@ KeyboardListScope::KeyboardListScope(QWidget* child, QWidget* parent)
         layout->addWidget(child);
     }
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_highlight.has_value() && now != nullptr && now != this && !isAncestorOf(now)) {
             clearHighlight();
         }
@@ -192,6 +192,10 @@ KeyboardListScope::KeyboardListScope(QWidget* child, QWidget* parent)
 KeyboardListScope::~KeyboardListScope()
 {
     qApp->removeEventFilter(this);
+    // The controls inside go after this scope's own part and move the keys as they go (the
+    // field with them clears the focus, the window may hand it on): the connection lasts
+    // until ~QObject, so it is dropped here.
+    disconnect(m_focusConnection);
     // The rows inside go after this scope's own parts: they must not reach back into it.
     for (KeyboardListItem* item : findChildren<KeyboardListItem*>()) {
         if (item->m_scope == this) {

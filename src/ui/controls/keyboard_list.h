@@ -78,6 +78,7 @@ private:
     bool backFromItemView(QKeyEvent& event);
 
     std::map<int, QPointer<KeyboardListItem>> m_items;
+    QMetaObject::Connection m_focusConnection;
     QPointer<QWidget> m_returnFocus;
     std::optional<int> m_highlight;
     // What the highlighted row showed when it was highlighted: a row built again under the

@@ -208,7 +208,8 @@ TEST(BackupStreamMemory, TheBackupOfALargeShopTakesNoMoreMemoryThanASmallOnesPag
     // 20,000 products of about 2 KB of text each and as many orders: the sections hold about
     // 50 MB of text, several times that as values in memory (330 MB when they were held).
     constexpr int kProducts = 20000;
-    std::unique_ptr<QProcess> child = test::startChild("backup-memory", { folder.path(), QString::number(kProducts) });
+    std::unique_ptr<QProcess> child
+        = test::startMeasuredChild("backup-memory", { folder.path(), QString::number(kProducts) });
     const std::optional<QString> line = test::readChildLine(*child, 240000);
     child->waitForFinished(30000);
     ASSERT_TRUE(line);

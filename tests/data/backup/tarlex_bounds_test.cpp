@@ -114,7 +114,7 @@ TEST(TarlexBounds, ADatabaseThatInflatesToGigabytesIsRefusedBeforeItTakesTheMemo
     // 1.25 GiB of zeros: the file itself is about a megabyte.
     writeArchive(path, dir, (qint64(5) << 30) / 4);
     QFile::remove(dir.filePath(QStringLiteral("zeros.bin")));
-    std::unique_ptr<QProcess> child = test::startChild("read-bounded", { path });
+    std::unique_ptr<QProcess> child = test::startMeasuredChild("read-bounded", { path });
     const std::optional<QString> line = test::readChildLine(*child, 120000);
     child->waitForFinished(30000);
     ASSERT_TRUE(line);
