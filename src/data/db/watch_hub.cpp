@@ -51,10 +51,11 @@ public:
     ReadWorkers(QString path, int count, Done done)
         : m_path(std::move(path))
         , m_done(std::move(done))
-        , m_handles(static_cast<size_t>(count), nullptr)
     {
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this, i] { loop(static_cast<size_t>(i)); });
+            m_slots.push_back(std::make_unique<Slot>(this));
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, i] { loop(*m_slots[static_cast<size_t>(i)]); });
     }
 
     // Interrupts the reads under way and waits for the threads; queued reads are dropped.
@@ -63,10 +64,11 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_queue.clear();
-            for (sqlite3* handle : m_handles) {
-                if (handle)
-                    sqlite3_interrupt(handle);
+            m_firstRuns.clear();
+            m_reruns.clear();
+            for (const std::unique_ptr<Slot>& slot : m_slots) {
+                if (slot->handle)
+                    sqlite3_interrupt(slot->handle);
             }
         }
         // An interrupt reaches only statements already running; a read that starts a
@@ -77,53 +79,99 @@ public:
             thread.join();
     }
 
-    void submit(std::shared_ptr<detail::WatchEntry> entry)
+    // `firstRun`: the watch has no result yet, so its read goes before the queued re-runs.
+    void submit(std::shared_ptr<detail::WatchEntry> entry, bool firstRun)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(entry));
+            (firstRun ? m_firstRuns : m_reruns).push_back(std::move(entry));
         }
         m_wake.notify_one();
     }
 
 private:
-    void loop(size_t index)
+    // One worker's connection while it is open and the read it runs, for the stop checks.
+    struct Slot {
+        explicit Slot(ReadWorkers* owner)
+            : workers(owner)
+        {
+        }
+        ReadWorkers* workers;
+        sqlite3* handle = nullptr; // under m_mutex
+        std::atomic<const detail::WatchEntry*> running { nullptr };
+    };
+
+    // The next read to run, first runs before re-runs; reads whose watch has ended are handed
+    // back unrun into `dropped`. Under m_mutex.
+    std::shared_ptr<detail::WatchEntry> takeNext(std::vector<std::shared_ptr<detail::WatchEntry>>& dropped)
+    {
+        for (std::deque<std::shared_ptr<detail::WatchEntry>>* queue : { &m_firstRuns, &m_reruns }) {
+            while (!queue->empty()) {
+                std::shared_ptr<detail::WatchEntry> job = std::move(queue->front());
+                queue->pop_front();
+                if (!job->abandoned())
+                    return job;
+                dropped.push_back(std::move(job));
+            }
+        }
+        return nullptr;
+    }
+
+    void loop(Slot& slot)
     {
         std::unique_ptr<Database> db;
         for (;;) {
             std::shared_ptr<detail::WatchEntry> job;
+            std::vector<std::shared_ptr<detail::WatchEntry>> dropped;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                m_wake.wait(lock, [&] {
+                    if (m_stopping)
+                        return true;
+                    job = takeNext(dropped);
+                    return job != nullptr || !dropped.empty();
+                });
                 if (m_stopping)
                     break;
-                job = std::move(m_queue.front());
-                m_queue.pop_front();
             }
+            // The owner's thread takes the dropped reads back as well, to end their run.
+            for (std::shared_ptr<detail::WatchEntry>& gone : dropped)
+                m_done(std::move(gone));
+            if (!job)
+                continue;
             if (!db) {
                 try {
                     db = Database::openReadOnly(m_path);
-                    sqlite3_progress_handler(db->handle(), kProgressSteps, &ReadWorkers::stopRequested, this);
+                    sqlite3_progress_handler(db->handle(), kProgressSteps, &ReadWorkers::stopRequested, &slot);
                     const std::lock_guard lock(m_mutex);
-                    m_handles[index] = db->handle();
+                    slot.handle = db->handle();
                 } catch (...) {
                     job->failWith(std::current_exception());
                 }
             }
-            if (db)
+            if (db) {
+                slot.running.store(job.get());
                 runInSnapshot(*db, *job);
+                slot.running.store(nullptr);
+            }
             // The owner's thread takes the job back, so the last reference to a read (and
             // what its listener holds) is never dropped here.
             m_done(std::move(job));
         }
         const std::lock_guard lock(m_mutex);
-        m_handles[index] = nullptr;
+        slot.handle = nullptr;
         db.reset();
     }
 
-    static int stopRequested(void* workers)
+    // A read stops when the workers go, or when its watch has ended: nobody waits for its
+    // result, and a long scan would keep the reads behind it waiting.
+    static int stopRequested(void* context)
     {
-        return static_cast<ReadWorkers*>(workers)->m_cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+        const Slot& slot = *static_cast<const Slot*>(context);
+        if (slot.workers->m_cancelled.load(std::memory_order_relaxed))
+            return 1;
+        const detail::WatchEntry* job = slot.running.load(std::memory_order_relaxed);
+        return job && job->abandoned() ? 1 : 0;
     }
 
     static void runInSnapshot(Database& db, detail::WatchEntry& job)
@@ -143,10 +191,11 @@ private:
     Done m_done;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::shared_ptr<detail::WatchEntry>> m_queue;
+    std::deque<std::shared_ptr<detail::WatchEntry>> m_firstRuns;
+    std::deque<std::shared_ptr<detail::WatchEntry>> m_reruns;
     bool m_stopping = false;
     std::atomic<bool> m_cancelled { false };
-    std::vector<sqlite3*> m_handles; // each worker's connection while it is open
+    std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::thread> m_threads;
 };
 
@@ -203,13 +252,14 @@ Subscription WatchHub::watch(std::shared_ptr<detail::WatchEntry> entry, bool run
             return;
         }
         woken->pending();
-        start(woken);
+        start(woken, false);
     });
     if (runNow)
-        start(entry);
+        start(entry, true);
     auto cancel = std::make_shared<Subscription>(std::move(listening));
     return Subscription([entry, cancel] {
         entry->m_closed = true;
+        entry->m_abandoned.store(true, std::memory_order_relaxed);
         cancel->cancel();
     });
 }
@@ -221,7 +271,7 @@ void WatchHub::request(const std::shared_ptr<detail::WatchEntry>& entry)
     if (entry->m_running)
         entry->m_dirty = true;
     else
-        start(entry);
+        start(entry, false);
 }
 
 bool WatchHub::readsOffThread()
@@ -266,7 +316,7 @@ void WatchHub::flush()
     }
 }
 
-void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
+void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry, bool firstRun)
 {
     entry->m_running = true;
     if (entry->weight() == ReadWeight::heavy && readsOffThread()) {
@@ -278,7 +328,7 @@ void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
                         m_context.get(), [this, done = std::move(done)] { finished(done); }, Qt::QueuedConnection);
                 });
         }
-        m_workers->submit(entry);
+        m_workers->submit(entry, firstRun);
         return;
     }
     QElapsedTimer took;
@@ -300,7 +350,7 @@ void WatchHub::finished(const std::shared_ptr<detail::WatchEntry>& entry)
     // The listener may have ended the watch.
     if (!entry->m_closed && entry->m_dirty) {
         entry->m_dirty = false;
-        start(entry);
+        start(entry, false);
     }
 }
 

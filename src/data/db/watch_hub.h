@@ -3,6 +3,7 @@
 #include "core/subscription.h"
 #include "data/db/database.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -44,10 +45,14 @@ public:
     // A re-run is due while the last result is still what the listener has.
     virtual void pending() { }
 
+    // Whether the watch has ended; a worker reads it to drop the read or stop it under way.
+    bool abandoned() const { return m_abandoned.load(std::memory_order_relaxed); }
+
 private:
     friend class tarlex::WatchHub;
     TableSet m_tables;
     ReadWeight m_weight;
+    std::atomic<bool> m_abandoned { false };
     // The hub's bookkeeping, touched on the owner's thread only.
     bool m_closed = false;
     bool m_running = false;
@@ -66,7 +71,10 @@ private:
 // it is done. Heavy reads run on worker threads, each with a read-only connection to the
 // same file; write-ahead logging lets them read the last committed state beside the writer.
 // Their results come back to the owner's thread through its event loop, in the order of
-// the runs.
+// the runs. A free worker takes a first run (a search just typed, a page just opened) before
+// the re-runs that writes woke, and a read whose watch has ended is dropped from the queue and
+// stopped under way: a search never waits for the reads of the letters typed before it, nor
+// for re-runs that the till's sales wake again faster than long reads get through them.
 //
 // Lives on the thread that owns the connection, which needs a running event loop for
 // notices and heavy results to arrive.
@@ -104,7 +112,8 @@ private:
 
     void committed(const TableSet& tables);
     void flush();
-    void start(const std::shared_ptr<detail::WatchEntry>& entry);
+    // `firstRun`: the watch's first read, which goes before the re-runs waiting for a worker.
+    void start(const std::shared_ptr<detail::WatchEntry>& entry, bool firstRun);
     void finished(const std::shared_ptr<detail::WatchEntry>& entry);
 
     Database& m_db;

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace watched_query_test {
@@ -39,10 +41,11 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
-    bool someoneWaits()
+    bool someoneWaits() { return waiting() > 0; }
+    int waiting()
     {
         const std::lock_guard lock(m_mutex);
-        return m_waiting > 0;
+        return m_waiting;
     }
 
 private:
@@ -259,6 +262,113 @@ TEST_F(WatchedReads, ClosingAWatchWhileItsReadRunsDeliversNothing)
     write("a");
     drainEvents();
     EXPECT_FALSE(heard);
+}
+
+// Both workers held by long reads (a scan beside a build of derived data), re-runs that a
+// sale woke waiting behind them, and the reads of a search's earlier letters given up: the
+// search typed last is the first read a free worker takes, and the given-up reads never run.
+// Otherwise the search waited for every one of them, and sales every few hundred milliseconds
+// woke the re-runs again faster than they were read.
+TEST_F(WatchedReads, ANewReadGoesBeforeReRunsAndGivenUpReadsNeverRun)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::mutex orderMutex;
+    std::vector<QString> started;
+    const auto note = [&](const QString& name) {
+        const std::lock_guard lock(orderMutex);
+        started.push_back(name);
+    };
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> rerun;
+    std::vector<int> results(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        rerun.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&note, i](Database& db) {
+                note(QStringLiteral("rerun%1").arg(i));
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; }, WatchOptions { .weight = ReadWeight::heavy }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1, 1 }; }));
+
+    Gate gate;
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> longReads;
+    for (int i = 0; i < 2; ++i) {
+        longReads.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("b") },
+            [&gate](Database& db) {
+                gate.wait();
+                return countRows(db, "b");
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return gate.waiting() == 2; }));
+    {
+        const std::lock_guard lock(orderMutex);
+        started.clear();
+    }
+    write("a"); // a sale: every re-run is due
+    drainEvents();
+
+    std::atomic<int> givenUpRuns { 0 };
+    for (int i = 0; i < 3; ++i) {
+        auto letters = std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&givenUpRuns](Database& db) {
+                ++givenUpRuns;
+                return countRows(db, "a");
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy });
+        letters.reset();
+    }
+    bool searched = false;
+    WatchedQuery<int64_t> search(
+        *m_db, { QStringLiteral("a") },
+        [&](Database& db) {
+            note(QStringLiteral("search"));
+            return countRows(db, "a");
+        },
+        [&](const int64_t&) { searched = true; }, { .weight = ReadWeight::heavy });
+
+    gate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return searched && results == std::vector<int> { 2, 2, 2 }; }));
+    drainEvents();
+    const std::lock_guard lock(orderMutex);
+    const auto at = std::find(started.begin(), started.end(), QStringLiteral("search"));
+    ASSERT_NE(at, started.end());
+    // Two workers: the other may start the first re-run while the search begins.
+    EXPECT_LT(at - started.begin(), 2) << started.size() << " reads started, the search at "
+                                       << (at - started.begin());
+    EXPECT_EQ(givenUpRuns, 0);
+}
+
+// A read whose watch has ended stops under way: a scan that nobody waits for any more (the
+// search of the letters typed before) gives its worker up for the reads behind it.
+TEST_F(WatchedReads, AnEndedWatchsLongReadStopsAndTheNextReadRuns)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<int> started { 0 };
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> endless;
+    for (int i = 0; i < 2; ++i) {
+        endless.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&started](Database& db) {
+                ++started;
+                Statement s = db.prepare(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"));
+                return s.step() ? s.integer(0) : -1;
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy, .onError = [](std::exception_ptr) {} }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return started.load() == 2; }));
+    endless.clear();
+    std::optional<int64_t> count;
+    write("a");
+    WatchedQuery<int64_t> next(
+        *m_db, { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+        [&](const int64_t& n) { count = n; }, { .weight = ReadWeight::heavy });
+    ASSERT_TRUE(processEventsUntil([&] { return count.has_value(); }));
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(WatchedReads, ClosingTheConnectionStopsAReadUnderWay)
