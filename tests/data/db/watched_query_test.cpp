@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -272,19 +271,21 @@ TEST_F(WatchedReads, ClosingAWatchWhileItsReadRunsDeliversNothing)
 TEST_F(WatchedReads, ANewReadGoesBeforeReRunsAndGivenUpReadsNeverRun)
 {
     ASSERT_TRUE(m_db->watches().readsOffThread());
-    std::mutex orderMutex;
-    std::vector<QString> started;
-    const auto note = [&](const QString& name) {
-        const std::lock_guard lock(orderMutex);
-        started.push_back(name);
-    };
+    // After the sale each re-run holds its worker until the test lets it go: had the re-runs
+    // gone first, both workers would hold one and the search would never run.
+    Gate rerunsHeld;
+    std::atomic<bool> holding { false };
+    std::atomic<int> rerunsStarted { 0 };
     std::vector<std::unique_ptr<WatchedQuery<int64_t>>> rerun;
     std::vector<int> results(3, 0);
     for (int i = 0; i < 3; ++i) {
         rerun.push_back(std::make_unique<WatchedQuery<int64_t>>(
             *m_db, TableSet { QStringLiteral("a") },
-            [&note, i](Database& db) {
-                note(QStringLiteral("rerun%1").arg(i));
+            [&](Database& db) {
+                if (holding.load()) {
+                    ++rerunsStarted;
+                    rerunsHeld.wait();
+                }
                 return countRows(db, "a");
             },
             [&results, i](const int64_t&) { ++results[size_t(i)]; }, WatchOptions { .weight = ReadWeight::heavy }));
@@ -303,10 +304,7 @@ TEST_F(WatchedReads, ANewReadGoesBeforeReRunsAndGivenUpReadsNeverRun)
             [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy }));
     }
     ASSERT_TRUE(processEventsUntil([&] { return gate.waiting() == 2; }));
-    {
-        const std::lock_guard lock(orderMutex);
-        started.clear();
-    }
+    holding = true;
     write("a"); // a sale: every re-run is due
     drainEvents();
 
@@ -322,23 +320,23 @@ TEST_F(WatchedReads, ANewReadGoesBeforeReRunsAndGivenUpReadsNeverRun)
         letters.reset();
     }
     bool searched = false;
+    std::atomic<int> rerunsBeforeSearch { -1 };
     WatchedQuery<int64_t> search(
         *m_db, { QStringLiteral("a") },
         [&](Database& db) {
-            note(QStringLiteral("search"));
+            rerunsBeforeSearch = rerunsStarted.load();
             return countRows(db, "a");
         },
         [&](const int64_t&) { searched = true; }, { .weight = ReadWeight::heavy });
 
     gate.open();
-    ASSERT_TRUE(processEventsUntil([&] { return searched && results == std::vector<int> { 2, 2, 2 }; }));
+    ASSERT_TRUE(processEventsUntil([&] { return searched; })) << "the search waited for the re-runs";
+    // Two workers: the other one may have taken the first re-run as the search began.
+    EXPECT_LE(rerunsBeforeSearch.load(), 1);
+    EXPECT_EQ(results, (std::vector<int> { 1, 1, 1 }));
+    rerunsHeld.open();
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 2, 2, 2 }; }));
     drainEvents();
-    const std::lock_guard lock(orderMutex);
-    const auto at = std::find(started.begin(), started.end(), QStringLiteral("search"));
-    ASSERT_NE(at, started.end());
-    // Two workers: the other may start the first re-run while the search begins.
-    EXPECT_LT(at - started.begin(), 2) << started.size() << " reads started, the search at "
-                                       << (at - started.begin());
     EXPECT_EQ(givenUpRuns, 0);
 }
 
