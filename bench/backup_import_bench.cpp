@@ -159,9 +159,9 @@ int64_t copyRowsBare(AppDatabase& from, AppDatabase& to, const std::vector<QStri
         QStringList columns;
         for (const QString& name : rows.front().names())
             columns << QLatin1Char('"') + name + QLatin1Char('"');
-        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
-            + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-            + QLatin1Char(')');
+        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+            + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+            + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
         for (const ResultRow& row : rows) {
             Statement insert = to.db().prepare(sql);
             insert.bindAll(row.values());
@@ -185,7 +185,8 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
     std::unique_ptr<AppDatabase> target = openTarget(targetPath, withDerived);
     SessionActor session;
     session.set(QStringLiteral("owner"));
-    auto content = std::make_shared<backup::TarlexContent>(backup::readTarlexFile(backupPath, false, backup::TarlexSections::rowsStreamed));
+    auto content = std::make_shared<backup::TarlexContent>(
+        backup::readTarlexFile(backupPath, false, backup::TarlexSections::rowsStreamed));
     backup::CatalogImporter::Parts parts;
     parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
     parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
@@ -194,7 +195,8 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.batchRows = batchRows;
-    parts.defer = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
+    parts.defer
+        = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
     parts.offload = [](std::function<void()> work, std::function<void()> then) {
         onWorker(
             [work = std::move(work)] {
@@ -228,8 +230,9 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (failure)
             std::rethrow_exception(failure);
-        std::printf("import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms (peak %.0f MiB)\n",
-            run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
+        std::printf(
+            "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms (peak %.0f MiB)\n", run,
+            inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
             peakMiB());
     }
@@ -280,6 +283,7 @@ int main(int argc, char** argv)
     writeBackup(dir, products, backupPath);
     restoreBackup(dir, backupPath);
 
-    importFile(dir, backupPath, batchRows, withDerived, argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("inplace"));
+    importFile(dir, backupPath, batchRows, withDerived,
+        argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("inplace"));
     return 0;
 }

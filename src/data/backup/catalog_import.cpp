@@ -501,22 +501,22 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 continue;
             }
             run->activity[QStringLiteral("categories")] += 1;
-            run->steps.emplace_back(
-                [row, categoryTargets, actor,
-                    file = categories.count(row.fileId) ? categories.at(row.fileId) : ImportJson::object()](Writers& w) {
-                    static const QRegularExpression colour(QRegularExpression::anchoredPattern("#[0-9a-fA-F]{6}"));
-                    CategoryDraft draft;
-                    draft.id = row.targetId;
-                    draft.nameI18n = importNames(file);
-                    const std::optional<QString> code = importText(file, "colorCode");
-                    draft.colorCode = code && colour.match(*code).hasMatch() ? *code : QStringLiteral("#3B82F6");
-                    if (const std::optional<QString> parent = importText(file, "parentId")) {
-                        if (const auto found = categoryTargets.find(*parent); found != categoryTargets.end())
-                            draft.parentId = found->second;
-                    }
-                    draft.sortOrder = importInt(file, "sortOrder").value_or(100);
-                    w.categories->saveCategory(draft, actor);
-                });
+            run->steps.emplace_back([row, categoryTargets, actor,
+                                        file = categories.count(row.fileId) ? categories.at(row.fileId)
+                                                                            : ImportJson::object()](Writers& w) {
+                static const QRegularExpression colour(QRegularExpression::anchoredPattern("#[0-9a-fA-F]{6}"));
+                CategoryDraft draft;
+                draft.id = row.targetId;
+                draft.nameI18n = importNames(file);
+                const std::optional<QString> code = importText(file, "colorCode");
+                draft.colorCode = code && colour.match(*code).hasMatch() ? *code : QStringLiteral("#3B82F6");
+                if (const std::optional<QString> parent = importText(file, "parentId")) {
+                    if (const auto found = categoryTargets.find(*parent); found != categoryTargets.end())
+                        draft.parentId = found->second;
+                }
+                draft.sortOrder = importInt(file, "sortOrder").value_or(100);
+                w.categories->saveCategory(draft, actor);
+            });
         }
         for (const PlannedRef& row : plan.brands) {
             if (row.action != u"create") {

@@ -421,8 +421,8 @@ private:
     // its SHA-256, or an empty text when it is no JSON text. Read to its end for the hash unless
     // `stop` says the reader's owner no longer wants it (then `stopped`, nothing checked).
     template <class Reader>
-    QString parseEntry(const QString& path, qsizetype& total, Reader& reader, bool& stopped,
-        const std::function<bool()>& stop = {})
+    QString parseEntry(
+        const QString& path, qsizetype& total, Reader& reader, bool& stopped, const std::function<bool()>& stop = {})
     {
         const qsizetype limit = limitOf(m_archive.get(), m_index.at(path), path, false);
         std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(m_archive.get(), m_index.at(path), 0));

@@ -555,7 +555,7 @@ TEST(TarlexFileReader, RefusesWhatTheReaderOfBytesRefusesAndAFileCutShort)
         const QString path = fileOf(dir, QStringLiteral("case-%1.tarlex").arg(++n), c.bytes);
         for (const TarlexSections sections :
             { TarlexSections::parsed, TarlexSections::checkedOnly, TarlexSections::rowsStreamed }) {
-            SCOPED_TRACE(sections == TarlexSections::parsed ? "sections parsed"
+            SCOPED_TRACE(sections == TarlexSections::parsed   ? "sections parsed"
                     : sections == TarlexSections::checkedOnly ? "sections checked only"
                                                               : "products streamed");
             const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
