@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace tarlex {
@@ -85,6 +86,7 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             (firstRun ? m_firstRuns : m_reruns).push_back(std::move(entry));
+            m_firstWaiting.store(int(m_firstRuns.size()));
         }
         m_wake.notify_one();
     }
@@ -99,6 +101,10 @@ private:
         ReadWorkers* workers;
         sqlite3* handle = nullptr; // under m_mutex
         std::atomic<const detail::WatchEntry*> running { nullptr };
+        // The worker's own thread alone reads and writes these: whether the read under way is a
+        // re-run, and whether it gave its worker up to a first run.
+        bool rerun = false;
+        bool yielded = false;
     };
 
     // The next read to run, first runs before re-runs; reads whose watch has ended are handed
@@ -109,28 +115,41 @@ private:
             while (!queue->empty()) {
                 std::shared_ptr<detail::WatchEntry> job = std::move(queue->front());
                 queue->pop_front();
-                if (!job->abandoned())
+                if (!job->abandoned()) {
+                    m_firstWaiting.store(int(m_firstRuns.size()));
                     return job;
+                }
                 dropped.push_back(std::move(job));
             }
         }
+        m_firstWaiting.store(int(m_firstRuns.size()));
         return nullptr;
     }
 
     void loop(Slot& slot)
     {
         std::unique_ptr<Database> db;
+        // A re-run stopped for a first run, queued again once this worker takes that one.
+        std::shared_ptr<detail::WatchEntry> yielded;
         for (;;) {
             std::shared_ptr<detail::WatchEntry> job;
             std::vector<std::shared_ptr<detail::WatchEntry>> dropped;
             {
                 std::unique_lock lock(m_mutex);
+                if (yielded) {
+                    // At the head of the re-runs: it was the oldest one under way.
+                    m_reruns.push_front(std::move(yielded));
+                    yielded = nullptr;
+                    m_yielding.fetch_sub(1);
+                }
+                m_idle.fetch_add(1);
                 m_wake.wait(lock, [&] {
                     if (m_stopping)
                         return true;
                     job = takeNext(dropped);
                     return job != nullptr || !dropped.empty();
                 });
+                m_idle.fetch_sub(1);
                 if (m_stopping)
                     break;
             }
@@ -150,9 +169,19 @@ private:
                 }
             }
             if (db) {
+                slot.rerun = job->m_rerun;
                 slot.running.store(job.get());
                 runInSnapshot(*db, *job);
                 slot.running.store(nullptr);
+                if (std::exchange(slot.yielded, false)) {
+                    if (!job->abandoned()) {
+                        // Its listener still has the last result; the stopped run's error is
+                        // overwritten when it runs again.
+                        yielded = std::move(job);
+                        continue;
+                    }
+                    m_yielding.fetch_sub(1);
+                }
             }
             // The owner's thread takes the job back, so the last reference to a read (and
             // what its listener holds) is never dropped here.
@@ -164,14 +193,32 @@ private:
     }
 
     // A read stops when the workers go, or when its watch has ended: nobody waits for its
-    // result, and a long scan would keep the reads behind it waiting.
+    // result, and a long scan would keep the reads behind it waiting. A re-run also stops, to
+    // be run again later, when a first run waits and no worker is free: its listener still
+    // shows the last result, and a search typed meanwhile waits for no scan under way, only for
+    // the first runs before it.
     static int stopRequested(void* context)
     {
-        const Slot& slot = *static_cast<const Slot*>(context);
-        if (slot.workers->m_cancelled.load(std::memory_order_relaxed))
+        Slot& slot = *static_cast<Slot*>(context);
+        ReadWorkers& workers = *slot.workers;
+        if (workers.m_cancelled.load(std::memory_order_relaxed))
             return 1;
         const detail::WatchEntry* job = slot.running.load(std::memory_order_relaxed);
-        return job && job->abandoned() ? 1 : 0;
+        if (!job)
+            return 0;
+        if (job->abandoned() || slot.yielded)
+            return 1;
+        if (!slot.rerun || workers.m_idle.load() > 0)
+            return 0;
+        // One re-run gives way for each first run waiting, not every worker for the same one.
+        int yielding = workers.m_yielding.load();
+        while (yielding < workers.m_firstWaiting.load()) {
+            if (workers.m_yielding.compare_exchange_weak(yielding, yielding + 1)) {
+                slot.yielded = true;
+                return 1;
+            }
+        }
+        return 0;
     }
 
     static void runInSnapshot(Database& db, detail::WatchEntry& job)
@@ -195,6 +242,11 @@ private:
     std::deque<std::shared_ptr<detail::WatchEntry>> m_reruns;
     bool m_stopping = false;
     std::atomic<bool> m_cancelled { false };
+    // Written under m_mutex, read by the stop checks without it: the first runs queued, the
+    // workers waiting for a read, and the re-runs stopped for a first run and not yet queued again.
+    std::atomic<int> m_firstWaiting { 0 };
+    std::atomic<int> m_idle { 0 };
+    std::atomic<int> m_yielding { 0 };
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::thread> m_threads;
 };
@@ -328,6 +380,7 @@ void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry, bool firs
                         m_context.get(), [this, done = std::move(done)] { finished(done); }, Qt::QueuedConnection);
                 });
         }
+        entry->m_rerun = !firstRun;
         m_workers->submit(entry, firstRun);
         return;
     }

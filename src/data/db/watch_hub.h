@@ -50,6 +50,7 @@ public:
 
 private:
     friend class tarlex::WatchHub;
+    friend class tarlex::ReadWorkers;
     TableSet m_tables;
     ReadWeight m_weight;
     std::atomic<bool> m_abandoned { false };
@@ -57,6 +58,9 @@ private:
     bool m_closed = false;
     bool m_running = false;
     bool m_dirty = false;
+    // Set by the owner's thread before the entry is queued, read by the worker that takes it:
+    // whether the run is a re-run, which gives its worker up to a first run.
+    bool m_rerun = false;
 };
 
 } // namespace detail
@@ -74,7 +78,10 @@ private:
 // the runs. A free worker takes a first run (a search just typed, a page just opened) before
 // the re-runs that writes woke, and a read whose watch has ended is dropped from the queue and
 // stopped under way: a search never waits for the reads of the letters typed before it, nor
-// for re-runs that the till's sales wake again faster than long reads get through them.
+// for re-runs that the till's sales wake again faster than long reads get through them. When
+// no worker is free for a first run, a re-run under way stops and is queued again at the head
+// of the re-runs (its listener keeps the last result meanwhile): a search waits only for the
+// first runs before it, never for a long scan that a write woke.
 //
 // Lives on the thread that owns the connection, which needs a running event loop for
 // notices and heavy results to arrive.

@@ -369,6 +369,56 @@ TEST_F(WatchedReads, AnEndedWatchsLongReadStopsAndTheNextReadRuns)
     EXPECT_EQ(count, 1);
 }
 
+// Both workers held by re-runs that a sale woke, each a long scan (a search's LIKE over the
+// products of a large shop before its search index is built): a search typed then waits for
+// neither scan. A scan gives its worker up and runs again after the search, and both still end
+// with their result, not an error. Otherwise the search waited for the scans, as long as they
+// took.
+TEST_F(WatchedReads, ASearchWaitsForNoReRunUnderWay)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<bool> scanning { false };
+    std::atomic<int> scans { 0 };
+    std::vector<int> results(2, 0);
+    int errors = 0;
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> pages;
+    for (int i = 0; i < 2; ++i) {
+        pages.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&](Database& db) {
+                if (scanning.load()) {
+                    ++scans;
+                    // Statements of a few milliseconds each, for as long as the test wants.
+                    while (scanning.load()) {
+                        Statement scan
+                            = db.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                                        "i + 1 FROM n WHERE i < 100000) SELECT COUNT(*) FROM n"));
+                        scan.step();
+                    }
+                }
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; },
+            WatchOptions { .weight = ReadWeight::heavy, .onError = [&errors](std::exception_ptr) { ++errors; } }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1 }; }));
+    scanning = true;
+    write("a");
+    ASSERT_TRUE(processEventsUntil([&] { return scans.load() == 2; }));
+
+    std::optional<int64_t> found;
+    WatchedQuery<int64_t> search(
+        *m_db, { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+        [&](const int64_t& n) { found = n; }, { .weight = ReadWeight::heavy });
+    ASSERT_TRUE(processEventsUntil([&] { return found.has_value(); })) << "the search waited for the scans";
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(results, (std::vector<int> { 1, 1 })) << "the scans are still under way";
+    scanning = false;
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 2, 2 }; }));
+    drainEvents();
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(WatchedReads, ClosingTheConnectionStopsAReadUnderWay)
 {
     std::atomic<bool> started { false };
