@@ -425,8 +425,13 @@ void CatalogImporter::apply(
                 prepared->categories = rowsById(content->catalog, "categories");
                 prepared->brands = rowsById(content->catalog, "brands");
                 prepared->customers = rowsById(content->customers, "customers");
-                if (writers.ownConnection())
+                if (writers.ownConnection()) {
                     self->build(run, *prepared, writers);
+                    // Freed here, not on the screens' thread: at a large catalogue the plan and
+                    // the rows it was made from take a while to free.
+                    Prepared built;
+                    std::swap(built, *prepared);
+                }
             } catch (...) {
                 prepared->error = std::current_exception();
             }
@@ -574,11 +579,6 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
             if (!ref.builtinKey && ref.name)
                 ownIds->insert(ref.id);
         }
-        auto owners = std::make_shared<std::unordered_map<QString, QString>>();
-        for (const ResultRow& row : database.db().select(
-                 QStringLiteral("SELECT barcode, id FROM products WHERE barcode IS NOT NULL AND barcode <> ''"))) {
-            (*owners)[std::get<QString>(row.values().at(0))] = std::get<QString>(row.values().at(1));
-        }
 
         Run* r = run.get();
         for (const PlannedProduct& planned : plan.products) {
@@ -591,7 +591,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
         }
         r->productPhaseAt = r->steps.size();
         {
-            r->writeProduct = [this, r, unitMap, refs, ownIds, owners, actor, actorUserId](
+            r->writeProduct = [this, r, unitMap, refs, ownIds, actor, actorUserId](
                                   Writers& w, const PlannedProduct& planned, const ImportJson& file) {
                 const QString targetId = *planned.targetId;
                 const bool creating = planned.action == u"create";
@@ -684,7 +684,12 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                     *code = code->trimmed();
                     if (code->isEmpty() || code->size() > kProductCodeMaxLength || code == barcode)
                         continue;
-                    if (const auto owner = owners->find(*code); owner != owners->end() && owner->second != targetId)
+                    // Asked of the file as it is, the rows written so far included, rather than
+                    // of a map of every barcode of the store held for the whole import.
+                    if (!w.database->db()
+                             .select(QStringLiteral("SELECT 1 FROM products WHERE barcode = ? AND id <> ? LIMIT 1"),
+                                 { *code, targetId })
+                             .empty())
                         continue;
                     extras.push_back({ *code, importMilli(extra, "packSize", 1000) });
                 }
@@ -703,8 +708,6 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                     ++r->result.skipped;
                     throw;
                 }
-                if (barcode && !barcode->isEmpty())
-                    (*owners)[*barcode] = targetId;
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));

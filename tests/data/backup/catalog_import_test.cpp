@@ -309,6 +309,38 @@ TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductA
     EXPECT_EQ(result.customers, 1) << "the rows after the refused one are written";
 }
 
+// A further barcode of a file's product that is another product's own barcode is left out:
+// one of the store (taken before the import) and one written by the same import a row before.
+// The product keeps its other barcodes.
+TEST_F(CatalogImportTest, AFurtherBarcodeThatIsAnotherProductsOwnIsLeftOut)
+{
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("pharmacy");
+    auto item = [](const char* id, const char* barcode, std::vector<const char*> extras) {
+        Json codes = Json::array();
+        for (const char* code : extras)
+            codes.push_back(Json { { "barcode", code } });
+        return Json { { "id", id }, { "nameI18n", { { "en", id } } }, { "barcode", barcode }, { "barcodes", codes },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 100 } } }) } };
+    };
+    content->catalog = Json { { "products",
+        Json::array({ item("p1", "5001", { "9001", "5101" }), item("p2", "5002", { "5001", "5102" }) }) } };
+    addProduct(s("mine"));
+    db().execute(s("UPDATE products SET barcode = '9001' WHERE id = 'mine'"));
+    const CatalogImportResult result = run(content, kAll);
+    EXPECT_EQ(result.created, 2);
+    const auto codesOf = [&](const char* fileId) {
+        std::vector<QString> codes;
+        for (const ResultRow& row :
+            db().select(s("SELECT barcode FROM product_barcodes WHERE product_id = ? ORDER BY barcode"),
+                { importId(s("s1"), s(fileId)) }))
+            codes.push_back(std::get<QString>(row.values().at(0)));
+        return codes;
+    };
+    EXPECT_EQ(codesOf("p1"), std::vector<QString> { s("5101") }) << "9001 is the store's product's";
+    EXPECT_EQ(codesOf("p2"), std::vector<QString> { s("5102") }) << "5001 is the first row's";
+}
+
 // A second product with the first one's barcode is skipped on the first import. On the second
 // the barcode is found on the product the first import made: that product belongs to the
 // file's first row, so the second row is a conflict again and changes nothing.
