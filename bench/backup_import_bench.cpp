@@ -238,13 +238,15 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
     }
     probe.stop();
 
-    // The floor: the same products and prices, as the import wrote them, inserted bare (one
-    // prepared statement per table, one transaction) into a file laid out like the target.
+    // The floor: the same products, prices and stock counts, as the import wrote them, inserted
+    // bare (one prepared statement per table, one transaction) into a file laid out like the
+    // target.
     std::unique_ptr<AppDatabase> bare = openTarget(dir.filePath(QStringLiteral("bare.sqlite")), withDerived);
     timer.restart();
-    const int64_t rows = copyRowsBare(*target, *bare, { QStringLiteral("products"), QStringLiteral("product_prices") });
-    std::printf("bare insert: %.2f s for %lld rows of products and prices\n", double(timer.elapsed()) / 1e3,
-        static_cast<long long>(rows));
+    const int64_t rows = copyRowsBare(*target, *bare,
+        { QStringLiteral("products"), QStringLiteral("product_prices"), QStringLiteral("stock_movements") });
+    std::printf("bare insert: %.2f s for %lld rows of products, prices and stock counts\n",
+        double(timer.elapsed()) / 1e3, static_cast<long long>(rows));
 }
 
 } // namespace
