@@ -169,10 +169,14 @@ private:
                 }
             }
             if (db) {
-                slot.rerun = job->m_rerun;
+                // A re-run gives way once, then runs to its end: searches typed one after
+                // another would otherwise stop it again and again, and its page would never
+                // hear of the write that woke it.
+                slot.rerun = job->m_rerun && !job->m_gaveWay;
                 slot.running.store(job.get());
                 runInSnapshot(*db, *job);
                 slot.running.store(nullptr);
+                job->m_gaveWay = slot.yielded;
                 if (std::exchange(slot.yielded, false)) {
                     if (!job->abandoned()) {
                         // Its listener still has the last result; the stopped run's error is

@@ -61,6 +61,8 @@ private:
     // Set by the owner's thread before the entry is queued, read by the worker that takes it:
     // whether the run is a re-run, which gives its worker up to a first run.
     bool m_rerun = false;
+    // Touched by the workers alone, one at a time: whether the last run gave its worker up.
+    bool m_gaveWay = false;
 };
 
 } // namespace detail
@@ -80,8 +82,10 @@ private:
 // stopped under way: a search never waits for the reads of the letters typed before it, nor
 // for re-runs that the till's sales wake again faster than long reads get through them. When
 // no worker is free for a first run, a re-run under way stops and is queued again at the head
-// of the re-runs (its listener keeps the last result meanwhile): a search waits only for the
-// first runs before it, never for a long scan that a write woke.
+// of the re-runs (its listener keeps the last result meanwhile), once: a search waits only for
+// the first runs before it and for no scan that a write woke unless that scan already gave way
+// to another, and a re-run is stopped at most once, so that searches typed one after another
+// do not keep a page from its new result.
 //
 // Lives on the thread that owns the connection, which needs a running event loop for
 // notices and heavy results to arrive.

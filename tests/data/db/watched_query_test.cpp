@@ -5,6 +5,7 @@
 #include "data/providers/watch_stream.h"
 #include "support/event_loop.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -417,6 +418,56 @@ TEST_F(WatchedReads, ASearchWaitsForNoReRunUnderWay)
     ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 2, 2 }; }));
     drainEvents();
     EXPECT_EQ(errors, 0);
+}
+
+// Searches typed one after another while both workers hold re-runs (each a scan of about a
+// tenth of a second): a re-run gives its worker up once, then runs to its end, so the pages
+// still get their new result while the searches go on. Otherwise each new search stopped a scan
+// again and the pages never heard of the sale.
+TEST_F(WatchedReads, AReRunGivesWayOnceAndThenEndsWhileSearchesGoOn)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<bool> scanning { false };
+    std::vector<int> results(2, 0);
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> pages;
+    for (int i = 0; i < 2; ++i) {
+        pages.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&](Database& db) {
+                if (scanning.load()) {
+                    QElapsedTimer took;
+                    took.start();
+                    while (took.elapsed() < 100) {
+                        Statement scan
+                            = db.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                                        "i + 1 FROM n WHERE i < 20000) SELECT COUNT(*) FROM n"));
+                        scan.step();
+                    }
+                }
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; },
+            WatchOptions { .weight = ReadWeight::heavy, .onError = [](std::exception_ptr) {} }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1 }; }));
+    scanning = true;
+    write("a");
+    drainEvents();
+
+    int searches = 0;
+    bool answered = true;
+    std::unique_ptr<WatchedQuery<int64_t>> search;
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (answered) {
+            answered = false;
+            ++searches;
+            search = std::make_unique<WatchedQuery<int64_t>>(
+                *m_db, TableSet { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+                [&answered](const int64_t&) { answered = true; }, WatchOptions { .weight = ReadWeight::heavy });
+        }
+        return results == std::vector<int> { 2, 2 };
+    })) << searches
+        << " searches meanwhile, results " << results[0] << ", " << results[1];
 }
 
 TEST_F(WatchedReads, ClosingTheConnectionStopsAReadUnderWay)
