@@ -2,12 +2,15 @@
 // shop: the time of each, the process's peak memory after each, and for the import the
 // longest stretch the UI loop would wait between two of its batches.
 //
-// Usage: backup_import_bench [products, default 100000] [batch rows, default 250] [derived]
+// Usage: backup_import_bench [products, default 100000] [batch rows, default 250] [derived] [inplace]
 //        backup_import_bench --write <products> <file>   only the shop and its backup, written to <file>
 //        backup_import_bench --restore <file>             only the restore of <file>, so that an outside
 //                                                        measure (/usr/bin/time -v) sees its peak alone
+//        backup_import_bench --import <file> [derived] [inplace]   only the import of <file> and the
+//                                                        bare insert, the process's peak the import's
 
 #include "catalog_seed.h"
+#include "core/support/on_worker.h"
 #include "data/backup/backup_job.h"
 #include "data/backup/backup_request.h"
 #include "data/backup/backup_restore.h"
@@ -26,19 +29,18 @@
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/session_actor.h"
+#include "loop_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 using namespace tarlex;
 
@@ -127,6 +129,126 @@ void restoreBackup(const QTemporaryDir& dir, const QString& path)
         static_cast<long long>(screensMs), peakMiB());
 }
 
+// A target shop's file, as the program opens its database: with the repositories' own indexes
+// and, for "derived", the derived data the program builds after its first screen (the search
+// index, the page tables, the count per currency), whose triggers every product written keeps
+// up to date.
+std::unique_ptr<AppDatabase> openTarget(const QString& path, bool withDerived)
+{
+    std::unique_ptr<AppDatabase> target = AppDatabase::open(path);
+    ensureRepositoryIndexes(*target);
+    if (withDerived) {
+        ensureProductSearchIndex(*target);
+        ensureProductPageIndexes(target->db());
+        buildCurrencyUsageCounter(target->db());
+    }
+    ownerShop(*target, "s2");
+    return target;
+}
+
+// Every row of `tables` of `from` inserted into `to` with one prepared statement a table, in
+// one transaction; the rows copied.
+int64_t copyRowsBare(AppDatabase& from, AppDatabase& to, const std::vector<QString>& tables)
+{
+    int64_t copied = 0;
+    Transaction all(to.db());
+    for (const QString& table : tables) {
+        const std::vector<ResultRow> rows = from.db().select(QStringLiteral("SELECT * FROM ") + table);
+        if (rows.empty())
+            continue;
+        QStringList columns;
+        for (const QString& name : rows.front().names())
+            columns << QLatin1Char('"') + name + QLatin1Char('"');
+        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+            + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+            + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        for (const ResultRow& row : rows) {
+            Statement insert = to.db().prepare(sql);
+            insert.bindAll(row.values());
+            insert.run();
+            ++copied;
+        }
+    }
+    all.commit();
+    return copied;
+}
+
+// Imports the file into another shop as the program runs it, twice (the second run finds every
+// row of the first), and then inserts the same rows bare; the peak after the import is printed
+// before the bare insert reads its rows.
+void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRows, bool withDerived, bool inPlace)
+{
+    // Import into another shop as the program runs it: planning and rows on a connection of the
+    // import's own off the loop ("inplace": the rows written between the loop's turns on its
+    // own connection, as before), the loop probed for its longest wait meanwhile.
+    const QString targetPath = dir.filePath(QStringLiteral("target.sqlite"));
+    std::unique_ptr<AppDatabase> target = openTarget(targetPath, withDerived);
+    SessionActor session;
+    session.set(QStringLiteral("owner"));
+    auto content = std::make_shared<backup::TarlexContent>(
+        backup::readTarlexFile(backupPath, false, backup::TarlexSections::rowsStreamed));
+    backup::CatalogImporter::Parts parts;
+    parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
+    parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
+    parts.categories = std::make_shared<CategoryRepository>(*target, nullptr, &session);
+    parts.stock = std::make_shared<StockRepository>(*target, nullptr, &session);
+    parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
+    parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
+    parts.batchRows = batchRows;
+    parts.defer
+        = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
+    parts.offload = [](std::function<void()> work, std::function<void()> then) {
+        onWorker(
+            [work = std::move(work)] {
+                work();
+                return true;
+            },
+            [then = std::move(then)](bool) { then(); });
+    };
+    if (!inPlace)
+        parts.openWriter = [targetPath] { return AppDatabase::open(targetPath); };
+    auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
+    const backup::PlanOptions options {
+        .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
+    };
+    bench::LoopGapProbe probe;
+    QElapsedTimer timer;
+    for (int run = 1; run <= 2; ++run) {
+        bool finished = false;
+        backup::CatalogImportResult result;
+        std::exception_ptr failure;
+        timer.restart();
+        probe.restart();
+        importer->apply(
+            content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
+                finished = true;
+                failure = error;
+                if (r)
+                    result = *r;
+            });
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (failure)
+            std::rethrow_exception(failure);
+        std::printf(
+            "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms (peak %.0f MiB)\n", run,
+            inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
+            static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
+            peakMiB());
+    }
+    probe.stop();
+
+    // The floor: the same products, prices and stock counts, as the import wrote them, inserted
+    // bare (one prepared statement per table, one transaction) into a file laid out like the
+    // target.
+    std::unique_ptr<AppDatabase> bare = openTarget(dir.filePath(QStringLiteral("bare.sqlite")), withDerived);
+    timer.restart();
+    const int64_t rows = copyRowsBare(*target, *bare,
+        { QStringLiteral("products"), QStringLiteral("product_prices"), QStringLiteral("stock_movements") });
+    std::printf("bare insert: %.2f s for %lld rows of products, prices and stock counts\n",
+        double(timer.elapsed()) / 1e3, static_cast<long long>(rows));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +264,17 @@ int main(int argc, char** argv)
         restoreBackup(dir, QString::fromLocal8Bit(argv[2]));
         return 0;
     }
+    if (mode == QLatin1String("--import") && argc > 2) {
+        const auto word = [&](int at, const char* value) {
+            for (int i = at; i < argc; ++i) {
+                if (QString::fromLocal8Bit(argv[i]) == QLatin1String(value))
+                    return true;
+            }
+            return false;
+        };
+        importFile(dir, QString::fromLocal8Bit(argv[2]), 250, word(3, "derived"), word(3, "inplace"));
+        return 0;
+    }
     const int64_t products = argc > 1 ? std::atoll(argv[1]) : 100'000;
     const int batchRows = argc > 2 ? std::atoi(argv[2]) : 250;
     // "derived": into a shop whose file has the derived data the program builds after its first
@@ -152,94 +285,7 @@ int main(int argc, char** argv)
     writeBackup(dir, products, backupPath);
     restoreBackup(dir, backupPath);
 
-    // Import into another shop, one batch per turn of the loop.
-    std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
-    // As the program opens its database: with the repositories' own indexes.
-    ensureRepositoryIndexes(*target);
-    if (withDerived) {
-        ensureProductSearchIndex(*target);
-        ensureProductPageIndexes(target->db());
-        buildCurrencyUsageCounter(target->db());
-    }
-    ownerShop(*target, "s2");
-    SessionActor session;
-    session.set(QStringLiteral("owner"));
-    auto content = std::make_shared<backup::TarlexContent>(backup::readTarlexFile(backupPath, false));
-    std::deque<std::function<void()>> loop;
-    backup::CatalogImporter::Parts parts;
-    parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
-    parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
-    parts.categories = std::make_shared<CategoryRepository>(*target, nullptr, &session);
-    parts.stock = std::make_shared<StockRepository>(*target, nullptr, &session);
-    parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
-    parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
-    parts.batchRows = batchRows;
-    // The loop's queue is fed from the planning thread too.
-    std::mutex loopMutex;
-    std::condition_variable loopWake;
-    int offloaded = 0;
-    parts.defer = [&](std::function<void()> next) {
-        const std::lock_guard lock(loopMutex);
-        loop.push_back(std::move(next));
-    };
-    parts.offload = [&](std::function<void()> work, std::function<void()> then) {
-        {
-            const std::lock_guard lock(loopMutex);
-            ++offloaded;
-        }
-        std::thread([&, work = std::move(work), then = std::move(then)]() mutable {
-            work();
-            {
-                const std::lock_guard lock(loopMutex);
-                loop.push_back(std::move(then));
-                --offloaded;
-            }
-            loopWake.notify_one();
-        }).detach();
-    };
-    auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
-    const backup::PlanOptions options {
-        .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
-    };
-    QElapsedTimer timer;
-    for (int run = 1; run <= 2; ++run) {
-        timer.restart();
-        QElapsedTimer stretch;
-        stretch.start();
-        qint64 longest = 0;
-        bool finished = false;
-        backup::CatalogImportResult result;
-        importer->apply(
-            content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
-                finished = true;
-                if (error)
-                    std::rethrow_exception(error);
-                result = *r;
-            });
-        const qint64 start = stretch.elapsed(); // the snapshot of the store
-        longest = start;
-        qint64 planned = -1; // the turn that builds the row steps from the plan
-        while (!finished) {
-            std::function<void()> next;
-            {
-                std::unique_lock lock(loopMutex);
-                loopWake.wait(lock, [&] { return !loop.empty() || offloaded == 0; });
-                if (loop.empty())
-                    break;
-                next = std::move(loop.front());
-                loop.pop_front();
-            }
-            stretch.restart();
-            next();
-            if (planned < 0)
-                planned = stretch.elapsed();
-            longest = std::max(longest, stretch.elapsed());
-        }
-        std::printf(
-            "import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (store snapshot %lld ms, steps built %lld ms; peak %.0f MiB)\n",
-            run, double(timer.elapsed()) / 1e3, static_cast<long long>(result.created),
-            static_cast<long long>(result.updated), static_cast<long long>(longest), static_cast<long long>(start),
-            static_cast<long long>(planned), peakMiB());
-    }
+    importFile(dir, backupPath, batchRows, withDerived,
+        argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("inplace"));
     return 0;
 }

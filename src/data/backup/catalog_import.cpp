@@ -4,8 +4,11 @@
 #include "core/catalog/product_limits.h"
 #include "core/catalog/units.h"
 #include "core/errors.h"
+#include "core/subscription.h"
+#include "core/time/app_clock.h"
 #include "data/backup/backup_images.h"
 #include "data/backup/import_units.h"
+#include "data/backup/product_row_feed.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
 #include "data/db/column_forms.h"
@@ -19,6 +22,7 @@
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/codec.h"
 #include "data/sync/outbox_dao.h"
+#include "data/sync/session_actor.h"
 
 #include <set>
 
@@ -27,6 +31,7 @@
 #include <QSet>
 
 #include <unordered_map>
+#include <utility>
 
 namespace tarlex::backup {
 
@@ -134,6 +139,20 @@ I18nMap overlayNames(I18nMap base, const I18nMap& overlay)
     return base;
 }
 
+// The file's keys as the plan compares them; the products one row at a time when the file
+// holds them (a catalogue of any size is never in memory whole).
+FileKeys fileKeysOf(const TarlexContent& content)
+{
+    FileKeys keys = FileKeys::fromParts(content.catalog, content.customers);
+    if (content.archive && content.archive->streamsProducts()) {
+        content.forEachProduct([&keys](ImportJson&& row) {
+            keys.addProduct(row);
+            return true;
+        });
+    }
+    return keys;
+}
+
 std::unordered_map<QString, ImportJson> rowsById(const ImportJson& section, const char* key)
 {
     std::unordered_map<QString, ImportJson> rows;
@@ -164,23 +183,71 @@ std::optional<int64_t> inRange(std::optional<int64_t> value, int64_t low, std::o
 
 } // namespace
 
+// The connection and repositories the rows are written through: the importer's own on the
+// screens' thread, or a connection of the run's own with repositories over it.
+struct CatalogImporter::Writers {
+    std::unique_ptr<AppDatabase> ownDatabase;
+    std::unique_ptr<SessionActor> ownSession;
+    std::unique_ptr<AppClock> ownClock;
+    AppDatabase* database = nullptr;
+    std::shared_ptr<CatalogRepository> catalog;
+    std::shared_ptr<CategoryRepository> categories;
+    std::shared_ptr<StockRepository> stock;
+    std::shared_ptr<CustomerRepository> customers;
+    std::shared_ptr<StoreUnitRepository> units;
+    // The tables the own connection's commits wrote since the screens' thread last heard.
+    TableSet written;
+    Subscription listening;
+
+    bool ownConnection() const { return ownDatabase != nullptr; }
+};
+
 struct CatalogImporter::Run {
     std::shared_ptr<CatalogImporter> importer;
     std::shared_ptr<const TarlexContent> content;
     Progress onProgress;
     Done done;
-    std::vector<std::function<void()>> steps;
+    // The member the import was begun for; every batch stops once another is signed in.
+    std::optional<QString> memberId;
+    std::optional<int64_t> clockOffsetMs;
+    std::unique_ptr<Writers> writers;
+    // The categories' and brands' steps, then (at `productPhaseAt`) the products, read from the
+    // file as their turn comes, then the customers' steps.
+    std::vector<std::function<void(Writers&)>> steps;
     size_t next = 0;
+    size_t productPhaseAt = 0;
+    // The planned products by their id in the file, each taken by the first row of its id.
+    std::unordered_map<QString, PlannedProduct> productsDue;
+    int64_t productsPlanned = 0;
+    std::function<void(Writers&, const PlannedProduct&, const ImportJson& file)> writeProduct;
+    std::unique_ptr<ProductRowFeed> feed;
+    bool productsRead = false;
+    int64_t doneSteps = 0;
     CatalogImportResult result;
     // Product id -> archive path, queue order; each image is read from the file only when its
     // turn comes, so that no more than one is held at a time.
     std::vector<std::pair<QString, QString>> images;
+    std::unordered_map<QString, size_t> imageAt; // product id -> its place in `images`
     std::map<QString, int64_t> activity;
+    // What a batch written off the screens' thread leaves for them: its progress notes and the
+    // failure that stopped it.
+    std::vector<std::pair<int64_t, int64_t>> progressDue;
+    std::exception_ptr failure;
 
-    void pump(const std::shared_ptr<Run>& self);
+    void schedule(const std::shared_ptr<Run>& self);
+    // Whether every step was taken; the steps with the products planned, whatever the file holds.
+    bool finished() const;
+    int64_t totalSteps() const;
+    // The next step to write in the batch, none after the last; throws when the file's rows no
+    // longer read.
+    std::function<void()> nextStep(Writers& w);
+    void writeBatch();
+    void afterBatch(const std::shared_ptr<Run>& self);
     void finishImages(const std::shared_ptr<Run>& self, size_t index);
     void fail(std::exception_ptr error)
     {
+        feed.reset();
+        writers.reset();
         Done callback = std::move(done);
         done = nullptr;
         if (callback)
@@ -210,7 +277,11 @@ bool CatalogImporter::mayImportCustomers() const
 
 TargetSnapshot CatalogImporter::snapshot()
 {
-    AppDatabase& database = *m_parts.database;
+    return snapshotOf(*m_parts.database);
+}
+
+TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database)
+{
     const StoreRow store = requireStore(database);
     TargetSnapshot target;
     target.primaryCurrency = store.primaryCurrencyCode;
@@ -258,8 +329,7 @@ CatalogImporter::PlanRequest CatalogImporter::planRequest(const TarlexContent& c
 ImportPlan CatalogImporter::preview(const TarlexContent& content, const PlanOptions& options)
 {
     const PlanRequest request = planRequest(content, options);
-    return planImport(FileKeys::fromParts(content.catalog, content.customers), request.options, request.fileStore,
-        snapshot(), request.storeId);
+    return planImport(fileKeysOf(content), request.options, request.fileStore, snapshot(), request.storeId);
 }
 
 void CatalogImporter::offload(std::function<void()> work, std::function<void()> then)
@@ -289,8 +359,7 @@ void CatalogImporter::previewOffThread(
     offload(
         [content, request, target = m_previewTarget, plan, error] {
             try {
-                *plan = planImport(FileKeys::fromParts(content->catalog, content->customers), request.options,
-                    request.fileStore, *target, request.storeId);
+                *plan = planImport(fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
             } catch (...) {
                 *error = std::current_exception();
             }
@@ -304,8 +373,6 @@ struct CatalogImporter::Prepared {
     ImportPlan plan;
     std::unordered_map<QString, ImportJson> categories;
     std::unordered_map<QString, ImportJson> brands;
-    // Shared by the row steps: one copy of the file's rows, however many products there are.
-    std::shared_ptr<const std::unordered_map<QString, ImportJson>> products;
     std::unordered_map<QString, ImportJson> customers;
     std::exception_ptr error;
 };
@@ -326,22 +393,45 @@ void CatalogImporter::apply(
             throw CatalogException(QStringLiteral("forbidden"));
         // Planned again against the store as it is now, not as the previews saw it.
         request = planRequest(*content, options);
-        target = std::make_shared<const TargetSnapshot>(snapshot());
+        run->memberId = actor().userId();
+        if (m_parts.clock)
+            run->clockOffsetMs = m_parts.clock->offsetMs();
+        run->writers = std::make_unique<Writers>();
+        if (!m_parts.openWriter) {
+            Writers& writers = *run->writers;
+            writers.database = m_parts.database.get();
+            writers.catalog = m_parts.catalog;
+            writers.categories = m_parts.categories;
+            writers.stock = m_parts.stock;
+            writers.customers = m_parts.customers;
+            writers.units = m_parts.units;
+            target = std::make_shared<const TargetSnapshot>(snapshot());
+        }
     } catch (...) {
         run->fail(std::current_exception());
         return;
     }
     auto prepared = std::make_shared<Prepared>();
     offload(
-        [content, request, target, prepared] {
+        [self = shared_from_this(), run, content, request, target, prepared] {
             try {
-                prepared->plan = planImport(FileKeys::fromParts(content->catalog, content->customers), request.options,
-                    request.fileStore, *target, request.storeId);
+                Writers& writers = *run->writers;
+                // With a writer of its own the store is read on that connection, and the row
+                // steps are made there too, beside the planning.
+                if (!target)
+                    self->openWriters(writers, run->memberId, run->clockOffsetMs);
+                prepared->plan = planImport(fileKeysOf(*content), request.options, request.fileStore,
+                    target ? *target : snapshotOf(*writers.database), request.storeId);
                 prepared->categories = rowsById(content->catalog, "categories");
                 prepared->brands = rowsById(content->catalog, "brands");
-                prepared->products = std::make_shared<const std::unordered_map<QString, ImportJson>>(
-                    rowsById(content->catalog, "products"));
                 prepared->customers = rowsById(content->customers, "customers");
+                if (writers.ownConnection()) {
+                    self->build(run, *prepared, writers);
+                    // Freed here, not on the screens' thread: at a large catalogue the plan and
+                    // the rows it was made from take a while to free.
+                    Prepared built;
+                    std::swap(built, *prepared);
+                }
             } catch (...) {
                 prepared->error = std::current_exception();
             }
@@ -351,21 +441,60 @@ void CatalogImporter::apply(
                 run->fail(prepared->error);
                 return;
             }
-            self->build(run, *prepared);
+            Writers& writers = *run->writers;
+            if (!writers.ownConnection()) {
+                try {
+                    self->build(run, *prepared, writers);
+                } catch (...) {
+                    run->fail(std::current_exception());
+                    return;
+                }
+            } else if (!writers.written.empty()) {
+                // The own units made before the rows.
+                self->m_parts.database->db().markWritten(std::exchange(writers.written, {}));
+            }
+            // The first batch gets a turn of its own too: building the steps was this turn's
+            // work.
+            run->schedule(run);
         });
 }
 
-void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
+void CatalogImporter::openWriters(
+    Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs)
+{
+    writers.ownDatabase = m_parts.openWriter();
+    // The screens' clock is theirs alone; this one dates the rows with its correction.
+    writers.ownClock = std::make_unique<AppClock>();
+    if (clockOffsetMs)
+        writers.ownClock->adoptServerOffset(*clockOffsetMs);
+    writers.database = writers.ownDatabase.get();
+    writers.ownSession = std::make_unique<SessionActor>();
+    if (memberId)
+        writers.ownSession->set(*memberId);
+    AppDatabase& database = *writers.database;
+    const SessionActor* session = writers.ownSession.get();
+    writers.catalog = std::make_shared<CatalogRepository>(database, writers.ownClock.get(), session);
+    writers.categories = std::make_shared<CategoryRepository>(database, writers.ownClock.get(), session);
+    writers.stock = std::make_shared<StockRepository>(database, writers.ownClock.get(), session);
+    writers.customers = std::make_shared<CustomerRepository>(database, writers.ownClock.get(), session);
+    writers.units = std::make_shared<StoreUnitRepository>(database, writers.ownClock.get(), session);
+    Writers* target = &writers;
+    writers.listening = database.db().addChangeListener(
+        [target](const TableSet& tables) { target->written.insert(tables.begin(), tables.end()); });
+}
+
+void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared, Writers& writers)
 {
     const std::shared_ptr<const TarlexContent>& content = run->content;
-    try {
+    {
         const ImportPlan& plan = prepared.plan;
-        AppDatabase& database = *m_parts.database;
-        const Actor actor = this->actor();
+        AppDatabase& database = *writers.database;
+        // Off the screens' thread the member is the writers' own session's, the one the import
+        // was begun for: the screens' session is theirs alone.
+        const Actor actor = writers.catalog->context().sessionActor();
         const std::optional<QString> actorUserId = actor.userId();
         const auto& categories = prepared.categories;
         const auto& brands = prepared.brands;
-        const auto products = prepared.products;
         const auto& customers = prepared.customers;
 
         std::unordered_map<QString, QString> categoryTargets;
@@ -373,40 +502,40 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
             categoryTargets.emplace(row.fileId, row.targetId);
         for (const PlannedRef& row : plan.categories) {
             if (row.action != u"create") {
-                run->steps.emplace_back([] {});
+                run->steps.emplace_back([](Writers&) {});
                 continue;
             }
             run->activity[QStringLiteral("categories")] += 1;
-            run->steps.emplace_back(
-                [this, row, categoryTargets, actor,
-                    file = categories.count(row.fileId) ? categories.at(row.fileId) : ImportJson::object()] {
-                    static const QRegularExpression colour(QRegularExpression::anchoredPattern("#[0-9a-fA-F]{6}"));
-                    CategoryDraft draft;
-                    draft.id = row.targetId;
-                    draft.nameI18n = importNames(file);
-                    const std::optional<QString> code = importText(file, "colorCode");
-                    draft.colorCode = code && colour.match(*code).hasMatch() ? *code : QStringLiteral("#3B82F6");
-                    if (const std::optional<QString> parent = importText(file, "parentId")) {
-                        if (const auto found = categoryTargets.find(*parent); found != categoryTargets.end())
-                            draft.parentId = found->second;
-                    }
-                    draft.sortOrder = importInt(file, "sortOrder").value_or(100);
-                    m_parts.categories->saveCategory(draft, actor);
-                });
+            run->steps.emplace_back([row, categoryTargets, actor,
+                                        file = categories.count(row.fileId) ? categories.at(row.fileId)
+                                                                            : ImportJson::object()](Writers& w) {
+                static const QRegularExpression colour(QRegularExpression::anchoredPattern("#[0-9a-fA-F]{6}"));
+                CategoryDraft draft;
+                draft.id = row.targetId;
+                draft.nameI18n = importNames(file);
+                const std::optional<QString> code = importText(file, "colorCode");
+                draft.colorCode = code && colour.match(*code).hasMatch() ? *code : QStringLiteral("#3B82F6");
+                if (const std::optional<QString> parent = importText(file, "parentId")) {
+                    if (const auto found = categoryTargets.find(*parent); found != categoryTargets.end())
+                        draft.parentId = found->second;
+                }
+                draft.sortOrder = importInt(file, "sortOrder").value_or(100);
+                w.categories->saveCategory(draft, actor);
+            });
         }
         for (const PlannedRef& row : plan.brands) {
             if (row.action != u"create") {
-                run->steps.emplace_back([] {});
+                run->steps.emplace_back([](Writers&) {});
                 continue;
             }
             run->activity[QStringLiteral("brands")] += 1;
             const auto brandRow = brands.find(row.fileId);
             const ImportJson file = brandRow == brands.end() ? ImportJson::object() : brandRow->second;
-            run->steps.emplace_back([this, row, actor, file] {
+            run->steps.emplace_back([row, actor, file](Writers& w) {
                 BrandDraft draft;
                 draft.id = row.targetId;
                 draft.nameI18n = importNames(file);
-                m_parts.categories->saveBrand(draft, actor);
+                w.categories->saveBrand(draft, actor);
             });
         }
 
@@ -426,9 +555,9 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
         std::map<QString, QString> created;
         for (const UnitCreate& create : unitPlan.creates) {
             try {
-                const StoreUnitRow row = m_parts.units->createCustomUnit(create.allowsDecimal, create.name);
+                const StoreUnitRow row = writers.units->createCustomUnit(create.allowsDecimal, create.name);
                 if (!create.active)
-                    m_parts.units->setUnitActive(row.id, false);
+                    writers.units->setUnitActive(row.id, false);
                 created[create.key] = row.id;
                 ++run->result.unitsCreated;
             } catch (const StoreUnitException&) {
@@ -450,11 +579,6 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
             if (!ref.builtinKey && ref.name)
                 ownIds->insert(ref.id);
         }
-        auto owners = std::make_shared<std::unordered_map<QString, QString>>();
-        for (const ResultRow& row : database.db().select(
-                 QStringLiteral("SELECT barcode, id FROM products WHERE barcode IS NOT NULL AND barcode <> ''"))) {
-            (*owners)[std::get<QString>(row.values().at(0))] = std::get<QString>(row.values().at(1));
-        }
 
         Run* r = run.get();
         for (const PlannedProduct& planned : plan.products) {
@@ -462,15 +586,18 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 ++r->result.skipped;
                 continue;
             }
-            r->steps.emplace_back([this, r, planned, products, unitMap, refs, ownIds, owners, actor, actorUserId] {
-                static const ImportJson noRow = ImportJson::object();
-                const auto fileRow = products->find(planned.fileId);
-                const ImportJson& file = fileRow == products->end() ? noRow : fileRow->second;
+            if (r->productsDue.emplace(planned.fileId, planned).second)
+                ++r->productsPlanned;
+        }
+        r->productPhaseAt = r->steps.size();
+        {
+            r->writeProduct = [this, r, unitMap, refs, ownIds, actor, actorUserId](
+                                  Writers& w, const PlannedProduct& planned, const ImportJson& file) {
                 const QString targetId = *planned.targetId;
                 const bool creating = planned.action == u"create";
                 std::optional<ProductDetail> existing;
                 if (!creating)
-                    existing = m_parts.catalog->productById(targetId);
+                    existing = w.catalog->productById(targetId);
                 std::optional<QString> barcode = importText(file, "barcode");
                 if (barcode)
                     barcode = barcode->trimmed();
@@ -502,7 +629,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                             old.midQty ? ImportJson(*old.midQty) : ImportJson(),
                             old.midNameKey ? ImportJson(old.midNameKey->toStdString()) : ImportJson(),
                             old.midLabel ? ImportJson(old.midLabel->toStdString()) : ImportJson());
-                    const UnitChange change = m_parts.catalog->unitChangeFor(targetId, unit, levels);
+                    const UnitChange change = w.catalog->unitChangeFor(targetId, unit, levels);
                     if (change.kind == UnitChangeKind::blocked && !planned.stockTarget) {
                         keepUnit = true;
                         unitKey = old.unitKey;
@@ -557,7 +684,12 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                     *code = code->trimmed();
                     if (code->isEmpty() || code->size() > kProductCodeMaxLength || code == barcode)
                         continue;
-                    if (const auto owner = owners->find(*code); owner != owners->end() && owner->second != targetId)
+                    // Asked of the file as it is, the rows written so far included, rather than
+                    // of a map of every barcode of the store held for the whole import.
+                    if (!w.database->db()
+                             .select(QStringLiteral("SELECT 1 FROM products WHERE barcode = ? AND id <> ? LIMIT 1"),
+                                 { *code, targetId })
+                             .empty())
                         continue;
                     extras.push_back({ *code, importMilli(extra, "packSize", 1000) });
                 }
@@ -569,42 +701,41 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 save.actingFor = actor;
                 try {
                     if (convert)
-                        m_parts.catalog->changeUnitWithConversion(draft, save);
+                        w.catalog->changeUnitWithConversion(draft, save);
                     else
-                        m_parts.catalog->saveProduct(draft, save);
+                        w.catalog->saveProduct(draft, save);
                 } catch (const DuplicateBarcodeException&) {
                     ++r->result.skipped;
                     throw;
                 }
-                if (barcode && !barcode->isEmpty())
-                    (*owners)[*barcode] = targetId;
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));
-                    if (m_parts.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor))
+                    if (w.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor))
                         r->activity[QStringLiteral("stock")] += 1;
-                    Database& db = m_parts.database->db();
+                    Database& db = w.database->db();
                     Transaction mark(db);
                     db.execute(
                         QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
                         { targetId });
                     if (db.changes() > 0)
-                        m_parts.catalog->context().outbox().markDirty(SyncKind::products, targetId);
+                        w.catalog->context().outbox().markDirty(SyncKind::products, targetId);
                     mark.commit();
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");
                     reference && (creating || !existing->product.imagePath)) {
                     if (const std::optional<QString> path = r->content->imagePathOf(*reference);
                         path && r->content->holdsImage(*path)) {
-                        auto queued = std::find_if(r->images.begin(), r->images.end(),
-                            [&](const auto& entry) { return entry.first == targetId; });
-                        if (queued != r->images.end())
-                            queued->second = *path;
-                        else
+                        // Looked up by id, not searched: a large catalogue's pictures would cost
+                        // a pass over the queue for each of them.
+                        const auto [queued, added] = r->imageAt.try_emplace(targetId, r->images.size());
+                        if (added)
                             r->images.emplace_back(targetId, *path);
+                        else
+                            r->images[queued->second].second = *path;
                     }
                 }
-            });
+            };
         }
 
         const std::vector<QString> codes = acceptedCurrencies(database, store);
@@ -615,7 +746,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 continue;
             const auto fileRow = customers.find(planned.fileId);
             const ImportJson file = fileRow == customers.end() ? ImportJson::object() : fileRow->second;
-            r->steps.emplace_back([this, r, planned, file, accepted, actor, actorUserId] {
+            r->steps.emplace_back([r, planned, file, accepted, actor, actorUserId](Writers& w) {
                 const QString name = importText(file, "name").value_or(QString()).trimmed();
                 if (name.isEmpty())
                     return;
@@ -631,7 +762,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                     draft.creditLimitMinor = limit;
                     draft.creditLimitCurrency = currency;
                 }
-                m_parts.customers->saveCustomer(draft);
+                w.customers->saveCustomer(draft);
                 for (const OpeningBalance& balance : planned.openingBalances) {
                     LedgerEntryDraft entry;
                     entry.amountMinor = balance.amountMinor;
@@ -639,68 +770,151 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                     entry.customerId = *planned.targetId;
                     entry.typeKey = QStringLiteral("OPENING");
                     entry.userId = actorUserId;
-                    m_parts.customers->addLedgerEntry(entry, actor);
+                    w.customers->addLedgerEntry(entry, actor);
                     r->activity[QStringLiteral("opening")] += 1;
                 }
                 ++r->result.customers;
             });
         }
-    } catch (...) {
-        run->fail(std::current_exception());
-        return;
     }
-    // The first batch gets a turn of its own too: building the steps was this turn's work.
-    if (m_parts.defer)
-        m_parts.defer([run] { run->pump(run); });
-    else
-        run->pump(run);
 }
 
-void CatalogImporter::Run::pump(const std::shared_ptr<Run>& self)
+void CatalogImporter::Run::schedule(const std::shared_ptr<Run>& self)
+{
+    if (writers->ownConnection()) {
+        // Off the screens' thread; they hear of the batch once it is committed.
+        importer->offload([self] { self->writeBatch(); }, [self] { self->afterBatch(self); });
+        return;
+    }
+    const Parts& parts = importer->m_parts;
+    const auto batch = [self] {
+        self->writeBatch();
+        self->afterBatch(self);
+    };
+    if (parts.defer)
+        parts.defer(batch);
+    else
+        batch();
+}
+
+bool CatalogImporter::Run::finished() const
+{
+    return next >= steps.size() && productsRead;
+}
+
+int64_t CatalogImporter::Run::totalSteps() const
+{
+    return int64_t(steps.size()) + productsPlanned;
+}
+
+std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
+{
+    while (next == productPhaseAt && !productsRead) {
+        if (productsDue.empty()) {
+            // Nothing more to take from the file: the rest of it is not read at all.
+            productsRead = true;
+            feed.reset();
+            break;
+        }
+        if (!feed)
+            feed = std::make_unique<ProductRowFeed>(content);
+        std::optional<ImportJson> row = feed->next();
+        if (!row) {
+            // Planned rows the file no longer holds (it changed since it was planned).
+            result.skipped += int64_t(productsDue.size());
+            doneSteps += int64_t(productsDue.size());
+            productsDue.clear();
+            if (doneSteps == totalSteps())
+                progressDue.emplace_back(doneSteps, doneSteps);
+            productsRead = true;
+            feed.reset();
+            break;
+        }
+        const std::optional<QString> id = importText(*row, "id");
+        auto due = id ? productsDue.find(*id) : productsDue.end();
+        if (due == productsDue.end())
+            continue; // a row the plan skips, or a later row of an id
+        auto planned = std::make_shared<const PlannedProduct>(std::move(due->second));
+        productsDue.erase(due);
+        auto file = std::make_shared<const ImportJson>(std::move(*row));
+        return [this, &w, planned, file] { writeProduct(w, *planned, *file); };
+    }
+    if (next >= steps.size())
+        return nullptr;
+    return [this, &w, step = next++] { steps[step](w); };
+}
+
+void CatalogImporter::Run::writeBatch()
 {
     const Parts& parts = importer->m_parts;
-    Database& db = parts.database->db();
-    const int64_t total = int64_t(steps.size());
-    std::exception_ptr failure;
-    {
+    Writers& w = *writers;
+    Database& db = w.database->db();
+    const int64_t total = totalSteps();
+    try {
         // One transaction per batch; each row in a savepoint, so a refused row goes alone.
         Transaction batch(db);
-        const size_t end = std::min(steps.size(), next + size_t(std::max(1, parts.batchRows)));
         QElapsedTimer spent;
         spent.start();
-        const size_t first = next;
-        for (; next < end && (next == first || spent.elapsed() < parts.batchTime.count()); ++next) {
+        for (int taken = 0; taken < std::max(1, parts.batchRows); ++taken) {
+            if (taken > 0 && spent.elapsed() >= parts.batchTime.count())
+                break;
+            std::function<void()> step;
+            try {
+                step = nextStep(w);
+            } catch (...) {
+                // The file no longer reads as it was checked: what was written stays.
+                failure = std::current_exception();
+                break;
+            }
+            if (!step)
+                break;
             try {
                 Transaction row(db);
-                steps[next]();
+                step();
                 row.commit();
             } catch (const DuplicateBarcodeException&) {
                 // Counted as skipped by the step; the import goes on.
             } catch (...) {
                 failure = std::current_exception();
-                ++next;
                 break;
             }
-            const int64_t doneSteps = int64_t(next) + 1;
-            if (onProgress && (doneSteps % kProgressEvery == 0 || doneSteps == total))
-                onProgress(doneSteps, total);
+            ++doneSteps;
+            if (doneSteps % kProgressEvery == 0 || doneSteps == total)
+                progressDue.emplace_back(doneSteps, total);
         }
         // What was written before a failure stays.
         batch.commit();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+void CatalogImporter::Run::afterBatch(const std::shared_ptr<Run>& self)
+{
+    if (writers->ownConnection()) {
+        if (!writers->written.empty())
+            importer->m_parts.database->db().markWritten(std::exchange(writers->written, {}));
+        // The rows were written for the member signed in when the import began; one signed in
+        // since (or nobody) stops it, as a write made for another member is refused.
+        if (!failure && importer->actor().userId() != memberId)
+            failure = std::make_exception_ptr(CatalogException(QStringLiteral("forbidden")));
+    }
+    for (const auto& [stepsDone, stepsTotal] : std::exchange(progressDue, {})) {
+        if (onProgress)
+            onProgress(stepsDone, stepsTotal);
     }
     if (failure) {
         fail(failure);
         return;
     }
-    if (next < steps.size()) {
-        if (parts.defer)
-            parts.defer([self] { self->pump(self); });
-        else
-            pump(self);
+    if (!finished()) {
+        schedule(self);
         return;
     }
-    if (total == 0 && onProgress)
+    if (totalSteps() == 0 && onProgress)
         onProgress(0, 0);
+    feed.reset();
+    writers.reset();
     finishImages(self, 0);
 }
 

@@ -5,7 +5,10 @@
 // the current store through the repositories, so that every row is marked for sync like a
 // change made by hand. Rows are written in batches of one transaction each, every row in a
 // savepoint of its own: a refused row is undone alone, and the UI loop runs between batches.
-// Running the same import again finds the rows of the first one by their derived ids.
+// Given a writer of its own (Parts::openWriter), the planning and the rows' writes run off the
+// screens' thread on a connection of their own; the screens' thread then only hears of each
+// batch's commit. Running the same import again finds the rows of the first one by their
+// derived ids.
 
 #include "data/backup/import_plan.h"
 
@@ -22,6 +25,7 @@
 
 namespace tarlex {
 class Actor;
+class AppClock;
 class AppDatabase;
 class CatalogRepository;
 class CategoryRepository;
@@ -85,6 +89,14 @@ public:
         // however slow a row is on a large or busy file.
         int batchRows = 250;
         std::chrono::milliseconds batchTime { 50 };
+        // Opens the store's file once more, for the thread that writes the rows: the planning and
+        // the batches then run through `offload` on that connection, with repositories of their
+        // own over it (for the member signed in when the import began, dated by a clock of their
+        // own that takes `clock`'s correction as it stands then), and the screens' thread hears
+        // of each batch's tables after its commit. Unset, the rows are written with the
+        // repositories above on the screens' thread, a batch per turn.
+        std::function<std::unique_ptr<AppDatabase>()> openWriter;
+        std::shared_ptr<AppClock> clock;
     };
 
     explicit CatalogImporter(Parts parts);
@@ -111,6 +123,7 @@ public:
 private:
     struct Run;
     struct Prepared;
+    struct Writers;
     struct PlanRequest {
         PlanOptions options;
         std::optional<QString> fileStore;
@@ -118,7 +131,10 @@ private:
     };
     PlanRequest planRequest(const TarlexContent& content, const PlanOptions& options);
     void offload(std::function<void()> work, std::function<void()> then);
-    void build(const std::shared_ptr<Run>& run, Prepared& prepared);
+    void build(const std::shared_ptr<Run>& run, Prepared& prepared, Writers& writers);
+    static TargetSnapshot snapshotOf(AppDatabase& database);
+    // A connection of the run's own (Parts::openWriter) and repositories over it, for the member.
+    void openWriters(Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs);
     // The member signed in, whom every write is checked and recorded for.
     Actor actor() const;
     Parts m_parts;

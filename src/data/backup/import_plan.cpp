@@ -203,18 +203,50 @@ PlanOptions PlanOptions::copyWith(std::optional<bool> update, std::optional<bool
         customers.value_or(importCustomers), opening.value_or(openingBalances) };
 }
 
+namespace {
+
+std::optional<QString> fileIdOf(const PlanJson& row)
+{
+    const PlanJson* value = planField(row, "id");
+    if (!value || !value->is_string())
+        return std::nullopt;
+    QString id = planText(value->get<std::string>());
+    if (id.trimmed().isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+void FileKeys::addProduct(const PlanJson& row)
+{
+    const std::optional<QString> id = fileIdOf(row);
+    if (!id)
+        return;
+    FileProduct product;
+    product.id = *id;
+    product.barcode = planOptionalText(row, "barcode");
+    product.sku = planOptionalText(row, "sku");
+    product.names = planNames(row);
+    product.categoryId = planOptionalText(row, "categoryId");
+    product.brandId = planOptionalText(row, "brandId");
+    product.deleted = planDeleted(row);
+    const PlanJson* tracked = planField(row, "stockTracked");
+    product.stockTracked = tracked && tracked->is_boolean() && tracked->get<bool>();
+    product.stockQuantity = planOptionalText(row, "stockQuantity");
+    for (const PlanJson* price : planRows(row, "prices")) {
+        const PlanJson* currency = planField(*price, "currencyCode");
+        const std::optional<int64_t> sell = planInteger(planField(*price, "sellMinor"));
+        if (currency && currency->is_string() && sell)
+            product.prices.push_back({ planText(currency->get<std::string>()), *sell });
+    }
+    products.push_back(std::move(product));
+}
+
 FileKeys FileKeys::fromParts(const PlanJson& catalog, const PlanJson& customers)
 {
     FileKeys keys;
-    auto idOf = [](const PlanJson& row) -> std::optional<QString> {
-        const PlanJson* value = planField(row, "id");
-        if (!value || !value->is_string())
-            return std::nullopt;
-        QString id = planText(value->get<std::string>());
-        if (id.trimmed().isEmpty())
-            return std::nullopt;
-        return id;
-    };
+    const auto idOf = &fileIdOf;
     auto refs = [&idOf](const PlanJson& section, const char* key) {
         std::vector<FileRef> out;
         for (const PlanJson* row : planRows(section, key)) {
@@ -225,29 +257,8 @@ FileKeys FileKeys::fromParts(const PlanJson& catalog, const PlanJson& customers)
     };
     keys.categories = refs(catalog, "categories");
     keys.brands = refs(catalog, "brands");
-    for (const PlanJson* row : planRows(catalog, "products")) {
-        const std::optional<QString> id = idOf(*row);
-        if (!id)
-            continue;
-        FileProduct product;
-        product.id = *id;
-        product.barcode = planOptionalText(*row, "barcode");
-        product.sku = planOptionalText(*row, "sku");
-        product.names = planNames(*row);
-        product.categoryId = planOptionalText(*row, "categoryId");
-        product.brandId = planOptionalText(*row, "brandId");
-        product.deleted = planDeleted(*row);
-        const PlanJson* tracked = planField(*row, "stockTracked");
-        product.stockTracked = tracked && tracked->is_boolean() && tracked->get<bool>();
-        product.stockQuantity = planOptionalText(*row, "stockQuantity");
-        for (const PlanJson* price : planRows(*row, "prices")) {
-            const PlanJson* currency = planField(*price, "currencyCode");
-            const std::optional<int64_t> sell = planInteger(planField(*price, "sellMinor"));
-            if (currency && currency->is_string() && sell)
-                product.prices.push_back({ planText(currency->get<std::string>()), *sell });
-        }
-        keys.products.push_back(std::move(product));
-    }
+    for (const PlanJson* row : planRows(catalog, "products"))
+        keys.addProduct(*row);
     for (const PlanJson* row : planRows(customers, "customers")) {
         const std::optional<QString> id = idOf(*row);
         if (!id)

@@ -77,6 +77,8 @@ struct FileKeys {
 
     // Never fails: rows and values of the wrong kind are left out.
     static FileKeys fromParts(const PlanJson& catalog, const PlanJson& customers);
+    // One more product row of the file, for rows read one at a time; as fromParts takes them.
+    void addProduct(const PlanJson& row);
 };
 
 struct TargetRef {

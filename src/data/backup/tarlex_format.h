@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,13 @@ public:
     bool holdsImage(const QString& archivePath) const;
     // Whether the database entry was read and checked with the content.
     bool hasDatabase() const;
+    // Whether the catalog's products were left in the file (TarlexSections::rowsStreamed).
+    bool streamsProducts() const;
+    // Hands each product row of the catalog entry to `each`, parsed one at a time as the entry
+    // streams; `each` returning false stops it. Once the entry was read to its end its SHA-256
+    // is compared with the manifest's: a mismatch (after the rows) or text that no longer parses
+    // fails with the "damaged" TarlexFileException. Holds the archive for the whole read.
+    void forEachProduct(const std::function<bool(Json&& row)>& each) const;
     // Streams the database entry into `filePath` in chunks, its SHA-256 taken on the way and
     // compared with the manifest's once the entry is complete; a mismatch or an entry that no
     // longer reads fails with the "damaged" TarlexFileException, and the file is deleted then.
@@ -149,6 +157,10 @@ struct TarlexContent {
     void writeDatabase(const QString& filePath) const;
     // listOf the section's value under `key`.
     static std::vector<Json> rows(const Json& section, const char* key);
+    // The catalog's product rows in the file's order, one at a time: from `catalog`, or
+    // streamed from the file when they were left there (TarlexSections::rowsStreamed); see
+    // TarlexArchive::forEachProduct. `each` returning false stops.
+    void forEachProduct(const std::function<bool(Json&& row)>& each) const;
 };
 
 // SHA-256 as 64 lower-case hex digits.
@@ -164,7 +176,10 @@ std::vector<Json> listOf(const Json& value);
 // What the reader makes of the catalog and customers sections: parsed into the content, or only
 // checked to be JSON objects in UTF-8 without building them in memory (a restore, which takes
 // the database and never looks at them; the content's sections stay empty then).
-enum class TarlexSections { parsed, checkedOnly };
+// `rowsStreamed`: parsed, but the catalog without its products, which are checked as the
+// section streams past and read again one row at a time when asked (TarlexContent::
+// forEachProduct), so that a catalogue of any size is never held in memory whole.
+enum class TarlexSections { parsed, checkedOnly, rowsStreamed };
 
 // The backup file at `filePath`, read entry by entry: the manifest, every entry it lists checked
 // against its SHA-256 as a stream (the database only `withSqlite`), the JSON sections read one

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "data/backup/section_list_sax.h"
 #include "data/backup/tarlex_format.h"
 
 #include <QFile>
@@ -296,6 +297,21 @@ public:
         hash = sha256Hex(bytes);
         return isObjectText(bytes);
     }
+    // The entry's object without the list under `key` at its top level, which is read past and
+    // left in the file; none when the entry is no JSON object or holds the key twice (a second
+    // list the later stream could not tell from the first). `hash` gets its SHA-256.
+    virtual std::optional<Json> objectWithoutList(const QString& path, const char* key, QString& hash)
+    {
+        const QByteArray bytes = read(path);
+        hash = sha256Hex(bytes);
+        Json out;
+        WithoutTopLevelList reader(out, key, kMaxJsonDepth);
+        const bool parsed
+            = Json::sax_parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &reader);
+        if (!parsed || !reader.object() || reader.skippedValues() > 1)
+            return std::nullopt;
+        return out;
+    }
 };
 
 class MapSource final : public EntrySource {
@@ -368,6 +384,31 @@ public:
         hash = sha.hex();
         return parsed && check.object;
     }
+    std::optional<Json> objectWithoutList(const QString& path, const char* key, QString& hash) override
+    {
+        Json out;
+        WithoutTopLevelList reader(out, key, kMaxJsonDepth);
+        bool stopped = false;
+        // Streamed past, the list is held nowhere: the entry has its own cap alone.
+        qsizetype streamed = 0;
+        hash = parseEntry(path, streamed, reader, stopped);
+        if (hash.isEmpty() || !reader.object() || reader.skippedValues() > 1)
+            return std::nullopt;
+        return out;
+    }
+    // Hands the objects of the list under `key` at the top level of the entry to `each`, one at a
+    // time; `each` returning false stops the read. The entry's SHA-256 when it was read to its
+    // end, an empty text when it was no JSON text, none when `each` stopped it.
+    std::optional<QString> streamListRows(const QString& path, const char* key, const TopLevelListRows::Each& each)
+    {
+        TopLevelListRows reader(key, kMaxJsonDepth, each);
+        bool stopped = false;
+        qsizetype total = 0; // a read of its own, after the content's
+        const QString hash = parseEntry(path, total, reader, stopped, [&reader] { return reader.stopped(); });
+        if (stopped)
+            return std::nullopt;
+        return hash;
+    }
     // A later read of one entry (an image, the database) has a budget of its own.
     void streamAlone(const QString& path, const Sink& sink)
     {
@@ -376,6 +417,35 @@ public:
     }
 
 private:
+    // The entry parsed as a stream through `reader`, held nowhere but in what the reader keeps:
+    // its SHA-256, or an empty text when it is no JSON text. Read to its end for the hash unless
+    // `stop` says the reader's owner no longer wants it (then `stopped`, nothing checked).
+    template <class Reader>
+    QString parseEntry(
+        const QString& path, qsizetype& total, Reader& reader, bool& stopped, const std::function<bool()>& stop = {})
+    {
+        const qsizetype limit = limitOf(m_archive.get(), m_index.at(path), path, false);
+        std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(m_archive.get(), m_index.at(path), 0));
+        if (!file)
+            throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive.get())));
+        Sha256 sha;
+        EntryStream stream(file.get(), path, limit, total, sha);
+        std::istream input(&stream);
+        const bool parsed = Json::sax_parse(input, &reader);
+        if (!parsed && stop && stop()) {
+            stopped = true;
+            return {};
+        }
+        stream.drain();
+        if (stream.failure())
+            throwDamaged(*stream.failure());
+        // Closing checks the entry's CRC once all of it was read.
+        const int closed = zip_fclose(file.release());
+        if (closed != 0)
+            throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+        return parsed ? sha.hex() : QString();
+    }
+
     Archive m_archive;
     std::map<QString, zip_uint64_t> m_index;
     qsizetype m_total = 0;
@@ -433,6 +503,14 @@ SectionReader readerOf(const QString& path, TarlexSections sections)
     return sections == TarlexSections::checkedOnly && returned ? &checkedObjectOf : &objectOf;
 }
 
+// The list of the catalog section that TarlexSections::rowsStreamed leaves in the file.
+constexpr const char* kStreamedList = "products";
+
+bool streamsRows(const QString& path, TarlexSections sections)
+{
+    return sections == TarlexSections::rowsStreamed && path == QLatin1String(TarlexPaths::catalog);
+}
+
 // One JSON section: absent gives none (or damage when required); present, it must be a JSON
 // object in UTF-8. A section the hash check already read is not read again.
 std::optional<Json> section(
@@ -449,7 +527,8 @@ std::optional<Json> section(
         QString hash;
         it = parsed
                  .emplace(path,
-                     reader == &checkedObjectOf
+                     streamsRows(path, sections) ? entries.objectWithoutList(path, kStreamedList, hash)
+                         : reader == &checkedObjectOf
                          ? (entries.checkObject(path, hash) ? std::optional<Json>(Json::object()) : std::nullopt)
                          : reader(entries.read(path)))
                  .first;
@@ -476,6 +555,9 @@ struct TarlexArchive::State {
     // Read and checked with the content: the database entry, with the manifest's hash where it
     // lists it.
     std::optional<std::optional<QString>> database;
+    // The catalog's products left in the file (TarlexSections::rowsStreamed), with the
+    // manifest's hash of the catalog where it lists it.
+    std::optional<std::optional<QString>> streamedCatalog;
 };
 
 namespace reader_detail {
@@ -510,7 +592,11 @@ TarlexContent readContent(EntrySource& entries, bool withSqlite, bool keepBytes,
             throwDamaged(QStringLiteral("fehlt: ") + path);
         listed[path] = hash;
         QString actual;
-        if (isSection(path) && readerOf(path, sections) == &checkedObjectOf) {
+        if (streamsRows(path, sections)) {
+            std::optional<Json> object = entries.objectWithoutList(path, kStreamedList, actual);
+            if (actual == hash)
+                parsed[path] = std::move(object);
+        } else if (isSection(path) && readerOf(path, sections) == &checkedObjectOf) {
             const bool object = entries.checkObject(path, actual);
             if (actual == hash)
                 parsed[path] = object ? std::optional<Json>(Json::object()) : std::nullopt;
@@ -556,6 +642,10 @@ TarlexContent readContent(EntrySource& entries, bool withSqlite, bool keepBytes,
 
     section(entries, parsed, QString::fromLatin1(TarlexPaths::store), true, sections);
     content.catalog = *section(entries, parsed, QString::fromLatin1(TarlexPaths::catalog), true, sections);
+    if (sections == TarlexSections::rowsStreamed && archive) {
+        const auto hash = listed.find(QString::fromLatin1(TarlexPaths::catalog));
+        archive->streamedCatalog = hash == listed.end() ? std::nullopt : std::optional<QString>(hash->second);
+    }
     content.customers = *section(entries, parsed, QString::fromLatin1(TarlexPaths::customers), true, sections);
     section(entries, parsed, QString::fromLatin1(TarlexPaths::sales), false, sections);
 
@@ -640,6 +730,44 @@ void TarlexArchive::writeDatabase(const QString& filePath) const
         file.close();
         QFile::remove(filePath);
         throw;
+    }
+}
+
+bool TarlexArchive::streamsProducts() const
+{
+    return m_state->streamedCatalog.has_value();
+}
+
+void TarlexArchive::forEachProduct(const std::function<bool(Json&& row)>& each) const
+{
+    if (!m_state->streamedCatalog)
+        return;
+    const QString entry = QString::fromLatin1(TarlexPaths::catalog);
+    const std::lock_guard lock(m_state->mutex);
+    const std::optional<QString> hash = m_state->source.streamListRows(entry, reader_detail::kStreamedList, each);
+    if (!hash)
+        return; // stopped by `each`
+    if (hash->isEmpty())
+        throwDamaged(entry);
+    // The file may have changed since it was read: the rows count only when the section is what
+    // the manifest lists.
+    if (*m_state->streamedCatalog && *hash != **m_state->streamedCatalog)
+        throwDamaged(QStringLiteral("Prüfsumme: ") + entry);
+}
+
+void TarlexContent::forEachProduct(const std::function<bool(Json&& row)>& each) const
+{
+    if (archive && archive->streamsProducts()) {
+        archive->forEachProduct(each);
+        return;
+    }
+    // One row copied at a time, not the list.
+    const auto list = catalog.find("products");
+    if (list == catalog.end() || !list->is_array())
+        return;
+    for (const Json& row : *list) {
+        if (row.is_object() && !each(Json(row)))
+            return;
     }
 }
 

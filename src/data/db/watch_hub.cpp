@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace tarlex {
@@ -51,10 +52,11 @@ public:
     ReadWorkers(QString path, int count, Done done)
         : m_path(std::move(path))
         , m_done(std::move(done))
-        , m_handles(static_cast<size_t>(count), nullptr)
     {
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this, i] { loop(static_cast<size_t>(i)); });
+            m_slots.push_back(std::make_unique<Slot>(this));
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, i] { loop(*m_slots[static_cast<size_t>(i)]); });
     }
 
     // Interrupts the reads under way and waits for the threads; queued reads are dropped.
@@ -63,10 +65,11 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_queue.clear();
-            for (sqlite3* handle : m_handles) {
-                if (handle)
-                    sqlite3_interrupt(handle);
+            m_firstRuns.clear();
+            m_reruns.clear();
+            for (const std::unique_ptr<Slot>& slot : m_slots) {
+                if (slot->handle)
+                    sqlite3_interrupt(slot->handle);
             }
         }
         // An interrupt reaches only statements already running; a read that starts a
@@ -77,53 +80,149 @@ public:
             thread.join();
     }
 
-    void submit(std::shared_ptr<detail::WatchEntry> entry)
+    // `firstRun`: the watch has no result yet, so its read goes before the queued re-runs.
+    void submit(std::shared_ptr<detail::WatchEntry> entry, bool firstRun)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(entry));
+            (firstRun ? m_firstRuns : m_reruns).push_back(std::move(entry));
+            m_firstWaiting.store(int(m_firstRuns.size()));
         }
         m_wake.notify_one();
     }
 
 private:
-    void loop(size_t index)
+    // One worker's connection while it is open and the read it runs, for the stop checks.
+    struct Slot {
+        explicit Slot(ReadWorkers* owner)
+            : workers(owner)
+        {
+        }
+        ReadWorkers* workers;
+        sqlite3* handle = nullptr; // under m_mutex
+        std::atomic<const detail::WatchEntry*> running { nullptr };
+        // The worker's own thread alone reads and writes these: whether the read under way is a
+        // re-run, and whether it gave its worker up to a first run.
+        bool rerun = false;
+        bool yielded = false;
+    };
+
+    // The next read to run, first runs before re-runs; reads whose watch has ended are handed
+    // back unrun into `dropped`. Under m_mutex.
+    std::shared_ptr<detail::WatchEntry> takeNext(std::vector<std::shared_ptr<detail::WatchEntry>>& dropped)
+    {
+        for (std::deque<std::shared_ptr<detail::WatchEntry>>* queue : { &m_firstRuns, &m_reruns }) {
+            while (!queue->empty()) {
+                std::shared_ptr<detail::WatchEntry> job = std::move(queue->front());
+                queue->pop_front();
+                if (!job->abandoned()) {
+                    m_firstWaiting.store(int(m_firstRuns.size()));
+                    return job;
+                }
+                dropped.push_back(std::move(job));
+            }
+        }
+        m_firstWaiting.store(int(m_firstRuns.size()));
+        return nullptr;
+    }
+
+    void loop(Slot& slot)
     {
         std::unique_ptr<Database> db;
+        // A re-run stopped for a first run, queued again once this worker takes that one.
+        std::shared_ptr<detail::WatchEntry> yielded;
         for (;;) {
             std::shared_ptr<detail::WatchEntry> job;
+            std::vector<std::shared_ptr<detail::WatchEntry>> dropped;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (yielded) {
+                    // At the head of the re-runs: it was the oldest one under way.
+                    m_reruns.push_front(std::move(yielded));
+                    yielded = nullptr;
+                    m_yielding.fetch_sub(1);
+                }
+                m_idle.fetch_add(1);
+                m_wake.wait(lock, [&] {
+                    if (m_stopping)
+                        return true;
+                    job = takeNext(dropped);
+                    return job != nullptr || !dropped.empty();
+                });
+                m_idle.fetch_sub(1);
                 if (m_stopping)
                     break;
-                job = std::move(m_queue.front());
-                m_queue.pop_front();
             }
+            // The owner's thread takes the dropped reads back as well, to end their run.
+            for (std::shared_ptr<detail::WatchEntry>& gone : dropped)
+                m_done(std::move(gone));
+            if (!job)
+                continue;
             if (!db) {
                 try {
                     db = Database::openReadOnly(m_path);
-                    sqlite3_progress_handler(db->handle(), kProgressSteps, &ReadWorkers::stopRequested, this);
+                    sqlite3_progress_handler(db->handle(), kProgressSteps, &ReadWorkers::stopRequested, &slot);
                     const std::lock_guard lock(m_mutex);
-                    m_handles[index] = db->handle();
+                    slot.handle = db->handle();
                 } catch (...) {
                     job->failWith(std::current_exception());
                 }
             }
-            if (db)
+            if (db) {
+                // A re-run gives way once, then runs to its end: searches typed one after
+                // another would otherwise stop it again and again, and its page would never
+                // hear of the write that woke it.
+                slot.rerun = job->m_rerun && !job->m_gaveWay;
+                slot.running.store(job.get());
                 runInSnapshot(*db, *job);
+                slot.running.store(nullptr);
+                job->m_gaveWay = slot.yielded;
+                if (std::exchange(slot.yielded, false)) {
+                    if (!job->abandoned()) {
+                        // Its listener still has the last result; the stopped run's error is
+                        // overwritten when it runs again.
+                        yielded = std::move(job);
+                        continue;
+                    }
+                    m_yielding.fetch_sub(1);
+                }
+            }
             // The owner's thread takes the job back, so the last reference to a read (and
             // what its listener holds) is never dropped here.
             m_done(std::move(job));
         }
         const std::lock_guard lock(m_mutex);
-        m_handles[index] = nullptr;
+        slot.handle = nullptr;
         db.reset();
     }
 
-    static int stopRequested(void* workers)
+    // A read stops when the workers go, or when its watch has ended: nobody waits for its
+    // result, and a long scan would keep the reads behind it waiting. A re-run also stops, to
+    // be run again later, when a first run waits and no worker is free: its listener still
+    // shows the last result, and a search typed meanwhile waits for no scan under way, only for
+    // the first runs before it.
+    static int stopRequested(void* context)
     {
-        return static_cast<ReadWorkers*>(workers)->m_cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+        Slot& slot = *static_cast<Slot*>(context);
+        ReadWorkers& workers = *slot.workers;
+        if (workers.m_cancelled.load(std::memory_order_relaxed))
+            return 1;
+        const detail::WatchEntry* job = slot.running.load(std::memory_order_relaxed);
+        if (!job)
+            return 0;
+        if (job->abandoned() || slot.yielded)
+            return 1;
+        if (!slot.rerun || workers.m_idle.load() > 0)
+            return 0;
+        // One re-run gives way for each first run waiting, not every worker for the same one.
+        int yielding = workers.m_yielding.load();
+        while (yielding < workers.m_firstWaiting.load()) {
+            if (workers.m_yielding.compare_exchange_weak(yielding, yielding + 1)) {
+                slot.yielded = true;
+                return 1;
+            }
+        }
+        return 0;
     }
 
     static void runInSnapshot(Database& db, detail::WatchEntry& job)
@@ -143,10 +242,16 @@ private:
     Done m_done;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::shared_ptr<detail::WatchEntry>> m_queue;
+    std::deque<std::shared_ptr<detail::WatchEntry>> m_firstRuns;
+    std::deque<std::shared_ptr<detail::WatchEntry>> m_reruns;
     bool m_stopping = false;
     std::atomic<bool> m_cancelled { false };
-    std::vector<sqlite3*> m_handles; // each worker's connection while it is open
+    // Written under m_mutex, read by the stop checks without it: the first runs queued, the
+    // workers waiting for a read, and the re-runs stopped for a first run and not yet queued again.
+    std::atomic<int> m_firstWaiting { 0 };
+    std::atomic<int> m_idle { 0 };
+    std::atomic<int> m_yielding { 0 };
+    std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::thread> m_threads;
 };
 
@@ -203,13 +308,14 @@ Subscription WatchHub::watch(std::shared_ptr<detail::WatchEntry> entry, bool run
             return;
         }
         woken->pending();
-        start(woken);
+        start(woken, false);
     });
     if (runNow)
-        start(entry);
+        start(entry, true);
     auto cancel = std::make_shared<Subscription>(std::move(listening));
     return Subscription([entry, cancel] {
         entry->m_closed = true;
+        entry->m_abandoned.store(true, std::memory_order_relaxed);
         cancel->cancel();
     });
 }
@@ -221,7 +327,7 @@ void WatchHub::request(const std::shared_ptr<detail::WatchEntry>& entry)
     if (entry->m_running)
         entry->m_dirty = true;
     else
-        start(entry);
+        start(entry, false);
 }
 
 bool WatchHub::readsOffThread()
@@ -266,7 +372,7 @@ void WatchHub::flush()
     }
 }
 
-void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
+void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry, bool firstRun)
 {
     entry->m_running = true;
     if (entry->weight() == ReadWeight::heavy && readsOffThread()) {
@@ -278,7 +384,8 @@ void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
                         m_context.get(), [this, done = std::move(done)] { finished(done); }, Qt::QueuedConnection);
                 });
         }
-        m_workers->submit(entry);
+        entry->m_rerun = !firstRun;
+        m_workers->submit(entry, firstRun);
         return;
     }
     QElapsedTimer took;
@@ -300,7 +407,7 @@ void WatchHub::finished(const std::shared_ptr<detail::WatchEntry>& entry)
     // The listener may have ended the watch.
     if (!entry->m_closed && entry->m_dirty) {
         entry->m_dirty = false;
-        start(entry);
+        start(entry, false);
     }
 }
 

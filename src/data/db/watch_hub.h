@@ -3,6 +3,7 @@
 #include "core/subscription.h"
 #include "data/db/database.h"
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -44,14 +45,24 @@ public:
     // A re-run is due while the last result is still what the listener has.
     virtual void pending() { }
 
+    // Whether the watch has ended; a worker reads it to drop the read or stop it under way.
+    bool abandoned() const { return m_abandoned.load(std::memory_order_relaxed); }
+
 private:
     friend class tarlex::WatchHub;
+    friend class tarlex::ReadWorkers;
     TableSet m_tables;
     ReadWeight m_weight;
+    std::atomic<bool> m_abandoned { false };
     // The hub's bookkeeping, touched on the owner's thread only.
     bool m_closed = false;
     bool m_running = false;
     bool m_dirty = false;
+    // Set by the owner's thread before the entry is queued, read by the worker that takes it:
+    // whether the run is a re-run, which gives its worker up to a first run.
+    bool m_rerun = false;
+    // Touched by the workers alone, one at a time: whether the last run gave its worker up.
+    bool m_gaveWay = false;
 };
 
 } // namespace detail
@@ -66,7 +77,15 @@ private:
 // it is done. Heavy reads run on worker threads, each with a read-only connection to the
 // same file; write-ahead logging lets them read the last committed state beside the writer.
 // Their results come back to the owner's thread through its event loop, in the order of
-// the runs.
+// the runs. A free worker takes a first run (a search just typed, a page just opened) before
+// the re-runs that writes woke, and a read whose watch has ended is dropped from the queue and
+// stopped under way: a search never waits for the reads of the letters typed before it, nor
+// for re-runs that the till's sales wake again faster than long reads get through them. When
+// no worker is free for a first run, a re-run under way stops and is queued again at the head
+// of the re-runs (its listener keeps the last result meanwhile), once: a search waits only for
+// the first runs before it and for no scan that a write woke unless that scan already gave way
+// to another, and a re-run is stopped at most once, so that searches typed one after another
+// do not keep a page from its new result.
 //
 // Lives on the thread that owns the connection, which needs a running event loop for
 // notices and heavy results to arrive.
@@ -104,7 +123,8 @@ private:
 
     void committed(const TableSet& tables);
     void flush();
-    void start(const std::shared_ptr<detail::WatchEntry>& entry);
+    // `firstRun`: the watch's first read, which goes before the re-runs waiting for a worker.
+    void start(const std::shared_ptr<detail::WatchEntry>& entry, bool firstRun);
     void finished(const std::shared_ptr<detail::WatchEntry>& entry);
 
     Database& m_db;

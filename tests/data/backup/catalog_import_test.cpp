@@ -11,10 +11,14 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
+#include "support/event_loop.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,7 @@ protected:
         parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
         parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
         parts.canSeeCost = canSeeCost;
+        parts.openWriter = openWriter;
         parts.batchRows = 2; // several batches even for a small file
         parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
                               std::function<void(bool)> done) {
@@ -150,6 +155,7 @@ protected:
     }
 
     CatalogImporter::Offload offload;
+    std::function<std::unique_ptr<AppDatabase>()> openWriter;
     std::vector<std::pair<QString, QString>> savedImages;
     std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
     std::vector<std::pair<int64_t, int64_t>> progress;
@@ -237,6 +243,53 @@ TEST_F(CatalogImportTest, AFileIsImportedWithItsPicturesReadFromTheFile)
     EXPECT_EQ(savedImages, (std::vector<std::pair<QString, QString>> { { importId(s("s1"), s("p1")), s("png") } }));
 }
 
+// Read for an import, the file's products are read from it again one at a time, for the plan
+// and for the writes: the content holds none of them, and the import writes what it writes from
+// the whole section, a later row of an id passed over as the plan passes it over.
+TEST_F(CatalogImportTest, TheProductsAreReadFromTheFileOneRowAtATime)
+{
+    const std::shared_ptr<TarlexContent> shop = otherShop();
+    shop->catalog["products"].push_back(Json { { "id", "p1" }, { "nameI18n", { { "en", "Second tea" } } },
+        { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 900 } } }) } });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(s("other-shop.tarlex"));
+    {
+        TarlexZipWriter zip(path, at());
+        zip.addJson(s(TarlexPaths::store), Json { { "store", { { "id", "other-shop" } } } });
+        zip.addJson(s(TarlexPaths::catalog), shop->catalog);
+        zip.addJson(s(TarlexPaths::customers), shop->customers);
+        zip.finish([&](const TarlexFiles& files) {
+            TarlexManifest manifest;
+            manifest.storeId = s("other-shop");
+            manifest.storeName = s("Al-Nour");
+            manifest.primaryCurrencyCode = s("IQD");
+            manifest.createdAt = at();
+            manifest.files = files;
+            return manifest;
+        });
+    }
+    const auto content
+        = std::make_shared<const TarlexContent>(readTarlexFile(path, false, TarlexSections::rowsStreamed));
+    EXPECT_FALSE(content->catalog.contains("products"));
+    EXPECT_TRUE(content->catalog.contains("storeUnits"));
+
+    const ImportPlan plan = importer()->preview(*content, kAll);
+    const auto planned = std::count_if(
+        plan.products.begin(), plan.products.end(), [](const PlannedProduct& p) { return p.action == u"create"; });
+    EXPECT_EQ(planned, 2);
+    const CatalogImportResult result = run(content, kAll);
+    EXPECT_EQ(result.created, 2);
+    EXPECT_EQ(result.customers, 1);
+    EXPECT_EQ(result.unitsCreated, 1);
+    const QString tea = importId(s("s1"), s("p1"));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 2);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_prices WHERE product_id = ? AND sell_minor = 500"), { tea }), 1)
+        << "the first row of the id";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM stock_movements WHERE product_id = ?"), { tea }), 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+}
+
 TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductAlone)
 {
     // The plan is worked out off the screens' thread; meanwhile another product takes the
@@ -254,6 +307,38 @@ TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductA
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("p1")) }), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE barcode = '111'")), 1);
     EXPECT_EQ(result.customers, 1) << "the rows after the refused one are written";
+}
+
+// A further barcode of a file's product that is another product's own barcode is left out:
+// one of the store (taken before the import) and one written by the same import a row before.
+// The product keeps its other barcodes.
+TEST_F(CatalogImportTest, AFurtherBarcodeThatIsAnotherProductsOwnIsLeftOut)
+{
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("pharmacy");
+    auto item = [](const char* id, const char* barcode, std::vector<const char*> extras) {
+        Json codes = Json::array();
+        for (const char* code : extras)
+            codes.push_back(Json { { "barcode", code } });
+        return Json { { "id", id }, { "nameI18n", { { "en", id } } }, { "barcode", barcode }, { "barcodes", codes },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 100 } } }) } };
+    };
+    content->catalog = Json { { "products",
+        Json::array({ item("p1", "5001", { "9001", "5101" }), item("p2", "5002", { "5001", "5102" }) }) } };
+    addProduct(s("mine"));
+    db().execute(s("UPDATE products SET barcode = '9001' WHERE id = 'mine'"));
+    const CatalogImportResult result = run(content, kAll);
+    EXPECT_EQ(result.created, 2);
+    const auto codesOf = [&](const char* fileId) {
+        std::vector<QString> codes;
+        for (const ResultRow& row :
+            db().select(s("SELECT barcode FROM product_barcodes WHERE product_id = ? ORDER BY barcode"),
+                { importId(s("s1"), s(fileId)) }))
+            codes.push_back(std::get<QString>(row.values().at(0)));
+        return codes;
+    };
+    EXPECT_EQ(codesOf("p1"), std::vector<QString> { s("5101") }) << "9001 is the store's product's";
+    EXPECT_EQ(codesOf("p2"), std::vector<QString> { s("5102") }) << "5001 is the first row's";
 }
 
 // A second product with the first one's barcode is skipped on the first import. On the second
@@ -352,6 +437,72 @@ TEST_F(CatalogImportTest, RowsBeyondTheFormsLimitsAreSkippedWithTheirReason)
         << "the first row of an id is the one written";
     EXPECT_EQ(count(s("SELECT MAX(sell_minor) FROM product_prices")), 2'147'483'647);
     EXPECT_EQ(count(s("SELECT COALESCE(MAX(LENGTH(barcode)), 0) FROM products")), 0);
+}
+
+// Given a writer of its own, the import plans and writes on that connection off the screens'
+// thread, which go on with their events meanwhile and hear of every table written; a member
+// signed in since the import began stops it after the batch under way, with what was written
+// before kept.
+TEST_F(CatalogImportTest, OnAConnectionOfItsOwnTheWritesLeaveTheScreensFreeAndStopForAnotherMember)
+{
+    const QString path = db().path();
+    openWriter = [path] { return AppDatabase::open(path); };
+    int offloads = 0;
+    int signInAt = 0;
+    std::vector<std::thread> workers;
+    offload = [&](std::function<void()> work, std::function<void()> then) {
+        if (++offloads == signInAt)
+            signIn(s("cashier"));
+        workers.emplace_back([work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+        });
+    };
+    TableSet heard;
+    const Subscription listening = db().watches().listen(
+        { s("categories"), s("products"), s("outbox") }, [&](const TableSet& t) { heard.insert(t.begin(), t.end()); });
+    const auto importOnce = [&](int signInBeforeOffload) {
+        offloads = 0;
+        signInAt = signInBeforeOffload;
+        signIn(s("owner"));
+        bool finished = false;
+        std::optional<CatalogImportResult> result;
+        std::exception_ptr error;
+        importer()->apply(otherShop(), kAll, {}, [&](std::optional<CatalogImportResult> r, std::exception_ptr e) {
+            finished = true;
+            result = r;
+            error = e;
+        });
+        EXPECT_FALSE(finished) << "the planning went to the worker";
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return finished; }));
+        for (std::thread& worker : workers)
+            worker.join();
+        workers.clear();
+        tarlex::test::drainEvents();
+        return std::make_pair(result, error);
+    };
+
+    // The cashier signs in as the first batch (the category and the brand) goes to the worker:
+    // that batch is written for the owner who began the import, nothing after it.
+    const auto [stopped, refused] = importOnce(2);
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_THROW(std::rethrow_exception(refused), CatalogException);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM categories")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 0);
+    EXPECT_TRUE(heard.contains(s("categories")));
+
+    heard.clear();
+    const auto [result, error] = importOnce(0);
+    EXPECT_EQ(error, nullptr);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->created, 2);
+    EXPECT_EQ(result->customers, 1);
+    EXPECT_TRUE(heard.contains(s("products")));
+    EXPECT_TRUE(heard.contains(s("outbox")));
+    const QString tea = importId(s("s1"), s("p1"));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { tea }), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = 'owner'")), 1)
+        << "booked for the member the import was begun for";
 }
 
 // The member signed in decides: a cashier's session imports nothing, nor does a deactivated

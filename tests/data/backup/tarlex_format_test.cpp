@@ -553,8 +553,11 @@ TEST(TarlexFileReader, RefusesWhatTheReaderOfBytesRefusesAndAFileCutShort)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = fileOf(dir, QStringLiteral("case-%1.tarlex").arg(++n), c.bytes);
-        for (const TarlexSections sections : { TarlexSections::parsed, TarlexSections::checkedOnly }) {
-            SCOPED_TRACE(sections == TarlexSections::parsed ? "sections parsed" : "sections checked only");
+        for (const TarlexSections sections :
+            { TarlexSections::parsed, TarlexSections::checkedOnly, TarlexSections::rowsStreamed }) {
+            SCOPED_TRACE(sections == TarlexSections::parsed   ? "sections parsed"
+                    : sections == TarlexSections::checkedOnly ? "sections checked only"
+                                                              : "products streamed");
             const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
             const std::optional<Failure> failure = failureOf([&] { readTarlexFile(path, c.withSqlite, sections); });
             ASSERT_TRUE(failure.has_value());
@@ -645,6 +648,60 @@ TEST(TarlexFileReader, ReadsTheImagesAndTheDatabaseFromTheFileWhenTheyAreNeeded)
     EXPECT_EQ(changed->kind, TarlexError::damaged);
     EXPECT_FALSE(QFile::exists(staged)) << "no half-checked database is left to open";
     EXPECT_EQ(content.image(kImage), std::nullopt);
+}
+
+// Read for an import, the catalog comes without its products: they stay in the file and come
+// one row at a time, in the file's order, as often as asked (the plan, then the writes), each row
+// whole with its own lists, and only the rows that are objects; a reader that has enough stops
+// the stream. A catalog that holds the list twice is damaged: the stream could not tell which
+// of them a whole read would take.
+TEST(TarlexFileReader, StreamsTheCatalogsProductsOneRowAtATime)
+{
+    QTemporaryDir dir;
+    const Json catalog = Json::parse(R"({"categories":[{"id":"c1"}],
+        "products":[{"id":"p1","products":[1],"barcodes":[{"barcode":"1"}],"nameI18n":{"en":"Tea"}},5,[{"id":"x"}],
+        {"id":"p2","prices":[{"currencyCode":"IQD","sellMinor":250}]}],"storeUnits":[{"id":"u1","name":"Sack"}]})");
+    const auto fileWith = [&](const QString& name, const QByteArray& catalogText) {
+        Entries entries = sampleEntries();
+        entries.pop_back(); // the manifest, made again with the catalog's hash
+        replaceEntry(entries, "data/catalog.json", catalogText);
+        Json manifest = validManifest();
+        Json files = Json::object();
+        for (const auto& [entry, bytes] : entries)
+            files[entry] = sha256Hex(bytes).toStdString();
+        manifest["files"] = files;
+        entries.emplace_back("manifest.json", utf8(manifest, 2));
+        return fileOf(dir, name, zipOf(entries));
+    };
+    const QString good = fileWith(QStringLiteral("good.tarlex"), utf8(catalog));
+    const TarlexContent whole = readTarlexFile(good);
+    const TarlexContent streamed = readTarlexFile(good, false, TarlexSections::rowsStreamed);
+
+    Json rest = catalog;
+    rest.erase("products");
+    EXPECT_EQ(streamed.catalog, rest);
+    const auto rowsOf = [](const TarlexContent& content, int most) {
+        std::vector<Json> rows;
+        content.forEachProduct([&](Json&& row) {
+            rows.push_back(std::move(row));
+            return int(rows.size()) < most;
+        });
+        return rows;
+    };
+    const std::vector<Json> expected = TarlexContent::rows(whole.catalog, "products");
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(rowsOf(streamed, 100), expected);
+    EXPECT_EQ(rowsOf(whole, 100), expected);
+    EXPECT_EQ(rowsOf(streamed, 1), std::vector<Json> { expected.front() });
+    EXPECT_EQ(rowsOf(streamed, 100), expected) << "a stopped stream does not hold up the next";
+
+    const QString twice
+        = fileWith(QStringLiteral("twice.tarlex"), QByteArray(R"({"products":[{"id":"p1"}],"products":[]})"));
+    const std::optional<Failure> failure
+        = failureOf([&] { readTarlexFile(twice, false, TarlexSections::rowsStreamed); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, TarlexError::damaged);
+    EXPECT_EQ(failure->detail, QStringLiteral("data/catalog.json"));
 }
 
 TEST(TarlexFormat, NamesImagesByTheHashOfTheirReferenceAndAllowsOnlyTheFixedPaths)

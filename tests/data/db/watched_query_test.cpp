@@ -5,6 +5,7 @@
 #include "data/providers/watch_stream.h"
 #include "support/event_loop.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace watched_query_test {
@@ -39,10 +41,11 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
-    bool someoneWaits()
+    bool someoneWaits() { return waiting() > 0; }
+    int waiting()
     {
         const std::lock_guard lock(m_mutex);
-        return m_waiting > 0;
+        return m_waiting;
     }
 
 private:
@@ -259,6 +262,212 @@ TEST_F(WatchedReads, ClosingAWatchWhileItsReadRunsDeliversNothing)
     write("a");
     drainEvents();
     EXPECT_FALSE(heard);
+}
+
+// Both workers held by long reads (a scan beside a build of derived data), re-runs that a
+// sale woke waiting behind them, and the reads of a search's earlier letters given up: the
+// search typed last is the first read a free worker takes, and the given-up reads never run.
+// Otherwise the search waited for every one of them, and sales every few hundred milliseconds
+// woke the re-runs again faster than they were read.
+TEST_F(WatchedReads, ANewReadGoesBeforeReRunsAndGivenUpReadsNeverRun)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    // After the sale each re-run holds its worker until the test lets it go: had the re-runs
+    // gone first, both workers would hold one and the search would never run.
+    Gate rerunsHeld;
+    std::atomic<bool> holding { false };
+    std::atomic<int> rerunsStarted { 0 };
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> rerun;
+    std::vector<int> results(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        rerun.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&](Database& db) {
+                if (holding.load()) {
+                    ++rerunsStarted;
+                    rerunsHeld.wait();
+                }
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; }, WatchOptions { .weight = ReadWeight::heavy }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1, 1 }; }));
+
+    Gate gate;
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> longReads;
+    for (int i = 0; i < 2; ++i) {
+        longReads.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("b") },
+            [&gate](Database& db) {
+                gate.wait();
+                return countRows(db, "b");
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return gate.waiting() == 2; }));
+    holding = true;
+    write("a"); // a sale: every re-run is due
+    drainEvents();
+
+    std::atomic<int> givenUpRuns { 0 };
+    for (int i = 0; i < 3; ++i) {
+        auto letters = std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&givenUpRuns](Database& db) {
+                ++givenUpRuns;
+                return countRows(db, "a");
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy });
+        letters.reset();
+    }
+    bool searched = false;
+    std::atomic<int> rerunsBeforeSearch { -1 };
+    WatchedQuery<int64_t> search(
+        *m_db, { QStringLiteral("a") },
+        [&](Database& db) {
+            rerunsBeforeSearch = rerunsStarted.load();
+            return countRows(db, "a");
+        },
+        [&](const int64_t&) { searched = true; }, { .weight = ReadWeight::heavy });
+
+    gate.open();
+    ASSERT_TRUE(processEventsUntil([&] { return searched; })) << "the search waited for the re-runs";
+    // Two workers: the other one may have taken the first re-run as the search began.
+    EXPECT_LE(rerunsBeforeSearch.load(), 1);
+    EXPECT_EQ(results, (std::vector<int> { 1, 1, 1 }));
+    rerunsHeld.open();
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 2, 2, 2 }; }));
+    drainEvents();
+    EXPECT_EQ(givenUpRuns, 0);
+}
+
+// A read whose watch has ended stops under way: a scan that nobody waits for any more (the
+// search of the letters typed before) gives its worker up for the reads behind it.
+TEST_F(WatchedReads, AnEndedWatchsLongReadStopsAndTheNextReadRuns)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<int> started { 0 };
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> endless;
+    for (int i = 0; i < 2; ++i) {
+        endless.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&started](Database& db) {
+                ++started;
+                Statement s = db.prepare(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"));
+                return s.step() ? s.integer(0) : -1;
+            },
+            [](const int64_t&) {}, WatchOptions { .weight = ReadWeight::heavy, .onError = [](std::exception_ptr) {} }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return started.load() == 2; }));
+    endless.clear();
+    std::optional<int64_t> count;
+    write("a");
+    WatchedQuery<int64_t> next(
+        *m_db, { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+        [&](const int64_t& n) { count = n; }, { .weight = ReadWeight::heavy });
+    ASSERT_TRUE(processEventsUntil([&] { return count.has_value(); }));
+    EXPECT_EQ(count, 1);
+}
+
+// Both workers held by re-runs that a sale woke, each a long scan (a search's LIKE over the
+// products of a large shop before its search index is built): a search typed then waits for
+// neither scan. A scan gives its worker up and runs again after the search, and both still end
+// with their result, not an error. Otherwise the search waited for the scans, as long as they
+// took.
+TEST_F(WatchedReads, ASearchWaitsForNoReRunUnderWay)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<bool> scanning { false };
+    std::atomic<int> scans { 0 };
+    std::vector<int> results(2, 0);
+    int errors = 0;
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> pages;
+    for (int i = 0; i < 2; ++i) {
+        pages.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&](Database& db) {
+                if (scanning.load()) {
+                    ++scans;
+                    // Statements of a few milliseconds each, for as long as the test wants.
+                    while (scanning.load()) {
+                        Statement scan
+                            = db.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                                        "i + 1 FROM n WHERE i < 100000) SELECT COUNT(*) FROM n"));
+                        scan.step();
+                    }
+                }
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; },
+            WatchOptions { .weight = ReadWeight::heavy, .onError = [&errors](std::exception_ptr) { ++errors; } }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1 }; }));
+    scanning = true;
+    write("a");
+    ASSERT_TRUE(processEventsUntil([&] { return scans.load() == 2; }));
+
+    std::optional<int64_t> found;
+    WatchedQuery<int64_t> search(
+        *m_db, { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+        [&](const int64_t& n) { found = n; }, { .weight = ReadWeight::heavy });
+    ASSERT_TRUE(processEventsUntil([&] { return found.has_value(); })) << "the search waited for the scans";
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(results, (std::vector<int> { 1, 1 })) << "the scans are still under way";
+    scanning = false;
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 2, 2 }; }));
+    drainEvents();
+    EXPECT_EQ(errors, 0);
+}
+
+// Searches typed one after another while both workers hold re-runs (each a scan of about a
+// tenth of a second): a re-run gives its worker up once, then runs to its end, so the pages
+// still get their new result while the searches go on. Otherwise each new search stopped a scan
+// again and the pages never heard of the sale.
+TEST_F(WatchedReads, AReRunGivesWayOnceAndThenEndsWhileSearchesGoOn)
+{
+    ASSERT_TRUE(m_db->watches().readsOffThread());
+    std::atomic<bool> scanning { false };
+    std::vector<int> results(2, 0);
+    std::vector<std::unique_ptr<WatchedQuery<int64_t>>> pages;
+    for (int i = 0; i < 2; ++i) {
+        pages.push_back(std::make_unique<WatchedQuery<int64_t>>(
+            *m_db, TableSet { QStringLiteral("a") },
+            [&](Database& db) {
+                if (scanning.load()) {
+                    QElapsedTimer took;
+                    took.start();
+                    while (took.elapsed() < 100) {
+                        Statement scan
+                            = db.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                                        "i + 1 FROM n WHERE i < 20000) SELECT COUNT(*) FROM n"));
+                        scan.step();
+                    }
+                }
+                return countRows(db, "a");
+            },
+            [&results, i](const int64_t&) { ++results[size_t(i)]; },
+            WatchOptions { .weight = ReadWeight::heavy, .onError = [](std::exception_ptr) {} }));
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return results == std::vector<int> { 1, 1 }; }));
+    scanning = true;
+    write("a");
+    drainEvents();
+
+    int searches = 0;
+    bool answered = true;
+    std::unique_ptr<WatchedQuery<int64_t>> search;
+    ASSERT_TRUE(processEventsUntil([&] {
+        if (answered) {
+            answered = false;
+            ++searches;
+            search = std::make_unique<WatchedQuery<int64_t>>(
+                *m_db, TableSet { QStringLiteral("a") }, [](Database& db) { return countRows(db, "a"); },
+                [&answered](const int64_t&) { answered = true; }, WatchOptions { .weight = ReadWeight::heavy });
+        }
+        return results == std::vector<int> { 2, 2 };
+    })) << searches
+        << " searches meanwhile, results " << results[0] << ", " << results[1];
 }
 
 TEST_F(WatchedReads, ClosingTheConnectionStopsAReadUnderWay)

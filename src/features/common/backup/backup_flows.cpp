@@ -43,9 +43,10 @@ BackupReadOutcome readBackupNow(const QString& path, bool withSqlite)
 {
     BackupReadOutcome outcome;
     try {
-        // A restore takes the database: its sections are checked, not held in memory.
+        // A restore takes the database: its sections are checked, not held in memory. An import
+        // reads the catalog's products from the file again, one at a time, as it plans and writes.
         outcome.content = std::make_shared<const TarlexContent>(
-            readTarlexFile(path, withSqlite, withSqlite ? TarlexSections::checkedOnly : TarlexSections::parsed));
+            readTarlexFile(path, withSqlite, withSqlite ? TarlexSections::checkedOnly : TarlexSections::rowsStreamed));
     } catch (const TarlexFileException& e) {
         outcome.error = e.kind();
     } catch (const std::exception& e) {

@@ -42,6 +42,12 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
     parts.stock = container.read(stockRepositoryProvider);
     parts.customers = container.read(customerRepositoryProvider);
     parts.units = container.read(storeUnitRepositoryProvider);
+    parts.clock = container.read(appClockProvider);
+    // The rows are written on a connection of the import's own off the screens' thread, where
+    // another connection can share the file (not an in-memory one).
+    const QString path = parts.database->db().path();
+    if (!path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:")))
+        parts.openWriter = [path] { return AppDatabase::open(path); };
     parts.canSeeCost = session.can(QStringLiteral("product.cost.read")) && profile != QStringLiteral("terminal");
     std::shared_ptr<ProductImageActions> images;
     try {
