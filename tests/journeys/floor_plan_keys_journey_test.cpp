@@ -19,11 +19,7 @@ TEST_F(FloorPlanKeys, ATableAddedWithTheKeysLeavesThemOnItsTools)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/tables"));
-    ASSERT_TRUE(reach(QStringLiteral("/tables")));
-    click(QStringLiteral("tables-arrange"));
-    click(QStringLiteral("arrange-new-table"));
-    ASSERT_NE(find(QStringLiteral("table-name")), nullptr);
+    ASSERT_NE(openANewTablesSheet(), nullptr);
     test::drainEvents();
     type(QStringLiteral("A"));
 

@@ -759,6 +759,29 @@ void Journey::switchShiftsOn()
         << "the switch is saved";
 }
 
+void Journey::switchReservationsOn()
+{
+    go(QStringLiteral("/settings/store"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+    click(QStringLiteral("store-reservations"));
+    click(QStringLiteral("store-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
+        << "reservations are switched on";
+}
+
+QWidget* Journey::openANewTablesSheet()
+{
+    go(QStringLiteral("/tables"));
+    if (!reach(QStringLiteral("/tables"))) {
+        ADD_FAILURE() << "the floor plan never showed, at " << location().toStdString();
+        return nullptr;
+    }
+    click(QStringLiteral("tables-arrange"));
+    click(QStringLiteral("arrange-new-table"));
+    return find(QStringLiteral("table-name"));
+}
+
 void Journey::unlockAs(const QString& name, const QString& pin)
 {
     ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();

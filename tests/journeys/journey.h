@@ -154,6 +154,11 @@ protected:
     void openShiftIfAsked();
     // The store's shifts switched on where the owner finds them: the shop's settings page.
     void switchShiftsOn();
+    // The restaurant's table reservations switched on there the same way.
+    void switchReservationsOn();
+    // The floor plan's arrange bar opened and "New table" clicked: the new table's sheet, its
+    // name field found (null when the sheet never shows).
+    QWidget* openANewTablesSheet();
     // Types the PIN on the lock screen's pad for the member of that name.
     void unlockAs(const QString& name, const QString& pin);
 

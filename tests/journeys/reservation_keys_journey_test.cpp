@@ -20,13 +20,8 @@ TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/settings/store"));
-    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
-    click(QStringLiteral("store-reservations"));
-    click(QStringLiteral("store-save"));
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
-        << "reservations are switched on";
+    switchReservationsOn();
+    ASSERT_FALSE(HasFatalFailure());
     go(QStringLiteral("/tables/reservations"));
     ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
     click(QStringLiteral("reservations-new"));

@@ -148,13 +148,8 @@ TEST_F(StillControls, TheBookingSheetsSaveLiesInsideTheWindow)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/settings/store"));
-    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
-    click(QStringLiteral("store-reservations"));
-    click(QStringLiteral("store-save"));
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] { return scalar(QStringLiteral("SELECT reservations_enabled FROM stores")).toLongLong() == 1; }, 10000))
-        << "reservations are switched on";
+    switchReservationsOn();
+    ASSERT_FALSE(HasFatalFailure());
     for (const QSize size : { window().size(), QSize(1280, 720), host::kMinimumWindowSize }) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         window().resize(size);

@@ -79,11 +79,7 @@ TEST_F(TablesKeys, ReturnInANewTablesNameSavesIt)
     ASSERT_FALSE(HasFatalFailure());
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/tables"));
-    ASSERT_TRUE(reach(QStringLiteral("/tables")));
-    click(QStringLiteral("tables-arrange"));
-    click(QStringLiteral("arrange-new-table"));
-    QWidget* name = find(QStringLiteral("table-name"));
+    QWidget* name = openANewTablesSheet();
     ASSERT_NE(name, nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return focused() && name->isAncestorOf(focused()); }, 3000))
         << "the name has the keys, not " << where();

@@ -103,6 +103,14 @@ struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// Closes an entry read to its end; closing checks the entry's CRC once all of it was read.
+void closeEntry(std::unique_ptr<zip_file_t, EntryCloser>& file, const QString& path)
+{
+    const int closed = zip_fclose(file.release());
+    if (closed != 0)
+        throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+}
+
 // SHA-256 taken chunk by chunk.
 class Sha256 {
 public:
@@ -162,10 +170,7 @@ void streamEntry(
             total += static_cast<qsizetype>(read);
         sink(chunk.get(), static_cast<qsizetype>(read));
     }
-    // Closing checks the entry's CRC once all of it was read.
-    const int closed = zip_fclose(file.release());
-    if (closed != 0)
-        throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+    closeEntry(file, path);
 }
 
 QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total)
@@ -377,10 +382,7 @@ public:
         stream.drain();
         if (stream.failure())
             throwDamaged(*stream.failure());
-        // Closing checks the entry's CRC once all of it was read.
-        const int closed = zip_fclose(file.release());
-        if (closed != 0)
-            throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+        closeEntry(file, path);
         hash = sha.hex();
         return parsed && check.object;
     }
@@ -439,10 +441,7 @@ private:
         stream.drain();
         if (stream.failure())
             throwDamaged(*stream.failure());
-        // Closing checks the entry's CRC once all of it was read.
-        const int closed = zip_fclose(file.release());
-        if (closed != 0)
-            throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+        closeEntry(file, path);
         return parsed ? sha.hex() : QString();
     }
 
