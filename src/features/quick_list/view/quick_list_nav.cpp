@@ -9,6 +9,7 @@
 #include "features/common/catalog/catalog_bits.h"
 #include "features/quick_list/state/quick_list_controller.h"
 #include "features/quick_list/view/quick_list_screen.h"
+#include "features/quick_list/view/quick_list_top.h"
 #include "features/quick_list/view/quick_row_list.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "ui/catalogue.h"
@@ -34,8 +35,8 @@ bool isCode(const QString& digits)
 void QuickListScreen::onBurstStart()
 {
     m_hub->burstStart();
-    if (m_search && m_search->lineEdit()->hasFocus())
-        m_burstSearch = m_search->lineEdit()->text();
+    if (m_top && m_top->search()->lineEdit()->hasFocus())
+        m_burstSearch = m_top->search()->lineEdit()->text();
     else
         m_burstSearch.reset();
 }
@@ -44,8 +45,8 @@ void QuickListScreen::onBurstScan(const QString& code)
 {
     m_debounce->stop();
     const std::optional<QString> saved = std::exchange(m_burstSearch, std::nullopt);
-    if (saved && m_search && m_search->lineEdit()->text() != *saved) {
-        m_search->lineEdit()->setText(*saved);
+    if (saved && m_top && m_top->search()->lineEdit()->text() != *saved) {
+        m_top->search()->lineEdit()->setText(*saved);
         m_debounce->stop(); // putting the text back starts no search either
     }
     onScan(code, m_hub->finishScan());
@@ -70,8 +71,8 @@ void QuickListScreen::onScan(const QString& code, const std::optional<FocusedCel
             case ScanRouteKind::newRow:
                 if (notices)
                     notices->show(l.quickListScannedNew(), ui::NoticeKind::info);
-                if (self->m_list)
-                    self->m_list->scrollToStart();
+                if (QuickRowList* list = self->list())
+                    list->scrollToStart();
                 break;
             case ScanRouteKind::jump: {
                 self->reveal(found.key);
@@ -111,8 +112,8 @@ void QuickListScreen::onSearchSubmitted(const QString& text)
     m_debounce->stop();
     if (isCode(digits)) {
         // A code typed or scanned into the search field is a scan, not a search.
-        if (m_search)
-            m_search->lineEdit()->clear();
+        if (m_top)
+            m_top->search()->lineEdit()->clear();
         m_debounce->stop();
         ctrl().setQuery(QString());
         onScan(digits, std::nullopt);
@@ -206,8 +207,8 @@ void QuickListScreen::gotoCell(const QString& key, QuickField field)
 
 void QuickListScreen::reveal(const QString& key)
 {
-    if (m_list)
-        m_list->reveal(key);
+    if (QuickRowList* shown = list())
+        shown->reveal(key);
 }
 
 } // namespace tarlex::quick_list

@@ -11,18 +11,11 @@
 #include "features/quick_list/view/quick_hub.h"
 #include "l10n/gen/app_localizations.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
-class QLineEdit;
-class QComboBox;
-class QHBoxLayout;
-class QStackedLayout;
-class QTimer;
 class QVBoxLayout;
 
 namespace tarlex::app_state {
@@ -38,12 +31,7 @@ class BarcodeWedgeListener;
 }
 
 namespace tarlex::ui {
-class AppButton;
-class EmptyState;
-class KChoicePill;
 class ProviderSubscriber;
-class SearchField;
-class SegmentedChoice;
 }
 
 namespace tarlex::quick_list {
@@ -51,9 +39,10 @@ namespace tarlex::quick_list {
 class QuickListController;
 struct QuickListUi;
 
-class QuickGridHeader;
+class QuickListBody;
+class QuickListTop;
 class QuickRowList;
-struct QuickRowView;
+class QuickSaveBar;
 struct QuickRowsEnv;
 
 // The sentence of a summary: "1 new product, 2 changed" or "No changes yet".
@@ -72,14 +61,13 @@ public:
     ~QuickListScreen() override;
 
     QuickHub* hub() const { return m_hub; }
-    QuickRowList* list() const { return m_list; }
+    QuickRowList* list() const;
     bool cardLayout() const { return m_cards; }
     const std::optional<QString>& blinking() const { return m_blink; }
     bool guardExit();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Variant { none, noRight, failed, loading, main };
@@ -88,16 +76,10 @@ private:
     void refresh();
     void showVariant(Variant variant);
     void buildMain();
-    void releaseSearchLine();
-    void updateTop(const QuickListUi& ui);
     void updateBody(const QuickListUi& ui);
-    void updateSaveBar(const QuickListUi& ui);
-    void updateEmpty(const QuickListUi& ui);
     void applyCompact();
-    void placeOverlays();
     void scheduleConfigure(const QuickEnv& env);
     QuickRowsEnv rowsEnv(const QuickListUi& ui) const;
-    QuickRowView viewOf(const QuickListUi& ui, const QString& key) const;
     void save();
     void focusFirstIssue();
     void addRow(const FieldTexts& texts = {});
@@ -130,38 +112,9 @@ private:
     QVBoxLayout* m_outer = nullptr;
 
     // The main page's parts.
-    QWidget* m_top = nullptr;
-    QLabel* m_title = nullptr;
-    ui::AppButton* m_discard = nullptr;
-    ui::AppButton* m_undo = nullptr;
-    QLabel* m_subtitle = nullptr;
-    ui::SegmentedChoice* m_mode = nullptr;
-    QLabel* m_modeHint = nullptr;
-    ui::SearchField* m_search = nullptr;
-    // The search field's line, which the event filter watches; the filter lets go of it before
-    // its page goes (releaseSearchLine()).
-    QPointer<QLineEdit> m_searchLine;
-    QWidget* m_camera = nullptr;
-    QComboBox* m_category = nullptr;
-    ui::KChoicePill* m_onlyChanged = nullptr;
-    ui::AppButton* m_addTop = nullptr;
-    QLabel* m_keysHint = nullptr;
-    QHBoxLayout* m_searchRow = nullptr;
-    QHBoxLayout* m_filterRow = nullptr;
-    QWidget* m_body = nullptr;
-    QStackedLayout* m_bodyStack = nullptr;
-    QWidget* m_loadingView = nullptr;
-    QWidget* m_errorView = nullptr;
-    QWidget* m_emptyHolder = nullptr;
-    QString m_emptySignature;
-    QWidget* m_listHolder = nullptr;
-    QuickGridHeader* m_header = nullptr;
-    QuickRowList* m_list = nullptr;
-    QWidget* m_blocker = nullptr;
-    ui::AppButton* m_addFloating = nullptr;
-    QLabel* m_summary = nullptr;
-    QLabel* m_needsFix = nullptr;
-    ui::AppButton* m_save = nullptr;
+    QuickListTop* m_top = nullptr;
+    QuickListBody* m_body = nullptr;
+    QuickSaveBar* m_bar = nullptr;
 
     QTimer* m_debounce;
     QTimer* m_blinkTimer;
@@ -172,7 +125,6 @@ private:
     bool m_configureQueued = false;
     bool m_leaving = false;
     bool m_cards = false;
-    bool m_compact = false;
     bool m_asking = false;
 };
 

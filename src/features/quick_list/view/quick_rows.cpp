@@ -1,6 +1,8 @@
 #include "features/quick_list/view/quick_rows.h"
 
 #include "core/catalog/stock_text.h"
+#include "features/quick_list/state/quick_env.h"
+#include "features/quick_list/state/quick_list_controller.h"
 #include "features/quick_list/view/quick_cells.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/labels.h"
@@ -32,6 +34,33 @@ Levels levelsOf(const QuickRowView& row)
 }
 
 } // namespace
+
+QuickRowView quickRowView(const QuickListUi& ui, const QString& key, const std::optional<QuickEnv>& env, bool blink)
+{
+    const QuickState& quick = *ui.quick;
+    QuickRowView view;
+    view.key = key;
+    view.texts = textsOf(quick, key);
+    if (const QuickBase* base = baseOf(quick, key))
+        view.base = *base;
+    const QString unit = view.texts.value(QuickField::unit);
+    view.unit = unit.isEmpty() ? quick.defaults.unit : unit;
+    for (QuickField field : kAllFields) {
+        if (isChanged(quick, key, field))
+            view.changed.insert(field);
+    }
+    view.issues = ui.collected->issues.value(key);
+    if (ui.failures.contains(key))
+        view.failure = ui.failures.value(key);
+    const std::optional<RowLevels> levels = rowLevels(quick, key);
+    view.hasPack = levels.has_value();
+    view.hasMid = levels && levels->midQty >= 1;
+    const CountResult counted = countedMilli(view.texts, levels, env && env->decimalsFor(view.unit));
+    if (counted.milli)
+        view.diffMilli = view.base ? *counted.milli - view.base->stockMilli : *counted.milli;
+    view.blink = blink;
+    return view;
+}
 
 bool QuickRowView::hasIssue(QuickField field) const
 {

@@ -22,6 +22,8 @@ class QWidget;
 namespace tarlex::quick_list {
 
 class QuickHub;
+struct QuickEnv;
+struct QuickListUi;
 
 struct QuickRowsEnv {
     QuickHub* hub = nullptr;
@@ -53,6 +55,9 @@ struct QuickRowView {
     bool hasIssue(QuickField field) const;
     friend bool operator==(const QuickRowView&, const QuickRowView&) = default;
 };
+
+// The view of one shown row as the list stands; blink marks the row a scan found.
+QuickRowView quickRowView(const QuickListUi& ui, const QString& key, const std::optional<QuickEnv>& env, bool blink);
 
 enum class ColumnKind { cell, stockNow, diff };
 
