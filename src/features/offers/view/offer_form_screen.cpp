@@ -2,7 +2,6 @@
 
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
-#include "core/catalog/list_logic.h"
 #include "core/i18n_field.h"
 #include "core/pos/barcode_digits.h"
 #include "core/sale/offer_rules.h"
@@ -13,14 +12,15 @@
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/catalog/category_sheets.h"
 #include "features/offers/flow/offer_writes.h"
+#include "features/offers/view/offer_form_parts.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "features/offers/view/offer_pickers.h"
+#include "features/offers/view/offer_products_block.h"
+#include "features/offers/view/offer_terms.h"
 #include "l10n/catalog_texts.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
-#include "ui/autofocus.h"
 #include "ui/body_swap.h"
-#include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -29,24 +29,16 @@
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/controls/wrap_layout.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/focus_return.h"
 #include "ui/forms/text_controller.h"
-#include "ui/kit_icons.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
-#include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -54,29 +46,6 @@
 namespace tarlex::offers {
 
 namespace {
-
-ui::AppButton* formButton(const QString& key, const QString& label, ui::AppButtonVariant variant,
-    std::function<void()> onPressed, QWidget* parent, std::optional<char32_t> icon = std::nullopt, bool busy = false)
-{
-    ui::AppButtonOptions options;
-    options.label = label;
-    options.variant = variant;
-    options.onPressed = std::move(onPressed);
-    options.icon = icon;
-    options.busy = busy;
-    auto* b = new ui::AppButton(std::move(options), parent);
-    b->setObjectName(key);
-    return b;
-}
-
-QLabel* caption(const QString& text, QWidget* parent, bool muted = false)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    QLabel* label = ui::plainTextLabel(text,
-        muted ? theme.text().bodySmall.withColor(theme.palette().mutedForeground) : theme.text().titleSmall, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 std::vector<StoredPrice> pricesOf(const ProductListItem& item)
 {
@@ -272,9 +241,8 @@ void OfferFormScreen::rebuild()
 
 void OfferFormScreen::refreshLight()
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    if (m_countBadge)
-        m_countBadge->setText(t.promotionsSelectedCount(QString::number(m_form.selected().size())));
+    if (m_products)
+        m_products->setSelectedCount(int(m_form.selected().size()));
     m_pick->refreshRows();
 }
 
@@ -289,38 +257,10 @@ QWidget* OfferFormScreen::saveBar(QWidget& parent)
     bar->setPalette(palette);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 12, 24, 12);
-    row->addWidget(formButton(
+    row->addWidget(offerFormButton(
         QStringLiteral("offer-save"), ui::catalogueOf(&parent).commonSave(), ui::AppButtonVariant::primary,
         [this] { save(); }, bar, std::nullopt, m_form.busy()));
     return bar;
-}
-
-ui::KTextField* OfferFormScreen::numberField(QWidget& parent, const QString& key, const QString& label, QString& value,
-    std::optional<OfferFailure>& error, int maxLength, const QString& hint, const QString& help)
-{
-    const AppLocalizations t = ui::catalogueOf(&parent);
-    ui::KTextFieldOptions options;
-    options.label = label;
-    options.initialValue = value;
-    options.hint = hint;
-    options.helperText = help;
-    options.errorText = error ? offerErrorText(t, error->code) : QString();
-    options.keyboardType = ui::KeyboardType::number;
-    options.ltr = true;
-    options.maxLength = maxLength;
-    auto* field = new ui::KTextField(std::move(options), &parent);
-    field->setObjectName(key);
-    QPointer<ui::KTextField> guard(field);
-    connect(field->lineEdit(), &QLineEdit::textEdited, this, [this, guard, &value, &error](const QString& text) {
-        value = text;
-        if (error) {
-            error.reset();
-            if (guard)
-                guard->setErrorText({});
-        }
-        refreshLight();
-    });
-    return field;
 }
 
 QWidget* OfferFormScreen::body(QWidget& parent)
@@ -352,282 +292,46 @@ QWidget* OfferFormScreen::body(QWidget& parent)
     const OfferStore s = store();
     QPointer<OfferFormScreen> self(this);
 
-    auto* couponSwitch = new ui::SwitchRow(
-        t.couponsToggle(), m_form.editing() ? std::optional<QString>(t.couponsToggleLocked()) : std::nullopt,
-        m_form.coupon,
-        [this](bool on) {
-            m_form.setCoupon(on);
-            rebuildLater();
-        },
-        box);
-    couponSwitch->setObjectName(QStringLiteral("offer-coupon"));
-    couponSwitch->setEnabled(!m_form.editing());
-    column->addWidget(couponSwitch);
-
-    if (m_form.coupon) {
-        column->addWidget(caption(t.couponsTargetLabel(), box));
-        auto* target = new ui::SegmentedChoice(
-            { { QStringLiteral("invoice"), t.couponsTargetInvoice() },
-                { QStringLiteral("items"), t.couponsTargetItems() } },
-            m_form.target,
-            [this](const QString& key) {
-                m_form.target = key;
-                rebuildLater();
-            },
-            box);
-        target->setObjectName(QStringLiteral("offer-target"));
-        column->addWidget(target);
-        auto* minController = new ui::TextController(m_form.minTotal, this);
-        m_controllers.push_back(minController);
-        connect(minController, &ui::TextController::textChanged, this,
-            [this](const QString& text) { m_form.minTotal = text; });
-        ui::AmountFieldOptions minOptions;
-        minOptions.controller = minController;
-        minOptions.currencyCode = s.currency;
-        minOptions.label = t.couponsMinTotal();
-        minOptions.optional = true;
-        auto* minField = new ui::AmountField(std::move(minOptions), box);
-        minField->setObjectName(QStringLiteral("offer-min-total"));
-        column->addWidget(minField);
-        if (!m_form.editing()) {
-            column->addWidget(caption(t.couponsUsageLabel(), box));
-            auto* usage = new ui::SegmentedChoice(
-                { { QStringLiteral("shared"), t.couponsUsageShared() },
-                    { QStringLiteral("single"), t.couponsUsageSingle() } },
-                m_form.singleUse ? QStringLiteral("single") : QStringLiteral("shared"),
-                [this](const QString& key) {
-                    m_form.singleUse = key == QStringLiteral("single");
-                    rebuildLater();
-                },
-                box);
-            usage->setObjectName(QStringLiteral("offer-usage"));
-            column->addWidget(usage);
-        }
-        if (!m_form.editing() && m_form.singleUse) {
-            column->addWidget(numberField(
-                *box, QStringLiteral("offer-coupon-count"), t.couponsCount(), m_form.count, m_form.countError, 3));
-        } else {
-            if (!m_form.editing()) {
-                ui::KTextFieldOptions codeOptions;
-                codeOptions.label = t.couponsCustomCode();
-                codeOptions.initialValue = m_form.code;
-                codeOptions.hint = QStringLiteral("RAMADAN10");
-                codeOptions.helperText = t.couponsCustomCodeHint();
-                codeOptions.errorText = m_form.codeError ? offerErrorText(t, m_form.codeError->code) : QString();
-                codeOptions.ltr = true;
-                auto* codeField = new ui::KTextField(std::move(codeOptions), box);
-                codeField->setObjectName(QStringLiteral("offer-code"));
-                QPointer<ui::KTextField> guard(codeField);
-                connect(codeField->lineEdit(), &QLineEdit::textChanged, this, [this, guard](const QString& text) {
-                    m_form.code = text;
-                    if (m_form.codeError && guard) {
-                        m_form.codeError.reset();
-                        guard->setErrorText({});
-                    }
-                });
-                column->addWidget(codeField);
-            }
-            column->addWidget(numberField(*box, QStringLiteral("offer-limit"), t.couponsUsageLimit(), m_form.limit,
-                m_form.limitError, 9, {}, t.couponsUsageLimitHint()));
-        }
-    }
-
-    const std::optional<QString> amountCurrency = m_form.amountCurrency(s.currency);
-    column->addWidget(caption(t.promotionsKindLabel(), box));
-    auto* kind = new ui::SegmentedChoice(
-        { { QStringLiteral("percent"), t.promotionsKindPercent() },
-            { QStringLiteral("amount"), t.promotionsKindAmount() } },
-        m_form.kind,
-        [this, s](const QString& key) {
-            m_form.setKind(key, s.currency);
-            rebuildLater();
-        },
-        box);
-    kind->setObjectName(QStringLiteral("offer-kind"));
-    column->addWidget(kind);
-    if (!amountCurrency)
-        column->addWidget(caption(t.promotionsAmountNeedsOneCurrency(), box, true));
-    if (m_form.kind == QStringLiteral("percent")) {
-        column->addWidget(numberField(*box, QStringLiteral("offer-percent"), t.promotionsPercentLabel(), m_form.percent,
-            m_form.percentError, 3, QStringLiteral("10")));
-    } else {
-        auto* amountController = new ui::TextController(m_form.amount, this);
-        m_controllers.push_back(amountController);
-        ui::AmountFieldOptions amountOptions;
-        amountOptions.controller = amountController;
-        amountOptions.currencyCode = amountCurrency.value_or(s.currency);
-        amountOptions.label = t.commonAmount();
-        amountOptions.errorText = m_form.amountError ? offerErrorText(t, m_form.amountError->code) : QString();
-        auto* amountField = new ui::AmountField(std::move(amountOptions), box);
-        amountField->setObjectName(QStringLiteral("offer-amount"));
-        QPointer<ui::AmountField> guard(amountField);
-        connect(amountController, &ui::TextController::textChanged, this, [this, guard](const QString& text) {
-            m_form.amount = text;
-            if (m_form.amountError && guard) {
-                m_form.amountError.reset();
-                guard->field()->setErrorText({});
-            }
-            refreshLight();
-        });
-        column->addWidget(amountField);
-        column->addWidget(caption(m_form.coupon ? t.couponsAmountPerBill() : t.promotionsAmountPerUnit(), box, true));
-    }
-
-    column->addWidget(caption(t.promotionsStartsLabel(), box));
-    auto* startKind = new ui::SegmentedChoice(
-        { { QStringLiteral("now"), t.promotionsStartNow() }, { QStringLiteral("at"), t.promotionsStartAt() } },
-        m_form.startNow ? QStringLiteral("now") : QStringLiteral("at"),
-        [this, s](const QString& key) {
-            if (key == QStringLiteral("now"))
-                m_form.chooseStartNow();
-            else
-                m_form.chooseStartAt(nowMs(), s.zone);
-            rebuildLater();
-        },
-        box);
-    startKind->setObjectName(QStringLiteral("offer-start-kind"));
-    column->addWidget(startKind);
-    if (!m_form.startNow)
-        column->addWidget(windowRow(*box, false));
-    auto* noEnd = new ui::SwitchRow(
-        t.promotionsNoEnd(), std::nullopt, m_form.noEnd,
-        [this, s](bool on) {
-            m_form.setNoEnd(on, nowMs(), s.zone);
-            rebuildLater();
-        },
-        box);
-    noEnd->setObjectName(QStringLiteral("offer-no-end"));
-    column->addWidget(caption(t.promotionsEndsLabel(), box));
-    column->addWidget(noEnd);
-    if (!m_form.noEnd) {
-        column->addWidget(windowRow(*box, true));
-        if (m_form.endError) {
-            const ui::TarlexTheme& theme = ui::themeOf(box);
-            QLabel* error = ui::plainTextLabel(offerErrorText(t, m_form.endError->code),
-                theme.text().bodySmall.withColor(theme.palette().destructive), box);
-            error->setObjectName(QStringLiteral("offer-end-error"));
-            column->addWidget(error);
-        }
-    }
-    column->addWidget(caption(t.promotionsStoreTimeHint(s.zone.value_or(QStringLiteral("Asia/Baghdad"))), box, true));
-
-    ui::KTextFieldOptions nameOptions;
-    nameOptions.label = t.promotionsNameLabel();
-    nameOptions.initialValue = m_form.name;
-    nameOptions.hint = t.promotionsNamePlaceholder();
-    nameOptions.textInputAction = ui::TextInputAction::done;
-    auto* nameField = new ui::KTextField(std::move(nameOptions), box);
-    nameField->setObjectName(QStringLiteral("offer-name"));
-    connect(nameField->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_form.name = text; });
-    column->addWidget(nameField);
+    OfferTermsHooks hooks;
+    hooks.context = this;
+    hooks.rebuildLater = [this] { rebuildLater(); };
+    hooks.refreshLight = [this] { refreshLight(); };
+    hooks.openDayPicker = [this](bool end) { openDayPicker(end); };
+    hooks.openTimePicker = [this](bool end) { openTimePicker(end); };
+    hooks.nowMs = [this] { return nowMs(); };
+    hooks.controllers = &m_controllers;
+    addOfferTerms(*box, *column, m_form, s, hooks);
 
     if (!m_form.wholeBill())
         column->addWidget(productsBlock(*box));
     return box;
 }
 
-QWidget* OfferFormScreen::windowRow(QWidget& parent, bool end)
-{
-    const AppLocalizations t = ui::catalogueOf(&parent);
-    auto* row = new QWidget(&parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    const QString prefix = end ? QStringLiteral("end") : QStringLiteral("start");
-    const std::optional<QString>& day = end ? m_form.endDay : m_form.startDay;
-    const std::optional<QString>& time = end ? m_form.endTime : m_form.startTime;
-    line->addWidget(formButton(
-        prefix + QStringLiteral("-day"), day ? formatDayKey(*day, t.localeName()) : t.promotionsDateLabel(),
-        ui::AppButtonVariant::secondary, [this, end] { openDayPicker(end); }, row, ui::icons::calendar.codePoint));
-    line->addWidget(formButton(
-        prefix + QStringLiteral("-time"), time.value_or(t.promotionsTimeLabel()), ui::AppButtonVariant::secondary,
-        [this, end] { openTimePicker(end); }, row));
-    line->addStretch(1);
-    return row;
-}
-
 QWidget* OfferFormScreen::productsBlock(QWidget& parent)
 {
     const AppLocalizations t = ui::catalogueOf(&parent);
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
     const auto context = m_container.read(catalogContextProvider);
-    auto* block = new QWidget(&parent);
-    block->setObjectName(QStringLiteral("offer-products"));
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(8);
-    auto* head = new QHBoxLayout();
-    head->addWidget(caption(t.promotionsItemsTitle(), block));
-    const bool none = m_form.selected().empty();
-    QLabel* badge = ui::plainTextLabel(t.promotionsSelectedCount(QString::number(m_form.selected().size())),
-        theme.text().labelMedium.withColor(none ? theme.palette().warningForeground : theme.palette().infoForeground),
-        block);
-    badge->setObjectName(QStringLiteral("offer-count"));
-    m_countBadge = badge;
-    head->addWidget(badge);
-    head->addStretch(1);
-    column->addLayout(head);
-
-    ui::SearchFieldOptions searchOptions;
-    searchOptions.initialText = m_pick->query();
-    searchOptions.hint = t.promotionsSearchPlaceholder();
-    searchOptions.onChanged = [this](const QString& text) { setSearch(text); };
-    searchOptions.onSubmitted = [this](const QString& text) {
-        if (looksLikeBarcode(latinizeBarcodeDigits(text)))
-            scan(text);
-    };
-    auto* searchRow = new QHBoxLayout();
-    searchRow->setSpacing(8);
-    auto* search = new ui::SearchField(std::move(searchOptions), block);
-    search->setObjectName(QStringLiteral("offer-search"));
-    if (std::exchange(m_searchHadKeys, false))
-        ui::autofocusSoon(*search->lineEdit());
-    searchRow->addWidget(search, 1);
-    QToolButton* camera = catalog::catalogSquareButton(
-        QStringLiteral("offer-camera"), ui::icons::scanBarcode.codePoint, t.catalogScanCamera(), block);
-    connect(camera, &QToolButton::clicked, this, [this] { scanWithCamera(); });
-    searchRow->addWidget(camera);
-    column->addLayout(searchRow);
-
-    auto* buttons = new QWidget(block);
-    auto* wrap = new QHBoxLayout(buttons);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->setSpacing(8);
+    OfferProductsShown shown;
+    shown.selected = int(m_form.selected().size());
     if (context.hasValue() && !context.value().categories.empty()) {
         const auto filter = context.value().category(m_categoryFilter);
-        wrap->addWidget(formButton(
-            QStringLiteral("offer-category"),
-            filter ? pickI18n(filter->nameI18n, t.localeName()) : t.promotionsCategoryPick(),
-            ui::AppButtonVariant::secondary, [this] { pickCategory(); }, buttons));
+        shown.categoryLabel = filter ? pickI18n(filter->nameI18n, t.localeName()) : t.promotionsCategoryPick();
     }
-    if (m_categoryFilter)
-        wrap->addWidget(formButton(
-            QStringLiteral("offer-category-all"), t.promotionsAddWholeCategory(), ui::AppButtonVariant::secondary,
-            [this] { addWholeCategory(); }, buttons));
-    if (!none)
-        wrap->addWidget(formButton(
-            QStringLiteral("offer-clear"), t.promotionsClearSelection(), ui::AppButtonVariant::tertiary,
-            [this] {
-                m_form.clearSelection();
-                afterSelection();
-            },
-            buttons));
-    wrap->addStretch(1);
-    column->addWidget(buttons);
-
-    if (m_pick->rowCount() == 0) {
-        QLabel* empty = caption(m_pick->query().trimmed().isEmpty() && !m_categoryFilter ? t.promotionsNoProductsAtAll()
-                                                                                         : t.promotionsNoMatch(),
-            block, true);
-        empty->setObjectName(QStringLiteral("offer-no-rows"));
-        column->addWidget(empty);
-    }
-    ui::AdaptiveListView* list = offerPickList(
-        *m_pick, [this](const QString& id) { toggle(id); }, block);
-    list->setObjectName(QStringLiteral("offer-pick-list"));
-    list->setVisible(m_pick->rowCount() > 0);
-    m_pickView = list;
-    column->addWidget(list);
+    shown.categoryFiltered = m_categoryFilter.has_value();
+    shown.searchTakesKeys = std::exchange(m_searchHadKeys, false);
+    auto* block = new OfferProductsBlock(*m_pick, shown, &parent);
+    connect(block, &OfferProductsBlock::searchChanged, this, [this](const QString& text) { setSearch(text); });
+    connect(block, &OfferProductsBlock::codeSubmitted, this, [this](const QString& text) { scan(text); });
+    connect(block, &OfferProductsBlock::cameraPressed, this, [this] { scanWithCamera(); });
+    connect(block, &OfferProductsBlock::categoryPressed, this, [this] { pickCategory(); });
+    connect(block, &OfferProductsBlock::wholeCategoryPressed, this, [this] { addWholeCategory(); });
+    connect(block, &OfferProductsBlock::clearPressed, this, [this] {
+        m_form.clearSelection();
+        afterSelection();
+    });
+    connect(block, &OfferProductsBlock::toggled, this, [this](const QString& id) { toggle(id); });
+    m_products = block;
+    m_pickView = block->list();
     return block;
 }
 

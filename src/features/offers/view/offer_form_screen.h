@@ -25,14 +25,13 @@ class Router;
 
 namespace tarlex::ui {
 class KSliverPage;
-class KTextField;
 class ProviderSubscriber;
 class TextController;
 } // namespace tarlex::ui
 
-class QLabel;
-
 namespace tarlex::offers {
+
+class OfferProductsBlock;
 
 class OfferFormScreen final : public QWidget {
     Q_OBJECT
@@ -70,11 +69,8 @@ private:
     void rebuild();
     void refreshLight();
     QWidget* body(QWidget& parent);
-    QWidget* windowRow(QWidget& parent, bool end);
     QWidget* productsBlock(QWidget& parent);
     QWidget* saveBar(QWidget& parent);
-    ui::KTextField* numberField(QWidget& parent, const QString& key, const QString& label, QString& value,
-        std::optional<OfferFailure>& error, int maxLength, const QString& hint = {}, const QString& help = {});
     std::vector<ProductListItem> readPage(const QString& query, const std::optional<QString>& categoryId,
         const std::optional<ProductPageKey>& after, int64_t limit);
     void openDayPicker(bool end);
@@ -95,7 +91,7 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::KSliverPage* m_page = nullptr;
     QPointer<ui::AdaptiveListView> m_pickView;
-    QPointer<QLabel> m_countBadge;
+    QPointer<OfferProductsBlock> m_products;
     std::vector<ui::TextController*> m_controllers;
     bool m_rebuildQueued = false;
     // The search had the keys when the page was made again: the new one takes them.
