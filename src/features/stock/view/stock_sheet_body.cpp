@@ -8,7 +8,9 @@
 #include "core/state/provider_container.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_models.h"
+#include "features/stock/view/stock_note_slot.h"
 #include "features/stock/view/stock_sheet.h"
+#include "features/stock/view/stock_sheet_texts.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -48,8 +50,6 @@ constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goo
 constexpr char32_t kFixIcon = 0xE1B1; // wrench
 // clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
 constexpr char32_t kCountIcon = 0xE086;
-const QString kMinus = QString(QChar(0x2212));
-
 void tint(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -67,23 +67,6 @@ char32_t tileIcon(StockOp op)
     default:
         return kReceiveIcon;
     }
-}
-
-template <typename L> QString questionOf(const L& t, StockOp op)
-{
-    switch (op) {
-    case StockOp::purchase:
-        return t.catalogItemQArrived();
-    case StockOp::adjustment:
-        return t.catalogItemQFix();
-    case StockOp::count:
-        return t.catalogItemQCounted();
-    case StockOp::waste:
-        return t.catalogItemQWaste();
-    case StockOp::returnFromCustomer:
-        return t.catalogItemQReturn();
-    }
-    return {};
 }
 
 } // namespace
@@ -230,9 +213,8 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     m_pastDate = line("stock-past-date", theme.palette().warningForeground);
     m_pastDate->setText(t.catalogItemPastDate());
 
-    m_noteSlot = new QWidget(this);
-    auto* noteColumn = new QVBoxLayout(m_noteSlot);
-    noteColumn->setContentsMargins(0, 0, 0, 0);
+    m_noteSlot = new StockNoteSlot(this);
+    connect(m_noteSlot, &StockNoteSlot::changed, this, [this] { refresh(); });
     column->addWidget(m_noteSlot);
 
     m_preview = ui::plainTextLabel(QString(), theme.text().titleMedium, this);
@@ -298,7 +280,8 @@ int64_t StockSheetBody::expiredMilli() const
 
 bool StockSheetBody::dirty() const
 {
-    return (!m_qtyText.isEmpty() && m_qtyText != m_prefill) || !m_noteText.isEmpty() || !m_expiry->text().isEmpty();
+    return (!m_qtyText.isEmpty() && m_qtyText != m_prefill) || !m_noteSlot->text().isEmpty()
+        || !m_expiry->text().isEmpty();
 }
 
 std::optional<int64_t> StockSheetBody::quantityMilli() const
@@ -311,14 +294,9 @@ std::optional<int64_t> StockSheetBody::quantityMilli() const
     return parsed.value;
 }
 
-QString StockSheetBody::amount(const QString& sign, int64_t milli) const
+StockSheetUnit StockSheetBody::sheetUnit() const
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    const UnitText units = m_container.read(unitTextProvider);
-    // Only the signed number is isolated left to right: the unit is a word of the sentence's
-    // language and follows the number in its reading order ("أضف +10 قطعة", not "قطعة +10").
-    return QChar(0x2066) + sign + formatStockMilli(t.localeName(), units.def(m_product.unitKey), milli) + QChar(0x2069)
-        + u' ' + units.shortName(t, m_product.unitKey);
+    return { ui::catalogueOf(this), m_container.read(unitTextProvider), m_product.unitKey };
 }
 
 QString StockSheetBody::stockText(int64_t milli) const
@@ -342,7 +320,7 @@ void StockSheetBody::buildQuantity()
     const AppLocalizations t = ui::catalogueOf(this);
     const UnitText units = m_container.read(unitTextProvider);
     ui::KTextFieldOptions qty;
-    qty.label = questionOf(t, m_op);
+    qty.label = stockSheetQuestion(t, m_op);
     qty.initialValue = m_qtyText;
     qty.keyboardType = whole() ? ui::KeyboardType::number : ui::KeyboardType::decimal;
     qty.maxLength = 12;
@@ -448,7 +426,7 @@ void StockSheetBody::refresh()
     }
     const int64_t expired = expiredMilli();
     if (m_op == StockOp::waste && expired > 0) {
-        m_wasteExpired->setText(t.catalogItemWasteExpiredFirst(amount(QString(), expired)));
+        m_wasteExpired->setText(t.catalogItemWasteExpiredFirst(stockSheetAmount(sheetUnit(), QString(), expired)));
         m_wasteExpired->show();
     } else {
         m_wasteExpired->hide();
@@ -456,66 +434,7 @@ void StockSheetBody::refresh()
     m_expirySlot->setVisible(m_op == StockOp::purchase);
     m_pastDate->setVisible(pastDate());
 
-    // The note: a field once asked for, in a correction, or while it holds text.
-    const bool noteField = m_noteShown || m_op == StockOp::adjustment || !m_noteText.isEmpty();
-    QString hint;
-    switch (m_op) {
-    case StockOp::purchase:
-        hint = t.catalogStockNotePurchase();
-        break;
-    case StockOp::waste:
-        hint = t.catalogStockNoteWaste();
-        break;
-    case StockOp::returnFromCustomer:
-        hint = t.catalogStockNoteReturn();
-        break;
-    case StockOp::adjustment:
-    case StockOp::count:
-        hint = t.catalogStockNoteCount();
-        break;
-    }
-    if (noteField && (!m_note || m_note->property("hint").toString() != hint)) {
-        const bool hadFocus = m_note && m_note->lineEdit() && m_note->lineEdit()->hasFocus();
-        if (m_note) {
-            ui::retireWidget(m_note);
-        }
-        ui::KTextFieldOptions note;
-        note.label = t.commonNote();
-        note.optional = true;
-        note.hint = hint;
-        note.maxLength = 1000;
-        note.initialValue = m_noteText;
-        note.onChanged = [this](const QString& text) {
-            m_noteText = text;
-            refresh();
-        };
-        m_note = new ui::KTextField(std::move(note), m_noteSlot);
-        m_note->setObjectName(QStringLiteral("stock-note"));
-        m_note->setProperty("hint", hint);
-        m_noteSlot->layout()->addWidget(m_note);
-        if (hadFocus && m_note->lineEdit())
-            m_note->lineEdit()->setFocus();
-    }
-    if (m_note)
-        m_note->setVisible(noteField);
-    if (!noteField && !m_noteAdd) {
-        ui::AppButtonOptions add;
-        add.label = t.catalogItemNoteAdd();
-        add.variant = ui::AppButtonVariant::tertiary;
-        add.onPressed = [this] {
-            m_noteShown = true;
-            QTimer::singleShot(0, this, [this] {
-                refresh();
-                if (m_note && m_note->lineEdit())
-                    m_note->lineEdit()->setFocus();
-            });
-        };
-        m_noteAdd = new ui::AppButton(std::move(add), m_noteSlot);
-        m_noteAdd->setObjectName(QStringLiteral("stock-note-add"));
-        m_noteSlot->layout()->addWidget(m_noteAdd);
-    }
-    if (m_noteAdd)
-        m_noteAdd->setVisible(!noteField);
+    m_noteSlot->update(m_op);
 
     if (quantity) {
         const UnitDef def = units.def(m_product.unitKey);
@@ -552,32 +471,7 @@ void StockSheetBody::refresh()
 
 void StockSheetBody::refreshLabel()
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    const std::optional<int64_t> quantity = quantityMilli();
-    QString label;
-    if (!quantity) {
-        label = t.catalogItemBtnEnter();
-    } else {
-        switch (m_op) {
-        case StockOp::purchase:
-            label = pastDate() ? t.catalogItemBtnEnterAnyway()
-                               : t.catalogItemBtnReceive(amount(QStringLiteral("+"), *quantity));
-            break;
-        case StockOp::adjustment:
-            label = t.catalogItemBtnFix(amount(m_minus ? kMinus : QStringLiteral("+"), *quantity));
-            break;
-        case StockOp::count:
-            label = t.catalogItemBtnCount(amount(QString(), *quantity));
-            break;
-        case StockOp::waste:
-            label = t.catalogItemBtnWaste(amount(QString(), *quantity));
-            break;
-        case StockOp::returnFromCustomer:
-            label = t.catalogItemBtnReturn(amount(QStringLiteral("+"), *quantity));
-            break;
-        }
-    }
-    m_submit.setLabel(label);
+    m_submit.setLabel(stockSheetButtonLabel(sheetUnit(), m_op, quantityMilli(), m_minus, pastDate()));
 }
 
 void StockSheetBody::submitNow()
@@ -596,8 +490,8 @@ void StockSheetBody::submitNow()
     booking.currentMilli = m_current;
     booking.minus = m_minus;
     booking.productId = m_product.id;
-    if (!m_noteText.isEmpty())
-        booking.note = m_noteText;
+    if (!m_noteSlot->text().isEmpty())
+        booking.note = m_noteSlot->text();
     if (m_op == StockOp::purchase) {
         const ExpiryStepOf step = expiryStepOf(m_expiry->text(), m_flow.storeToday());
         if (step.step == ExpiryStep::invalid)
@@ -623,24 +517,7 @@ void StockSheetBody::submitNow()
         ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
         return;
     }
-    QString done;
-    switch (m_op) {
-    case StockOp::purchase:
-        done = t.catalogItemDoneReceive(amount(QStringLiteral("+"), *quantity));
-        break;
-    case StockOp::adjustment:
-        done = t.catalogItemDoneFix(amount(m_minus ? kMinus : QStringLiteral("+"), *quantity));
-        break;
-    case StockOp::count:
-        done = t.catalogItemDoneCount(amount(QString(), *quantity));
-        break;
-    case StockOp::waste:
-        done = t.catalogItemDoneWaste(amount(QString(), *quantity));
-        break;
-    case StockOp::returnFromCustomer:
-        done = t.catalogItemDoneReturn(amount(QStringLiteral("+"), *quantity));
-        break;
-    }
+    const QString done = stockSheetDoneText(sheetUnit(), m_op, *quantity, m_minus);
     QString message = done + QStringLiteral(" · ") + t.catalogItemNowStock(stockText(m_current + booked.deltaMilli));
     if (booking.expiryDay)
         message

@@ -33,7 +33,9 @@ class TextController;
 namespace tarlex::stock {
 
 class ExpiryField;
+class StockNoteSlot;
 class StockSheetSubmit;
+struct StockSheetUnit;
 
 class StockSheetBody final : public QWidget {
     Q_OBJECT
@@ -63,7 +65,7 @@ private:
     bool pastDate() const;
     bool hasDated() const;
     int64_t expiredMilli() const;
-    QString amount(const QString& sign, int64_t milli) const;
+    StockSheetUnit sheetUnit() const;
     QString stockText(int64_t milli) const;
 
     void buildQuantity();
@@ -81,7 +83,6 @@ private:
     StockOp m_op;
     StockFlow m_flow;
     bool m_minus = false;
-    bool m_noteShown = false;
     QString m_prefill;
     std::optional<Pack> m_pack;
     bool m_inPack = false;
@@ -91,7 +92,6 @@ private:
     ui::TextController* m_expiry;
     ui::TextController* m_lotNumber;
     QString m_qtyText;
-    QString m_noteText;
 
     std::map<StockOp, ui::KChoicePill*> m_tiles;
     ui::SegmentedChoice* m_direction = nullptr;
@@ -104,9 +104,7 @@ private:
     QWidget* m_expirySlot = nullptr;
     ExpiryField* m_expiryField = nullptr;
     QLabel* m_pastDate = nullptr;
-    QWidget* m_noteSlot = nullptr;
-    ui::KTextField* m_note = nullptr;
-    QWidget* m_noteAdd = nullptr;
+    StockNoteSlot* m_noteSlot = nullptr;
     QLabel* m_preview = nullptr;
 };
 
