@@ -1,15 +1,12 @@
 #include "features/settings/view/units/units_screen.h"
 
-#include "app_state/session/app_session.h"
-#include "app_state/session/store_context.h"
 #include "core/catalog/unit_text.h"
-#include "core/profiles/business_profile.h"
 #include "core/state/provider_container.h"
-#include "data/providers/store_unit_providers.h"
-#include "data/providers/unit_providers.h"
 #include "features/common/units/unit_create_sheet.h"
 #include "features/settings/flow/units/units_flow.h"
+#include "features/settings/state/units/units_reading.h"
 #include "features/settings/view/settings_icons.h"
+#include "features/settings/view/units/unit_tile.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -19,21 +16,14 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/focus_return.h"
-#include "ui/focus_ring.h"
-#include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -41,13 +31,6 @@
 namespace tarlex::store_settings {
 
 namespace {
-
-const QString kUnitsRight = QStringLiteral("product.write");
-
-template <class T> T unitsValueOr(const state::AsyncValue<T>& value, T fallback)
-{
-    return value.hasValue() ? value.value() : fallback;
-}
 
 QString unitsErrorText(const AppLocalizations& l, const QString& code)
 {
@@ -57,57 +40,6 @@ QString unitsErrorText(const AppLocalizations& l, const QString& code)
         return l.unitSettingsErrForbidden();
     return l.commonErrorGeneric();
 }
-
-// The header of the other units: a tap, or Space or Enter on it, opens or closes them.
-class OthersHeader final : public QWidget {
-public:
-    OthersHeader(int count, bool open, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("units-others-header"));
-        setCursor(Qt::PointingHandCursor);
-        // A Tab stop of its own: the other units are reached with the keys through it.
-        setFocusPolicy(Qt::StrongFocus);
-        ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
-        const AppLocalizations l = ui::catalogueOf(parent);
-        const ui::TarlexTheme& theme = ui::themeOf(parent);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 4, 0, 4);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(ui::plainTextLabel(l.unitSettingsOthers(), theme.text().titleSmall, this));
-        QLabel* more = ui::plainTextLabel(
-            l.unitSettingsOthersCount(count), theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
-        more->setObjectName(QStringLiteral("units-others-count"));
-        texts->addWidget(more);
-        row->addLayout(texts, 1);
-        auto* arrow = new QLabel(ui::iconText((open ? icons::chevronUp : icons::chevronDown).codePoint), this);
-        arrow->setFont(ui::iconFont(20));
-        row->addWidget(arrow);
-        setAccessibleName(l.unitSettingsOthers());
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_onTap && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (m_onTap && !event->isAutoRepeat()
-            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            m_onTap();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 } // namespace
 
@@ -121,28 +53,18 @@ UnitsScreen::UnitsScreen(state::ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
-    m_subscriber->watch(app_state::sessionProvider);
-    m_subscriber->watch(storeUnitsProvider);
-    m_subscriber->watch(unitUsageCountsProvider);
-    m_subscriber->watch(app_state::storeProfileProvider);
+    watchUnitsReads(*m_subscriber);
     rebuild();
 }
 
 UnitSections UnitsScreen::sections() const
 {
-    const std::vector<StoreUnitRow> rows
-        = unitsValueOr(m_container.read(storeUnitsProvider), std::vector<StoreUnitRow> {});
-    const QHash<QString, int64_t> counts
-        = unitsValueOr(m_container.read(unitUsageCountsProvider), QHash<QString, int64_t> {});
-    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
-    return unitSections(profile ? profile->units : std::vector<QString> {}, storeUnitRefsOf(rows), counts);
+    return readUnits(m_container).sections;
 }
 
 QString UnitsScreen::labelOf(const QString& key) const
 {
-    const std::vector<StoreUnitRow> rows
-        = unitsValueOr(m_container.read(storeUnitsProvider), std::vector<StoreUnitRow> {});
-    return UnitText(storeUnitRefsOf(rows)).label(ui::catalogueOf(this), key);
+    return unitLabelIn(m_container, ui::catalogueOf(this), key);
 }
 
 void UnitsScreen::setOthersOpen(bool open)
@@ -171,20 +93,15 @@ void UnitsScreen::rebuild()
     if (m_page) {
         ui::retireWidget(m_page, ui::Retire::detached);
     }
-    const bool mayWrite = m_container.read(app_state::sessionProvider).can(kUnitsRight);
-    const state::AsyncValue<std::vector<StoreUnitRow>> rows = m_container.read(storeUnitsProvider);
-    const state::AsyncValue<QHash<QString, int64_t>> counts = m_container.read(unitUsageCountsProvider);
+    const UnitsReading reading = readUnits(m_container);
     QWidget* state = nullptr;
-    if (!mayWrite) {
+    if (reading.status == UnitsReading::Status::forbidden) {
         auto* forbidden = new ui::EmptyState({ .title = l.unitSettingsErrForbidden() });
         forbidden->setObjectName(QStringLiteral("units-forbidden"));
         state = forbidden;
-    } else if ((rows.hasError() && !rows.hasValue()) || (counts.hasError() && !counts.hasValue())) {
-        state = new ui::ErrorView(l.commonErrorGeneric(), {}, [this] {
-            m_container.invalidate(storeUnitsProvider);
-            m_container.invalidate(unitUsageCountsProvider);
-        });
-    } else if (!rows.hasValue() || !counts.hasValue()) {
+    } else if (reading.status == UnitsReading::Status::failed) {
+        state = new ui::ErrorView(l.commonErrorGeneric(), {}, [this] { retryUnitsRead(m_container); });
+    } else if (reading.status == UnitsReading::Status::loading) {
         state = new ui::LoadingView(l.commonLoading());
     }
     if (state) {
@@ -201,90 +118,20 @@ void UnitsScreen::rebuild()
         return;
     }
 
-    const UnitSections shown = sections();
-    const std::vector<StoreUnitRef> refs = storeUnitRefsOf(rows.value());
-    const QHash<QString, int64_t> usage = counts.value();
-    const UnitText texts(refs);
+    const UnitSections shown = reading.sections;
+    const QHash<QString, int64_t> usage = reading.usage;
+    const UnitText texts(storeUnitRefsOf(reading.rows));
     auto tile = [this, texts, usage, shown](const QString& key, bool on, QWidget* parent) -> QWidget* {
-        const AppLocalizations t = ui::catalogueOf(parent);
-        const ui::TarlexTheme& theme = ui::themeOf(parent);
-        const UnitDef def = texts.def(key);
-        const bool custom = def.kind == UnitKind::custom;
-        const bool only = on && shown.active.size() <= 1;
-        auto* box = new QWidget(parent);
-        box->setObjectName(QStringLiteral("unit-") + key);
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 4, 0, 4);
-        column->setSpacing(2);
-        auto* line = new QHBoxLayout;
-        column->addLayout(line);
-        auto* texts2 = new QVBoxLayout;
-        texts2->setSpacing(2);
-        QString title = texts.label(t, key);
-        const QString shortLabel = texts.shortName(t, key);
-        auto* titleLine = new QHBoxLayout;
-        titleLine->setSpacing(6);
-        QLabel* name = ui::plainTextLabel(title, theme.text().bodyLarge.withWeight(QFont::DemiBold), box);
-        titleLine->addWidget(name);
-        if (!custom && shortLabel != title)
-            titleLine->addWidget(ui::plainTextLabel(
-                shortLabel, theme.text().labelSmall.withColor(theme.palette().mutedForeground), box));
-        titleLine->addStretch(1);
-        texts2->addLayout(titleLine);
-        auto* badges = new QHBoxLayout;
-        badges->setSpacing(6);
-        bool anyBadge = false;
-        if (def.decimal) {
-            badges->addWidget(
-                new ui::StatusBadge(ui::StatusTone::info, t.unitSettingsDecimalBadge(), std::nullopt, box));
-            anyBadge = true;
-        }
-        if (custom) {
-            badges->addWidget(
-                new ui::StatusBadge(ui::StatusTone::pending, t.unitSettingsCustomBadge(), std::nullopt, box));
-            anyBadge = true;
-        }
-        const int64_t used = usage.value(key, 0);
-        if (used > 0) {
-            QLabel* usedIn = ui::plainTextLabel(
-                t.unitSettingsUsedIn(used), theme.text().bodySmall.withColor(theme.palette().mutedForeground), box);
-            usedIn->setObjectName(QStringLiteral("unit-used-") + key);
-            badges->addWidget(usedIn);
-            anyBadge = true;
-        }
-        badges->addStretch(1);
-        // A row without badges leaves their line out, and the line is deleted: nothing owns it.
-        if (anyBadge)
-            texts2->addLayout(badges);
-        else
-            delete badges;
-        line->addLayout(texts2, 1);
-        if (custom) {
-            auto* renameButton = new QToolButton(box);
-            renameButton->setObjectName(QStringLiteral("unit-rename-") + key);
-            renameButton->setText(ui::iconText(icons::pencil.codePoint));
-            renameButton->setFont(ui::iconFont(18));
-            renameButton->setToolTip(t.unitSettingsRename());
-            renameButton->setAccessibleName(t.unitSettingsRename());
-            renameButton->setAutoRaise(true);
-            connect(renameButton, &QToolButton::clicked, this, [this, key] { rename(key); });
-            line->addWidget(renameButton);
-        }
-        auto* toggle = new staff::KSwitch(box);
-        toggle->setObjectName(QStringLiteral("unit-switch-") + key);
-        toggle->setChecked(on);
-        toggle->setAccessibleName(title);
-        toggle->setEnabled(!m_writing.contains(key) && !only);
-        connect(toggle, &QAbstractButton::clicked, this, [this, key, on] { UnitsScreen::toggle(key, !on); });
-        line->addWidget(toggle, 0, Qt::AlignVCenter);
-        if (only) {
-            QLabel* note = ui::plainTextLabel(
-                t.unitSettingsErrLastActive(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), box);
-            note->setObjectName(QStringLiteral("unit-last-note"));
-            note->setWordWrap(true);
-            column->addWidget(note);
-        }
-        return box;
+        auto* tile = new UnitTile(texts,
+            { .key = key,
+                .on = on,
+                .only = on && shown.active.size() <= 1,
+                .writing = m_writing.contains(key),
+                .used = usage.value(key, 0) },
+            parent);
+        connect(tile, &UnitTile::renamePressed, this, [this, key] { rename(key); });
+        connect(tile, &UnitTile::switched, this, [this, key](bool switchOn) { UnitsScreen::toggle(key, switchOn); });
+        return tile;
     };
 
     m_page = new ui::SettingsPage(
@@ -310,9 +157,10 @@ void UnitsScreen::rebuild()
                         auto* others = new QWidget(&parent);
                         auto* othersColumn = new QVBoxLayout(others);
                         othersColumn->setContentsMargins(0, 0, 0, 0);
-                        othersColumn->addWidget(new OthersHeader(
-                            static_cast<int>(shown.others.size()), m_othersOpen,
-                            [this] { setOthersOpen(!m_othersOpen); }, others));
+                        auto* header
+                            = new UnitsOthersHeader(static_cast<int>(shown.others.size()), m_othersOpen, others);
+                        connect(header, &UnitsOthersHeader::tapped, this, [this] { setOthersOpen(!m_othersOpen); });
+                        othersColumn->addWidget(header);
                         if (m_othersOpen) {
                             QLabel* hint = ui::plainTextLabel(t.unitSettingsOthersHint(),
                                 theme.text().bodySmall.withColor(theme.palette().mutedForeground), others);
@@ -338,9 +186,9 @@ void UnitsScreen::toggle(const QString& key, bool switchOn)
 {
     if (m_writing.contains(key))
         return;
-    const UnitSections shown = sections();
-    const QHash<QString, int64_t> counts
-        = unitsValueOr(m_container.read(unitUsageCountsProvider), QHash<QString, int64_t> {});
+    const UnitsReading reading = readUnits(m_container);
+    const UnitSections& shown = reading.sections;
+    const QHash<QString, int64_t>& counts = reading.usage;
     switch (toggleIntent(key, switchOn, shown, counts)) {
     case ToggleIntent::locked:
         return;
@@ -382,14 +230,8 @@ void UnitsScreen::newUnit()
 
 void UnitsScreen::rename(const QString& key)
 {
-    const std::vector<StoreUnitRow> rows
-        = unitsValueOr(m_container.read(storeUnitsProvider), std::vector<StoreUnitRow> {});
-    for (const StoreUnitRow& row : rows) {
-        if (row.id == key && !row.builtinKey) {
-            showUnitRenameSheet(this, row, {});
-            return;
-        }
-    }
+    if (const std::optional<StoreUnitRow> row = customUnitRow(m_container, key))
+        showUnitRenameSheet(this, *row, {});
 }
 
 } // namespace tarlex::store_settings
