@@ -1,15 +1,13 @@
 #include "services/print_service/tarlex_print_service.h"
 
 #include "services/print_service/print_data_loader.h"
+#include "services/print_service/print_delivery.h"
 
 #include "core/receipt/receipt_doc.h"
 #include "data/repositories/table_bill_repository.h"
 #include "platform/printing/escpos.h"
-#include "platform/printing/ipp_print.h"
 #include "platform/printing/payslip_blocks.h"
-#include "platform/printing/pdf_output.h"
 #include "platform/printing/print_labels.h"
-#include "platform/printing/print_layout.h"
 #include "platform/printing/print_work_runner.h"
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/receipt_blocks.h"
@@ -45,80 +43,9 @@ bool isRoll(PaperSize paper)
     return paper == PaperSize::roll80 || paper == PaperSize::roll58;
 }
 
-void logLine(const QString& prefix, const std::exception_ptr& error)
-{
-    qDebug().noquote() << prefix + errorText(error);
-}
-
-PrintResult failedOf(const std::exception_ptr& error)
-{
-    return PrintResult::failedWith(printerFailureOf(error));
-}
-
 bool isProblem(const PrintResult& result)
 {
     return result.outcome != PrintOutcome::printed && result.outcome != PrintOutcome::shared;
-}
-
-// Releases a layout's pixel buffers when the scope ends, also when rendering throws.
-struct DisposeLayout {
-    PrintLayout& layout;
-    ~DisposeLayout() { layout.dispose(); }
-};
-
-// Each page is turned into its 1-bit picture and let go before the next is rendered, so a
-// long receipt in several copies holds one page image at a time.
-QByteArray renderEscPos(
-    const std::vector<PrintBlocks>& documents, const PageSpec& page, bool cut, int feed, bool kickDrawer, bool rtl)
-{
-    std::vector<MonoBitmap> bitmaps;
-    for (const PrintBlocks& blocks : documents) {
-        PrintLayout layout = PrintLayout::of(blocks, page, rtl);
-        DisposeLayout release { layout };
-        for (size_t i = 0; i < layout.pages().size(); ++i) {
-            QImage image = layout.renderPage(static_cast<int>(i));
-            bitmaps.push_back(pageBitmap(image));
-        }
-    }
-    return escPosJob(bitmaps, cut, feed, kickDrawer);
-}
-
-struct RenderedPdf {
-    QByteArray bytes;
-    int firstHeightPx = 0;
-};
-
-RenderedPdf renderPdf(const std::vector<PrintBlocks>& documents, const PageSpec& page, bool rtl, const QString& title)
-{
-    // The layouts outlive their images until the PDF is written: their drawing goes beneath
-    // each page image as the PDF's text.
-    std::vector<PrintLayout> layouts;
-    struct DisposeAll {
-        std::vector<PrintLayout>& layouts;
-        ~DisposeAll()
-        {
-            for (PrintLayout& layout : layouts)
-                layout.dispose();
-        }
-    } release { layouts };
-    QList<QImage> images;
-    std::vector<std::pair<size_t, int>> pageOf; // layout and page of each image
-    layouts.reserve(documents.size());
-    for (const PrintBlocks& blocks : documents) {
-        layouts.push_back(PrintLayout::of(blocks, page, rtl));
-        int index = 0;
-        for (QImage& image : layouts.back().renderAll()) {
-            images.push_back(std::move(image));
-            pageOf.emplace_back(layouts.size() - 1, index++);
-        }
-    }
-    RenderedPdf pdf;
-    pdf.firstHeightPx = images.isEmpty() ? 0 : images.front().height();
-    pdf.bytes = imagesToPdf(images, page, title, [&layouts, &pageOf](QPainter& painter, qsizetype i) {
-        const auto [layout, index] = pageOf[static_cast<size_t>(i)];
-        layouts[layout].paintPage(painter, index);
-    });
-    return pdf;
 }
 
 QString languageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
@@ -177,6 +104,8 @@ SavedPrinter TarlexPrintService::dialogPrinter()
 TarlexPrintService::TarlexPrintService(Parts parts)
     : m_parts(std::move(parts))
     , m_context(std::make_unique<QObject>())
+    , m_delivery(m_parts.backend, m_parts.registry, m_parts.worker, m_context.get())
+    , m_reader(m_parts.loadSettings, m_parts.readSettings, m_parts.loader, m_parts.loadLogo, m_context.get())
 {
 }
 
@@ -192,17 +121,19 @@ PrinterSettings TarlexPrintService::settingsSafe() const
     try {
         return m_parts.loadSettings();
     } catch (...) {
-        logLine(QStringLiteral("Drucken: "), std::current_exception());
+        logPrintFailure(QStringLiteral("Drucken: "), std::current_exception());
         return {};
     }
 }
 
 void TarlexPrintService::finishLater(const PrintResultDone& done, PrintResult result)
 {
-    QTimer::singleShot(0, m_context.get(), [done, result] {
-        if (done)
-            done(result);
-    });
+    finishPrintLater(m_context.get(), done, std::move(result));
+}
+
+void TarlexPrintService::deliver(Delivery delivery, PrintResultDone done)
+{
+    m_delivery.deliver(std::move(delivery), std::move(done));
 }
 
 void TarlexPrintService::guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job)
@@ -210,61 +141,24 @@ void TarlexPrintService::guard(const PrintResultDone& done, const std::function<
     try {
         job(done);
     } catch (...) {
-        logLine(QStringLiteral("Drucken fehlgeschlagen: "), std::current_exception());
-        finishLater(done, failedOf(std::current_exception()));
+        logPrintFailure(QStringLiteral("Drucken fehlgeschlagen: "), std::current_exception());
+        finishLater(done, failedPrintOf(std::current_exception()));
     }
+}
+
+// --- receipts ---
+
+void TarlexPrintService::readLater(
+    bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
+{
+    m_reader.readLater(withSettings, std::move(read), std::move(then));
 }
 
 void TarlexPrintService::logoLater(const SavedPrinter& printer, const std::optional<StoreRow>& store, PaperSize paper,
     std::function<void(std::optional<PrintLogo>)> then)
 {
-    const QString path = store && store->logoPath ? store->logoPath->trimmed() : QString();
-    if (!printer.printLogo || path.isEmpty() || !m_parts.loadLogo) {
-        then(std::nullopt);
-        return;
-    }
-    const bool raster = printer.kind == PrinterKind::escPos;
-    if (raster)
-        paper = paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80;
-    QPointer<QObject> context(m_context.get());
-    std::thread([load = m_parts.loadLogo, path, paper, raster, context, then = std::move(then)] {
-        std::optional<PrintLogo> logo;
-        try {
-            if (const std::optional<QImage> image = load(path))
-                logo = preparePrintLogo(*image, PageSpec::forPaper(paper), raster);
-        } catch (...) {
-            logLine(QStringLiteral("Logo: "), std::current_exception());
-        }
-        // Answered through the application object, which outlives the service; whether the
-        // service is still there is asked on the screens' thread.
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [context, then, logo] {
-                if (context)
-                    then(logo);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    m_reader.logoLater(printer, store, paper, std::move(then));
 }
-
-// --- receipts ---
-
-struct TarlexPrintService::ReceiptJobReads {
-    std::optional<PrinterSettings> settings; // none when the job reads none
-    ReceiptReads receipt;
-    KitchenTicketReads kitchen; // a kitchen ticket's job reads this instead of `receipt`
-    // A document's, a station's ticket's or the test page's job reads these instead: the store
-    // and the currencies, and the data of its document.
-    StoreReads around;
-    std::optional<ShiftReportData> shift;
-    std::optional<StatementData> statement;
-    std::optional<PayslipData> payslip;
-    std::exception_ptr error; // what reading the store or the order threw
-    std::exception_ptr settingsError; // what reading the settings threw (they are then empty)
-};
 
 void TarlexPrintService::readReceiptLater(
     const QString& orderId, bool withSettings, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
@@ -275,59 +169,6 @@ void TarlexPrintService::readReceiptLater(
             reads.receipt = tarlex::readReceipt(db, tables, orderId);
         },
         std::move(then));
-}
-
-void TarlexPrintService::readLater(
-    bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then)
-{
-    auto reads = std::make_shared<ReceiptJobReads>();
-    const ReadPrinterSettings readSettings = withSettings ? m_parts.readSettings : ReadPrinterSettings();
-    // Without a way to read them on the worker, the settings are those of the moment of the call.
-    if (withSettings && !readSettings) {
-        try {
-            reads->settings = m_parts.loadSettings();
-        } catch (...) {
-            logLine(QStringLiteral("Drucken: "), std::current_exception());
-            reads->settings = PrinterSettings {};
-            reads->settingsError = std::current_exception();
-        }
-    }
-    const quint64 id = m_nextRead++;
-    // The worker fills `reads`; it is handed on only after the worker is done with it.
-    std::shared_ptr<void> handle = m_parts.loader->readAside(
-        [reads, readSettings, read = std::move(read)](Database& db, const SchemaTables& tables) {
-            if (readSettings) {
-                try {
-                    reads->settings = readSettings(db, tables);
-                } catch (...) {
-                    logLine(QStringLiteral("Drucken: "), std::current_exception());
-                    reads->settings = PrinterSettings {};
-                    reads->settingsError = std::current_exception();
-                }
-            }
-            try {
-                read(db, tables, *reads);
-            } catch (...) {
-                reads->receipt = {};
-                reads->kitchen = {};
-                reads->around = {};
-                reads->shift.reset();
-                reads->statement.reset();
-                reads->payslip.reset();
-                reads->error = std::current_exception();
-            }
-        },
-        [this, id, reads, then = std::move(then)](std::exception_ptr error) {
-            if (error && !reads->error)
-                reads->error = error;
-            // Always through the event loop: the read may have answered inside readAside.
-            QTimer::singleShot(0, m_context.get(), [this, id, reads, then] {
-                m_reads.erase(id);
-                then(reads);
-            });
-        });
-    // Kept until its answer is handed on, also when it answered in place (it is let go then).
-    m_reads.emplace(id, std::move(handle));
 }
 
 PrinterSettings TarlexPrintService::settingsOf(const ReceiptJobReads& reads) const
@@ -587,7 +428,7 @@ void TarlexPrintService::afterSaleRead(const ReceiptJobReads& reads, const After
         // that cannot be read took none) and is the receipt that prints.
         source = receiptFor(*printer, reads.receipt);
     } catch (...) {
-        logLine(QStringLiteral("Drucken: "), std::current_exception());
+        logPrintFailure(QStringLiteral("Drucken: "), std::current_exception());
     }
     const AfterSalePlan plan = planAfterSale(*printer, source && source->paidCash);
     if (plan.print) {
@@ -617,8 +458,8 @@ void TarlexPrintService::kick(const SavedPrinter& printer, PrintResultDone done)
     try {
         transport = m_parts.registry->resolve(printer.id, printer.label, printer.connection);
     } catch (...) {
-        logLine(QStringLiteral("Kassenlade: "), std::current_exception());
-        return finishLater(done, failedOf(std::current_exception()));
+        logPrintFailure(QStringLiteral("Kassenlade: "), std::current_exception());
+        return finishLater(done, failedPrintOf(std::current_exception()));
     }
     if (!transport)
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
@@ -626,9 +467,9 @@ void TarlexPrintService::kick(const SavedPrinter& printer, PrintResultDone done)
         escPosDrawerOnlyJob(),
         [done](std::exception_ptr error) {
             if (error)
-                logLine(QStringLiteral("Kassenlade: "), error);
+                logPrintFailure(QStringLiteral("Kassenlade: "), error);
             if (done)
-                done(error ? failedOf(error) : PrintResult::of(PrintOutcome::printed));
+                done(error ? failedPrintOf(error) : PrintResult::of(PrintOutcome::printed));
         },
         m_context.get());
 }
@@ -646,7 +487,7 @@ void KitchenTicketPrinter::printOnKitchenPrinter(const QString& tableId, const Q
     try {
         present = hasKitchenPrinter();
     } catch (...) {
-        logLine(QStringLiteral("Drucken: "), std::current_exception());
+        logPrintFailure(QStringLiteral("Drucken: "), std::current_exception());
     }
     if (!present) {
         if (done)
@@ -745,7 +586,7 @@ void TarlexPrintService::kitchenJobFrom(const SavedPrinter& printer, const Kitch
             try {
                 bills->markKitchenDone(tableId, roundId);
             } catch (...) {
-                logLine(QStringLiteral("Küche abhaken: "), std::current_exception());
+                logPrintFailure(QStringLiteral("Küche abhaken: "), std::current_exception());
             }
         }
         if (done)
@@ -766,7 +607,7 @@ void TarlexPrintService::printStationTickets(const std::vector<StationPrintJob>&
         [this, jobs, directOnly, defaultStationId, done](std::shared_ptr<const ReceiptJobReads> reads) {
             // A store that cannot be read fails each ticket that would print, as a missing one does.
             if (reads->error)
-                logLine(QStringLiteral("Drucken: "), reads->error);
+                logPrintFailure(QStringLiteral("Drucken: "), reads->error);
             stationJob(jobs, 0, directOnly, defaultStationId, settingsOf(*reads), reads->around.store,
                 std::make_shared<StationResults>(), done);
         });
@@ -886,191 +727,6 @@ void TarlexPrintService::testPageJob(
             deliver(std::move(delivery), std::move(finish));
         });
     });
-}
-
-// --- delivery ---
-
-void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
-{
-    auto reportError = [done](std::exception_ptr error) {
-        logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
-        if (done)
-            done(failedOf(error));
-    };
-
-    if (d.printer.kind == PrinterKind::escPos) {
-        // Raster printers print on rolls only.
-        if (d.printer.type == PrinterType::a4)
-            return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unsupported));
-        TransportPtr transport
-            = d.via ? d.via : m_parts.registry->resolve(d.printer.id, d.printer.label, d.printer.connection);
-        if (!transport)
-            return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
-        const PageSpec page = PageSpec::forPaper(d.paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80);
-        // Drawn on a worker as a PDF is: a customer's statement of a few thousand entries took
-        // about a second to draw on a roll, and a payslip longer than a frame.
-        auto bytes = std::make_shared<QByteArray>();
-        auto failure = std::make_shared<std::exception_ptr>();
-        std::function<void()> draw
-            = [bytes, failure, documents = std::move(d.documents), page, cut = d.printer.cutAfterPrint,
-                  feed = d.printer.feedLines, kickDrawer = d.kickDrawer, rtl = d.rtl] {
-                  try {
-                      *bytes = renderEscPos(documents, page, cut, feed, kickDrawer, rtl);
-                  } catch (...) {
-                      *failure = std::current_exception();
-                  }
-              };
-        std::function<void()> then = [this, transport, bytes, failure, done, reportError] {
-            if (*failure)
-                return reportError(*failure);
-            transport->write(
-                *bytes,
-                [done, reportError](std::exception_ptr error) {
-                    if (error)
-                        return reportError(error);
-                    if (done)
-                        done(PrintResult::of(PrintOutcome::printed));
-                },
-                m_context.get());
-        };
-        const std::shared_ptr<PrintWorkRunner> worker = m_parts.worker ? m_parts.worker : workerPrintRunner();
-        worker->run(std::move(draw), std::move(then), m_context.get());
-        return;
-    }
-
-    PageSpec page = PageSpec::forPaper(d.paper);
-    if (d.narrow)
-        page = page.withColumnMm();
-    // Drawn and written on a worker: a receipt's PDF takes longer than a frame to make, and the
-    // print dialog's path held the till for it. The documents are the worker's from here on.
-    auto pdf = std::make_shared<RenderedPdf>();
-    auto failure = std::make_shared<std::exception_ptr>();
-    std::vector<PrintBlocks> documents = std::move(d.documents);
-    d.documents.clear();
-    std::function<void()> draw = [pdf, failure, documents = std::move(documents), page, rtl = d.rtl, title = d.title] {
-        try {
-            *pdf = renderPdf(documents, page, rtl, title);
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-    };
-    std::function<void()> then = [this, d = std::move(d), page, pdf, failure, done, reportError]() mutable {
-        if (*failure)
-            return reportError(*failure);
-        deliverPdf(d, std::move(pdf->bytes), pageFormatFor(page, pdf->firstHeightPx), std::move(done));
-    };
-    const std::shared_ptr<PrintWorkRunner> worker = m_parts.worker ? m_parts.worker : workerPrintRunner();
-    worker->run(std::move(draw), std::move(then), m_context.get());
-}
-
-void TarlexPrintService::deliverPdf(const Delivery& d, QByteArray pdf, PdfPageFormat format, PrintResultDone done)
-{
-    auto reportError = [done](std::exception_ptr error) {
-        logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
-        if (done)
-            done(failedOf(error));
-    };
-
-    switch (d.printer.kind) {
-    case PrinterKind::dialog:
-        m_parts.backend->layoutPdf(
-            pdf, format, d.title,
-            [done, reportError](bool printed, std::exception_ptr error, const QString& file) {
-                if (error)
-                    return reportError(error);
-                if (done)
-                    done(printed ? PrintResult::savedTo(file) : PrintResult::of(PrintOutcome::cancelled));
-            },
-            m_context.get());
-        return;
-    case PrinterKind::systemPrinter: {
-        const QString prefix = QStringLiteral("pdf:printer:");
-        const QString name = d.printer.id.startsWith(prefix) ? d.printer.id.mid(prefix.size()) : QString();
-        if (name.isEmpty())
-            return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
-        const SystemPrinter target { name, d.printer.label.isEmpty() ? name : d.printer.label };
-        m_parts.backend->directPrintPdf(
-            pdf, format, d.title, target,
-            [done, reportError](bool accepted, std::exception_ptr error) {
-                if (error)
-                    return reportError(error);
-                if (done)
-                    done(accepted ? PrintResult::of(PrintOutcome::printed)
-                                  : PrintResult::failedWith(PrinterFailureKind::notFound));
-            },
-            m_context.get());
-        return;
-    }
-    case PrinterKind::share:
-        m_parts.backend->sharePdf(
-            pdf, d.fileName,
-            [done, reportError](bool shared, std::exception_ptr error) {
-                if (error)
-                    return reportError(error);
-                if (done)
-                    done(PrintResult::of(shared ? PrintOutcome::shared : PrintOutcome::cancelled));
-            },
-            m_context.get());
-        return;
-    case PrinterKind::ipp: {
-        const std::optional<std::pair<QString, int>> address = PdfPrinterChoice::parseIppId(d.printer.id);
-        if (!address)
-            return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
-        deliverIpp(address->first, address->second, std::move(pdf), format,
-            d.paper == PaperSize::a5 ? kMediaA5 : kMediaA4, d.title, std::move(done));
-        return;
-    }
-    case PrinterKind::escPos:
-        break;
-    }
-}
-
-void TarlexPrintService::deliverIpp(const QString& host, int port, QByteArray pdf, PdfPageFormat format, QString media,
-    QString title, PrintResultDone done)
-{
-    auto toDialog = [this, pdf, format, title, done] {
-        m_parts.backend->layoutPdf(
-            pdf, format, title,
-            [done](bool printed, std::exception_ptr error, const QString& file) {
-                PrintResult result = error ? failedOf(error)
-                    : printed              ? PrintResult::savedTo(file)
-                                           : PrintResult::of(PrintOutcome::cancelled);
-                if (error)
-                    logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
-                result.usedDialogFallback = true;
-                if (done)
-                    done(result);
-            },
-            m_context.get());
-    };
-    sendPdfViaIpp(
-        host, port, pdf, media, title,
-        [this, host, port, pdf, format, title, done, toDialog](std::exception_ptr error) {
-            if (!error) {
-                if (done)
-                    done(PrintResult::of(PrintOutcome::printed));
-                return;
-            }
-            logLine(
-                QStringLiteral("IPP ") + host + QLatin1Char(':') + QString::number(port) + QStringLiteral(": "), error);
-            if (m_parts.registry->platform() != PrinterPlatform::ios)
-                return toDialog();
-            const SystemPrinter airPrint { PdfPrinterChoice::ippUrl(host, port), host };
-            m_parts.backend->directPrintPdf(
-                pdf, format, title, airPrint,
-                [host, done, toDialog](bool printed, std::exception_ptr airError) {
-                    if (airError)
-                        logLine(QStringLiteral("AirPrint ") + host + QStringLiteral(": "), airError);
-                    if (printed && !airError) {
-                        if (done)
-                            done(PrintResult::of(PrintOutcome::printed));
-                        return;
-                    }
-                    toDialog();
-                },
-                m_context.get());
-        },
-        m_context.get());
 }
 
 } // namespace tarlex

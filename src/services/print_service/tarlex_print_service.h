@@ -12,6 +12,8 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_work_runner.h"
 #include "platform/printing/printer_registry.h"
+#include "services/print_service/print_delivery.h"
+#include "services/print_service/print_job_reader.h"
 #include "services/print_service/print_service.h"
 
 #include <QDateTime>
@@ -31,12 +33,6 @@ struct KitchenTicketReads;
 struct ReceiptSource;
 struct StoreRow;
 class TableBillRepository;
-
-using LoadPrinterSettings = std::function<printing::PrinterSettings()>;
-// The printer settings as `db` holds them, on whichever thread owns `db`.
-using ReadPrinterSettings = std::function<printing::PrinterSettings(Database& db, const SchemaTables& tables)>;
-// The decoded store logo of a file name, or none.
-using LoadLogo = std::function<std::optional<QImage>(const QString& fileName)>;
 
 class TarlexPrintService final : public PrintService,
                                  public SaleReceiptPrinter,
@@ -86,17 +82,7 @@ public:
     static printing::SavedPrinter dialogPrinter();
 
 private:
-    struct Delivery {
-        printing::SavedPrinter printer;
-        printing::PaperSize paper = printing::PaperSize::roll80;
-        bool rtl = false;
-        std::vector<printing::PrintBlocks> documents;
-        QString fileName;
-        QString title;
-        bool kickDrawer = false;
-        bool narrow = false;
-        printing::TransportPtr via;
-    };
+    using Delivery = PrintDeliveryJob;
 
     // A document built from the data of one job, as it is delivered.
     struct Document {
@@ -105,13 +91,11 @@ private:
         QString title;
         bool narrow = false;
     };
-    struct ReceiptJobReads;
+    using ReceiptJobReads = PrintJobReads;
     // The document made from a job's reads; none when its data is missing.
     using BuildDocument = std::function<std::optional<Document>(
         const ReceiptJobReads& reads, const printing::PrintLabels& labels, printing::PaperSize paper)>;
-    // What a job reads on the worker's connection, into the reads handed in; what it throws
-    // fails the job.
-    using JobRead = std::function<void(Database& db, const SchemaTables& tables, ReceiptJobReads& reads)>;
+    using JobRead = PrintJobRead;
 
     printing::PrinterSettings settingsSafe() const;
     // The steps every document job shares: the settings and what `read` reads on a worker, then
@@ -151,10 +135,6 @@ private:
         const std::optional<StoreRow>& store, std::shared_ptr<StationResults> results, StationResultsDone done);
     void kick(const printing::SavedPrinter& printer, PrintResultDone done);
     void deliver(Delivery delivery, PrintResultDone done);
-    // A PDF made for `delivery` handed to its printer's kind.
-    void deliverPdf(const Delivery& delivery, QByteArray pdf, printing::PdfPageFormat format, PrintResultDone done);
-    void deliverIpp(const QString& host, int port, QByteArray pdf, printing::PdfPageFormat format, QString media,
-        QString title, PrintResultDone done);
     // The logo prepared for the printer, handed to `then` on the screens' thread. It is read
     // and prepared on a worker, so that a slow picture never holds the till; the reader's time
     // limit ends the wait, and past it the job goes on without a logo. Without a logo to read
@@ -165,9 +145,8 @@ private:
 
     Parts m_parts;
     std::unique_ptr<QObject> m_context;
-    // The reads under way; one let go is never answered.
-    std::map<quint64, std::shared_ptr<void>> m_reads;
-    quint64 m_nextRead = 1;
+    PrintDelivery m_delivery;
+    PrintJobReader m_reader;
 };
 
 // Every character other than an ASCII letter, digit, ".", "_" or "-" becomes "_".
