@@ -98,6 +98,30 @@ void finishPrintLater(QObject* context, const PrintResultDone& done, PrintResult
     });
 }
 
+void guardPrintJob(QObject* context, const PrintResultDone& done, const std::function<void(PrintResultDone)>& job)
+{
+    try {
+        job(done);
+    } catch (...) {
+        logPrintFailure(QStringLiteral("Drucken fehlgeschlagen: "), std::current_exception());
+        finishPrintLater(context, done, failedPrintOf(std::current_exception()));
+    }
+}
+
+QString printLanguageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    if (printer.locale && !printer.locale->isEmpty())
+        return *printer.locale;
+    if (store && !store->displayLocale.isEmpty())
+        return store->displayLocale;
+    return QStringLiteral("ar");
+}
+
+PaperSize printPaperOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    return printer.effectivePaper(store ? static_cast<int>(store->receiptWidthMm) : 80);
+}
+
 PrintDelivery::PrintDelivery(std::shared_ptr<PrintBackend> backend, std::shared_ptr<PrinterRegistry> registry,
     std::shared_ptr<PrintWorkRunner> worker, QObject* context)
     : m_backend(std::move(backend))

@@ -42,6 +42,12 @@ void logPrintFailure(const QString& prefix, const std::exception_ptr& error);
 PrintResult failedPrintOf(const std::exception_ptr& error);
 // `done` hears `result` on the event loop, unless `context` is gone by then.
 void finishPrintLater(QObject* context, const PrintResultDone& done, PrintResult result);
+// Runs a job; an error it raises becomes a failed result of the error's kind.
+void guardPrintJob(QObject* context, const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
+// The language a printer prints in: its own, else the store's, else Arabic.
+QString printLanguageOf(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store);
+// The paper a printer takes, the store's receipt width deciding a roll's.
+printing::PaperSize printPaperOf(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store);
 
 class PrintDelivery final {
 public:

@@ -2,6 +2,7 @@
 
 #include "services/print_service/print_data_loader.h"
 #include "services/print_service/print_delivery.h"
+#include "services/print_service/print_job_reader.h"
 
 #include "core/receipt/receipt_doc.h"
 #include "data/repositories/table_bill_repository.h"
@@ -14,7 +15,6 @@
 #include "platform/printing/shift_report_blocks.h"
 #include "platform/printing/statement_blocks.h"
 #include "platform/printing/test_page.h"
-#include "platform/printing/ticket_blocks.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,7 +32,6 @@ using namespace printing;
 
 namespace {
 
-const QString kKitchenFile = QStringLiteral("tarlex-kitchen.pdf");
 const QString kTestFile = QStringLiteral("tarlex-test.pdf");
 const QString kShiftReportFile = QStringLiteral("tarlex-shift-report.pdf");
 const QString kStatementFile = QStringLiteral("tarlex-statement.pdf");
@@ -43,34 +42,15 @@ bool isRoll(PaperSize paper)
     return paper == PaperSize::roll80 || paper == PaperSize::roll58;
 }
 
-bool isProblem(const PrintResult& result)
-{
-    return result.outcome != PrintOutcome::printed && result.outcome != PrintOutcome::shared;
-}
-
-QString languageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
-{
-    if (printer.locale && !printer.locale->isEmpty())
-        return *printer.locale;
-    if (store && !store->displayLocale.isEmpty())
-        return store->displayLocale;
-    return QStringLiteral("ar");
-}
-
-PaperSize paperOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
-{
-    return printer.effectivePaper(store ? static_cast<int>(store->receiptWidthMm) : 80);
-}
-
 // A receipt is read in the printer's language and laid out for the width of its roll.
 QString receiptLanguageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
 {
-    return PrintLabels(languageOf(printer, store)).locale();
+    return PrintLabels(printLanguageOf(printer, store)).locale();
 }
 
 int receiptWidthOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
 {
-    return paperOf(printer, store) == PaperSize::roll58 ? 58 : 80;
+    return printPaperOf(printer, store) == PaperSize::roll58 ? 58 : 80;
 }
 
 // The receipt made from `reads` for `printer`; none without the order or the store.
@@ -106,6 +86,7 @@ TarlexPrintService::TarlexPrintService(Parts parts)
     , m_context(std::make_unique<QObject>())
     , m_delivery(m_parts.backend, m_parts.registry, m_parts.worker, m_context.get())
     , m_reader(m_parts.loadSettings, m_parts.readSettings, m_parts.loader, m_parts.loadLogo, m_context.get())
+    , m_kitchen(m_reader, m_delivery, m_parts.loader, m_context.get())
 {
 }
 
@@ -138,12 +119,7 @@ void TarlexPrintService::deliver(Delivery delivery, PrintResultDone done)
 
 void TarlexPrintService::guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job)
 {
-    try {
-        job(done);
-    } catch (...) {
-        logPrintFailure(QStringLiteral("Drucken fehlgeschlagen: "), std::current_exception());
-        finishLater(done, failedPrintOf(std::current_exception()));
-    }
+    guardPrintJob(m_context.get(), done, job);
 }
 
 // --- receipts ---
@@ -242,8 +218,8 @@ void TarlexPrintService::receiptJobOf(const SavedPrinter& printer, const std::op
 {
     if (!store || !source)
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    const PaperSize paper = paperOf(printer, store);
-    const PrintLabels labels(languageOf(printer, store));
+    const PaperSize paper = printPaperOf(printer, store);
+    const PrintLabels labels(printLanguageOf(printer, store));
 
     logoLater(printer, store, paper,
         [this, printer, paper, labels, receipt = *source, drawerAllowed, reprint, done](std::optional<PrintLogo> logo) {
@@ -286,8 +262,8 @@ void TarlexPrintService::documentJob(JobRead read, BuildDocument build, PrintRes
                 if (!store)
                     return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
                 registerCurrencyRows(reads->around.currencies);
-                const PaperSize paper = paperOf(printer, store);
-                const PrintLabels labels(languageOf(printer, store));
+                const PaperSize paper = printPaperOf(printer, store);
+                const PrintLabels labels(printLanguageOf(printer, store));
                 std::optional<Document> document = build(*reads, labels, paper);
                 if (!document)
                     return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
@@ -502,176 +478,18 @@ void KitchenTicketPrinter::printOnKitchenPrinter(const QString& tableId, const Q
 
 void TarlexPrintService::printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done)
 {
-    TableBillRepository* bills = m_parts.loader->tableBills();
-    // Whether a printer holds the kitchen role is read with the round: a round sent from the
-    // till holds the interface thread for none of it.
-    readLater(
-        true,
-        [tableId, roundId, withRound = bills != nullptr](
-            Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
-            if (withRound)
-                reads.kitchen = readKitchenTicket(db, tables, tableId, roundId);
-        },
-        [this, bills, tableId, roundId, done](std::shared_ptr<const ReceiptJobReads> reads) {
-            const std::optional<SavedPrinter> printer = settingsOf(*reads).kitchenPrinter();
-            // Settings that cannot be read name no kitchen printer: the round is not printed here.
-            if (!printer || reads->settingsError) {
-                if (done)
-                    QTimer::singleShot(0, m_context.get(), [done] { done(std::nullopt); });
-                return;
-            }
-            const PrintResultDone answer = [done](PrintResult result) {
-                if (done)
-                    done(result);
-            };
-            if (!bills)
-                return finishLater(answer, PrintResult::failedWith(PrinterFailureKind::unknown));
-            guard(answer, [&](PrintResultDone finish) {
-                if (reads->error)
-                    std::rethrow_exception(reads->error);
-                kitchenJobFrom(*printer, reads->kitchen, bills, tableId, roundId, std::move(finish));
-            });
-        });
+    m_kitchen.printOnKitchenPrinter(tableId, roundId, std::move(done));
 }
 
 void TarlexPrintService::printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done)
 {
-    // Without a table bill repository no round is ever found; nothing is read for it.
-    TableBillRepository* bills = m_parts.loader->tableBills();
-    if (!bills)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    // The settings, the store and the table's bill are read on a worker: a round sent to the
-    // kitchen from the till holds the interface thread for none of it.
-    readLater(
-        true,
-        [tableId, roundId](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
-            reads.kitchen = readKitchenTicket(db, tables, tableId, roundId);
-        },
-        [this, bills, tableId, roundId, done](std::shared_ptr<const ReceiptJobReads> reads) {
-            guard(done, [&](PrintResultDone finish) {
-                // A ticket whose printer cannot be told is not printed anywhere else.
-                if (reads->settingsError)
-                    std::rethrow_exception(reads->settingsError);
-                if (reads->error)
-                    std::rethrow_exception(reads->error);
-                const PrinterSettings settings = settingsOf(*reads);
-                const SavedPrinter printer = settings.kitchenPrinter()
-                    ? *settings.kitchenPrinter()
-                    : settings.receiptPrinter().value_or(dialogPrinter());
-                kitchenJobFrom(printer, reads->kitchen, bills, tableId, roundId, std::move(finish));
-            });
-        });
-}
-
-void TarlexPrintService::kitchenJobFrom(const SavedPrinter& printer, const KitchenTicketReads& reads,
-    TableBillRepository* bills, const QString& tableId, const QString& roundId, PrintResultDone done)
-{
-    const std::optional<StoreRow>& store = reads.store;
-    if (!store || !reads.ticket)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
-    const PrintLabels labels(languageOf(printer, store));
-
-    Delivery delivery;
-    delivery.printer = printer;
-    delivery.paper = paperOf(printer, store);
-    delivery.rtl = labels.rtl();
-    delivery.documents = { kitchenTicketBlocks(*reads.ticket, labels) };
-    delivery.fileName = kKitchenFile;
-    delivery.title = labels.l10n().tablesKitchenTicket();
-    delivery.narrow = true;
-    deliver(std::move(delivery), [done, bills, tableId, roundId](PrintResult result) {
-        // A ticket only handed to the share sheet or a preview has not reached the kitchen:
-        // the round stays pending so that it is printed again.
-        if (result.outcome == PrintOutcome::printed && bills) {
-            try {
-                bills->markKitchenDone(tableId, roundId);
-            } catch (...) {
-                logPrintFailure(QStringLiteral("Küche abhaken: "), std::current_exception());
-            }
-        }
-        if (done)
-            done(result);
-    });
+    m_kitchen.printKitchenTicket(tableId, roundId, std::move(done));
 }
 
 void TarlexPrintService::printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
     const std::optional<QString>& defaultStationId, StationResultsDone done)
 {
-    // The settings and the store are read on a worker, once for all the tickets: an order sent
-    // to the kitchen from the till holds the interface thread for none of it.
-    readLater(
-        true,
-        [](Database& db, const SchemaTables& tables, ReceiptJobReads& reads) {
-            reads.around = readStoreReads(db, tables);
-        },
-        [this, jobs, directOnly, defaultStationId, done](std::shared_ptr<const ReceiptJobReads> reads) {
-            // A store that cannot be read fails each ticket that would print, as a missing one does.
-            if (reads->error)
-                logPrintFailure(QStringLiteral("Drucken: "), reads->error);
-            stationJob(jobs, 0, directOnly, defaultStationId, settingsOf(*reads), reads->around.store,
-                std::make_shared<StationResults>(), done);
-        });
-}
-
-void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
-    std::optional<QString> defaultStationId, const PrinterSettings& settings, const std::optional<StoreRow>& store,
-    std::shared_ptr<StationResults> results, StationResultsDone done)
-{
-    if (index >= jobs.size()) {
-        QTimer::singleShot(0, m_context.get(), [done, results] {
-            if (done)
-                done(*results);
-        });
-        return;
-    }
-    const StationPrintJob& job = jobs[index];
-    // A later ticket for the same station never hides that an earlier one did not arrive.
-    auto record = [results, id = job.stationId](std::optional<PrintResult> result) {
-        const auto found = results->find(id);
-        if (found == results->end())
-            results->emplace(id, result);
-        else if (!found->second || !isProblem(*found->second))
-            found->second = result;
-    };
-    auto next = [this, jobs, index, directOnly, defaultStationId, settings, store, results, done] {
-        stationJob(jobs, index + 1, directOnly, defaultStationId, settings, store, results, done);
-    };
-
-    const StationTarget target = settings.stationTarget(job.stationId, job.stationId == defaultStationId);
-    if (target.off) {
-        record(std::nullopt);
-        return next();
-    }
-    if (directOnly) {
-        const bool direct = target.printer
-            && (target.printer->kind == PrinterKind::escPos || target.printer->kind == PrinterKind::systemPrinter
-                || target.printer->kind == PrinterKind::ipp);
-        if (!direct) {
-            record(PrintResult::of(PrintOutcome::noPrinter));
-            return next();
-        }
-    }
-    const SavedPrinter printer = target.printer.value_or(dialogPrinter());
-    const StationTicketData data = job.data;
-    guard(
-        [record, next](PrintResult result) {
-            record(result);
-            next();
-        },
-        [&](PrintResultDone finish) {
-            if (!store)
-                return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
-            const PrintLabels labels(languageOf(printer, store));
-            Delivery delivery;
-            delivery.printer = printer;
-            delivery.paper = paperOf(printer, store);
-            delivery.rtl = labels.rtl();
-            delivery.documents = { stationTicketBlocks(data, labels) };
-            delivery.fileName = kKitchenFile;
-            delivery.title = data.stationName;
-            delivery.narrow = true;
-            deliver(std::move(delivery), std::move(finish));
-        });
+    m_kitchen.printStationTickets(jobs, directOnly, defaultStationId, std::move(done));
 }
 
 // --- test page ---
@@ -708,8 +526,8 @@ void TarlexPrintService::testPageJob(
     if (reads.error)
         std::rethrow_exception(reads.error);
     const std::optional<StoreRow>& store = reads.around.store;
-    const PaperSize paper = paperOf(printer, store);
-    const PrintLabels labels(languageOf(printer, store));
+    const PaperSize paper = printPaperOf(printer, store);
+    const PrintLabels labels(printLanguageOf(printer, store));
     registerCurrencyRows(reads.around.currencies);
     const TestPageData data = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"),
         now(), paper, store ? store->name : QString(), printTimeZone(store));

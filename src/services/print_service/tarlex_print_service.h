@@ -12,6 +12,7 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_work_runner.h"
 #include "platform/printing/printer_registry.h"
+#include "services/print_service/kitchen_print_jobs.h"
 #include "services/print_service/print_delivery.h"
 #include "services/print_service/print_job_reader.h"
 #include "services/print_service/print_service.h"
@@ -29,10 +30,8 @@ namespace tarlex {
 
 class Database;
 class SchemaTables;
-struct KitchenTicketReads;
 struct ReceiptSource;
 struct StoreRow;
-class TableBillRepository;
 
 class TarlexPrintService final : public PrintService,
                                  public SaleReceiptPrinter,
@@ -120,19 +119,12 @@ private:
     // Runs `read` (with the settings when `withSettings`) on a worker, and hands what it read
     // to `then` as readReceiptLater does.
     void readLater(bool withSettings, JobRead read, std::function<void(std::shared_ptr<const ReceiptJobReads>)> then);
-    // The kitchen ticket of a round whose reads have come; one that reached its printer marks
-    // the round as printed in the kitchen.
-    void kitchenJobFrom(const printing::SavedPrinter& printer, const KitchenTicketReads& reads,
-        TableBillRepository* bills, const QString& tableId, const QString& roundId, PrintResultDone done);
     void afterSaleRead(const ReceiptJobReads& reads, const AfterSaleDone& done);
     // The settings a job read (on the worker, or from loadSettings as it was called).
     printing::PrinterSettings settingsOf(const ReceiptJobReads& reads) const;
     // The test page for `printer` with the store and the currencies a job read.
     void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, const ReceiptJobReads& reads,
         PrintResultDone done);
-    void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
-        std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,
-        const std::optional<StoreRow>& store, std::shared_ptr<StationResults> results, StationResultsDone done);
     void kick(const printing::SavedPrinter& printer, PrintResultDone done);
     void deliver(Delivery delivery, PrintResultDone done);
     // The logo prepared for the printer, handed to `then` on the screens' thread. It is read
@@ -147,6 +139,7 @@ private:
     std::unique_ptr<QObject> m_context;
     PrintDelivery m_delivery;
     PrintJobReader m_reader;
+    KitchenPrintJobs m_kitchen;
 };
 
 // Every character other than an ASCII letter, digit, ".", "_" or "-" becomes "_".
