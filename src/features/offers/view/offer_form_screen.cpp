@@ -75,35 +75,8 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
             int64_t limit) { return readPage(query, category, after, limit); });
     m_pick->setPresenter(
         [this](const ProductListItem& item) {
-            const AppLocalizations t = ui::catalogueOf(this);
             m_form.rememberPrices(item.product.id, pricesOf(item));
-            OfferPickTexts texts;
-            texts.name = pickI18n(item.product.nameI18n, t.localeName());
-            const std::vector<StoredPrice> prices = pricesOf(item);
-            const QString currency = store().currency;
-            const StoredPrice* reference = nullptr;
-            for (const StoredPrice& p : prices) {
-                if (p.currencyCode == currency) {
-                    reference = &p;
-                    break;
-                }
-            }
-            if (!reference && !prices.empty())
-                reference = &prices.front();
-            if (!reference) {
-                texts.subline = t.promotionsNoPrice();
-                return texts;
-            }
-            const QString regular = ui::defaultMoneyFormat(this, reference->amountMinor, reference->currencyCode);
-            texts.subline = regular;
-            const auto rule = m_form.previewRule(currency);
-            if (m_form.isSelected(item.product.id) && !m_form.coupon && rule) {
-                texts.highlighted = true;
-                if (const auto promo = offerPreviewPrice(*reference, *rule))
-                    texts.subline = t.promotionsPricePreview(
-                        regular, ui::defaultMoneyFormat(this, *promo, reference->currencyCode));
-            }
-            return texts;
+            return offerPickTextsOf(this, item, pricesOf(item), m_form, store().currency);
         },
         [this](const QString& id) { return m_form.isSelected(id); });
 
