@@ -9,6 +9,7 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_models.h"
 #include "features/stock/view/stock_note_slot.h"
+#include "features/stock/view/stock_op_choice.h"
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_texts.h"
 #include "l10n/catalog_texts.h"
@@ -18,7 +19,6 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/choice_pill.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/sheet_submit.h"
@@ -32,7 +32,6 @@
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,27 +45,11 @@ namespace tarlex::stock {
 
 namespace {
 
-constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goods brought back
-constexpr char32_t kFixIcon = 0xE1B1; // wrench
-// clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
-constexpr char32_t kCountIcon = 0xE086;
 void tint(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-}
-
-char32_t tileIcon(StockOp op)
-{
-    switch (op) {
-    case StockOp::count:
-        return kCountIcon;
-    case StockOp::waste:
-        return ui::icons::trash.codePoint;
-    default:
-        return kReceiveIcon;
-    }
 }
 
 } // namespace
@@ -127,52 +110,15 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     header->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    column->addWidget(ui::plainTextLabel(t.catalogItemWhatHappened(), theme.text().labelLarge, this));
-
-    // The operation grid, two tiles to a line.
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
-    int index = 0;
-    for (StockOp tileOp : kStockOpTiles) {
-        ui::KChoicePillOptions tile;
-        tile.label = stockMovementLabel(t, stockOpTypeKey(tileOp));
-        tile.leadingIcon = tileIcon(tileOp);
-        tile.exclusive = true;
-        tile.onTap = [this, tileOp] { select(tileOp); };
-        auto* pill = new ui::KChoicePill(std::move(tile), this);
-        pill->setObjectName(QStringLiteral("stock-op-") + stockOpTypeKey(tileOp));
-        pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(pill, index / 2, index % 2);
-        m_tiles[tileOp] = pill;
-        ++index;
-    }
-    column->addLayout(grid);
-
-    ui::AppButtonOptions fix;
-    fix.label = stockMovementLabel(t, QStringLiteral("ADJUSTMENT"));
-    fix.icon = kFixIcon;
-    fix.variant = ui::AppButtonVariant::tertiary;
-    fix.onPressed = [this] { select(m_op == StockOp::adjustment ? defaultOp() : StockOp::adjustment); };
-    auto* fixLink = new ui::AppButton(std::move(fix), this);
-    fixLink->setObjectName(QStringLiteral("stock-fix-link"));
-    fixLink->setLayoutDirection(layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
-    auto* fixRow = new QHBoxLayout;
-    fixRow->addWidget(fixLink);
-    fixRow->addStretch(1);
-    column->addLayout(fixRow);
-
-    m_direction = new ui::SegmentedChoice(
-        { { QStringLiteral("more"), t.catalogStockMore(), ui::icons::plus.codePoint },
-            { QStringLiteral("less"), t.catalogStockLess(), char32_t(0xE11C) } },
-        QStringLiteral("more"),
-        [this](const QString& key) {
-            m_minus = key == u"less";
-            m_direction->setSelected(key);
-            refresh();
-        },
-        this);
-    m_direction->setObjectName(QStringLiteral("stock-direction"));
-    column->addWidget(m_direction);
+    m_opChoice = new StockOpChoice(this);
+    connect(m_opChoice, &StockOpChoice::tileChosen, this, [this](StockOp tileOp) { select(tileOp); });
+    connect(m_opChoice, &StockOpChoice::fixPressed, this,
+        [this] { select(m_op == StockOp::adjustment ? defaultOp() : StockOp::adjustment); });
+    connect(m_opChoice, &StockOpChoice::directionChosen, this, [this](bool minus) {
+        m_minus = minus;
+        refresh();
+    });
+    column->addWidget(m_opChoice);
 
     if (m_pack) {
         m_unitToggle = new ui::SegmentedChoice(
@@ -301,8 +247,7 @@ StockSheetUnit StockSheetBody::sheetUnit() const
 
 QString StockSheetBody::stockText(int64_t milli) const
 {
-    const AppLocalizations t = ui::catalogueOf(this);
-    return stockPhrase(t, t.localeName(), m_container.read(unitTextProvider), m_product.unitKey, milli);
+    return stockSheetStock(sheetUnit(), milli);
 }
 
 void StockSheetBody::prefillCount()
@@ -401,9 +346,7 @@ void StockSheetBody::refresh()
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    for (const auto& [tileOp, pill] : m_tiles)
-        pill->setSelected(tileOp == m_op);
-    m_direction->setVisible(m_op == StockOp::adjustment);
+    m_opChoice->showOp(m_op);
     if (m_unitToggle) {
         m_unitToggle->setVisible(m_op != StockOp::count);
         m_unitToggle->setSelected(packMode() ? QStringLiteral("pack") : QStringLiteral("unit"));
@@ -437,23 +380,11 @@ void StockSheetBody::refresh()
     m_noteSlot->update(m_op);
 
     if (quantity) {
-        const UnitDef def = units.def(m_product.unitKey);
-        const QString before
-            = m_product.stockTracked ? formatStockMilli(t.localeName(), def, m_current) : QStringLiteral("–");
         const int64_t after = m_current + stockDeltaMilli(m_op, *quantity, m_current, m_minus);
-        const QString afterText = formatStockMilli(t.localeName(), def, after);
-        const QString unit = units.shortName(t, m_product.unitKey);
-        if (layoutDirection() == Qt::RightToLeft) {
-            // Read from the right: the stock now, an arrow pointing the way the line reads, the
-            // stock after; each number isolated so that its sign stays with it.
-            const QString from = QChar(0x200F) + ui::ltrIsolated(before);
-            const QString to = ui::ltrIsolated(afterText) + u' ' + unit;
-            m_preview->setText(from + QStringLiteral("  ←  ") + to);
-            m_preview->setAccessibleName(from + QStringLiteral(" ← ") + to);
-        } else {
-            m_preview->setText(before + QStringLiteral("  →  ") + afterText + u' ' + unit);
-            m_preview->setAccessibleName(before + QStringLiteral(" → ") + afterText + u' ' + unit);
-        }
+        const StockSheetPreview preview = stockSheetPreview(
+            sheetUnit(), m_product.stockTracked, m_current, after, layoutDirection() == Qt::RightToLeft);
+        m_preview->setText(preview.text);
+        m_preview->setAccessibleName(preview.spoken);
         tint(m_preview, after < 0 ? theme.palette().danger : theme.palette().foreground);
         m_preview->setProperty("negative", after < 0);
         m_preview->show();

@@ -24,7 +24,6 @@ class ProviderContainer;
 
 namespace tarlex::ui {
 class AdaptiveSheet;
-class KChoicePill;
 class KTextField;
 class SegmentedChoice;
 class TextController;
@@ -34,6 +33,7 @@ namespace tarlex::stock {
 
 class ExpiryField;
 class StockNoteSlot;
+class StockOpChoice;
 class StockSheetSubmit;
 struct StockSheetUnit;
 
@@ -93,8 +93,7 @@ private:
     ui::TextController* m_lotNumber;
     QString m_qtyText;
 
-    std::map<StockOp, ui::KChoicePill*> m_tiles;
-    ui::SegmentedChoice* m_direction = nullptr;
+    StockOpChoice* m_opChoice = nullptr;
     ui::SegmentedChoice* m_unitToggle = nullptr;
     QWidget* m_qtySlot = nullptr;
     ui::KTextField* m_qty = nullptr;

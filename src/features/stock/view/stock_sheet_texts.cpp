@@ -2,6 +2,7 @@
 
 #include "core/catalog/stock_text.h"
 #include "l10n/labels.h"
+#include "ui/typography.h"
 
 namespace tarlex::stock {
 
@@ -50,6 +51,30 @@ QString stockSheetAmount(const StockSheetUnit& unit, const QString& sign, int64_
     // language and follows the number in its reading order ("أضف +10 قطعة", not "قطعة +10").
     return QChar(0x2066) + sign + formatStockMilli(unit.t.localeName(), unit.units.def(unit.unitKey), milli)
         + QChar(0x2069) + u' ' + unit.units.shortName(unit.t, unit.unitKey);
+}
+
+QString stockSheetStock(const StockSheetUnit& unit, int64_t milli)
+{
+    return stockPhrase(unit.t, unit.t.localeName(), unit.units, unit.unitKey, milli);
+}
+
+StockSheetPreview stockSheetPreview(
+    const StockSheetUnit& unit, bool tracked, int64_t current, int64_t after, bool rightToLeft)
+{
+    const AppLocalizations& t = unit.t;
+    const UnitDef def = unit.units.def(unit.unitKey);
+    const QString before = tracked ? formatStockMilli(t.localeName(), def, current) : QStringLiteral("–");
+    const QString afterText = formatStockMilli(t.localeName(), def, after);
+    const QString shortName = unit.units.shortName(t, unit.unitKey);
+    if (rightToLeft) {
+        // Read from the right: the stock now, an arrow pointing the way the line reads, the
+        // stock after; each number isolated so that its sign stays with it.
+        const QString from = QChar(0x200F) + ui::ltrIsolated(before);
+        const QString to = ui::ltrIsolated(afterText) + u' ' + shortName;
+        return { from + QStringLiteral("  ←  ") + to, from + QStringLiteral(" ← ") + to };
+    }
+    return { before + QStringLiteral("  →  ") + afterText + u' ' + shortName,
+        before + QStringLiteral(" → ") + afterText + u' ' + shortName };
 }
 
 QString stockSheetButtonLabel(

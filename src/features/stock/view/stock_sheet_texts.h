@@ -1,7 +1,8 @@
 #pragma once
 
 // The stock sheet's texts: the question over the quantity, an amount with its unit as the
-// sheet writes it, the note's hint, the submit button and the notice after a booking.
+// sheet writes it, the note's hint, the preview of the stock after, the submit button and
+// the notice after a booking.
 
 #include "core/catalog/unit_text.h"
 #include "core/stock/stock_op.h"
@@ -28,6 +29,18 @@ QString stockSheetAmount(const StockSheetUnit& unit, const QString& sign, int64_
 // The submit button: "Enter the quantity" while none parses.
 QString stockSheetButtonLabel(
     const StockSheetUnit& unit, StockOp op, const std::optional<int64_t>& quantity, bool minus, bool pastDate);
+// The stock as a phrase in the unit.
+QString stockSheetStock(const StockSheetUnit& unit, int64_t milli);
+
+// The stock now and after the booking, read in the line's direction: what is shown and what
+// a screen reader says.
+struct StockSheetPreview {
+    QString text;
+    QString spoken;
+};
+StockSheetPreview stockSheetPreview(
+    const StockSheetUnit& unit, bool tracked, int64_t current, int64_t after, bool rightToLeft);
+
 // What was booked, before the stock it leaves.
 QString stockSheetDoneText(const StockSheetUnit& unit, StockOp op, int64_t quantity, bool minus);
 
