@@ -131,6 +131,28 @@ PrintDelivery::PrintDelivery(std::shared_ptr<PrintBackend> backend, std::shared_
 {
 }
 
+void PrintDelivery::kickDrawer(const SavedPrinter& printer, PrintResultDone done)
+{
+    TransportPtr transport;
+    try {
+        transport = m_registry->resolve(printer.id, printer.label, printer.connection);
+    } catch (...) {
+        logPrintFailure(QStringLiteral("Kassenlade: "), std::current_exception());
+        return finishPrintLater(m_context, done, failedPrintOf(std::current_exception()));
+    }
+    if (!transport)
+        return finishPrintLater(m_context, done, PrintResult::failedWith(PrinterFailureKind::notFound));
+    transport->write(
+        escPosDrawerOnlyJob(),
+        [done](std::exception_ptr error) {
+            if (error)
+                logPrintFailure(QStringLiteral("Kassenlade: "), error);
+            if (done)
+                done(error ? failedPrintOf(error) : PrintResult::of(PrintOutcome::printed));
+        },
+        m_context);
+}
+
 std::shared_ptr<PrintWorkRunner> PrintDelivery::worker() const
 {
     return m_worker ? m_worker : workerPrintRunner();

@@ -59,6 +59,8 @@ public:
     PrintDelivery& operator=(const PrintDelivery&) = delete;
 
     void deliver(PrintDeliveryJob job, PrintResultDone done);
+    // Opens the cash drawer on a raster printer, printing nothing.
+    void kickDrawer(const printing::SavedPrinter& printer, PrintResultDone done);
 
 private:
     // A PDF made for `job` handed to its printer's kind.

@@ -6,7 +6,6 @@
 
 #include "core/receipt/receipt_doc.h"
 #include "data/repositories/table_bill_repository.h"
-#include "platform/printing/escpos.h"
 #include "platform/printing/payslip_blocks.h"
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_work_runner.h"
@@ -339,40 +338,6 @@ void TarlexPrintService::printPayslip(const QString& payoutId, PrintResultDone d
 
 // --- after a sale ---
 
-QString AfterSalePlan::toString() const
-{
-    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("AfterSalePlan(print: ") + flag(print) + QStringLiteral(", kickDrawer: ") + flag(kickDrawer)
-        + QLatin1Char(')');
-}
-
-size_t qHash(const AfterSalePlan& plan, size_t seed) noexcept
-{
-    return ::qHash((plan.print ? 2u : 0u) | (plan.kickDrawer ? 1u : 0u), seed);
-}
-
-void PrintService::printTableBill(const QString&, PrintResultDone done)
-{
-    if (done)
-        QTimer::singleShot(0, [done] { done(PrintResult::failedWith(std::nullopt)); });
-}
-
-void PrintService::reprintReceipt(const QString& orderId, const std::optional<ReadReceipt>&, PrintResultDone done)
-{
-    printReceipt(orderId, true, std::move(done));
-}
-
-void PrintService::printReceiptThroughDialog(const QString&, PrintResultDone done)
-{
-    if (done)
-        QTimer::singleShot(0, [done] { done(PrintResult::failedWith(PrinterFailureKind::unsupported)); });
-}
-
-AfterSalePlan planAfterSale(const SavedPrinter& printer, bool tookCash)
-{
-    return AfterSalePlan { printer.autoPrint, tookCash && printer.canOpenDrawer() && printer.openDrawer };
-}
-
 void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
 {
     // Read on a worker, with the settings: the sale's booking has just held the till, and its
@@ -430,24 +395,7 @@ void TarlexPrintService::afterSaleRead(const ReceiptJobReads& reads, const After
 
 void TarlexPrintService::kick(const SavedPrinter& printer, PrintResultDone done)
 {
-    TransportPtr transport;
-    try {
-        transport = m_parts.registry->resolve(printer.id, printer.label, printer.connection);
-    } catch (...) {
-        logPrintFailure(QStringLiteral("Kassenlade: "), std::current_exception());
-        return finishLater(done, failedPrintOf(std::current_exception()));
-    }
-    if (!transport)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
-    transport->write(
-        escPosDrawerOnlyJob(),
-        [done](std::exception_ptr error) {
-            if (error)
-                logPrintFailure(QStringLiteral("Kassenlade: "), error);
-            if (done)
-                done(error ? failedPrintOf(error) : PrintResult::of(PrintOutcome::printed));
-        },
-        m_context.get());
+    m_delivery.kickDrawer(printer, std::move(done));
 }
 
 // --- kitchen and stations ---
@@ -455,25 +403,6 @@ void TarlexPrintService::kick(const SavedPrinter& printer, PrintResultDone done)
 bool TarlexPrintService::hasKitchenPrinter()
 {
     return settingsSafe().kitchenPrinter().has_value();
-}
-
-void KitchenTicketPrinter::printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done)
-{
-    bool present = false;
-    try {
-        present = hasKitchenPrinter();
-    } catch (...) {
-        logPrintFailure(QStringLiteral("Drucken: "), std::current_exception());
-    }
-    if (!present) {
-        if (done)
-            QTimer::singleShot(0, [done] { done(std::nullopt); });
-        return;
-    }
-    printKitchenTicket(tableId, roundId, [done](PrintResult result) {
-        if (done)
-            done(result);
-    });
 }
 
 void TarlexPrintService::printOnKitchenPrinter(const QString& tableId, const QString& roundId, KitchenPrintDone done)
