@@ -87,8 +87,4 @@ private:
 // The language code the detail of a receipt shown in `context` is made for (its key's locale).
 QString orderDetailLanguage(const QWidget* context);
 
-// The details card: date, cashier, customer, order type, shift and till.
-QWidget* orderInfoCard(
-    QWidget* parent, const OrderDetailData& data, std::function<void()> onCustomer, std::function<void()> onShift);
-
 } // namespace tarlex::orders
