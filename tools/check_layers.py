@@ -32,6 +32,15 @@ The family rules, for the files under features/ (a family is the first folder be
                      view or item delegate (QAbstractItemModel, QAbstractListModel, ...,
                      QStyledItemDelegate, and the Qt classes built on them): the list kit of
                      ui/lists holds those.
+The route strings, for the files under features/:
+  route-string       no string literal names a location of the location table
+                     (app_state/router/route_table.cpp): neither one of its paths or patterns
+                     ("/tables", "/products/:id/edit"), nor a path one matches ("/products/p1",
+                     "/products?filter=x"), nor the start of one before a parameter
+                     ("/products/" + id); and no literal beginning with "/" is handed to a
+                     router's go, push or replace. Families reach each other's pages through
+                     the typed functions of app_state::Routes. Comments may name paths; a
+                     route string always fails (it has no exceptions file).
 Today's offences of these rules are listed in the exceptions file (tools/layer_exceptions.txt
 by default), one "rule path" per line, sorted. The list only shrinks: an offence it does not
 hold fails the check, and so does an entry that no longer offends. --list-offenders prints
@@ -291,7 +300,7 @@ def offenders_listing(src_dir, widget_names):
 
 def self_check():
     """Runs the checks over small trees with allowed and wrong includes and class heads."""
-    failures = self_check_layers() + self_check_family_rules()
+    failures = self_check_layers() + self_check_family_rules() + self_check_route_strings()
     for failure in failures:
         print('check_layers self-check failed: %s' % failure)
     return 1 if failures else 0
@@ -443,6 +452,130 @@ def self_check_family_rules():
     return failures
 
 
+# --- route strings -------------------------------------------------------------------------
+
+ROUTE_TABLE = 'app_state/router/route_table.cpp'
+ROUTE_ENTRY = re.compile(r'\b(?:root|tab|page)\(\s*"(/[^"]*)"')
+ROUTE_CHILD = re.compile(r'\{\s*"([a-z][a-z-]*)"\s*,\s*"\w+Screen"\s*\}')
+ROUTE_CHILD_PREFIX = re.compile(r'QStringLiteral\("(/[a-z-]+/)"\)\s*\+\s*QString::fromLatin1\(child\)')
+# Comments, string literals and character literals, in the order they start, so that a "//"
+# inside a string is no comment and a quote inside a comment is no string.
+SOURCE_TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# A literal given as the first argument of a router move, bare or wrapped (QStringLiteral(,
+# Location::parse(, QString::fromLatin1( ...).
+ROUTER_MOVE_BEFORE = re.compile(r'\b(?:go|push|replace\w*)\s*\(\s*(?:[\w:]+\s*\(\s*)*(?:u8|u|U|L)?$')
+
+
+def route_patterns(src_dir):
+    """The paths and patterns of the location table, as lists of segments."""
+    path = os.path.join(src_dir, ROUTE_TABLE)
+    if not os.path.isfile(path):
+        return []
+    text = COMMENT.sub('', read_text(path))
+    patterns = set(ROUTE_ENTRY.findall(text))
+    prefixes = ROUTE_CHILD_PREFIX.findall(text)
+    for child in ROUTE_CHILD.findall(text):
+        for prefix in prefixes:
+            patterns.add(prefix + child)
+    return sorted([part for part in pattern.split('/') if part] for pattern in patterns)
+
+
+def names_route(literal, patterns):
+    """Whether the text of a literal is a location of the table, or its start before a parameter."""
+    path = literal.split('?', 1)[0].split('#', 1)[0]
+    if not path.startswith('/') or path == '/' or '//' in path:
+        return False
+    segments = [part for part in path.split('/') if part]
+    open_end = path.endswith('/')
+    for pattern in patterns:
+        if open_end:
+            if len(pattern) <= len(segments) or not pattern[len(segments)].startswith(':'):
+                continue
+        elif len(pattern) != len(segments):
+            continue
+        if all(want == have or want.startswith(':') for want, have in zip(pattern, segments)):
+            return True
+    return False
+
+
+def string_literals(text):
+    """(line, offset, value) of each string literal outside comments."""
+    for token in SOURCE_TOKEN.finditer(text):
+        if token.group(0).startswith('"'):
+            yield text.count('\n', 0, token.start()) + 1, token.start(), token.group(0)[1:-1]
+
+
+def route_string_problems(src_dir):
+    patterns = route_patterns(src_dir)
+    problems = []
+    for rel, path in source_files(src_dir, 'features'):
+        text = read_text(path)
+        for line, offset, value in string_literals(text):
+            before = text[max(0, offset - 120):offset]
+            if names_route(value, patterns):
+                problems.append('%s:%d: %s writes the route "%s": use its app_state::Routes function'
+                                % (rel, line, rel, value))
+            elif value.startswith('/') and ROUTER_MOVE_BEFORE.search(before):
+                problems.append('%s:%d: %s hands the path "%s" to the router: use an app_state::Routes function'
+                                % (rel, line, rel, value))
+    return problems
+
+
+ROUTE_FILES = {
+    ROUTE_TABLE: 'std::vector<RouteEntry> table {\n'
+                 '    root("/", Screens::splash),\n    root("/pos", Screens::pos),\n'
+                 '    tab("/tables", "FloorPlanScreen"),\n'
+                 '    page("/products/:id/edit", "ProductEditScreen", "/products/:id"),\n'
+                 '    page("/products/:id", "ProductOverviewScreen", "/products"),\n'
+                 '    tab("/products", "ProductsScreen"),\n    tab("/settings", "SettingsScreen"),\n};\n'
+                 'static constexpr std::pair<const char*, const char*> settingsPages[] = {\n'
+                 '    { "printer", "PrinterSettingsScreen" },\n};\n'
+                 'table.push_back({ QString::fromLatin1(screen), QStringLiteral("/settings/") + '
+                 'QString::fromLatin1(child),\n',
+    # Offend: a path of the table, the start of one before its parameter, a path with a query,
+    # a pattern, a child page, a path the table does not have handed to the router, "/" too.
+    'features/tables/view/plan.cpp': 'void f() { router->go(QStringLiteral("/tables")); }\n',
+    'features/stock/view/expiry.cpp': 'm_router->push(app_state::Location::parse(QStringLiteral("/products/") + id));\n',
+    'features/settings/view/tax.cpp': 'm_router->go(QStringLiteral("/products?filter=ownTax"));\n',
+    'features/products/view/form.cpp': 'for (const char* pattern : { "/products/:id/edit" }) {}\n',
+    'features/orders/view/detail.cpp': 'push(Location::parse(u"/settings/printer"));\n',
+    'features/home/view/home.cpp': 'm_options.go(QStringLiteral("/old-page"));\n',
+    'features/onboarding/view/contact.cpp': 'const auto s = QStringLiteral("a // b"); go(QStringLiteral("/"));\n',
+    'features/pos/state/entries.cpp': 'return { QStringLiteral("pos"), QStringLiteral("/pos") };\n',
+    # Allowed: comments naming paths, paths that are no location, "/" as a separator, the
+    # typed functions, and the router's own files.
+    'features/tables/view/plan.h': '// "/tables": the floor plan\n/* see "/pos" */\nclass Plan;\n',
+    'features/onboarding/view/links.cpp': 'url.setPath(QStringLiteral("/privacy"));\n'
+                                          'const QStringList parts = text.split(QStringLiteral("/"));\n'
+                                          'const QString site = QStringLiteral("https://example.org/pos");\n',
+    'features/reports/view/reports.cpp': 'router->go(app_state::Routes::reports());\n'
+                                         'const QString slash = QStringLiteral("/"); // go("/tables")\n',
+    'app_state/router/routes.cpp': 'Location tables() { return Location(QStringLiteral("/tables")); }\n',
+}
+ROUTE_EXPECTED = [
+    'features/home/view/home.cpp:1',
+    'features/onboarding/view/contact.cpp:1',
+    'features/orders/view/detail.cpp:1',
+    'features/pos/state/entries.cpp:1',
+    'features/products/view/form.cpp:1',
+    'features/settings/view/tax.cpp:1',
+    'features/stock/view/expiry.cpp:1',
+    'features/tables/view/plan.cpp:1',
+]
+
+
+def self_check_route_strings():
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, ROUTE_FILES)
+        found = sorted(problem.split(': ', 1)[0] for problem in route_string_problems(src))
+        if [pattern for pattern in route_patterns(src) if pattern == ['settings', 'printer']] != [['settings', 'printer']]:
+            return ['route strings: the child pages of "/settings" were not read from the table']
+    if found != ROUTE_EXPECTED:
+        return ['route strings: reported %s, expected %s' % (found, ROUTE_EXPECTED)]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('src_dir', nargs='?')
@@ -461,13 +594,16 @@ def main():
         return 0
     problems = check(args.src_dir, gui_header_names(args.qt_include_dir))
     family_problems = check_family_rules(args.src_dir, widget_names, args.exceptions)
-    for problem in problems + family_problems:
+    route_problems = route_string_problems(args.src_dir)
+    for problem in problems + family_problems + route_problems:
         print(problem)
     if problems:
         print('%d include(s) against the layer order' % len(problems))
     if family_problems:
         print('%d offence(s) of the family rules beyond %s' % (len(family_problems), args.exceptions))
-    return 1 if problems or family_problems else 0
+    if route_problems:
+        print('%d route string(s) under features' % len(route_problems))
+    return 1 if problems or family_problems or route_problems else 0
 
 
 if __name__ == '__main__':

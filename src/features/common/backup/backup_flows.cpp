@@ -1,5 +1,6 @@
 #include "features/common/backup/backup_flows.h"
 
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
@@ -231,7 +232,7 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                         session.reset();
                         session.configure(QStringLiteral("offline"), result->storeId);
                         if (go)
-                            go(QStringLiteral("/lock"));
+                            go(app_state::Routes::lock().toString());
                         if (notices)
                             notices->show(restored, ui::NoticeKind::success);
                         answer(true);

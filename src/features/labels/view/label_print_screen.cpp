@@ -1,6 +1,7 @@
 #include "features/labels/view/label_print_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
@@ -406,7 +407,7 @@ void LabelPrintScreen::rebuildBody(bool missingPrinter, bool mayManage, bool may
             empty.actionLabel = l.catalogProductsCreate();
             empty.onAction = [this] {
                 if (m_router)
-                    m_router->push(app_state::Location::parse(QStringLiteral("/products/new")));
+                    m_router->push(app_state::Routes::productNew());
             };
         }
         m_empty = new ui::EmptyState(std::move(empty), m_content);
@@ -597,7 +598,7 @@ void LabelPrintScreen::print()
 void LabelPrintScreen::openSettings()
 {
     if (m_router)
-        m_router->push(app_state::Location::parse(QStringLiteral("/settings/labels")));
+        m_router->push(app_state::Routes::settingsLabels());
 }
 
 } // namespace tarlex::labels

@@ -1,6 +1,7 @@
 #include "features/labels/view/label_settings_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/labels/label_units.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
@@ -8,7 +9,7 @@
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/common/printing/printer_visuals.h"
 #include "features/labels/flow/label_settings_flow.h"
-#include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_choice.h"
 #include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/label_texts.h"
@@ -182,7 +183,11 @@ void LabelSettingsScreen::buildPage()
                                       .subtitle = l.labelsSubtitle(),
                                       .action = ui::KPageAction { .label = l.labelsPrintTitle(),
                                           .icon = ui::icons::printer.codePoint,
-                                          .onPressed = [this] { openLabelPrint(m_router.data()); } },
+                                          .onPressed =
+                                              [this] {
+                                                  if (m_router)
+                                                      m_router->push(app_state::Routes::labels());
+                                              } },
                                       .children =
                                           [this](QWidget& parent, const ui::KPageLayout&) {
                                               // Seven slots whose cards are made again from every new state; made anew
@@ -539,9 +544,14 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
         layout->addWidget(button, 0, Qt::AlignLeading);
     }
     if (!m_generatedIds.empty()) {
-        auto* print = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
-                                            .onPressed = [this] { openLabelPrint(m_router.data(), m_generatedIds); },
-                                            .variant = ui::AppButtonVariant::secondary },
+        auto* print = new ui::AppButton(
+            { .label = l.labelsGeneratePrintNow(),
+                .onPressed =
+                    [this] {
+                        if (m_router)
+                            m_router->push(app_state::Routes::labels(), {}, chosenProducts(m_generatedIds));
+                    },
+                .variant = ui::AppButtonVariant::secondary },
             body);
         print->setObjectName(QStringLiteral("label-generate-print"));
         layout->addWidget(print, 0, Qt::AlignLeading);

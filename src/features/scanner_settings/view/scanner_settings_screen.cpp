@@ -1,6 +1,7 @@
 #include "features/scanner_settings/view/scanner_settings_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -22,7 +23,6 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -164,7 +164,7 @@ void ScannerSettingsScreen::createProduct(const QString& code)
 {
     if (!m_router)
         return;
-    m_router->go(QStringLiteral("/products/new?barcode=") + QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    m_router->go(app_state::Routes::productNew({ { QStringLiteral("barcode"), code } }));
 }
 
 void registerScannerSettingsScreen(app_state::ScreenRegistry& registry)

@@ -2,6 +2,7 @@
 
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router_view.h"
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/state/onboarding_state.h"
@@ -286,14 +287,14 @@ QWidget* WelcomeScreen::modeStep()
     QPushButton* demo = textLink(l.onboardingDemoLink(), QStringLiteral("welcome-demo-link"), body);
     connect(demo, &QPushButton::clicked, this, [this] {
         m_container.notifier(welcomeNoticeProvider).set(std::nullopt);
-        m_go(QStringLiteral("/demo-start"));
+        m_go(app_state::Routes::demoStart().toString());
     });
     links->addWidget(demo, 0, Qt::AlignHCenter);
     // Under app-store rules a shop needs an account; elsewhere (every desktop) a shop on this
     // device alone is offered too.
     if (!m_container.read(platform::appStoreRulesProvider)) {
         QPushButton* offline = textLink(l.onboardingOfflineLink(), QStringLiteral("welcome-offline-link"), body);
-        connect(offline, &QPushButton::clicked, this, [this] { m_go(QStringLiteral("/setup/store")); });
+        connect(offline, &QPushButton::clicked, this, [this] { m_go(app_state::Routes::setupStore().toString()); });
         links->addWidget(offline, 0, Qt::AlignHCenter);
     }
     column->addLayout(links);
@@ -344,7 +345,7 @@ void WelcomeScreen::openCloud(bool signUp)
 {
     m_container.notifier(welcomeNoticeProvider).set(std::nullopt);
     m_container.notifier(cloudEntryProvider).set(signUp ? CloudEntry::signUp : CloudEntry::signIn);
-    m_go(QStringLiteral("/setup/cloud"));
+    m_go(app_state::Routes::setupCloud().toString());
 }
 
 } // namespace tarlex::onboarding

@@ -2,8 +2,9 @@
 #include "catalog_window.h"
 
 #include "app_state/router/router.h"
-#include "features/catalog/state/catalog_nav.h"
+#include "app_state/router/routes.h"
 #include "features/catalog/view/categories_screen.h"
+#include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/view/product_edit_screen.h"
 #include "features/products/list/view/products_screen.h"
 #include "features/stock/view/product_history_screen.h"
@@ -11,12 +12,12 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::catalog {
-namespace catalog_nav_test {
+namespace catalog_routes_test {
 namespace {
 
 using catalog_window::CatalogWindow;
 
-TEST(CatalogNav, OpensTheProductPagesByTheirLocations)
+TEST(CatalogRoutes, OpensTheProductPagesByTheirLocations)
 {
     CatalogWindow w;
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products")));
@@ -25,15 +26,15 @@ TEST(CatalogNav, OpensTheProductPagesByTheirLocations)
         const char* expected;
     };
     const std::vector<Case> cases {
-        { [&] { CatalogNav::openProductEditor(&router); }, "/products/new" },
-        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral("   ")); }, "/products/new" },
-        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral(" para & co ")); },
+        { [&] { router.push(app_state::Routes::productNew()); }, "/products/new" },
+        { [&] { router.push(app_state::Routes::productNewWithIngredient(QStringLiteral("   "))); }, "/products/new" },
+        { [&] { router.push(app_state::Routes::productNewWithIngredient(QStringLiteral(" para & co "))); },
             "/products/new?wirkstoff=para%20%26%20co" },
-        { [&] { CatalogNav::openProductEditor(&router, QStringLiteral("x"), QStringLiteral("p1")); }, "/products/p1" },
-        { [&] { CatalogNav::openProductEdit(&router, QStringLiteral("p1"), QStringLiteral("preis")); },
+        { [&] { router.push(app_state::Routes::product(QStringLiteral("p1"))); }, "/products/p1" },
+        { [&] { router.push(app_state::Routes::productEdit(QStringLiteral("p1"), QStringLiteral("preis"))); },
             "/products/p1/edit?feld=preis" },
-        { [&] { CatalogNav::openProductHistory(&router, QStringLiteral("p1")); }, "/products/p1/history" },
-        { [&] { CatalogNav::openCategories(&router); }, "/categories" },
+        { [&] { router.push(app_state::Routes::productHistory(QStringLiteral("p1"))); }, "/products/p1/history" },
+        { [&] { router.push(app_state::Routes::categories()); }, "/categories" },
     };
     for (const Case& c : cases) {
         router.go(QStringLiteral("/products"));
@@ -43,41 +44,41 @@ TEST(CatalogNav, OpensTheProductPagesByTheirLocations)
     }
 }
 
-TEST(CatalogNav, LeavingLandsOnTheListOrTheFallback)
+TEST(CatalogRoutes, LeavingLandsOnTheListOrTheFallback)
 {
     CatalogWindow w;
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products/p1/history")));
     while (router.canPop())
         router.pop();
-    CatalogNav::leaveProductEditor(&router, QStringLiteral("/products/p1"));
+    router.backOr(app_state::Routes::product(QStringLiteral("p1")));
     EXPECT_EQ(router.currentLocation().toString(), u"/products/p1");
     router.push(app_state::Location::parse(QStringLiteral("/products/p1/edit")));
-    CatalogNav::leaveProductEditor(&router);
+    router.backOr(app_state::Routes::products());
     EXPECT_EQ(router.currentLocation().toString(), u"/products/p1");
     router.go(QStringLiteral("/customers"));
-    CatalogNav::leaveProductEditor(&router);
+    router.backOr(app_state::Routes::products());
     EXPECT_EQ(router.currentLocation().toString(), u"/products");
     router.go(QStringLiteral("/categories"));
     router.push(app_state::Location::parse(QStringLiteral("/products/p1")));
-    CatalogNav::leaveToProductList(&router);
+    router.go(app_state::Routes::products());
     EXPECT_EQ(router.currentLocation().toString(), u"/products");
     EXPECT_FALSE(router.canPop());
 }
 
-TEST(CatalogNav, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
+TEST(CatalogRoutes, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
 {
     CatalogWindow w;
     test::RoutedScreens routed(QStringLiteral("/products"));
     w.show(routed.makeView(*w.container, w.window));
     ASSERT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
-    CatalogNav::openCategories(&routed.router);
+    routed.router.push(app_state::Routes::categories());
     w.settle();
     auto* screen = routed.top<CategoriesScreen>();
     ASSERT_NE(screen, nullptr);
     // The routed screen reads the window's providers.
     w.settle();
     EXPECT_EQ(screen->categoryModel().items().size(), 3u);
-    CatalogNav::leaveToProductList(&routed.router);
+    routed.router.go(app_state::Routes::products());
     w.settle();
     EXPECT_EQ(routed.location(), u"/products");
     EXPECT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
@@ -85,19 +86,19 @@ TEST(CatalogNav, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
 
     // The editor for a new product (with the trimmed ingredient), the form of an existing one
     // on its focus, and the stock history: each a page of its own that leaving closes.
-    CatalogNav::openProductEditor(&routed.router, QStringLiteral("  Paracetamol "));
+    routed.router.push(app_state::Routes::productNewWithIngredient(QStringLiteral("  Paracetamol ")));
     w.settle();
     auto* creating = routed.top<product_editor::ProductEditScreen>();
     ASSERT_NE(creating, nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return creating->form() != nullptr; }));
     EXPECT_EQ(creating->form()->setup().prefillIngredient, u"Paracetamol");
     EXPECT_FALSE(creating->form()->setup().detail);
-    CatalogNav::leaveProductEditor(&routed.router);
+    routed.router.backOr(app_state::Routes::products());
     w.settle();
     EXPECT_EQ(routed.location(), u"/products");
     EXPECT_NE(routed.top<product_list::ProductsScreen>(), nullptr);
 
-    CatalogNav::openProductEdit(&routed.router, QStringLiteral("p-cola"), QStringLiteral("preis"));
+    routed.router.push(app_state::Routes::productEdit(QStringLiteral("p-cola"), QStringLiteral("preis")));
     w.settle();
     auto* editing = routed.top<product_editor::ProductEditScreen>();
     ASSERT_NE(editing, nullptr);
@@ -105,11 +106,11 @@ TEST(CatalogNav, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
     ASSERT_TRUE(editing->form()->setup().detail);
     EXPECT_EQ(editing->form()->setup().detail->product.id, u"p-cola");
     EXPECT_EQ(editing->form()->setup().focusKey, u"preis");
-    CatalogNav::leaveProductEditor(&routed.router);
+    routed.router.backOr(app_state::Routes::products());
     w.settle();
     EXPECT_EQ(routed.location(), u"/products");
 
-    CatalogNav::openProductHistory(&routed.router, QStringLiteral("p-cola"));
+    routed.router.push(app_state::Routes::productHistory(QStringLiteral("p-cola")));
     w.settle();
     auto* history = routed.top<stock::ProductHistoryScreen>();
     ASSERT_NE(history, nullptr);
@@ -125,35 +126,29 @@ TEST(CatalogNav, ThePagesAreTheProgramsRoutedScreensAndLeavingClosesThem)
     w.settle();
     ASSERT_NE(routed.view->currentScreen(), nullptr);
     EXPECT_EQ(routed.view->currentScreen()->objectName(), u"not-found");
-    CatalogNav::leaveProductEditor(&routed.router);
+    routed.router.backOr(app_state::Routes::products());
     w.settle();
     EXPECT_EQ(routed.location(), u"/products");
 }
 
-TEST(CatalogNav, WithoutARouterAMoveDoesNothing)
+TEST(CatalogRoutes, WithoutARouterAMoveDoesNothing)
 {
+    // A product overview shown on its own, as a plain page over the window: every move it offers
+    // (back, the form, a field of it, a label) leaves the window as it is.
     CatalogWindow w;
-    auto* host = w.show(new QWidget(&w.window));
-    const std::vector<std::function<void()>> moves {
-        [] { CatalogNav::openProductEditor(nullptr, QStringLiteral("x")); },
-        [] { CatalogNav::openProductEditor(nullptr, std::nullopt, QStringLiteral("p-cola")); },
-        [] { CatalogNav::openProductEdit(nullptr, QStringLiteral("p-cola")); },
-        [] { CatalogNav::openProductHistory(nullptr, QStringLiteral("p-cola")); },
-        [] { CatalogNav::openCategories(nullptr); },
-        [] { CatalogNav::leaveProductEditor(nullptr); },
-        [] { CatalogNav::leaveToProductList(nullptr); },
-        [] { OfferNav::openOfferForm(nullptr); },
-        [] { OfferNav::openCouponCodes(nullptr, QStringLiteral("o1")); },
-    };
+    auto* screen = w.show(new ProductOverviewScreen(*w.container, nullptr, QStringLiteral("p-cola"), &w.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.find<QWidget>(QStringLiteral("overview-page")) != nullptr; }));
+    w.settle();
     const qsizetype before = w.window.findChildren<QWidget*>().size();
-    for (const auto& move : moves) {
-        move();
-        w.settle();
+    for (const char* name : { "editor-back", "overview-edit", "overview-label", "tile-price", "overview-main" }) {
+        auto* control = w.find<QWidget>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        w.click(control);
+        EXPECT_EQ(w.window.findChildren<QWidget*>().size(), before) << name << ": no page is built over the window";
     }
-    EXPECT_EQ(w.window.findChildren<QWidget*>().size(), before) << "no page is built over the window";
-    EXPECT_TRUE(host->isVisible());
+    EXPECT_TRUE(screen->isVisible());
 }
 
 } // namespace
-} // namespace catalog_nav_test
+} // namespace catalog_routes_test
 } // namespace tarlex::catalog
