@@ -135,7 +135,7 @@ def check(src_dir, gui_names):
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
 FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
 SHARED_FAMILY = 'common'
-OPEN_FOLDERS = {'state', 'flow'}
+OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
 ITEM_CLASSES = {
     'QAbstractItemModel', 'QAbstractListModel', 'QAbstractTableModel', 'QAbstractProxyModel',

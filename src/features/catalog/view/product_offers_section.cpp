@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/offers/offer_nav.h"
+#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalog/offer_badge.h"
@@ -176,7 +176,7 @@ QWidget* ProductOffersSection::offerLine(
         QStringLiteral("product-offer-stop-") + id, t.promotionsStop(), overview_icons::stop.codePoint,
         ui::AppButtonVariant::tertiary,
         [this, id] {
-            OfferNav::stopOfferWithConfirm(
+            offers::stopOfferWithConfirm(
                 *this, [this, id] { offers::OfferWrites(offers::offerPorts(m_container)).stop(id); });
         },
         line));

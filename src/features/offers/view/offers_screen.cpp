@@ -8,8 +8,8 @@
 #include "data/db/promotion_store.h"
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/offers/offer_nav.h"
 #include "features/common/products/product_filter_chips.h"
+#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/offers_list.h"
 #include "l10n/catalog_texts.h"
@@ -295,16 +295,14 @@ void OffersScreen::runAction(const QString& offerId, OfferAction action)
             m_router->push(app_state::Routes::productOffer(offerId));
         return;
     case OfferAction::stop:
-        catalog::OfferNav::stopOfferWithConfirm(
-            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).stop(offerId); });
+        stopOfferWithConfirm(*this, [this, offerId] { OfferWrites(offerPorts(m_container)).stop(offerId); });
         return;
     case OfferAction::codes:
         if (m_router)
             m_router->push(app_state::Routes::productOfferCodes(offerId));
         return;
     case OfferAction::remove:
-        catalog::OfferNav::deleteOfferWithConfirm(
-            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).deleteOffer(offerId); });
+        deleteOfferWithConfirm(*this, [this, offerId] { OfferWrites(offerPorts(m_container)).deleteOffer(offerId); });
         return;
     }
 }

@@ -1,4 +1,4 @@
-#include "features/common/offers/offer_nav.h"
+#include "features/offers/face/offer_confirm.h"
 
 #include "data/repositories/repo_support.h"
 #include "l10n/catalog_texts.h"
@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace tarlex::catalog::OfferNav {
+namespace tarlex::offers {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool guarded(QWidget* context, const std::function<void()>& action)
     return false;
 }
 
-} // namespace tarlex::catalog::OfferNav
+} // namespace tarlex::offers

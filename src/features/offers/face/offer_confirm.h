@@ -2,7 +2,7 @@
 
 // The offer actions that need a confirmation, for every screen that lists offers: stopping
 // and deleting ask first, run the caller's write (an offer flow's) and report a refusal as a
-// notice. The moves to the offer pages are the router's (catalog/state/catalog_nav.h).
+// notice. The offer pages themselves are opened through app_state::Routes.
 
 #include <QString>
 
@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace tarlex::catalog::OfferNav {
+namespace tarlex::offers {
 
 // Asks, then runs `stop` (ending the offer now) while `context` is still shown; `done` runs
 // once the answer is handled (also when cancelled).
@@ -24,4 +24,4 @@ void deleteOfferWithConfirm(QWidget& context, std::function<void()> remove, std:
 // `context` is still shown. Nothing is retried. True when the action went through.
 bool guarded(QWidget* context, const std::function<void()>& action);
 
-} // namespace tarlex::catalog::OfferNav
+} // namespace tarlex::offers
