@@ -128,6 +128,31 @@ std::optional<int64_t> convertReportAmount(
     return convertBetween(amountMinor, fromCode, toCode, rate);
 }
 
+void toSoldOrder(const SoldOrderFacts& order, SoldOrder& sold, bool withCost)
+{
+    sold.voidedAt = order.voidedAt ? std::optional<QString>(tallyUtcIso(*order.voidedAt)) : std::nullopt;
+    sold.totalMinor = order.totalMinor;
+    sold.taxMinor = order.taxMinor;
+    sold.subtotalMinor = order.subtotalMinor;
+    sold.discountMinor = order.discountMinor;
+    sold.serviceFeeMinor = order.serviceFeeMinor;
+    sold.serviceTaxMinor = order.serviceTaxMinor;
+    sold.codeDiscountMinor = order.codeDiscountMinor;
+    sold.lines.resize(order.lines.size());
+    for (size_t i = 0; i < order.lines.size(); ++i) {
+        const SoldLineFacts& from = order.lines[i];
+        SoldLine& line = sold.lines[i];
+        line.productId = from.productId;
+        line.quantity = double(from.quantityMilli) / 1000.0;
+        line.subtotalMinor = from.subtotalMinor;
+        line.costMinor = withCost ? from.costMinorSnapshot.value_or(0) : 0;
+        line.packQty = from.packQty;
+        line.taxMinor = from.taxMinor;
+        line.taxBp = from.taxBp;
+        line.promoDiscountMinor = from.promoDiscountMinor;
+    }
+}
+
 void TaxTally::add(const SoldOrderFacts& order)
 {
     if (order.voidedAt)
@@ -315,31 +340,8 @@ void SalesPart::add(const SoldOrderFacts& order, const SoldNames& names)
     CurrencySales& sales = currencyFor(order.currencyCode);
     sales.liveOrders += order.voidedAt ? 0 : 1;
 
-    // The order as the domain's report rules read it; a void time that reads as no text
-    // leaves the order valid for them, as it does in the shift's rules.
     SoldOrder& sold = m_sold;
-    sold.voidedAt = order.voidedAt ? std::optional<QString>(tallyUtcIso(*order.voidedAt)) : std::nullopt;
-    sold.totalMinor = order.totalMinor;
-    sold.taxMinor = order.taxMinor;
-    sold.subtotalMinor = order.subtotalMinor;
-    sold.discountMinor = order.discountMinor;
-    sold.serviceFeeMinor = order.serviceFeeMinor;
-    sold.serviceTaxMinor = order.serviceTaxMinor;
-    sold.codeDiscountMinor = order.codeDiscountMinor;
-    sold.lines.resize(order.lines.size());
-    for (size_t i = 0; i < order.lines.size(); ++i) {
-        const SoldLineFacts& from = order.lines[i];
-        SoldLine& line = sold.lines[i];
-        line.productId = from.productId;
-        line.quantity = double(from.quantityMilli) / 1000.0;
-        line.subtotalMinor = from.subtotalMinor;
-        line.costMinor = from.costMinorSnapshot.value_or(0);
-        line.packQty = from.packQty;
-        line.taxMinor = from.taxMinor;
-        line.taxBp = from.taxBp;
-        line.promoDiscountMinor = from.promoDiscountMinor;
-    }
-
+    toSoldOrder(order, sold);
     sales.profit.add(sold);
     sales.discounts.add(sold);
     if (!sold.isVoided()) {

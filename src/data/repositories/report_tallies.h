@@ -28,6 +28,13 @@ namespace tarlex::reports {
 std::optional<int64_t> convertReportAmount(
     int64_t amountMinor, const QString& fromCode, const QString& toCode, const std::optional<RateContext>& rate);
 
+// A sold order as the domain's report rules read it, written into `sold` so that its storage
+// serves the next order: every figure is summed from this form. The sale time and the lines'
+// names are left as they were, since the tallies read neither. A void time that reads as no
+// text leaves the order valid, as it does in the shift's rules; without `withCost` every line's
+// cost is 0, as for a member who may not see costs.
+void toSoldOrder(const SoldOrderFacts& order, SoldOrder& sold, bool withCost = true);
+
 // The tax per rate of taxCollected, one order at a time.
 class TaxTally {
 public:
