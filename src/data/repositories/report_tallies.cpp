@@ -18,9 +18,11 @@ QString tallyUtcIso(const QDateTime& at)
     return at.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// The compact form of a part: integers as variable-length numbers (signed ones zigzagged),
-// texts as their UTF-8 length and bytes. Its first byte names the form.
-constexpr char kPartForm = 1;
+// The compact forms of a part and of a day's cells: integers as variable-length numbers
+// (signed ones zigzagged), texts as their UTF-8 length and bytes. The first byte names the
+// form: a part's is the version of its sums.
+constexpr char kPartForm = char(SalesPart::kVersion);
+constexpr char kCellsForm = 1;
 
 class PartWriter {
 public:
@@ -535,7 +537,7 @@ void SoldTimeCells::add(const SoldOrderFacts& order)
 QByteArray SoldTimeCells::encode() const
 {
     PartWriter out;
-    out.byte(kPartForm);
+    out.byte(kCellsForm);
     out.number(m_cells.size());
     for (const auto& [key, sums] : m_cells) {
         out.text(key.first);
@@ -550,7 +552,7 @@ QByteArray SoldTimeCells::encode() const
 void SoldTimeCells::visit(const QByteArray& bytes, int64_t dayStartMs, const CellVisitor& cell)
 {
     PartReader in(bytes);
-    if (in.byte() != kPartForm)
+    if (in.byte() != kCellsForm)
         PartReader::refuse();
     for (size_t n = in.count(); n > 0; --n) {
         const QString code = in.text();

@@ -114,6 +114,11 @@ public:
     // The coupon codes of the orders added, in every currency, each once.
     const std::vector<QString>& codeIds() const { return m_codeIds; }
 
+    // The version of the sums a part holds, which the summary keeps with each block it
+    // writes: raised with every sum added to a part (or changed in one), so that a block
+    // written before is summed again from its orders rather than read without the new sum.
+    static constexpr int kVersion = 1;
+
     // Its own compact form, for the summary's blocks; decode throws FormatException on
     // anything that is not such a form.
     QByteArray encode() const;
