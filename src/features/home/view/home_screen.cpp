@@ -191,12 +191,13 @@ QWidget* HomeScreen::figures(QWidget& parent)
     labels.revenueTitle = texts.homeRevenueToday();
     labels.receiptsTitle = texts.homeReceiptsToday();
     labels.profitTitle = texts.homeProfitToday();
-    if (snapshot.orderCount == 0) {
-        labels.revenueHint = texts.homeNoSaleYet();
-    }
+    // Today's revenue says only whether anything was sold yet, not the report's tax hint.
+    labels.revenueHint = snapshot.orderCount == 0 ? texts.homeNoSaleYet() : QString();
     labels.onRevenueTap = [this] { m_options.go(app_state::Routes::reports().toString()); };
     labels.onReceiptsTap = [this] { m_options.go(app_state::Routes::orders().toString()); };
-    auto* grid = new ui::KpiGrid(reports::reportKpis(parent, snapshot, labels), &parent);
+    const reports::ReportFigures figures = m_container.read(reports::reportFiguresProvider);
+    auto* grid = new ui::KpiGrid(
+        reports::reportKpis(parent, snapshot, labels, figures ? *figures : *reports::reportFigures()), &parent);
     grid->setObjectName(QStringLiteral("home-figures"));
     return grid;
 }

@@ -193,6 +193,7 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
     body.snapshot = m_last;
     body.request = m_request;
     body.container = &m_container;
+    body.figures = m_container.read(reportFiguresProvider);
     body.wide = wide;
     body.compact = compact;
     QPointer<ReportsScreen> alive(this);
