@@ -1,10 +1,10 @@
-#include "features/common/units/unit_create_sheet.h"
+#include "features/settings/face/unit_create_sheet.h"
 
 #include "app_state/session/store_context.h"
 #include "core/catalog/units.h"
 #include "core/state/provider_container.h"
 #include "features/common/tax/tax_switch_row.h"
-#include "features/common/units/unit_save_flow.h"
+#include "features/settings/flow/units/unit_save_flow.h"
 #include "l10n/app_locale.h"
 #include "l10n/labels.h"
 #include "l10n/locale_rules.h"

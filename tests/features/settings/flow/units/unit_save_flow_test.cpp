@@ -1,4 +1,4 @@
-#include "features/common/units/unit_save_flow.h"
+#include "features/settings/flow/units/unit_save_flow.h"
 #include "features/settings/settings_store.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "features/common/units/unit_save_flow.h"
+#include "features/settings/flow/units/unit_save_flow.h"
 
 #include "core/state/provider_container.h"
 #include "data/providers/unit_providers.h"
