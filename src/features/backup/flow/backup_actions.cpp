@@ -1,6 +1,6 @@
 #include "features/backup/flow/backup_actions.h"
 
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "features/onboarding/view/store/setup_store_screen.h"
 
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/onboarding/flow/setup_store_flow.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "features/onboarding/view/frame/pin_setup_view.h"

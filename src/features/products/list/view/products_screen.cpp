@@ -12,7 +12,7 @@
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/products/product_filter_chips.h"
 #include "features/labels/state/label_nav.h"

@@ -1,8 +1,8 @@
-#include "features/common/backup/restore_sheet.h"
+#include "features/backup/face/restore_sheet.h"
 
 #include "data/backup/tarlex_format.h"
-#include "features/common/backup/backup_flows.h"
-#include "features/common/backup/restore_job.h"
+#include "features/backup/face/backup_flows.h"
+#include "features/backup/flow/restore_job.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"

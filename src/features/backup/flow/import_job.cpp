@@ -1,4 +1,4 @@
-#include "features/common/backup/import_job.h"
+#include "features/backup/flow/import_job.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -14,7 +14,7 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"
 

@@ -1,4 +1,4 @@
-#include "features/common/backup/restore_job.h"
+#include "features/backup/flow/restore_job.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -11,7 +11,7 @@
 #include "support/event_loop.h"
 #include "support/seeded_store.h"
 
-#include "restore_backup_support.h"
+#include "../restore_backup_support.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "features/common/backup/restore_job.h"
+#include "features/backup/flow/restore_job.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
@@ -12,7 +12,7 @@
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/telemetry/activity_queue.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 
 #include <QLoggingCategory>
 

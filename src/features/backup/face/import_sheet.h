@@ -6,7 +6,7 @@
 
 #include "data/backup/catalog_import.h"
 #include "data/backup/import_plan.h"
-#include "features/common/backup/import_job.h"
+#include "features/backup/flow/import_job.h"
 
 #include <QWidget>
 

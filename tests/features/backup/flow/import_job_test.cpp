@@ -1,4 +1,4 @@
-#include "features/common/backup/import_job.h"
+#include "features/backup/flow/import_job.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"

@@ -1,4 +1,4 @@
-#include "features/common/backup/import_sheet.h"
+#include "features/backup/face/import_sheet.h"
 
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
@@ -15,8 +15,8 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
-#include "features/common/backup/backup_flows.h"
-#include "features/common/backup/import_job.h"
+#include "features/backup/face/backup_flows.h"
+#include "features/backup/flow/import_job.h"
 #include "features/common/tax/tax_switch_row.h"
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"

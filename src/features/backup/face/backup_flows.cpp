@@ -1,4 +1,4 @@
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 
 #include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
@@ -11,8 +11,8 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
-#include "features/common/backup/import_sheet.h"
-#include "features/common/backup/restore_sheet.h"
+#include "features/backup/face/import_sheet.h"
+#include "features/backup/face/restore_sheet.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "platform/files/backup_file_actions.h"
 #include "ui/catalogue.h"

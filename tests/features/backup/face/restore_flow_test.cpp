@@ -8,8 +8,8 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/telemetry/activity_queue.h"
-#include "features/common/backup/backup_flows.h"
-#include "features/common/backup/restore_sheet.h"
+#include "features/backup/face/backup_flows.h"
+#include "features/backup/face/restore_sheet.h"
 #include "host/app_root.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
@@ -26,7 +26,7 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include "restore_backup_support.h"
+#include "../restore_backup_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
