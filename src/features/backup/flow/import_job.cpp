@@ -11,6 +11,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/stock_repository_provider.h"
+#include "data/providers/store_unit_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"

@@ -1,7 +1,7 @@
 #include "features/settings/flow/units/unit_save_flow.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/unit_providers.h"
+#include "data/providers/store_unit_repository_provider.h"
 #include "data/repositories/store_unit_repository.h"
 
 #include <utility>
