@@ -5,6 +5,7 @@
 // many units, no right to write) that the sheet words next to the field or above the form.
 
 #include "data/db/store_unit_store.h"
+#include "features/settings/state/units/unit_save_ports.h"
 
 #include <QString>
 
@@ -12,21 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::store_settings {
-
-// `builtinNames` are the built-in units' shown names, which a custom name may not repeat.
-struct UnitSavePorts {
-    std::function<StoreUnitRow(bool allowsDecimal, const QString& name, const std::vector<QString>& builtinNames)>
-        createCustomUnit;
-    std::function<void(const QString& unitId, const QString& name, const std::vector<QString>& builtinNames)>
-        renameCustomUnit;
-};
-
-UnitSavePorts unitSavePorts(state::ProviderContainer& container);
 
 // The stored row, or the repository's refusal code without one.
 struct UnitSaved {
