@@ -8,9 +8,6 @@
 #include "data/backup/catalog_import.h"
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
 #include "features/backup/face/import_sheet.h"
 #include "features/backup/face/restore_sheet.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -140,24 +137,6 @@ void showBackupMessage(const QWidget* context, const QString& message, ui::Notic
     ui::showNotice(context, message, kind);
 }
 
-bool saleOpen(state::ProviderContainer& container)
-{
-    if (container.read(app_state::posBusyProvider))
-        return true;
-    const pos::PosCartPtr cart = container.read(pos::posCartProvider);
-    if (cart && !cart->lines.empty())
-        return true;
-    return container.read(kvRepositoryProvider)->read(QStringLiteral("pos.openCart")).has_value();
-}
-
-bool mayRestore(state::ProviderContainer& container)
-{
-    std::shared_ptr<AppDatabase> database = container.read(appDatabaseProvider);
-    if (database->db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
-        return true;
-    return container.read(app_state::sessionProvider).can(QString::fromLatin1(kRestoreRight));
-}
-
 void readOrSay(QWidget* context, const QString& path, bool withSqlite,
     std::function<void(std::shared_ptr<const TarlexContent>)> done)
 {
@@ -191,7 +170,7 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
         answer(false);
         return;
     }
-    const std::optional<QString> appMode = container.read(kvRepositoryProvider)->read(QStringLiteral("appMode"));
+    const std::optional<QString> appMode = storedAppMode(container);
     if (const std::optional<RestoreBlock> block = restoreBlockFor(appMode, saleOpen(container))) {
         showBackupMessage(screen, restoreBlockText(ui::catalogueOf(screen), *block), ui::NoticeKind::warning);
         answer(false);
@@ -259,17 +238,6 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
         });
 }
 
-void logBackupFailure(const QLoggingCategory& (*category)(), const char* what, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qCWarning(category) << what << e.what();
-    } catch (...) {
-        qCWarning(category) << what;
-    }
-}
-
 void saveBackup(QWidget* context, state::ProviderContainer& container, bool includeImages, const QRect& origin,
     std::function<void()> done)
 {
@@ -281,7 +249,7 @@ void saveBackup(QWidget* context, state::ProviderContainer& container, bool incl
     QString storeName = QStringLiteral("tarlex");
     std::optional<QString> timeZone;
     try {
-        if (const std::optional<StoreRow> store = container.read(storeRepositoryProvider)->currentStore()) {
+        if (const std::optional<StoreRow> store = backupStore(container)) {
             storeName = store->name;
             timeZone = store->timezone;
         }

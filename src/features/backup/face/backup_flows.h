@@ -6,6 +6,8 @@
 
 #include "data/backup/backup_restore.h"
 #include "data/backup/tarlex_format.h"
+#include "features/backup/flow/backup_failure_log.h"
+#include "features/backup/state/backup_job_ports.h"
 #include "ui/controls/notices.h"
 
 #include <QByteArray>
@@ -18,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QLoggingCategory;
 class QWidget;
 
 namespace tarlex {
@@ -46,19 +47,6 @@ QString restoreBlockText(const AppLocalizations& l, RestoreBlock block);
 QString tarlexErrorText(const AppLocalizations& l, TarlexError error);
 
 void showBackupMessage(const QWidget* context, const QString& message, ui::NoticeKind kind = ui::NoticeKind::error);
-
-// Logs a failed step as a warning of `category`: `what`, then the failure's message when it
-// has one.
-void logBackupFailure(const QLoggingCategory& (*category)(), const char* what, std::exception_ptr error);
-
-// Whether a sale is open: the till is busy, the cart has a line, or a cart is autosaved.
-bool saleOpen(state::ProviderContainer& container);
-
-// The right that replacing a shop's data needs.
-inline constexpr const char* kRestoreRight = "store.settings.write";
-// Whether the signed-in member may restore: a device without a shop (still being set up) may;
-// a device with one needs kRestoreRight.
-bool mayRestore(state::ProviderContainer& container);
 
 // Reads the backup file at `path` (1 MiB or more on a worker thread), entry by entry; the
 // content keeps the file open for its images and database. A file that is no readable backup

@@ -4,22 +4,9 @@
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/backup/tarlex_format.h"
-#include "data/images/product_image_actions.h"
-#include "data/images/product_image_uploader.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/category_repository_provider.h"
-#include "data/providers/customer_repository_provider.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/stock_repository_provider.h"
-#include "data/providers/unit_providers.h"
-#include "data/repositories/kv_repository.h"
-#include "data/telemetry/activity_queue.h"
 #include "features/backup/face/backup_flows.h"
 #include "features/backup/flow/import_job.h"
 #include "features/common/tax/tax_switch_row.h"
-#include "services/images/product_image_actions_provider.h"
-#include "services/sync/sync_status.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -105,7 +92,7 @@ ImportSheetBody::ImportSheetBody(state::ProviderContainer& container, std::share
     : QWidget(parent)
     , m_content(std::move(content))
     , m_close(std::move(close))
-    , m_job(container)
+    , m_job(importPorts(container))
     , m_hasCustomers(!TarlexContent::rows(m_content->customers, "customers").empty())
     , m_options {
         .updateExisting = true, .takeStock = false, .importCustomers = m_hasCustomers, .openingBalances = false

@@ -36,7 +36,7 @@ RestoreSheetBody::RestoreSheetBody(state::ProviderContainer& container, std::sha
     : QWidget(parent)
     , m_content(std::move(content))
     , m_close(std::move(close))
-    , m_job(std::make_shared<RestoreJob>(container, m_content))
+    , m_job(std::make_shared<RestoreJob>(restorePorts(container), m_content))
 {
     setObjectName(QStringLiteral("restore-sheet"));
     const AppLocalizations l = ui::catalogueOf(parent ? parent : this);

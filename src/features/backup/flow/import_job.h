@@ -2,33 +2,26 @@
 
 // The work of an import of products and customers from a backup file, apart from its sheet:
 // the importer for the signed-in member, the preview of a plan and the import itself, after
-// which the sync service is asked for an early push. Plain C++ over the provider container.
+// which the sync service is asked for an early push. Plain C++ over its ports.
 
 #include "data/backup/catalog_import.h"
 #include "data/backup/import_plan.h"
+#include "features/backup/state/backup_job_ports.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-namespace tarlex::state {
-class ProviderContainer;
-}
-
 namespace tarlex::backup {
 
 struct TarlexContent;
-
-// The importer for the signed-in member: costs only for one who may read them on a device
-// that is no terminal, pictures through the product image actions, the activity recorder.
-std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& container);
 
 class ImportJob final {
 public:
     // Makes the importer; a job whose importer could not be made (logged) is not ready and
     // does nothing.
-    explicit ImportJob(state::ProviderContainer& container);
+    explicit ImportJob(ImportPorts ports);
 
     bool ready() const { return m_importer != nullptr; }
 
@@ -43,7 +36,7 @@ public:
         std::function<void(bool imported, std::optional<CatalogImportResult> result)> done);
 
 private:
-    state::ProviderContainer& m_container;
+    ImportPorts m_ports;
     std::shared_ptr<CatalogImporter> m_importer;
 };
 

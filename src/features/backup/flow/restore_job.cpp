@@ -1,18 +1,13 @@
 #include "features/backup/flow/restore_job.h"
 
-#include "app_state/session/app_session.h"
-#include "core/state/provider_container.h"
 #include "core/support/on_worker.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
 #include "data/db/database.h"
-#include "data/images/product_image_providers.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/database_health.h"
-#include "data/providers/kv_repository_provider.h"
+#include "data/images/product_image_store.h"
+#include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
-#include "features/backup/face/backup_flows.h"
 
 #include <QLoggingCategory>
 
@@ -22,20 +17,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(restoreLog, "tarlex.backup.restore")
 
-// A live file found damaged is replaced whole by the restored one, once its copy as found is kept; the
-// check is only read here, never started.
-bool intoDamagedFile(state::ProviderContainer& container)
-{
-    if (!container.exists(databaseHealthProvider))
-        return false;
-    const state::AsyncValue<DatabaseHealth> health = container.read(databaseHealthProvider);
-    return health.hasValue() && health.value().damaged() && health.value().keptCopy.has_value();
-}
-
 } // namespace
 
-RestoreJob::RestoreJob(state::ProviderContainer& container, std::shared_ptr<const TarlexContent> content)
-    : m_container(container)
+RestoreJob::RestoreJob(RestorePorts ports, std::shared_ptr<const TarlexContent> content)
+    : m_ports(std::move(ports))
     , m_content(std::move(content))
 {
 }
@@ -49,7 +34,7 @@ void RestoreJob::lockTill()
 {
     if (m_lockedTill)
         return;
-    m_container.notifier(app_state::restoreRunningProvider).set(true);
+    m_ports.setRestoreRunning(true);
     m_lockedTill = true;
 }
 
@@ -58,7 +43,7 @@ void RestoreJob::unlockTill()
     if (!m_lockedTill)
         return;
     m_lockedTill = false;
-    m_container.notifier(app_state::restoreRunningProvider).set(false);
+    m_ports.setRestoreRunning(false);
 }
 
 bool RestoreJob::refused()
@@ -66,9 +51,9 @@ bool RestoreJob::refused()
     // The sale and the right are asked again now: a sale may have opened and the member may
     // have changed while the sum was being answered.
     std::optional<Refusal> refusal;
-    if (!mayRestore(m_container))
+    if (!m_ports.mayRestore())
         refusal = Refusal::notAllowed;
-    else if (saleOpen(m_container))
+    else if (m_ports.saleOpen())
         refusal = Refusal::saleOpen;
     if (!refusal)
         return false;
@@ -92,7 +77,7 @@ void RestoreJob::run(Events events)
         return;
     std::shared_ptr<BackupFiles> files;
     try {
-        files = m_container.read(backupFilesProvider);
+        files = m_ports.files();
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
         fail();
@@ -153,10 +138,10 @@ void RestoreJob::copyIn(const std::shared_ptr<BackupFiles>& files, const QString
     RestoreOptions options { .stagedPath = stagedPath };
     std::optional<QString> appMode;
     try {
-        database = m_container.read(appDatabaseProvider);
-        kv = m_container.read(kvRepositoryProvider);
-        options.intoDamagedFile = intoDamagedFile(m_container);
-        if (std::shared_ptr<ProductImageStore> images = m_container.read(productImageStoreProvider)) {
+        database = m_ports.database();
+        kv = m_ports.kv();
+        options.intoDamagedFile = m_ports.intoDamagedFile();
+        if (std::shared_ptr<ProductImageStore> images = m_ports.images()) {
             options.putImage = [images](const QString& reference, const QByteArray& bytes) {
                 images->put(reference, bytes, [reference](const std::optional<QString>& error) {
                     if (error)
@@ -165,13 +150,13 @@ void RestoreJob::copyIn(const std::shared_ptr<BackupFiles>& files, const QString
             };
         }
         // The restore counts for the member who started it; the session is reset afterwards.
-        if (const ActivityRecorder recorder = m_container.read(activityRecorderProvider)) {
+        if (const ActivityRecorder recorder = m_ports.recorder()) {
             options.recordActivity = [recorder](const QString& activity, const std::optional<QString>& actor) {
                 recorder(activity, actor, {});
             };
         }
-        if (const std::optional<app_state::SessionUser> member = m_container.read(app_state::sessionProvider).user)
-            options.actorUserId = member->userId;
+        if (const std::optional<QString> member = m_ports.memberId())
+            options.actorUserId = *member;
         appMode = kv->read(QStringLiteral("appMode"));
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();

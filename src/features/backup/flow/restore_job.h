@@ -3,20 +3,17 @@
 // The restore itself, once the member has confirmed it: the till is locked for its length,
 // the sale and the right are asked again, the backup's database is staged and checked on a
 // worker, and the copy into the live tables runs over a connection of its own while this
-// one's writes are held. Plain C++ over the provider container; the restore sheet drives it.
+// one's writes are held. Plain C++ over its ports; the restore sheet drives it.
 
 #include "data/backup/backup_restore.h"
 #include "data/backup/tarlex_format.h"
+#include "features/backup/state/backup_job_ports.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::backup {
 
@@ -35,7 +32,7 @@ public:
         std::function<void(const RestoreResult&)> restored;
     };
 
-    RestoreJob(state::ProviderContainer& container, std::shared_ptr<const TarlexContent> content);
+    RestoreJob(RestorePorts ports, std::shared_ptr<const TarlexContent> content);
     // Unlocks the till. The copy on the worker, once started, still ends with its last steps.
     ~RestoreJob();
     RestoreJob(const RestoreJob&) = delete;
@@ -59,7 +56,7 @@ private:
     void copyIn(const std::shared_ptr<BackupFiles>& files, const QString& stagedPath);
     void finish(const std::optional<RestoreResult>& result);
 
-    state::ProviderContainer& m_container;
+    RestorePorts m_ports;
     std::shared_ptr<const TarlexContent> m_content;
     Events m_events;
     bool m_lockedTill = false;

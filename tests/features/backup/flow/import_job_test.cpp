@@ -93,7 +93,7 @@ TEST(ImportJobTest, CostsComeInWhereTheyMayBeSeenAndEachImportAsksForAnEarlyPush
         Shop shop;
         if (c.profile)
             shop.container.read(kvRepositoryProvider)->identity().deviceProfile().set(*c.profile);
-        ImportJob job(shop.container);
+        ImportJob job(importPorts(shop.container));
         ASSERT_TRUE(job.ready());
         const PlanOptions options {
             .updateExisting = true, .takeStock = false, .importCustomers = false, .openingBalances = false

@@ -109,7 +109,7 @@ TEST(RestoreJobTest, TheSaleAndTheRightAreAskedWhenItRunsAndARefusalFreesTheTill
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device device(c.role);
-        auto job = std::make_shared<RestoreJob>(device.container, device.content);
+        auto job = std::make_shared<RestoreJob>(restorePorts(device.container), device.content);
         job->lockTill();
         EXPECT_TRUE(device.tillLocked());
         if (c.cartOpen)
@@ -154,7 +154,7 @@ TEST(RestoreJobTest, AJobThatGoesMidwayLeavesEitherTheOldShopOrTheWholeRestoredO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device device("OWNER");
-        auto job = std::make_shared<RestoreJob>(device.container, device.content);
+        auto job = std::make_shared<RestoreJob>(restorePorts(device.container), device.content);
         job->lockTill();
         Answer answer;
         job->run(recordInto(answer));
