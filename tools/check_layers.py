@@ -14,8 +14,15 @@ never a layer beside or above it. With
 <QtGui/...> and <QtWidgets/...> includes are seen.
 
 The family rules, for the files under features/ (a family is the first folder below it):
-  view-repository    a file in a view/ folder includes no "data/repositories/..." header but
-                     the plain value headers named *_models.h;
+  view-repository    only a family's state/ and flow/ folders (at any depth) reach repositories:
+                     a file outside them (a view/ or face/ folder, the family's own top folder)
+                     includes no "data/repositories/..." header but the plain value headers
+                     named *_models.h, and no provider header of a repository object (any
+                     "*_repository_provider.h"); it reads watched values from its family's
+                     state and writes through its family's flows;
+  repository-provider  a header that declares a provider of a repository object is named
+                     *_repository_provider.h, so that the read headers beside it (the watched
+                     values a screen reads) stay free of it and the rule above sees it;
   models-repository  a data/repositories/*_models.h declares no repository class (a class or
                      struct named *Repository), so that what views may include stays plain;
   family-widgets     a file of one family includes no widget header of another family;
@@ -134,6 +141,7 @@ def check(src_dir, gui_names):
 # The container a flow must not reach: its header or its class's name outside comments.
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
 FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
+FAMILY_RULES += ('repository-provider',)
 SHARED_FAMILY = 'common'
 OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
@@ -211,6 +219,35 @@ def closed_family_header(src_dir, target, widget_names):
     return None
 
 
+# The folders of a family that may reach repositories: the writes and the reads over them.
+WRITER_FOLDERS = {'state', 'flow'}
+REPOSITORY_PROVIDER_SUFFIX = '_repository_provider.h'
+# A provider whose value is a repository object: Provider<std::shared_ptr<...Repository>>.
+REPOSITORY_PROVIDER_DECL = re.compile(r'\bProvider\s*<\s*(?:std::)?shared_ptr\s*<\s*(?:\w+::)*(\w*Repository)\s*>\s*>')
+
+
+def repository_include_offence(rel, target):
+    """Why the features file `rel` may not include `target`, or None: outside a state/ or flow/
+    folder no repository header (but *_models.h) and no repository provider header."""
+    if WRITER_FOLDERS.intersection(rel.split('/')[2:-1]):
+        return None
+    if target.startswith('data/repositories/') and not target.endswith('_models.h'):
+        return 'the repository header'
+    if target.endswith(REPOSITORY_PROVIDER_SUFFIX):
+        return 'the repository provider header'
+    return None
+
+
+def repository_provider_offences(src_dir, offend):
+    """Headers that declare a provider of a repository object under another name."""
+    for rel, path in source_files(src_dir, ''):
+        if not rel.endswith('.h') or rel.endswith(REPOSITORY_PROVIDER_SUFFIX):
+            continue
+        for name in REPOSITORY_PROVIDER_DECL.findall(COMMENT.sub('', read_text(path))):
+            offend('repository-provider', rel, '%s declares a provider of the %s outside a *%s header'
+                   % (rel, name, REPOSITORY_PROVIDER_SUFFIX))
+
+
 def family_offences(src_dir, widget_names):
     """The offences of the family rules: {(rule, path): [messages]}."""
     offences = {}
@@ -218,6 +255,7 @@ def family_offences(src_dir, widget_names):
     def offend(rule, rel, message):
         offences.setdefault((rule, rel), []).append(message)
 
+    repository_provider_offences(src_dir, offend)
     for rel, path in source_files(src_dir, 'data/repositories'):
         if rel.endswith('_models.h'):
             for name in REPOSITORY_CLASS.findall(COMMENT.sub('', read_text(path))):
@@ -227,7 +265,6 @@ def family_offences(src_dir, widget_names):
         if len(parts) < 3:
             continue
         family = parts[1]
-        in_view = 'view' in parts[2:-1]
         in_flow = 'flow' in parts[2:-1]
         text = read_text(path)
         if in_flow and CONTAINER_NAME.search(COMMENT.sub('', text)):
@@ -239,9 +276,10 @@ def family_offences(src_dir, widget_names):
                 continue
             target = quoted.group(1)
             where = '%s:%d' % (rel, number)
-            if in_view and target.startswith('data/repositories/') and not target.endswith('_models.h'):
-                offend('view-repository', rel, '%s: the view %s includes the repository header "%s"'
-                       % (where, rel, target))
+            what = repository_include_offence(rel, target)
+            if what:
+                offend('view-repository', rel, '%s: %s, outside state/ and flow/, includes %s "%s"'
+                       % (where, rel, what, target))
             target_parts = target.split('/')
             if len(target_parts) >= 3 and target_parts[0] == 'features' \
                     and target_parts[1] not in (family, SHARED_FAMILY):
@@ -357,7 +395,6 @@ FAMILY_FILES = {
     'features/pos/flow/discount_flow.cpp': '#include "core/state/provider_container.h"\n',
     'features/products/editor/flow/form_flow.h': '// built from ports, never the ProviderContainer\n'
                                                  'struct FormFlow {};\n',
-    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
     # family-widgets: views and widget headers of other families are closed; their state,
     # flows, plain headers, the family's own files and features/common are open.
     'features/pos/view/pay_sheet.cpp': '#include "features/customers/view/customer_card.h"\n'
@@ -409,6 +446,50 @@ FAMILY_EXPECTED = [
     ('view-repository', 'features/pos/view/cart_view.cpp'),
 ]
 
+# The repository rule beyond views: only state/ and flow/ folders reach repositories and their
+# providers; a header that declares a repository's provider carries the provider header's name.
+WRITER_FILES = {
+    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
+    'features/staff/face/pin_card.cpp': '#include "data/repositories/store_models.h"\n'
+                                        '#include "data/repositories/kv_repository.h"\n',
+    'features/pos/view/cart/cart_panel.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                             '#include "data/providers/stock_lot_providers.h"\n',
+    'features/staff/face/member_card.cpp': '#include "services/sync/outbox_repository_provider.h"\n',
+    'features/products/editor/state/form_ports.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                                     '#include "data/repositories/store_repository.h"\n',
+    'features/products/editor/flow/form_writes.cpp': '#include "data/providers/store_repository_provider.h"\n',
+    'data/providers/store_repository_provider.h':
+        'extern const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider;\n',
+    'data/providers/store_providers.h': '// not the Provider<std::shared_ptr<StoreRepository>>, its rows\n'
+                                        'extern const state::StreamProvider<StoreRow> currentStoreProvider;\n',
+    'data/providers/unit_providers.h': 'extern const state::Provider<UnitText> unitTextProvider;\n'
+                                       'extern const state::Provider< std::shared_ptr<tarlex::UnitRepository> >'
+                                       ' unitRepositoryProvider;\n',
+    # face/ folders are what other families embed.
+    'features/products/editor/view/form_units.cpp': '#include "features/settings/face/unit_sheet.h"\n',
+    'features/settings/face/unit_sheet.h': '#include <QtWidgets/QWidget>\n',
+}
+WRITER_EXPECTED = [
+    ('repository-provider', 'data/providers/unit_providers.h'),
+    ('view-repository', 'features/backup/backup_screen.cpp'),
+    ('view-repository', 'features/pos/view/cart/cart_panel.cpp'),
+    ('view-repository', 'features/staff/face/member_card.cpp'),
+    ('view-repository', 'features/staff/face/pin_card.cpp'),
+]
+FAMILY_FILES.update(WRITER_FILES)
+
+
+def writer_rule_failures(offences):
+    """Each file of the repository rule offends by the one include the rule closes."""
+    failures = []
+    for rel, wanted in (('features/pos/view/cart/cart_panel.cpp', 'store_repository_provider.h'),
+                        ('features/staff/face/pin_card.cpp', 'kv_repository.h')):
+        found = offences.get(('view-repository', rel), [])
+        if len(found) != 1 or wanted not in found[0]:
+            failures.append('repository rule: %s gave %s, wanted one offence by %s' % (rel, found, wanted))
+    return failures
+FAMILY_EXPECTED = sorted(FAMILY_EXPECTED + WRITER_EXPECTED)
+
 
 def self_check_family_rules():
     failures = []
@@ -420,6 +501,7 @@ def self_check_family_rules():
             failures.append('family rules: reported %s, expected %s' % (sorted(offences), FAMILY_EXPECTED))
         if len(offences.get(('family-widgets', 'features/pos/view/pay_sheet.cpp'), [])) != 1:
             failures.append('family rules: pay_sheet.cpp should offend once, by the customers view alone')
+        failures.extend(writer_rule_failures(offences))
         listing = offenders_listing(src, set())
         if listing != EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in FAMILY_EXPECTED):
             failures.append('--list-offenders printed:\n%s' % listing)

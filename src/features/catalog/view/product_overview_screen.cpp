@@ -7,9 +7,9 @@
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
+#include "features/catalog/flow/catalog_writes.h"
 #include "features/catalog/state/product_overview_providers.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/overview_stock_parts.h"
@@ -273,12 +273,11 @@ void ProductOverviewScreen::openStock(std::optional<bool> count)
 
 void ProductOverviewScreen::setActive(bool active)
 {
-    std::shared_ptr<CatalogRepository> catalog = m_container.read(catalogRepositoryProvider);
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     const AppLocalizations t = ui::catalogueOf(this);
-    const QString id = m_productId;
+    std::function<void()> undo;
     try {
-        catalog->setProductActive(id, active);
+        undo = CatalogWrites(catalogPorts(m_container)).setProductActive(m_productId, active);
     } catch (...) {
         if (notices)
             notices->show(t.commonErrorGeneric(), ui::NoticeKind::error);
@@ -288,9 +287,9 @@ void ProductOverviewScreen::setActive(bool active)
         return;
     const QString failed = t.commonErrorGeneric();
     notices->show(active ? t.catalogItemShownDone() : t.catalogItemHiddenDone(), ui::NoticeKind::info,
-        { ui::NoticeAction { t.catalogItemUndo(), [catalog, id, active, notices, failed] {
+        { ui::NoticeAction { t.catalogItemUndo(), [undo, notices, failed] {
                                 try {
-                                    catalog->setProductActive(id, !active);
+                                    undo();
                                 } catch (...) {
                                     notices->show(failed, ui::NoticeKind::error);
                                 }
@@ -355,12 +354,12 @@ void ProductOverviewScreen::startDelete()
         // needed afterwards is taken first, the notice layer above all.
         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(self);
         const AppLocalizations texts = ui::catalogueOf(self);
-        std::shared_ptr<CatalogRepository> catalog = self->m_container.read(catalogRepositoryProvider);
+        const CatalogWrites writes(catalogPorts(self->m_container));
         const QString id = self->m_productId;
         if (self->m_router)
             self->m_router->go(app_state::Routes::products());
         try {
-            catalog->softDeleteProduct(id);
+            writes.softDeleteProduct(id);
         } catch (...) {
             if (notices)
                 notices->show(texts.catalogOverviewDeleteFailed(name), ui::NoticeKind::error);

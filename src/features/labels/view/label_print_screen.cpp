@@ -5,12 +5,13 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/catalog/category_sheets.h"
 #include "features/common/printing/label_outcome.h"
 #include "features/common/printing/print_outcome_notice.h"
+#include "features/labels/flow/label_barcodes.h"
+#include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_preview.h"
@@ -534,22 +535,23 @@ void LabelPrintScreen::createBarcode(const QString& productId)
     updateContent();
     QPointer<LabelPrintScreen> self(this);
     // On a worker, as the code is checked against every product's inside its transaction.
-    generateMissingBarcodesOnWorker(
-        *m_container.read(catalogRepositoryProvider), std::vector<QString> { productId },
-        [self, productId](GenerateOutcome) {
-            if (!self)
-                return;
-            self->m_container.invalidate(labelProductsProvider);
-            self->m_creating.remove(productId);
-            self->updateContent();
-        },
-        [self, productId](std::exception_ptr) {
-            if (!self)
-                return;
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-            self->m_creating.remove(productId);
-            self->updateContent();
-        });
+    LabelBarcodes(labelPorts(m_container))
+        .generate(
+            std::vector<QString> { productId },
+            [self, productId](GenerateOutcome) {
+                if (!self)
+                    return;
+                self->m_container.invalidate(labelProductsProvider);
+                self->m_creating.remove(productId);
+                self->updateContent();
+            },
+            [self, productId](std::exception_ptr) {
+                if (!self)
+                    return;
+                ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
+                self->m_creating.remove(productId);
+                self->updateContent();
+            });
 }
 
 void LabelPrintScreen::print()

@@ -4,10 +4,10 @@
 #include "app_state/router/routes.h"
 #include "core/labels/label_units.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "features/common/printing/label_outcome.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/common/printing/printer_visuals.h"
+#include "features/labels/flow/label_barcodes.h"
 #include "features/labels/flow/label_settings_flow.h"
 #include "features/labels/state/label_choice.h"
 #include "features/labels/state/label_ports.h"
@@ -608,35 +608,36 @@ void LabelSettingsScreen::generate()
     fillMissingCard();
     QPointer<LabelSettingsScreen> self(this);
     // On a worker: a large catalogue's codes take seconds to draw and write.
-    generateMissingBarcodesOnWorker(
-        *m_container.read(catalogRepositoryProvider), std::nullopt,
-        [self](GenerateOutcome outcome) {
-            if (!self)
-                return;
-            self->m_generatedIds.clear();
-            self->m_generatedIds.reserve(outcome.created.size());
-            for (auto& [id, code] : outcome.created)
-                self->m_generatedIds.push_back(std::move(id));
-            self->m_container.invalidate(labelProductsProvider);
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
-                ui::NoticeKind::success);
-            self->m_generating = false;
-            self->fillMissingCard();
-        },
-        [self](std::exception_ptr) {
-            if (!self)
-                return;
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-            self->m_generating = false;
-            self->fillMissingCard();
-        });
+    LabelBarcodes(labelPorts(m_container))
+        .generate(
+            std::nullopt,
+            [self](GenerateOutcome outcome) {
+                if (!self)
+                    return;
+                self->m_generatedIds.clear();
+                self->m_generatedIds.reserve(outcome.created.size());
+                for (auto& [id, code] : outcome.created)
+                    self->m_generatedIds.push_back(std::move(id));
+                self->m_container.invalidate(labelProductsProvider);
+                ui::showNotice(self,
+                    ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
+                    ui::NoticeKind::success);
+                self->m_generating = false;
+                self->fillMissingCard();
+            },
+            [self](std::exception_ptr) {
+                if (!self)
+                    return;
+                ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
+                self->m_generating = false;
+                self->fillMissingCard();
+            });
 }
 
 void LabelSettingsScreen::reconcile()
 {
     try {
-        LabelBarcodeReconciler reconciler(*m_container.read(catalogRepositoryProvider));
-        if (!reconciler.run().empty())
+        if (!LabelBarcodes(labelPorts(m_container)).reconcile().empty())
             ui::showNotice(this, ui::catalogueOf(this).labelsBarcodeRegenerated(), ui::NoticeKind::warning);
     } catch (...) {
         // A failed repair is tried again the next time the screen opens.

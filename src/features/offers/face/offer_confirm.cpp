@@ -1,6 +1,6 @@
 #include "features/offers/face/offer_confirm.h"
 
-#include "data/repositories/repo_support.h"
+#include "features/offers/state/offer_refusal.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
@@ -65,10 +65,8 @@ bool guarded(QWidget* context, const std::function<void()>& action)
     try {
         action();
         return true;
-    } catch (const RepositoryException& error) {
-        code = error.code();
     } catch (...) {
-        code = std::nullopt;
+        code = offers::offerRefusalCode(std::current_exception());
     }
     if (stillShown(guard))
         ui::showNotice(guard.data(), offerErrorText(ui::catalogueOf(guard.data()), code), ui::NoticeKind::error);

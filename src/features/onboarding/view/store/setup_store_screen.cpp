@@ -1,7 +1,7 @@
 #include "features/onboarding/view/store/setup_store_screen.h"
 
 #include "app_state/router/routes.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/onboarding/flow/setup_store_flow.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "features/onboarding/view/frame/pin_setup_view.h"

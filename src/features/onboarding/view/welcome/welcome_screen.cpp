@@ -4,7 +4,6 @@
 #include "app_state/router/router_view.h"
 #include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
-#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "features/onboarding/view/frame/big_choice.h"
 #include "features/onboarding/view/frame/onboarding_icons.h"
@@ -334,9 +333,8 @@ void WelcomeScreen::stepLanguage(int step)
 
 void WelcomeScreen::next()
 {
-    KvRepository& kv = *m_container.read(kvRepositoryProvider);
     // After this step a language is always saved; a saved one is never overwritten here.
-    if (!kv.preferences().locale().get())
+    if (!localeSaved(m_container))
         m_container.read(app_state::preferencesProvider)->setLocale(ui::catalogueOf(this).localeName());
     m_container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
 }

@@ -8,11 +8,10 @@
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/products/product_filter_chips.h"
 #include "features/labels/state/label_choice.h"
@@ -475,7 +474,7 @@ void ProductsScreen::lookup(const QString& code)
 {
     if (m_debounce)
         m_debounce->stop();
-    const ProductLookupOutcome outcome = lookupProductCode(*m_container.read(catalogRepositoryProvider), code);
+    const ProductLookupOutcome outcome = lookupProductCode(productListPorts(m_container), code);
     switch (outcome.kind) {
     case ProductLookupOutcome::Kind::none:
         return;

@@ -4,7 +4,7 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "data/providers/store_repository_provider.h"
+#include "data/repositories/store_models.h"
 #include "features/settings/state/settings_ports.h"
 #include "features/settings/view/hub/hub_icons.h"
 #include "l10n/gen/app_localizations.h"

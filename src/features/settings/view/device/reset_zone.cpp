@@ -5,7 +5,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/sync_issues_provider.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/settings/flow/device/device_reset.h"
 #include "features/sync/state/sync_texts.h"
 #include "l10n/gen/app_localizations.h"
