@@ -6,7 +6,7 @@
 #include "core/money/input.h"
 #include "core/state/provider_container.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/printing/label_outcome.h"
+#include "features/labels/face/label_outcome.h"
 #include "features/offers/flow/offer_form.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/coupon_codes_list.h"
