@@ -1,4 +1,4 @@
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 
 #include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
