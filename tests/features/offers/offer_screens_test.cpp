@@ -8,7 +8,7 @@
 #include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/state/product_offers.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/offers/view/coupon_codes_screen.h"
 #include "features/offers/view/offer_form_screen.h"
 #include "features/offers/view/offer_routes.h"

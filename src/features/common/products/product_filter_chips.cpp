@@ -5,7 +5,7 @@
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/products/list/state/products_screen_rules.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalog/overview_icons.h"

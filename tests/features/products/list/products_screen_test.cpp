@@ -6,7 +6,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/repositories/product_page_index.h"
 #include "features/catalog/view/product_overview_screen.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/offers/view/offer_form_screen.h"
 #include "features/products/editor/view/product_edit_screen.h"

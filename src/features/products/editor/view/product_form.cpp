@@ -9,7 +9,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/common/units/unit_create_sheet.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"

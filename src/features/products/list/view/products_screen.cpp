@@ -13,7 +13,7 @@
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/common/backup/backup_flows.h"
-#include "features/common/catalog/catalog_bits.h"
+#include "features/catalog/face/catalog_bits.h"
 #include "features/common/products/product_filter_chips.h"
 #include "features/labels/state/label_nav.h"
 #include "features/pos/state/pos_providers.h"

@@ -1,7 +1,7 @@
 #include "../../catalog/catalog_window.h"
 
 #include "data/providers/catalog_providers.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalog/names_editor.h"
 #include "ui/catalogue.h"

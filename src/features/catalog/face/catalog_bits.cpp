@@ -1,4 +1,4 @@
-#include "features/common/catalog/catalog_bits.h"
+#include "features/catalog/face/catalog_bits.h"
 
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"

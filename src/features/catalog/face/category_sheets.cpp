@@ -1,4 +1,4 @@
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 
 #include "core/catalog/category_color.h"
 #include "core/catalog/product_form_model.h"
