@@ -1,4 +1,4 @@
-#include "../../catalog/catalog_window.h"
+#include "../catalog_window.h"
 
 #include "data/providers/catalog_providers.h"
 #include "features/catalog/face/category_sheets.h"
