@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "data/providers/data_providers.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/common/reports/net_profit_section.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/expenses/flow/expense_flow.h"

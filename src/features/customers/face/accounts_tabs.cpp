@@ -1,4 +1,4 @@
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
