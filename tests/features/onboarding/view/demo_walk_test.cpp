@@ -6,7 +6,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
-#include "features/common/demo/demo_bar.h"
+#include "features/onboarding/face/demo_bar.h"
 #include "features/lock/view/lock_route.h"
 #include "features/lock/view/lock_screen.h"
 #include "features/lock/view/pin_panel.h"

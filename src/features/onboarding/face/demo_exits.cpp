@@ -1,6 +1,6 @@
-#include "features/common/demo/demo_exits.h"
+#include "features/onboarding/face/demo_exits.h"
 
-#include "features/common/demo/demo_bar.h"
+#include "features/onboarding/face/demo_bar.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "ui/catalogue.h"

@@ -7,7 +7,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/offline_store.h"
-#include "features/common/demo/demo_bar.h"
+#include "features/onboarding/face/demo_bar.h"
 #include "features/lock/view/pin_panel.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "features/shell/view/shell_banners.h"

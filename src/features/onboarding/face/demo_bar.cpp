@@ -1,5 +1,5 @@
-#include "features/common/demo/demo_bar.h"
-#include "features/common/demo/demo_exits.h"
+#include "features/onboarding/face/demo_bar.h"
+#include "features/onboarding/face/demo_exits.h"
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
