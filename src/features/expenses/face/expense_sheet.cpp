@@ -1,4 +1,4 @@
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 
 #include "core/back_office/expense_period.h"
 #include "core/format/datetime.h"
