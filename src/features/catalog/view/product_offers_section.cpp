@@ -6,7 +6,7 @@
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/offers/offer_nav.h"
+#include "features/offers/face/offer_nav.h"
 #include "features/offers/flow/offer_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalog/offer_badge.h"

@@ -1,4 +1,4 @@
-#include "features/common/offers/offer_nav.h"
+#include "features/offers/face/offer_nav.h"
 
 #include "data/repositories/repo_support.h"
 #include "l10n/catalog_texts.h"
