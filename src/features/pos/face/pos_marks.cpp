@@ -1,4 +1,4 @@
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 
 #include "core/catalog/pack.h"
 #include "core/format/number.h"
