@@ -9,7 +9,7 @@
 #include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/offers/face/offer_nav.h"
-#include "features/common/products/product_filter_chips.h"
+#include "features/products/face/product_filter_chips.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/offers_list.h"
 #include "l10n/catalog_texts.h"

@@ -14,7 +14,7 @@
 #include "features/catalog/state/catalog_nav.h"
 #include "features/common/backup/backup_flows.h"
 #include "features/catalog/face/catalog_bits.h"
-#include "features/common/products/product_filter_chips.h"
+#include "features/products/face/product_filter_chips.h"
 #include "features/labels/state/label_nav.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/products/list/flow/product_lookup.h"

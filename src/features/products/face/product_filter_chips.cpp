@@ -1,4 +1,4 @@
-#include "features/common/products/product_filter_chips.h"
+#include "features/products/face/product_filter_chips.h"
 
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
