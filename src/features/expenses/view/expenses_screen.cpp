@@ -9,7 +9,7 @@
 #include "data/providers/customer_providers.h"
 #include "data/providers/data_providers.h"
 #include "features/customers/face/accounts_tabs.h"
-#include "features/common/reports/net_profit_section.h"
+#include "features/reports/face/net_profit_section.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/state/expense_bits.h"

@@ -7,7 +7,7 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/store_unit_providers.h"
-#include "features/common/reports/report_kpis.h"
+#include "features/reports/face/report_kpis.h"
 #include "features/home/state/home_providers.h"
 #include "features/home/view/home_cards.h"
 #include "features/home/view/home_status_card.h"

@@ -1,5 +1,5 @@
 #include "core/format/datetime.h"
-#include "features/common/reports/report_kpis.h"
+#include "features/reports/face/report_kpis.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/charts/chart_format.h"

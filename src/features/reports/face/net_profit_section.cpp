@@ -1,4 +1,4 @@
-#include "features/common/reports/net_profit_section.h"
+#include "features/reports/face/net_profit_section.h"
 
 #include "core/format/number.h"
 #include "core/money/currency.h"

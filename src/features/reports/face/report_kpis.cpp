@@ -1,4 +1,4 @@
-#include "features/common/reports/report_kpis.h"
+#include "features/reports/face/report_kpis.h"
 
 #include "core/format/number.h"
 #include "ui/catalogue.h"
