@@ -2,7 +2,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/repositories/shift_repository.h"
-#include "features/common/shifts/open_shift_sheet.h"
+#include "features/shifts/face/open_shift_sheet.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/payment_actions.h"
 #include "features/pos/flow/pos_actions.h"

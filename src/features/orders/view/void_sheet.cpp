@@ -3,7 +3,7 @@
 #include "core/format/datetime.h"
 #include "core/sale/merged_void.h"
 #include "core/state/provider_container.h"
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/orders/state/order_detail_data.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"

@@ -4,7 +4,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/sales_nav.h"

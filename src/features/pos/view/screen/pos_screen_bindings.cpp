@@ -4,8 +4,8 @@
 
 #include "app_state/router/router.h"
 #include "core/state/provider_container.h"
-#include "features/common/shifts/open_shift_sheet.h"
-#include "features/common/shifts/shift_status_sheet.h"
+#include "features/shifts/face/open_shift_sheet.h"
+#include "features/shifts/face/shift_status_sheet.h"
 #include "features/pos/view/cart/fulfillment_chooser.h"
 #include "features/pos/view/dialogs/custom_amount_dialog.h"
 #include "features/pos/view/dialogs/customer_picker.h"

@@ -1,7 +1,7 @@
-#include "features/common/shifts/close_shift_sheet.h"
+#include "features/shifts/face/close_shift_sheet.h"
 
 #include "core/state/provider_container.h"
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/shifts/flow/close_shift.h"
 #include "features/shifts/state/cash_text.h"

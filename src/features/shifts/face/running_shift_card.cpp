@@ -1,6 +1,6 @@
-#include "features/common/shifts/running_shift_card.h"
+#include "features/shifts/face/running_shift_card.h"
 
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"

@@ -1,4 +1,4 @@
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"

@@ -5,7 +5,7 @@
 
 #include "core/back_office/shift.h"
 #include "data/db/table_rules/shift_close.h"
-#include "features/common/shifts/cash_count_entry.h"
+#include "features/shifts/face/cash_count_entry.h"
 #include "services/print_service/print_outcome.h"
 
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "../../shifts/shifts_fixture.h"
-#include "features/common/shifts/order_badges.h"
+#include "features/shifts/face/order_badges.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"

@@ -1,4 +1,4 @@
-#include "features/common/shifts/shift_status_sheet.h"
+#include "features/shifts/face/shift_status_sheet.h"
 
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
@@ -6,8 +6,8 @@
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "features/common/shifts/close_shift_sheet.h"
-#include "features/common/shifts/running_shift_card.h"
+#include "features/shifts/face/close_shift_sheet.h"
+#include "features/shifts/face/running_shift_card.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"

@@ -4,7 +4,7 @@
 // currency (empty means 0), with offers to count the store's other currencies too. It
 // returns the floats and writes nothing.
 
-#include "features/common/shifts/cash_count_entry.h"
+#include "features/shifts/face/cash_count_entry.h"
 #include "features/shifts/flow/open_shift_gate.h"
 
 #include <QWidget>

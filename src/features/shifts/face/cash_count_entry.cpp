@@ -1,6 +1,6 @@
-#include "features/common/shifts/cash_count_entry.h"
+#include "features/shifts/face/cash_count_entry.h"
 
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/cash_text.h"
 #include "features/shifts/state/sales_env.h"
 #include "l10n/gen/app_localizations.h"

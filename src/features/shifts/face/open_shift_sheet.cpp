@@ -1,6 +1,6 @@
-#include "features/common/shifts/open_shift_sheet.h"
+#include "features/shifts/face/open_shift_sheet.h"
 
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/cash_text.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
