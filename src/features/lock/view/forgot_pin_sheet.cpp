@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 #include "features/lock/flow/forgot_pin_flow.h"
 #include "features/lock/state/forgot_pin_state.h"
 #include "features/lock/state/forgot_pin_support.h"

@@ -1,6 +1,6 @@
 #include "features/staff/view/member_tile.h"
 
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

@@ -1,4 +1,4 @@
-#include "../../shifts/shifts_fixture.h"
+#include "../shifts_fixture.h"
 #include "features/shifts/face/order_badges.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"

@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "data/device/device_info.h"
 #include "data/providers/store_repository_provider.h"
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 #include "features/settings/state/settings_ports.h"
 #include "features/settings/state/store/store_labels.h"
 #include "features/settings/view/currency/rate_card.h"

@@ -1,8 +1,8 @@
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 
 #include "core/format/number.h"
 #include "core/state/provider_container.h"
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 #include "features/staff/flow/staff_actions.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

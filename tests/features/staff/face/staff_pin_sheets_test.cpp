@@ -1,7 +1,7 @@
 #include "app_state/lock/pin_attempts.h"
 #include "core/security/pin_hash.h"
 #include "data/providers/kv_repository_provider.h"
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 #include "features/staff/state/outdated_devices.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"

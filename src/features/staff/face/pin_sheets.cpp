@@ -1,4 +1,4 @@
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"

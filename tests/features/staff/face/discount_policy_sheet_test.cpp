@@ -1,4 +1,4 @@
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/app_button.h"
