@@ -12,7 +12,7 @@
 #include "ui/controls/pin_pad.h"
 #include "ui/staff/pin_entry_flow.h"
 
-#include "../../staff/staff_pin_support.h"
+#include "../staff_pin_support.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
