@@ -3,7 +3,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "features/onboarding/face/demo_bar.h"
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/shell/view/update_notice.h"
 #include "services/account/account_state.h"
 #include "services/sync/sync_status.h"

@@ -1,4 +1,4 @@
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/shell/state/update_reminder.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"

@@ -1,6 +1,6 @@
 #include "features/pos/view/header/pos_header.h"
 
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/pos/view/header/pos_tool_button.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

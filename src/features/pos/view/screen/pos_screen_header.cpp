@@ -8,7 +8,7 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "features/onboarding/face/demo_bar.h"
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/header/pos_header.h"
 #include "features/pos/view/header/rate_chip.h"

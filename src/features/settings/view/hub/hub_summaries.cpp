@@ -1,7 +1,7 @@
 #include "features/settings/view/hub/hub_summaries.h"
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/labels/state/label_summary.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"

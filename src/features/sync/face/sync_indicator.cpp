@@ -1,4 +1,4 @@
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 
 namespace tarlex {
 
