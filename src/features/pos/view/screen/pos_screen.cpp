@@ -7,7 +7,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/update/till_update_banner.h"
+#include "features/shell/face/till_update_banner.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/flow/till_preferences.h"
 #include "features/pos/flow/till_reactions.h"

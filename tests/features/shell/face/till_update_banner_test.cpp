@@ -1,4 +1,4 @@
-#include "features/common/update/till_update_banner.h"
+#include "features/shell/face/till_update_banner.h"
 #include "l10n/app_locale.h"
 #include "services/update/update_texts.h"
 
