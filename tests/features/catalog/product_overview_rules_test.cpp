@@ -3,7 +3,7 @@
 #include "app_state/router/router.h"
 #include "data/db/promotion_store.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_offers.h"
 #include "features/catalog/state/product_overview_rules.h"

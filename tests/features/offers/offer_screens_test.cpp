@@ -6,7 +6,7 @@
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/catalog/state/product_offers.h"
 #include "features/catalog/face/category_sheets.h"
 #include "features/offers/view/coupon_codes_screen.h"

@@ -5,7 +5,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/offers/face/offer_nav.h"
 #include "features/offers/flow/offer_writes.h"
 #include "ui/body_swap.h"

@@ -2,7 +2,7 @@
 
 #include "core/i18n_field.h"
 #include "core/stock/expiry_badge.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/overview_stock_parts.h"
 #include "features/catalog/view/overview_tiles.h"

@@ -5,7 +5,7 @@
 #include "core/format/datetime.h"
 #include "core/money/input.h"
 #include "core/state/provider_container.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/labels/face/label_outcome.h"
 #include "features/offers/flow/offer_form.h"
 #include "features/offers/flow/offer_writes.h"

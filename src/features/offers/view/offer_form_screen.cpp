@@ -9,7 +9,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/data_providers.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/catalog/face/catalog_bits.h"
 #include "features/catalog/face/category_sheets.h"
 #include "features/offers/flow/offer_writes.h"

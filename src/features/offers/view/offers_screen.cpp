@@ -7,7 +7,7 @@
 #include "data/db/promotion_store.h"
 #include "data/providers/data_providers.h"
 #include "features/catalog/state/catalog_nav.h"
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/offers/face/offer_nav.h"
 #include "features/products/face/product_filter_chips.h"
 #include "features/offers/flow/offer_writes.h"

@@ -1,4 +1,4 @@
-#include "features/catalog/state/offer_providers.h"
+#include "features/offers/state/offer_providers.h"
 
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
