@@ -10,7 +10,7 @@
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/stock/state/product_history.h"
-#include "features/stock/state/store_day.h"
+#include "app_state/timer/store_day.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
@@ -236,7 +236,7 @@ void ProductHistoryScreen::subscribe()
     m_subscriber->watch(productMovementsProvider(MovementWindow(m_productId, m_limit)));
     m_subscriber->watch(productHistoryRemoteProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
-    m_subscriber->watch(storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(unitTextProvider);
     m_subscriber->scheduleRefresh();
 }
@@ -327,7 +327,7 @@ void ProductHistoryScreen::refresh()
 
     const auto store = m_container.read(app_state::currentStoreProvider);
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
-    const QString today = m_container.read(storeDayProvider);
+    const QString today = m_container.read(app_state::storeDayProvider);
     const UnitText units = m_container.read(unitTextProvider);
     const QString unitKey
         = product.hasValue() && product.value() ? product.value()->product.unitKey : QStringLiteral("piece");

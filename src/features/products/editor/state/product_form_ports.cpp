@@ -10,7 +10,7 @@
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/stock_lots.h"
 #include "features/products/editor/state/product_suggestions.h"
-#include "features/stock/state/store_day.h"
+#include "app_state/timer/store_day.h"
 #include "services/images/product_image_actions_provider.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ ProductFormPorts productFormPorts(state::ProviderContainer& container, const QSt
                   ->apply(user ? std::optional(user->userId) : std::nullopt, edit, productId,
                       [done = std::move(done)](const ProductImageApplied& applied) { done(applied.outcome); });
           };
-    s.storeToday = [c] { return stock::storeToday(*c); };
+    s.storeToday = [c] { return app_state::storeToday(*c); };
     s.userId = [c]() -> std::optional<QString> {
         const std::optional<app_state::SessionUser> user = c->read(app_state::currentUserProvider);
         return user ? std::optional(user->userId) : std::nullopt;

@@ -7,7 +7,7 @@
 #include "features/catalog/state/catalog_nav.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
-#include "features/stock/state/store_day.h"
+#include "app_state/timer/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalog/names_editor.h"
@@ -419,7 +419,7 @@ QWidget* stockBlock(ProductForm& form, QWidget& parent)
     stock::ExpiryFieldOptions e;
     e.expiry = expiry;
     e.lotNumber = lot;
-    e.today = stock::storeToday(form.container());
+    e.today = app_state::storeToday(form.container());
     e.withLotNumber = setup.lotsModule();
     e.startOpen = setup.lotsModule() || s.expiryOpen;
     e.onChanged = [&form, expiry, lot] {

@@ -20,7 +20,7 @@
 #include "features/products/list/flow/product_lookup.h"
 #include "features/products/list/view/product_list_blocks.h"
 #include "features/products/list/view/product_list_body.h"
-#include "features/stock/state/store_day.h"
+#include "app_state/timer/store_day.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "ui/body_swap.h"
@@ -76,7 +76,7 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     m_subscriber->watch(catalogProductPageProvider(m_language));
     m_subscriber->watch(catalogProductTotalProvider);
     m_subscriber->watch(productLotsProvider);
-    m_subscriber->watch(stock::storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(pos::promotionRulesProvider);
     m_subscriber->watch(unitTextProvider);
     // The category chip's sheet counts each category's products; read only when it opens, the
@@ -428,7 +428,7 @@ void ProductsScreen::refreshBody()
         ProductRowSources sources;
         sources.context = &context.value();
         sources.lots = loadedLots(lots);
-        sources.storeDay = m_container.read(stock::storeDayProvider);
+        sources.storeDay = m_container.read(app_state::storeDayProvider);
         sources.rules = valueOf(rules);
         sources.nowMs = m_container.read(appClockProvider)->nowMillis();
         sources.language = m_language;

@@ -1,4 +1,4 @@
-#include "features/stock/state/store_day.h"
+#include "app_state/timer/store_day.h"
 
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
@@ -6,7 +6,7 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 
-namespace tarlex::stock {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -21,7 +21,7 @@ ZoneSetting zoneOfStore(const state::AsyncValue<std::optional<StoreRow>>& store)
 
 const state::Provider<QString> storeDayProvider(
     [](state::Ref& ref) {
-        const auto store = ref.watch(app_state::currentStoreProvider);
+        const auto store = ref.watch(currentStoreProvider);
         const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         ref.watch(storeDayTurnsProvider);
         return storeDayKey(clock->nowMillis(), zoneOfStore(store));
@@ -30,8 +30,8 @@ const state::Provider<QString> storeDayProvider(
 
 QString storeToday(state::ProviderContainer& container)
 {
-    const auto store = container.read(app_state::currentStoreProvider);
+    const auto store = container.read(currentStoreProvider);
     return storeDayKey(container.read(appClockProvider)->nowMillis(), zoneOfStore(store));
 }
 
-} // namespace tarlex::stock
+} // namespace tarlex::app_state

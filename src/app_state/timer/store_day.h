@@ -12,7 +12,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::stock {
+namespace tarlex::app_state {
 
 // The day key, again when the clock provider or the store row changes (no timer of its own).
 extern const state::Provider<QString> storeDayProvider;
@@ -20,4 +20,4 @@ extern const state::Provider<QString> storeDayProvider;
 // The same day at this moment, read without watching: for sheets that judge a typed day.
 QString storeToday(state::ProviderContainer& container);
 
-} // namespace tarlex::stock
+} // namespace tarlex::app_state
