@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/settings/flow/store/store_logo_actions.h"
-#include "features/settings/state/store/store_logo_provider.h"
+#include "services/images/store_logo_provider.h"
 #include "features/settings/view/store/store_form_parts.h"
 #include "l10n/locale_rules.h"
 #include "services/images/product_image_picker.h"

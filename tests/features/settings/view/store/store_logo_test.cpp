@@ -5,7 +5,7 @@
 #include "features/printer_settings/state/receipt_preview_model.h"
 #include "features/settings/flow/store/store_logo_actions.h"
 #include "features/settings/settings_window.h"
-#include "features/settings/state/store/store_logo_provider.h"
+#include "services/images/store_logo_provider.h"
 #include "features/settings/view/store/store_logo_card.h"
 #include "features/settings/view/store/store_settings_frame.h"
 #include "features/settings/view/store/store_settings_screen.h"

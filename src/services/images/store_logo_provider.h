@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace tarlex::store_settings {
+namespace tarlex {
 
 // The trimmed logo path of the current store row; none without a row or for a blank path.
 // Its dependents hear only of changes of the path itself.
@@ -35,4 +35,4 @@ extern const state::Provider<std::optional<QImage>> storeLogoImageProvider;
 // The logo's file on this device, only once it decoded; none otherwise.
 extern const state::Provider<std::optional<QString>> storeLogoFileProvider;
 
-} // namespace tarlex::store_settings
+} // namespace tarlex

@@ -1,4 +1,4 @@
-#include "features/settings/state/store/store_logo_provider.h"
+#include "services/images/store_logo_provider.h"
 
 #include "app_state/session/store_context.h"
 #include "data/images/image_path.h"
@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-namespace tarlex::store_settings {
+namespace tarlex {
 
 const state::Provider<std::optional<QString>> storeLogoPathProvider(
     [](state::Ref& ref) -> std::optional<QString> {
@@ -80,4 +80,4 @@ const state::Provider<std::optional<QString>> storeLogoFileProvider(
     },
     { .name = "storeLogoFileProvider", .autoDispose = true });
 
-} // namespace tarlex::store_settings
+} // namespace tarlex
