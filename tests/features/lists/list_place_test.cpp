@@ -9,6 +9,7 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
+#include "app_state/timer/store_day.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
 #include "data/demo/demo_assets.h"
@@ -19,7 +20,6 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "features/payroll/view/payout_history_list.h"
-#include "app_state/timer/store_day.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"

@@ -13,13 +13,13 @@
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "services/images/store_logo_provider.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "l10n/labels.h"
 #include "l10n/locale_rules.h"
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
+#include "services/images/store_logo_provider.h"
 #include "ui/pos/cart_percent_text.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "features/printer_settings/state/receipt_preview_model.h"
 
 #include "core/money/currency.h"
-#include "services/images/store_logo_provider.h"
 #include "platform/printing/print_layout.h"
+#include "services/images/store_logo_provider.h"
 
 #include <algorithm>
 #include <cmath>

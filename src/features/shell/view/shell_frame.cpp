@@ -9,7 +9,6 @@
 #include "core/state/provider_container.h"
 
 #include "features/home/state/home_providers.h"
-#include "services/images/store_logo_provider.h"
 #include "features/shell/flow/shell_actions.h"
 #include "features/shell/state/shell_ports.h"
 #include "features/shell/state/shell_sources.h"
@@ -18,6 +17,7 @@
 #include "features/shell/view/update_notice.h"
 #include "features/shell/view/user_menu.h"
 #include "services/account/account_state.h"
+#include "services/images/store_logo_provider.h"
 #include "services/update/update_state.h"
 #include "ui/catalogue.h"
 #include "ui/focus_by_name.h"

@@ -1,9 +1,9 @@
 #include "features/stock/state/expiry_articles.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/state/async_provider.h"
 #include "core/stock/expiry_badge.h"
 #include "data/providers/stock_repository_provider.h"
-#include "app_state/timer/store_day.h"
 
 namespace tarlex::stock {
 

@@ -1,12 +1,12 @@
 #include "features/stock/state/expiry_data.h"
 
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/watch_stream.h"
-#include "app_state/timer/store_day.h"
 
 #include <nlohmann/json.hpp>
 

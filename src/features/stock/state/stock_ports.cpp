@@ -2,9 +2,9 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "core/state/provider_container.h"
 #include "data/providers/stock_repository_provider.h"
-#include "app_state/timer/store_day.h"
 
 namespace tarlex::stock {
 

@@ -1,12 +1,12 @@
 #include "features/stock/view/dated_stock_line.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/catalog/stock_text.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/stock/fefo.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "app_state/timer/store_day.h"
 #include "features/stock/view/lot_sheets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"

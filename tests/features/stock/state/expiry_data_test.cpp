@@ -1,11 +1,11 @@
 #include "../stock_window.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/format/datetime.h"
 #include "data/providers/stock_repository_provider.h"
 #include "features/home/state/home_providers.h"
 #include "features/stock/state/expiry_articles.h"
 #include "features/stock/state/expiry_data.h"
-#include "app_state/timer/store_day.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
 

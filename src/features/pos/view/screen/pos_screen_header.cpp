@@ -8,11 +8,11 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "features/onboarding/face/demo_bar.h"
-#include "features/sync/face/sync_indicator.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/header/pos_header.h"
 #include "features/pos/view/header/rate_chip.h"
 #include "features/pos/view/screen/pos_screen_watched.h"
+#include "features/sync/face/sync_indicator.h"
 #include "platform/printing/printer_settings_store.h"
 #include "platform/scanner/scanner_settings.h"
 

@@ -1,5 +1,6 @@
 #include "features/products/editor/view/form_sections.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
@@ -7,7 +8,6 @@
 #include "features/catalog/state/catalog_nav.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
-#include "app_state/timer/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalog/names_editor.h"
