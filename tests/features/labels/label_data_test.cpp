@@ -7,7 +7,7 @@
 #include "features/labels/state/label_summary.h"
 #include "features/labels/state/label_texts.h"
 #include "features/labels/state/missing_barcodes.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 

@@ -23,6 +23,7 @@
 #include "features/pos/view/payment/payment_sheet.h"
 #include "features/pos/view/payment/sale_success_view.h"
 #include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"

@@ -3,7 +3,7 @@
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/notices.h"

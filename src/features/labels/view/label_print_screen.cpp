@@ -13,7 +13,7 @@
 #include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_preview.h"
 #include "features/labels/view/label_rows.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "platform/printing/labels/label_settings_store.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"

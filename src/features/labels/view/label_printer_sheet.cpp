@@ -5,7 +5,7 @@
 #include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_texts.h"
 #include "features/printer_settings/face/add_printer_sheet.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "services/label_print/label_print_providers.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"

@@ -15,7 +15,7 @@
 #include "features/labels/view/label_printer_sheet.h"
 #include "features/labels/view/label_settings_rows.h"
 #include "features/labels/view/label_size_fields.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "features/printer_settings/state/printer_visuals.h"
 #include "platform/printing/labels/label_settings_rules.h"
 #include "platform/printing/labels/label_settings_store.h"

@@ -4,7 +4,7 @@
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "services/print_service/print_service.h"
 
 #include <QDateTime>

@@ -1,6 +1,9 @@
 #include "features/printer_settings/state/printer_visuals.h"
 
+#include "core/catalog/stock_text.h"
 #include "ui/printing/printer_icons.h"
+
+#include <QDir>
 
 namespace tarlex::printing {
 
@@ -290,3 +293,27 @@ ui::TarlexIcon savedPrinterIcon(const SavedPrinter& printer)
 }
 
 } // namespace tarlex::printing
+
+namespace tarlex {
+
+QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result)
+{
+    switch (result.outcome) {
+    case PrintOutcome::printed:
+        // A file chosen in the print dialog is named, so that it can be found again.
+        if (!result.file.isEmpty())
+            return l.printingOutcomeSavedTo(isolateLtr(QDir::toNativeSeparators(result.file)));
+        return l.printingOutcomePrinted();
+    case PrintOutcome::shared:
+        return l.printingOutcomeShared();
+    case PrintOutcome::cancelled:
+        return l.printingOutcomeCancelled();
+    case PrintOutcome::noPrinter:
+        return l.printingOutcomeNoPrinter();
+    case PrintOutcome::failed:
+        break;
+    }
+    return printing::failureText(l, result.failure);
+}
+
+} // namespace tarlex

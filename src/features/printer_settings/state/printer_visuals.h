@@ -9,6 +9,7 @@
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printer_transport.h"
+#include "services/print_service/print_outcome.h"
 #include "ui/icons.h"
 
 #include <QString>
@@ -44,3 +45,10 @@ QString savedPrinterSubtitle(const AppLocalizations& l, const SavedPrinter& prin
 ui::TarlexIcon savedPrinterIcon(const SavedPrinter& printer);
 
 } // namespace tarlex::printing
+
+namespace tarlex {
+
+// The text of a job's result; a failure names its own kind (printing::failureText).
+QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result);
+
+} // namespace tarlex

@@ -5,6 +5,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/printer_settings/add_printer/view/add_printer_opener.h"
+#include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/printer_settings/flow/printer_settings_flow.h"
 #include "features/printer_settings/state/printer_visuals.h"
 #include "features/printer_settings/view/printer_settings_screen.h"

@@ -8,6 +8,7 @@
 #include "features/printer_settings/add_printer/view/add_printer_opener.h"
 #include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/printer_settings/flow/printer_settings_flow.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "features/printer_settings/state/station_targets.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -1,8 +1,8 @@
 #include "features/shifts/face/close_shift_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "features/shifts/face/shift_elements.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/shifts/flow/close_shift.h"
 #include "features/shifts/state/cash_text.h"
 #include "features/shifts/state/sales_env.h"

@@ -1,4 +1,5 @@
 #include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/print_labels.h"
 #include "platform/printing/printer_failure.h"

@@ -3,7 +3,7 @@
 #include "app_state/timer/app_timer.h"
 #include "features/pos/view/payment/auto_new_sale_countdown.h"
 #include "features/pos/view/payment/payment_controls.h"
-#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
