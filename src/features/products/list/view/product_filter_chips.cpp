@@ -1,6 +1,5 @@
-#include "features/products/face/product_filter_chips.h"
+#include "features/products/list/view/product_filter_chips.h"
 
-#include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
@@ -8,14 +7,11 @@
 #include "features/catalog/face/category_sheets.h"
 #include "features/products/list/state/products_screen_rules.h"
 #include "ui/catalog/category_colors.h"
-#include "ui/catalog/overview_icons.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
-#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -179,41 +175,6 @@ void CategoryChip::openChoice()
             container->notifier(productFilterProvider)
                 .setCategory(choice->id.isEmpty() ? std::nullopt : std::optional<QString>(choice->id));
         });
-}
-
-QString productsTabPath(const QString& tab)
-{
-    return tab == u"offers" ? QStringLiteral("/products/offers") : QStringLiteral("/products");
-}
-
-ProductsTabs::ProductsTabs(
-    state::ProviderContainer& container, app_state::Router* router, QString current, QWidget* parent)
-    : QWidget(parent)
-    , m_current(std::move(current))
-    , m_router(router)
-{
-    setObjectName(QStringLiteral("products-tabs-bar"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    if (!container.read(app_state::canProvider(QStringLiteral("promotion.write")))) {
-        setVisible(false);
-        return;
-    }
-    const AppLocalizations t = ui::catalogueOf(parent);
-    auto* bar = new ui::SegmentedChoice(
-        { { QStringLiteral("items"), t.catalogProductsTitle(), ui::icons::package.codePoint },
-            { QStringLiteral("offers"), t.promotionsTabOffers(), catalog::overview_icons::offers.codePoint } },
-        m_current,
-        [this](const QString& tab) {
-            if (tab != m_current && m_router)
-                m_router->go(productsTabPath(tab));
-        },
-        this);
-    bar->setObjectName(QStringLiteral("products-tabs"));
-    if (ui::windowFormFactor(parent) == ui::FormFactor::compact)
-        row->addWidget(bar, 1);
-    else
-        row->addWidget(bar, 0, Qt::AlignLeading);
 }
 
 } // namespace tarlex::product_list

@@ -1,8 +1,8 @@
 #pragma once
 
 // Above the product list: the filter chips (the category and the status buckets with their
-// counts) and the tabs between the product list and the offers list. The chips change the
-// list filter; the tabs change the location.
+// counts). The chips change the list filter; the tabs beside them are the products' face
+// (features/products/face/products_tabs.h), which the offers list shows too.
 
 #include "data/providers/catalog_page_providers.h"
 
@@ -18,10 +18,6 @@ struct CatalogContext;
 
 namespace tarlex::state {
 class ProviderContainer;
-}
-
-namespace tarlex::app_state {
-class Router;
 }
 
 namespace tarlex::product_list {
@@ -60,23 +56,5 @@ private:
     std::optional<QString> m_categoryId;
     bool m_known = false;
 };
-
-// The tabs between "items" (the product list, "/products") and "offers" ("/products/offers"),
-// key "products-tabs"; not shown to a member who may not write promotions.
-class ProductsTabs final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ProductsTabs)
-
-public:
-    ProductsTabs(
-        state::ProviderContainer& container, app_state::Router* router, QString current, QWidget* parent = nullptr);
-
-private:
-    QString m_current;
-    QPointer<app_state::Router> m_router;
-};
-
-// The location of a tab: "/products/offers" for "offers", else "/products".
-QString productsTabPath(const QString& tab);
 
 } // namespace tarlex::product_list
