@@ -3,6 +3,7 @@
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
 #include "features/staff/state/outdated_devices.h"
+#include "features/staff/state/staff_members.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -28,16 +29,6 @@ Q_LOGGING_CATEGORY(pinSheetLog, "tarlex.staff.pin")
 
 constexpr double kPinSheetWidth = 440;
 constexpr char32_t kRemovePinIcon = 0xE1D7;
-
-bool hasPinHash(const MemberRow& member)
-{
-    return member.pinHash && !member.pinHash->isEmpty();
-}
-
-bool signsInWithoutPin(const MemberRow& member)
-{
-    return member.withoutPin && !hasPinHash(member);
-}
 
 std::function<void(std::optional<QVariant>)> boolDone(std::function<void(bool)> done)
 {
@@ -86,7 +77,7 @@ public:
         , m_container(container)
         , m_member(std::move(member))
         , m_sheet(&sheet)
-        , m_verified(!hasPinHash(m_member))
+        , m_verified(!hasPin(m_member))
     {
         setObjectName(QStringLiteral("own-pin-body"));
         m_column = new QVBoxLayout(this);
@@ -287,7 +278,7 @@ void showOwnPinSheet(
              return new OwnPinBody(container, member, sheet, &parent);
          },
             .maxWidth = kPinSheetWidth,
-            .title = hasPinHash(member) ? texts.staffOwnPinTitle() : texts.staffOwnPinSetTitle() },
+            .title = hasPin(member) ? texts.staffOwnPinTitle() : texts.staffOwnPinSetTitle() },
         boolDone(std::move(done)));
 }
 
