@@ -9,6 +9,7 @@
 #include "platform/printing/lan_scan.h"
 #include "platform/printing/printer_registry.h"
 #include "platform/printing/printer_settings.h"
+#include "support/seeded_store.h"
 
 #include <QProcessEnvironment>
 #include <QWidget>
@@ -18,10 +19,6 @@
 
 namespace tarlex::ui {
 class AdaptiveSheet;
-}
-
-namespace tarlex::testing {
-class SeededStore;
 }
 
 namespace tarlex::test {
