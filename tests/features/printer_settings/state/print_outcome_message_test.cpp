@@ -1,4 +1,3 @@
-#include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/print_labels.h"
@@ -9,7 +8,7 @@
 
 #include <optional>
 
-namespace print_outcome_notice_test {
+namespace print_outcome_message_test {
 
 using namespace tarlex;
 using namespace tarlex::printing;
@@ -64,4 +63,4 @@ TEST(PrintOutcomeMessage, AFileFromTheDialogIsNamed)
 
 } // namespace
 
-} // namespace print_outcome_notice_test
+} // namespace print_outcome_message_test
