@@ -8,7 +8,7 @@
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/customers/flow/customer_writes.h"
 #include "features/customers/flow/status_writes.h"
 #include "features/customers/state/accounts_features.h"
