@@ -4,7 +4,6 @@
 #include "app_state/router/routes.h"
 #include "core/labels/label_units.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/labels/face/label_outcome.h"
 #include "features/labels/flow/label_barcodes.h"

@@ -4,7 +4,6 @@
 #include "core/state/async_provider.h"
 #include "core/stock/expiry_badge.h"
 #include "data/providers/stock_lot_providers.h"
-#include "data/providers/stock_repository_provider.h"
 
 namespace tarlex::stock {
 

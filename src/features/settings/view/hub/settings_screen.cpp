@@ -8,7 +8,6 @@
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "data/device/device_info.h"
-#include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_models.h"
 #include "features/settings/state/settings_ports.h"
 #include "features/settings/state/store/store_labels.h"
