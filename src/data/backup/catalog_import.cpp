@@ -197,6 +197,10 @@ struct CatalogImporter::Writers {
     std::shared_ptr<StoreUnitRepository> units;
     // The tables the own connection's commits wrote since the screens' thread last heard.
     TableSet written;
+    // The member's right to write products and count their stock, read once in a batch (at its
+    // first product) instead of once for each row's save and count.
+    std::optional<CheckedRun> productRun;
+    std::optional<CheckedRun> countRun;
     Subscription listening;
 
     bool ownConnection() const { return ownDatabase != nullptr; }
@@ -699,6 +703,10 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 save.barcodes = extras;
                 save.userId = actorUserId;
                 save.actingFor = actor;
+                save.startTracked = creating && planned.stockTarget.has_value();
+                if (!w.productRun)
+                    w.productRun = w.catalog->beginWrites(actor);
+                save.run = &*w.productRun;
                 try {
                     if (convert)
                         w.catalog->changeUnitWithConversion(draft, save);
@@ -711,16 +719,22 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));
-                    if (w.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor))
+                    if (!w.countRun)
+                        w.countRun = w.stock->beginCounts(actor);
+                    if (w.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor, &*w.countRun)) {
+                        // The count's movement started the tracking already.
                         r->activity[QStringLiteral("stock")] += 1;
-                    Database& db = w.database->db();
-                    Transaction mark(db);
-                    db.execute(
-                        QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
-                        { targetId });
-                    if (db.changes() > 0)
-                        w.catalog->context().outbox().markDirty(SyncKind::products, targetId);
-                    mark.commit();
+                    } else {
+                        // A count that matched the stock: the product is tracked from now on all the same.
+                        Database& db = w.database->db();
+                        Transaction mark(db);
+                        db.execute(
+                            QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
+                            { targetId });
+                        if (db.changes() > 0)
+                            w.catalog->context().outbox().markDirty(SyncKind::products, targetId);
+                        mark.commit();
+                    }
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");
                     reference && (creating || !existing->product.imagePath)) {
@@ -851,7 +865,10 @@ void CatalogImporter::Run::writeBatch()
     Database& db = w.database->db();
     const int64_t total = totalSteps();
     try {
-        // One transaction per batch; each row in a savepoint, so a refused row goes alone.
+        // One transaction per batch; each row in a savepoint, so a refused row goes alone. The
+        // member's rights are read again for each batch.
+        w.productRun.reset();
+        w.countRun.reset();
         Transaction batch(db);
         QElapsedTimer spent;
         spent.start();

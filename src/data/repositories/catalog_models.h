@@ -97,11 +97,18 @@ struct ProductSave {
     std::optional<std::vector<BarcodeDraft>> barcodes {};
     // The first stock of a new product, booked as goods received; ignored on an edit.
     int64_t initialStockMilli = 0;
+    // A new product whose stock is counted next in the same transaction (an import's): made
+    // tracked at once, as the count will leave it, instead of changed to tracked by the count's
+    // movement, so that the derived data follows one write of the row instead of two. Ignored
+    // on an edit.
+    bool startTracked = false;
     std::optional<QString> userId {};
     std::optional<QString> initialExpiryDate {}; // day text YYYY-MM-DD
     std::optional<QString> initialLotNumber {};
     // Whose right the save needs; the session's member when none.
     std::optional<Actor> actingFor {};
+    // A run whose check covers this save (CatalogRepository::beginWrites); none checks it here.
+    const CheckedRun* run = nullptr;
 };
 
 // What a change of base unit would do.

@@ -80,12 +80,16 @@ public:
     // UnitChangeBlockedException and nothing is written. The save's first stock is ignored.
     QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
 
+    // The right of a run of saves (an import's rows) checked once for `actingFor`, for
+    // ProductSave::run; CatalogException "forbidden" when refused.
+    CheckedRun beginWrites(const std::optional<Actor>& actingFor = std::nullopt) const;
+
     RepoContext& context() { return m_context; }
 
 private:
     // ---- Write helpers ----------------------------------------------------------------------
     // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
-    void requireWrite(const std::optional<Actor>& actingFor) const;
+    void requireWrite(const std::optional<Actor>& actingFor, const CheckedRun* run = nullptr) const;
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
     void softDelete(SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
     // The save inside the caller's transaction, without the access check.

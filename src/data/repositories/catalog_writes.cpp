@@ -54,7 +54,7 @@ DuplicateBarcodeException::DuplicateBarcodeException(QString barcode, ProductRow
 
 QString CatalogRepository::saveProduct(const ProductDraft& draft, const ProductSave& save)
 {
-    requireWrite(save.actingFor);
+    requireWrite(save.actingFor, save.run);
     return m_context.db().transaction([&] { return writeProduct(draft, save, m_context.now()); });
 }
 
@@ -119,6 +119,8 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
         row.id = id;
         row.storeId = store.id;
         row.createdAt = now;
+        if (save.startTracked)
+            row.stockTracked = true;
         insert(db, app.products(), row);
     }
 
