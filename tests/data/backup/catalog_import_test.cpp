@@ -290,6 +290,51 @@ TEST_F(CatalogImportTest, TheProductsAreReadFromTheFileOneRowAtATime)
     EXPECT_EQ(progress.back().first, progress.back().second);
 }
 
+// A new product's counted stock: written tracked with the product, the count's movement the
+// difference, and a count of nothing no movement at all; without stock taken it stays untracked.
+TEST_F(CatalogImportTest, ANewProductsCountIsItsOnlyMovementAndLeavesItTracked)
+{
+    struct Case {
+        const char* name;
+        const char* quantity;
+        bool takeStock;
+        std::optional<int64_t> moved; // none: no movement
+        bool tracked;
+    };
+    const std::vector<Case> cases {
+        { "four counted", "4", true, 4000, true },
+        { "a fraction counted", "2.5", true, 2500, true },
+        { "nothing counted", "0", true, std::nullopt, true },
+        { "stock not taken", "4", false, std::nullopt, false },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fileId = s("n") + QString::number(index++);
+        auto content = std::make_shared<TarlexContent>();
+        content->manifest.storeId = s("other-shop");
+        content->catalog = Json { { "products",
+            Json::array({ Json { { "id", fileId.toStdString() }, { "nameI18n", { { "en", "Rice" } } },
+                { "stockTracked", true }, { "stockQuantity", c.quantity },
+                { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 750 } } }) } } }) } };
+        PlanOptions options = kAll;
+        options.takeStock = c.takeStock;
+        EXPECT_EQ(run(content, options).created, 1);
+        const QString id = importId(s("s1"), fileId);
+        const std::vector<StockMovementRow> moved
+            = selectRows(db(), app().stockMovements(), s("WHERE product_id = ?"), { id });
+        ASSERT_EQ(moved.size(), c.moved ? 1u : 0u);
+        if (c.moved) {
+            EXPECT_EQ(moved[0].typeKey, s("COUNT"));
+            EXPECT_EQ(moved[0].qtyDeltaMilli, *c.moved);
+            EXPECT_EQ(moved[0].userId, std::optional<QString>(s("owner")));
+        }
+        EXPECT_EQ(count(s("SELECT stock_tracked FROM products WHERE id = ?"), { id }), c.tracked ? 1 : 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { id }), 1);
+        EXPECT_EQ(StockRepository(app()).stockMilliOf(id), c.moved.value_or(0));
+    }
+}
+
 TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductAlone)
 {
     // The plan is worked out off the screens' thread; meanwhile another product takes the
