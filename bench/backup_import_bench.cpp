@@ -10,7 +10,6 @@
 //                                                        bare insert, the process's peak the import's
 
 #include "catalog_seed.h"
-#include "core/support/on_worker.h"
 #include "data/backup/backup_job.h"
 #include "data/backup/backup_request.h"
 #include "data/backup/backup_restore.h"
@@ -36,7 +35,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -195,16 +193,8 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.batchRows = batchRows;
-    parts.defer
-        = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
-    parts.offload = [](std::function<void()> work, std::function<void()> then) {
-        onWorker(
-            [work = std::move(work)] {
-                work();
-                return true;
-            },
-            [then = std::move(then)](bool) { then(); });
-    };
+    parts.defer = backup::CatalogImporter::nextLoopTurn();
+    parts.offload = backup::CatalogImporter::onAWorker();
     if (!inPlace)
         parts.openWriter = [targetPath] { return AppDatabase::open(targetPath); };
     auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));

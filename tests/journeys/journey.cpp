@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPointingDevice>
@@ -757,6 +758,21 @@ void Journey::switchShiftsOn()
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return scalar(QStringLiteral("SELECT shifts_enabled FROM stores")).toLongLong() == 1; }, 10000))
         << "the switch is saved";
+}
+
+void Journey::typeAnExpense()
+{
+    go(QStringLiteral("/expenses"));
+    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
+    click(QStringLiteral("kpage-primary"));
+    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000));
+    type(QStringLiteral("25000"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    click(QStringLiteral("expense-note"));
+    type(QStringLiteral("Rent"));
+    ASSERT_TRUE(keysWithin(QStringLiteral("expense-note"))) << "the keys are on " << where();
 }
 
 void Journey::switchReservationsOn()

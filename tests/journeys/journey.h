@@ -154,6 +154,9 @@ protected:
     void openShiftIfAsked();
     // The store's shifts switched on where the owner finds them: the shop's settings page.
     void switchShiftsOn();
+    // The expense sheet opened on the expenses page ("/expenses") with an amount of 25000, the
+    // first category and the note "Rent" typed; the keys stay in the note.
+    void typeAnExpense();
     // The restaurant's table reservations switched on there the same way.
     void switchReservationsOn();
     // The floor plan's arrange bar opened and "New table" clicked: the new table's sheet, its

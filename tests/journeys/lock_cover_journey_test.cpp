@@ -73,23 +73,6 @@ protected:
         ASSERT_TRUE(keysWithin(QStringLiteral("cost"))) << "the keys are on " << where();
     }
 
-    // The expense sheet on the expenses page with an amount, the first category and a note
-    // typed; the keys stay in the note.
-    void halfFillAnExpense()
-    {
-        go(QStringLiteral("/expenses"));
-        ASSERT_TRUE(reach(QStringLiteral("/expenses")));
-        click(QStringLiteral("kpage-primary"));
-        ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
-        ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000));
-        type(QStringLiteral("25000"));
-        key(Qt::Key_Tab);
-        key(Qt::Key_Return);
-        click(QStringLiteral("expense-note"));
-        type(QStringLiteral("Rent"));
-        ASSERT_TRUE(keysWithin(QStringLiteral("expense-note"))) << "the keys are on " << where();
-    }
-
     // The texts typed into the expense sheet's line edits.
     QStringList expenseTexts() const
     {
@@ -189,7 +172,7 @@ TEST_P(LockCoverSheetBy, TheSameMemberGetsTheOpenExpenseSheetBack)
     const auto [language, by] = GetParam();
     startAsOwner(QString::fromLatin1(language));
     ASSERT_FALSE(HasFatalFailure());
-    halfFillAnExpense();
+    typeAnExpense();
     ASSERT_FALSE(HasFatalFailure());
     const QStringList typed = expenseTexts();
     ASSERT_TRUE(typed.contains(QStringLiteral("Rent"))) << typed.join(QLatin1Char('|')).toStdString();
@@ -227,7 +210,7 @@ TEST_F(LockCover, WhileLockedNothingReachesTheCoveredPage)
     startAsOwner(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());
     const QString ownerId = container().read(app_state::currentUserProvider)->userId;
-    halfFillAnExpense();
+    typeAnExpense();
     ASSERT_FALSE(HasFatalFailure());
     const QStringList typed = expenseTexts();
     QPointer<QWidget> form = find(QStringLiteral("expense-form"));
@@ -311,7 +294,7 @@ TEST_F(LockCover, AnotherMemberGetsNothingOfThePreviousMembersInput)
         << "the manager is not told that the owner's form was dropped";
     grab(QStringLiteral("lock_cover_other_member"));
 
-    halfFillAnExpense();
+    typeAnExpense();
     ASSERT_FALSE(HasFatalFailure());
     lock(LockBy::idle);
     ASSERT_FALSE(HasFatalFailure());
@@ -339,7 +322,7 @@ TEST_F(LockCover, ALanguageSwitchOnTheLockScreenKeepsWhatItCovers)
     };
     const Case cases[] = {
         { "product form", [this] { halfFillAProduct(); }, "/products/new", "cost" },
-        { "expense sheet", [this] { halfFillAnExpense(); }, "/expenses", "expense-note" },
+        { "expense sheet", [this] { typeAnExpense(); }, "/expenses", "expense-note" },
     };
     startAsOwner(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());

@@ -78,17 +78,9 @@ TEST_F(MenuPlace, TheExpenseRowsMenuOpensInsideTheWindow)
 {
     startTheRestaurant(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/expenses"));
-    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
     // The demo has no expense yet: the owner records one.
-    click(QStringLiteral("kpage-primary"));
-    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000));
-    type(QStringLiteral("25000"));
-    key(Qt::Key_Tab);
-    key(Qt::Key_Return);
-    click(QStringLiteral("expense-note"));
-    type(QStringLiteral("Rent"));
+    typeAnExpense();
+    ASSERT_FALSE(HasFatalFailure());
     key(Qt::Key_Return);
     auto* list = find<ui::AdaptiveListView>(QStringLiteral("expense-list"));
     ASSERT_NE(list, nullptr) << "the recorded expense shows in no list";

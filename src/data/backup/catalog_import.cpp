@@ -5,6 +5,7 @@
 #include "core/catalog/units.h"
 #include "core/errors.h"
 #include "core/subscription.h"
+#include "core/support/on_worker.h"
 #include "core/time/app_clock.h"
 #include "data/backup/backup_images.h"
 #include "data/backup/import_units.h"
@@ -26,9 +27,11 @@
 
 #include <set>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <unordered_map>
 #include <utility>
@@ -258,6 +261,23 @@ struct CatalogImporter::Run {
             callback(std::nullopt, error);
     }
 };
+
+CatalogImporter::Defer CatalogImporter::nextLoopTurn()
+{
+    return [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
+}
+
+CatalogImporter::Offload CatalogImporter::onAWorker()
+{
+    return [](std::function<void()> work, std::function<void()> then) {
+        onWorker(
+            [work = std::move(work)] {
+                work();
+                return true;
+            },
+            [then = std::move(then)](bool) { then(); });
+    };
+}
 
 CatalogImporter::CatalogImporter(Parts parts)
     : m_parts(std::move(parts))

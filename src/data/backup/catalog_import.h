@@ -71,6 +71,10 @@ public:
     // unset. The planning (which reads only the file's content and a snapshot of the store)
     // goes through it, so a large file never holds the screens.
     using Offload = std::function<void(std::function<void()> work, std::function<void()> then)>;
+    // The two as the program runs them: the next turn of the application's event loop, and
+    // a worker of the shared pool with `then` back on the screens' thread.
+    static Defer nextLoopTurn();
+    static Offload onAWorker();
 
     struct Parts {
         std::shared_ptr<AppDatabase> database;

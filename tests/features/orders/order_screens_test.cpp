@@ -609,10 +609,12 @@ TEST(OrdersScreen, EmptyPeriodsOfferTheirWayOutAndCompactWindowsUseASheet)
     auto* empty = shown<ui::EmptyState>(w.window, QStringLiteral("orders-empty"));
     ASSERT_NE(empty, nullptr);
     ASSERT_NE(empty->actionButton(), nullptr) << "an owner may open the till";
+    // The list waits on the new range's read meanwhile (longer on a loaded or instrumented
+    // build than one turn of the loop): the empty state comes back with it.
     screen->setRange(OrderRange::fixed(RangePreset::days7));
-    drainEvents();
-    empty = shown<ui::EmptyState>(w.window, QStringLiteral("orders-empty"));
-    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return (empty = shown<ui::EmptyState>(w.window, QStringLiteral("orders-empty"))) != nullptr; }, 10000))
+        << "the week's empty state never showed";
     click(empty->actionButton());
     EXPECT_EQ(screen->range(), OrderRange::fixed(RangePreset::days30));
     screen->setRange(OrderRange::custom(QStringLiteral("2025-05-03"), QStringLiteral("2025-05-01")));

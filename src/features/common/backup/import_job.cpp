@@ -2,7 +2,6 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "core/support/on_worker.h"
 #include "data/backup/tarlex_format.h"
 #include "data/images/product_image_actions.h"
 #include "data/images/product_image_uploader.h"
@@ -19,9 +18,7 @@
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QTimer>
 
 namespace tarlex::backup {
 
@@ -73,16 +70,8 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
         };
     }
     // Between two batches the loop paints and takes input.
-    parts.defer
-        = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
-    parts.offload = [](std::function<void()> work, std::function<void()> then) {
-        onWorker(
-            [work = std::move(work)] {
-                work();
-                return true;
-            },
-            [then = std::move(then)](bool) { then(); });
-    };
+    parts.defer = CatalogImporter::nextLoopTurn();
+    parts.offload = CatalogImporter::onAWorker();
     return std::make_shared<CatalogImporter>(std::move(parts));
 }
 

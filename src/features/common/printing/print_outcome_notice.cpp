@@ -2,6 +2,7 @@
 
 #include "core/catalog/stock_text.h"
 #include "core/money/currency.h"
+#include "core/state/provider_container.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "features/common/printing/printer_visuals.h"
@@ -92,5 +93,15 @@ const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider(
         return info;
     },
     { .name = "printerStoreProvider", .autoDispose = true });
+
+std::optional<int64_t> storeReceiptWidthMm(state::ProviderContainer& container)
+{
+    try {
+        if (const std::optional<PrinterStoreInfo> store = container.read(printerStoreProvider))
+            return store->store.receiptWidthMm;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 } // namespace tarlex

@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace tarlex::state {
+class ProviderContainer;
+}
+
 namespace tarlex {
 
 // The text of a job's result; a failure names its own kind (printing::failureText).
@@ -48,5 +52,9 @@ struct PrinterStoreInfo {
 // The current store for previews and test prints, none without a store. Store currencies
 // the currency table does not know are registered, so that their amounts print.
 extern const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider;
+
+// The store's receipt width for a printer being added; none without a store or when the store
+// cannot be read now, and the sheet then offers the usual widths.
+std::optional<int64_t> storeReceiptWidthMm(state::ProviderContainer& container);
 
 } // namespace tarlex

@@ -147,14 +147,7 @@ void PrinterSettingsScreen::remove(const SavedPrinter& printer)
 
 void PrinterSettingsScreen::add()
 {
-    std::optional<int64_t> width;
-    try {
-        if (const std::optional<PrinterStoreInfo> store = m_container.read(printerStoreProvider)) {
-            width = store->store.receiptWidthMm;
-        }
-    } catch (const std::exception&) {
-        width.reset();
-    }
+    const std::optional<int64_t> width = storeReceiptWidthMm(m_container);
     QPointer<PrinterSettingsScreen> self(this);
     const AddPrinterOpener open = m_container.read(addPrinterOpenerProvider);
     open(this, width, [self](std::optional<SavedPrinter> saved) {

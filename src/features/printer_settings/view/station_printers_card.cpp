@@ -190,14 +190,7 @@ void StationPrintersCard::addPrinter(const QString& stationId)
     if (found == nullptr || !m_assign) {
         return;
     }
-    std::optional<int64_t> width;
-    try {
-        if (const std::optional<PrinterStoreInfo> store = m_container.read(printerStoreProvider)) {
-            width = store->store.receiptWidthMm;
-        }
-    } catch (const std::exception&) {
-        width.reset();
-    }
+    const std::optional<int64_t> width = storeReceiptWidthMm(m_container);
     PrinterPickHooks hooks;
     hooks.saveLabel = ui::catalogueOf(this).printingSaveForStation(found->name);
     state::ProviderContainer* container = &m_container;

@@ -9,6 +9,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include "support/drawn_text.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
@@ -141,18 +142,10 @@ TEST(ReportKpis, OrderAndPresence)
 // paint their hints: the middle of its glyph, in the order the characters are asked for.
 std::vector<double> drawnXs(const QString& text, Qt::LayoutDirection direction, const QString& chars)
 {
-    QTextLayout layout(text, QFont());
-    QTextOption option;
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(10000);
-    layout.endLayout();
     std::vector<double> xs;
     for (const QChar c : chars) {
         const qsizetype at = text.indexOf(c);
-        xs.push_back(at < 0 ? -1 : (line.cursorToX(at) + line.cursorToX(at + 1)) / 2);
+        xs.push_back(at < 0 ? -1 : test::drawnX(text, QFont(), direction, at));
     }
     return xs;
 }

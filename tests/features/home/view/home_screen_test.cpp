@@ -23,6 +23,7 @@
 #include "ui/typography.h"
 
 #include "../../routed_screens.h"
+#include "support/drawn_text.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
@@ -426,21 +427,6 @@ TEST(HomeScreen, TheShiftCardFollowsTheTillsShiftWhoeverOpenedIt)
     EXPECT_TRUE(card->message().contains(QStringLiteral("Dana Karim"))) << card->message().toStdString();
 }
 
-// Where the character at `at` of `text` stands when drawn on one line in `direction`, as the
-// tiles paint their hints.
-double drawnX(const QString& text, const QFont& font, Qt::LayoutDirection direction, qsizetype at)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(10000);
-    layout.endLayout();
-    return (line.cursorToX(at) + line.cursorToX(at + 1)) / 2;
-}
-
 // The margin under today's profit reads the number, then the percent sign, in the line's
 // direction, as the till's discount keypad reads it. Arabic read "الهامش % 0.0": the sign
 // stood at the number's right, where a right-to-left line is read first.
@@ -478,8 +464,8 @@ TEST(HomeScreen, TheMarginReadsTheNumberBeforeItsPercentSign)
         const qsizetype digit = text.indexOf(u'0');
         ASSERT_GE(sign, 0) << text.toStdString();
         ASSERT_GE(digit, 0) << text.toStdString();
-        const double signX = drawnX(text, hint->font(), hint->layoutDirection(), sign);
-        const double digitX = drawnX(text, hint->font(), hint->layoutDirection(), digit);
+        const double signX = test::drawnX(text, hint->font(), hint->layoutDirection(), sign);
+        const double digitX = test::drawnX(text, hint->font(), hint->layoutDirection(), digit);
         if (hint->layoutDirection() == Qt::RightToLeft)
             EXPECT_LT(signX, digitX) << "the sign at the number's left, read after it";
         else
