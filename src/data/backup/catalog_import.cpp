@@ -184,6 +184,69 @@ std::optional<int64_t> inRange(std::optional<int64_t> value, int64_t low, std::o
     return value;
 }
 
+// The store's products asked for by index on the writer's connection, one key at a time, instead
+// of a snapshot of every product held for the planning. The codes are compared as stored: the
+// program writes them trimmed.
+class StoreProducts final : public TargetProducts {
+public:
+    explicit StoreProducts(Database& db)
+        : m_db(db)
+    {
+    }
+    std::optional<TargetProduct> byId(const QString& id) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE id = ?"), id);
+    }
+    std::optional<TargetProduct> byBarcode(const QString& barcode) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE barcode = ? "
+                                    "ORDER BY rowid DESC LIMIT 1"),
+            barcode);
+    }
+    std::optional<TargetProduct> bySku(const QString& sku) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE sku = ? AND "
+                                    "deleted_at IS NULL ORDER BY rowid LIMIT 1"),
+            sku);
+    }
+
+private:
+    std::optional<TargetProduct> first(const QString& sql, const QString& key) const
+    {
+        using tarlex::db::mapColumn;
+        using tarlex::db::mapOptionalColumn;
+        const std::vector<ResultRow> rows = m_db.select(sql, { key });
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<SqlValue>& v = rows.front().values();
+        // The names only show in a preview's conflicts, which this planning does not keep.
+        return TargetProduct { mapColumn<QString>(v[0], "id"), mapOptionalColumn<QString>(v[1], "barcode"),
+            mapOptionalColumn<QString>(v[2], "sku"), mapColumn<bool>(v[3], "deleted"), {} };
+    }
+    Database& m_db;
+};
+
+// A product the plan writes, by the digest of its id in the file: whether it updates a product
+// of the store, and that product's id when it is not the one the file's id gives.
+struct DueProduct {
+    bool update = false;
+    std::optional<QString> storeId;
+};
+using DueProducts = std::unordered_map<KeyDigest, DueProduct, KeyDigestHash>;
+
+void addDue(DueProducts& due, const PlannedProduct& planned, const ProductPlanner& planner, int64_t& skipped)
+{
+    if (planned.action != u"create" && planned.action != u"update") {
+        ++skipped;
+        return;
+    }
+    DueProduct entry;
+    entry.update = planned.action == u"update";
+    if (planned.targetId && *planned.targetId != planner.idFor(planned.fileId))
+        entry.storeId = planned.targetId;
+    due.emplace(KeyDigest::of(planned.fileId), std::move(entry));
+}
+
 } // namespace
 
 // The connection and repositories the rows are written through: the importer's own on the
@@ -223,8 +286,10 @@ struct CatalogImporter::Run {
     std::vector<std::function<void(Writers&)>> steps;
     size_t next = 0;
     size_t productPhaseAt = 0;
-    // The planned products by their id in the file, each taken by the first row of its id.
-    std::unordered_map<QString, PlannedProduct> productsDue;
+    // The planned products by their id in the file, each taken by the first row of its id, and
+    // the planner that derives the rest of each one's plan from its row as it did when planning.
+    DueProducts productsDue;
+    std::shared_ptr<const ProductPlanner> planner;
     int64_t productsPlanned = 0;
     std::function<void(Writers&, const PlannedProduct&, const ImportJson& file)> writeProduct;
     std::unique_ptr<ProductRowFeed> feed;
@@ -304,7 +369,7 @@ TargetSnapshot CatalogImporter::snapshot()
     return snapshotOf(*m_parts.database);
 }
 
-TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database)
+TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database, bool withProducts)
 {
     const StoreRow store = requireStore(database);
     TargetSnapshot target;
@@ -317,8 +382,10 @@ TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database)
     // Only the columns the plan compares: a large catalogue's full rows would hold the screens.
     using tarlex::db::mapColumn;
     using tarlex::db::mapOptionalColumn;
-    const std::vector<ResultRow> products = database.db().select(
-        QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"));
+    const std::vector<ResultRow> products = withProducts
+        ? database.db().select(
+            QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"))
+        : std::vector<ResultRow> {};
     target.products.reserve(products.size());
     for (const ResultRow& row : products) {
         const std::vector<SqlValue>& v = row.values();
@@ -394,12 +461,43 @@ void CatalogImporter::previewOffThread(
 // The file's side of an import, worked out off the screens' thread: the plan and the file's
 // rows by id.
 struct CatalogImporter::Prepared {
+    // Without the products: those are in `due`.
     ImportPlan plan;
+    DueProducts due;
+    std::shared_ptr<const ProductPlanner> planner;
+    int64_t productsSkipped = 0;
     std::unordered_map<QString, ImportJson> categories;
     std::unordered_map<QString, ImportJson> brands;
     std::unordered_map<QString, ImportJson> customers;
     std::exception_ptr error;
 };
+
+void CatalogImporter::planStreamed(
+    const TarlexContent& content, const PlanRequest& request, AppDatabase& database, Prepared& prepared)
+{
+    // The categories, brands and customers as before; the products read from the file twice
+    // in its order (for the ids it names, then for their plan) and each planned against the
+    // store's rows found by index, so that neither the file's products nor the store's are held.
+    FileKeys keys = FileKeys::fromParts(content.catalog, content.customers);
+    keys.products.clear();
+    const TargetSnapshot target = snapshotOf(database, false);
+    prepared.plan = planImport(keys, request.options, request.fileStore, target, request.storeId);
+    const StoreProducts store(database.db());
+    auto planner = std::make_shared<ProductPlanner>(
+        prepared.plan, request.options, request.storeId, target.primaryCurrency, target.currencies, &store, false);
+    content.forEachProduct([&planner](ImportJson&& row) {
+        if (const std::optional<FileProduct> product = fileProductOf(row))
+            planner->name(*product);
+        return true;
+    });
+    content.forEachProduct([&planner, &prepared](ImportJson&& row) {
+        if (const std::optional<FileProduct> product = fileProductOf(row); product && !product->deleted)
+            addDue(prepared.due, planner->plan(*product), *planner, prepared.productsSkipped);
+        return true;
+    });
+    planner->finish(prepared.plan);
+    prepared.planner = std::move(planner);
+}
 
 void CatalogImporter::apply(
     std::shared_ptr<const TarlexContent> content, const PlanOptions& options, Progress onProgress, Done done)
@@ -444,8 +542,20 @@ void CatalogImporter::apply(
                 // steps are made there too, beside the planning.
                 if (!target)
                     self->openWriters(writers, run->memberId, run->clockOffsetMs);
-                prepared->plan = planImport(fileKeysOf(*content), request.options, request.fileStore,
-                    target ? *target : snapshotOf(*writers.database), request.storeId);
+                if (target) {
+                    // The rows written between the screens' turns on their own connection: the
+                    // plan is made whole from the snapshot taken there.
+                    prepared->plan = planImport(
+                        fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
+                    auto planner = std::make_shared<ProductPlanner>(prepared->plan, request.options, request.storeId,
+                        target->primaryCurrency, target->currencies, nullptr, false);
+                    for (const PlannedProduct& planned : prepared->plan.products)
+                        addDue(prepared->due, planned, *planner, prepared->productsSkipped);
+                    prepared->plan.products.clear();
+                    prepared->planner = std::move(planner);
+                } else {
+                    self->planStreamed(*content, request, *writers.database, *prepared);
+                }
                 prepared->categories = rowsById(content->catalog, "categories");
                 prepared->brands = rowsById(content->catalog, "brands");
                 prepared->customers = rowsById(content->customers, "customers");
@@ -605,14 +715,10 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
         }
 
         Run* r = run.get();
-        for (const PlannedProduct& planned : plan.products) {
-            if (planned.action != u"create" && planned.action != u"update") {
-                ++r->result.skipped;
-                continue;
-            }
-            if (r->productsDue.emplace(planned.fileId, planned).second)
-                ++r->productsPlanned;
-        }
+        r->productsDue = std::move(prepared.due);
+        r->productsPlanned = int64_t(r->productsDue.size());
+        r->planner = std::move(prepared.planner);
+        r->result.skipped += prepared.productsSkipped;
         r->productPhaseAt = r->steps.size();
         {
             r->writeProduct = [this, r, unitMap, refs, ownIds, actor, actorUserId](
@@ -864,11 +970,13 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
             feed.reset();
             break;
         }
-        const std::optional<QString> id = importText(*row, "id");
-        auto due = id ? productsDue.find(*id) : productsDue.end();
+        const std::optional<FileProduct> keys = fileProductOf(*row);
+        auto due = keys ? productsDue.find(KeyDigest::of(keys->id)) : productsDue.end();
         if (due == productsDue.end())
             continue; // a row the plan skips, or a later row of an id
-        auto planned = std::make_shared<const PlannedProduct>(std::move(due->second));
+        auto planned = std::make_shared<const PlannedProduct>(
+            planner->planned(*keys, due->second.update ? QStringLiteral("update") : QStringLiteral("create"),
+                due->second.storeId.value_or(planner->idFor(keys->id))));
         productsDue.erase(due);
         auto file = std::make_shared<const ImportJson>(std::move(*row));
         return [this, &w, planned, file] { writeProduct(w, *planned, *file); };

@@ -422,6 +422,92 @@ TEST_F(CatalogImportTest, ARowWhoseBarcodeBelongsToAnotherFileProductIsAConflict
     }
 }
 
+// On a connection of its own the import plans the products while it reads the file, asking the
+// store for each row's product by index: it writes exactly what the preview's whole plan says,
+// on the first import and on the second (which finds the first one's rows). The cases are the
+// plan's decisions that depend on other rows of the file or of the store.
+TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportWritesWhatThePreviewPlans)
+{
+    const QString path = db().path();
+    openWriter = [path] { return AppDatabase::open(path); };
+    const auto item = [](const char* id, const char* barcode, const char* sku, int64_t price) {
+        Json row { { "id", id }, { "nameI18n", { { "en", id } } },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", price } } }) } };
+        if (barcode)
+            row["barcode"] = barcode;
+        if (sku)
+            row["sku"] = sku;
+        return row;
+    };
+    const auto storeProduct = [this](const QString& id, const char* barcode, const char* sku) {
+        addProduct(id);
+        db().execute(s("UPDATE products SET barcode = ?, sku = ? WHERE id = ?"),
+            { barcode ? SqlValue(s(barcode)) : SqlValue(), sku ? SqlValue(s(sku)) : SqlValue(), id });
+    };
+    Json deleted = item("a-gone", "1009", nullptr, 100);
+    deleted["deletedAt"] = "2026-01-01T00:00:00Z";
+    struct Case {
+        const char* name;
+        Json rows;
+        bool updateExisting;
+        std::function<void()> store;
+    };
+    const std::vector<Case> cases {
+        { "a barcode of another row and of the store's own product",
+            Json::array({ item("a1", "1001", nullptr, 2500), item("a2", "1001", nullptr, 1000),
+                item("a3", "1007", nullptr, 750), item("a1", "1002", nullptr, 3000), deleted }),
+            true, [&] { storeProduct(s("a-mine"), "1007", nullptr); } },
+        { "a SKU of the store's product, and one of a product another row names by its id",
+            Json::array(
+                { item("b1", nullptr, "S-1", 100), item("b2", nullptr, "S-2", 200), item("b3", "2003", nullptr, 300) }),
+            true,
+            [&] {
+                storeProduct(s("b-mine"), nullptr, "S-1");
+                storeProduct(importId(s("s1"), s("b3")), nullptr, "S-2");
+            } },
+        { "kept products claim their barcodes",
+            Json::array({ item("c1", "3001", nullptr, 100), item("c2", "3001", nullptr, 200),
+                item("c3", "3003", nullptr, 300) }),
+            false, [&] { storeProduct(s("c-mine"), "3001", nullptr); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        auto content = std::make_shared<TarlexContent>();
+        content->manifest.storeId = s("pharmacy");
+        content->catalog = Json { { "products", c.rows } };
+        const PlanOptions options = kAll.copyWith(c.updateExisting);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            const ImportPlan plan = importer()->preview(*content, options);
+            const CatalogImportResult result = run(content, options);
+            EXPECT_EQ(result.created, plan.counts.productsNew);
+            EXPECT_EQ(result.updated, plan.counts.productsUpdated);
+            EXPECT_EQ(result.skipped, plan.counts.productsSkipped);
+            for (size_t i = 0; i < plan.products.size(); ++i) {
+                const PlannedProduct& planned = plan.products[i];
+                if (planned.action != u"create" && planned.action != u"update")
+                    continue;
+                SCOPED_TRACE(planned.fileId.toStdString());
+                // The row the plan took (the first of its id) is the one written to its product.
+                const auto row = std::find_if(c.rows.begin(), c.rows.end(),
+                    [&](const Json& r) { return r["id"] == planned.fileId.toStdString(); });
+                EXPECT_EQ(
+                    stored(s("SELECT sell_minor FROM product_prices WHERE product_id = ?"), { *planned.targetId }),
+                    SqlValue(int64_t((*row)["prices"][0]["sellMinor"].get<int64_t>())));
+            }
+        }
+    }
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("a2")) }), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("a-gone")) }), 0);
+    EXPECT_EQ(stored(s("SELECT sell_minor FROM product_prices WHERE product_id = 'a-mine'")), SqlValue(int64_t(750)));
+    EXPECT_EQ(stored(s("SELECT sell_minor FROM product_prices WHERE product_id = 'b-mine'")), SqlValue(int64_t(100)));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("b2")) }), 1)
+        << "the SKU leads to the third row's product, so the second row is a product of its own";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_prices WHERE product_id = 'c-mine'")), 0) << "kept as it was";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("c2")) }), 0);
+}
+
 // The preview counts only what the import writes: a customer without a name is skipped with
 // its reason, as is a product without a price.
 TEST_F(CatalogImportTest, ThePreviewSkipsANamelessCustomerAndGivesEachSkipItsReason)
