@@ -226,26 +226,116 @@ private:
     Database& m_db;
 };
 
-// A product the plan writes, by the digest of its id in the file: whether it updates a product
-// of the store, and that product's id when it is not the one the file's id gives.
+// A product the plan writes: whether it updates a product of the store, and that product's id
+// when it is not the one the file's id gives.
 struct DueProduct {
     bool update = false;
     std::optional<QString> storeId;
 };
-using DueProducts = std::unordered_map<KeyDigest, DueProduct, KeyDigestHash>;
 
-void addDue(DueProducts& due, const PlannedProduct& planned, const ProductPlanner& planner, int64_t& skipped)
+int64_t digestHalf(uint64_t half)
 {
-    if (planned.action != u"create" && planned.action != u"update") {
-        ++skipped;
-        return;
-    }
-    DueProduct entry;
-    entry.update = planned.action == u"update";
-    if (planned.targetId && *planned.targetId != planner.idFor(planned.fileId))
-        entry.storeId = planned.targetId;
-    due.emplace(KeyDigest::of(planned.fileId), std::move(entry));
+    return static_cast<int64_t>(half);
 }
+
+// The plan's keys and the products it writes, by digest, in a scratch file of the import's own:
+// SQLite's private temporary database, deleted when closed and held in memory only up to a small
+// page cache, so that the import's memory does not grow with the catalogue.
+class ScratchKeys final : public PlanKeys {
+public:
+    ScratchKeys()
+        : m_db(Database::open(QString()))
+    {
+        m_db->execute(QStringLiteral("PRAGMA cache_size = -1024"));
+        m_db->execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+        m_db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        m_db->execute(QStringLiteral("CREATE TABLE keys (kind INTEGER NOT NULL, high INTEGER NOT NULL, low INTEGER "
+                                     "NOT NULL, PRIMARY KEY (kind, high, low)) WITHOUT ROWID"));
+        m_db->execute(QStringLiteral("CREATE TABLE claims (high INTEGER NOT NULL, low INTEGER NOT NULL, target_high "
+                                     "INTEGER NOT NULL, target_low INTEGER NOT NULL, PRIMARY KEY (high, low)) "
+                                     "WITHOUT ROWID"));
+        m_db->execute(QStringLiteral("CREATE TABLE due (high INTEGER NOT NULL, low INTEGER NOT NULL, is_update "
+                                     "INTEGER NOT NULL, store_id TEXT, PRIMARY KEY (high, low)) WITHOUT ROWID"));
+    }
+
+    void addNamed(const KeyDigest& storeId) override { addKey(0, storeId); }
+    bool named(const KeyDigest& storeId) const override
+    {
+        return !m_db->select(QStringLiteral("SELECT 1 FROM keys WHERE kind = 0 AND high = ? AND low = ?"),
+                        { digestHalf(storeId.high), digestHalf(storeId.low) })
+                    .empty();
+    }
+    bool addPlanned(const KeyDigest& fileId) override { return addKey(1, fileId); }
+    std::optional<KeyDigest> claim(const KeyDigest& barcode) const override
+    {
+        const std::vector<ResultRow> rows
+            = m_db->select(QStringLiteral("SELECT target_high, target_low FROM claims WHERE high = ? AND low = ?"),
+                { digestHalf(barcode.high), digestHalf(barcode.low) });
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<SqlValue>& v = rows.front().values();
+        return KeyDigest { static_cast<uint64_t>(std::get<int64_t>(v[0])),
+            static_cast<uint64_t>(std::get<int64_t>(v[1])) };
+    }
+    void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override
+    {
+        m_db->execute(replace ? QStringLiteral("INSERT OR REPLACE INTO claims VALUES (?, ?, ?, ?)")
+                              : QStringLiteral("INSERT OR IGNORE INTO claims VALUES (?, ?, ?, ?)"),
+            { digestHalf(barcode.high), digestHalf(barcode.low), digestHalf(storeId.high), digestHalf(storeId.low) });
+    }
+
+    // A planned product, counted as due; a skipped one, counted in `skipped`.
+    void addDue(const PlannedProduct& planned, const ProductPlanner& planner, int64_t& skipped)
+    {
+        if (planned.action != u"create" && planned.action != u"update") {
+            ++skipped;
+            return;
+        }
+        const KeyDigest key = KeyDigest::of(planned.fileId);
+        const bool moved = planned.targetId && *planned.targetId != planner.idFor(planned.fileId);
+        m_db->execute(QStringLiteral("INSERT OR IGNORE INTO due VALUES (?, ?, ?, ?)"),
+            { digestHalf(key.high), digestHalf(key.low), int64_t(planned.action == u"update" ? 1 : 0),
+                moved ? SqlValue(*planned.targetId) : SqlValue() });
+        m_dueLeft += m_db->changes();
+    }
+    // The product due for a file id, taken: a later row of the id finds none.
+    std::optional<DueProduct> takeDue(const KeyDigest& fileId)
+    {
+        const std::vector<ResultRow> rows
+            = m_db->select(QStringLiteral("SELECT is_update, store_id FROM due WHERE high = ? AND low = ?"),
+                { digestHalf(fileId.high), digestHalf(fileId.low) });
+        if (rows.empty())
+            return std::nullopt;
+        m_db->execute(QStringLiteral("DELETE FROM due WHERE high = ? AND low = ?"),
+            { digestHalf(fileId.high), digestHalf(fileId.low) });
+        --m_dueLeft;
+        const std::vector<SqlValue>& v = rows.front().values();
+        DueProduct due;
+        due.update = std::get<int64_t>(v[0]) != 0;
+        if (const QString* id = std::get_if<QString>(&v[1]))
+            due.storeId = *id;
+        return due;
+    }
+    // The planned products not taken yet.
+    int64_t dueLeft() const { return m_dueLeft; }
+    // Forgets the products due, once the file holds no more rows for them.
+    void dropDue()
+    {
+        m_db->execute(QStringLiteral("DELETE FROM due"));
+        m_dueLeft = 0;
+    }
+    Database& db() { return *m_db; }
+
+private:
+    bool addKey(int kind, const KeyDigest& key)
+    {
+        m_db->execute(QStringLiteral("INSERT OR IGNORE INTO keys VALUES (?, ?, ?)"),
+            { int64_t(kind), digestHalf(key.high), digestHalf(key.low) });
+        return m_db->changes() > 0;
+    }
+    std::unique_ptr<Database> m_db;
+    int64_t m_dueLeft = 0;
+};
 
 } // namespace
 
@@ -288,7 +378,7 @@ struct CatalogImporter::Run {
     size_t productPhaseAt = 0;
     // The planned products by their id in the file, each taken by the first row of its id, and
     // the planner that derives the rest of each one's plan from its row as it did when planning.
-    DueProducts productsDue;
+    std::shared_ptr<ScratchKeys> productsDue;
     std::shared_ptr<const ProductPlanner> planner;
     int64_t productsPlanned = 0;
     std::function<void(Writers&, const PlannedProduct&, const ImportJson& file)> writeProduct;
@@ -463,7 +553,7 @@ void CatalogImporter::previewOffThread(
 struct CatalogImporter::Prepared {
     // Without the products: those are in `due`.
     ImportPlan plan;
-    DueProducts due;
+    std::shared_ptr<ScratchKeys> due = std::make_shared<ScratchKeys>();
     std::shared_ptr<const ProductPlanner> planner;
     int64_t productsSkipped = 0;
     std::unordered_map<QString, ImportJson> categories;
@@ -483,18 +573,24 @@ void CatalogImporter::planStreamed(
     const TargetSnapshot target = snapshotOf(database, false);
     prepared.plan = planImport(keys, request.options, request.fileStore, target, request.storeId);
     const StoreProducts store(database.db());
-    auto planner = std::make_shared<ProductPlanner>(
-        prepared.plan, request.options, request.storeId, target.primaryCurrency, target.currencies, &store, false);
+    ScratchKeys& scratch = *prepared.due;
+    auto planner = std::make_shared<ProductPlanner>(prepared.plan, request.options, request.storeId,
+        target.primaryCurrency, target.currencies, &store, &scratch, false);
+    // Each pass one transaction of the scratch file's own; the store's file is only read.
+    Transaction named(scratch.db());
     content.forEachProduct([&planner](ImportJson&& row) {
         if (const std::optional<FileProduct> product = fileProductOf(row))
             planner->name(*product);
         return true;
     });
-    content.forEachProduct([&planner, &prepared](ImportJson&& row) {
+    named.commit();
+    Transaction planned(scratch.db());
+    content.forEachProduct([&planner, &prepared, &scratch](ImportJson&& row) {
         if (const std::optional<FileProduct> product = fileProductOf(row); product && !product->deleted)
-            addDue(prepared.due, planner->plan(*product), *planner, prepared.productsSkipped);
+            scratch.addDue(planner->plan(*product), *planner, prepared.productsSkipped);
         return true;
     });
+    planned.commit();
     planner->finish(prepared.plan);
     prepared.planner = std::move(planner);
 }
@@ -548,9 +644,11 @@ void CatalogImporter::apply(
                     prepared->plan = planImport(
                         fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
                     auto planner = std::make_shared<ProductPlanner>(prepared->plan, request.options, request.storeId,
-                        target->primaryCurrency, target->currencies, nullptr, false);
+                        target->primaryCurrency, target->currencies, nullptr, nullptr, false);
+                    Transaction due(prepared->due->db());
                     for (const PlannedProduct& planned : prepared->plan.products)
-                        addDue(prepared->due, planned, *planner, prepared->productsSkipped);
+                        prepared->due->addDue(planned, *planner, prepared->productsSkipped);
+                    due.commit();
                     prepared->plan.products.clear();
                     prepared->planner = std::move(planner);
                 } else {
@@ -716,7 +814,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
 
         Run* r = run.get();
         r->productsDue = std::move(prepared.due);
-        r->productsPlanned = int64_t(r->productsDue.size());
+        r->productsPlanned = r->productsDue->dueLeft();
         r->planner = std::move(prepared.planner);
         r->result.skipped += prepared.productsSkipped;
         r->productPhaseAt = r->steps.size();
@@ -950,7 +1048,7 @@ int64_t CatalogImporter::Run::totalSteps() const
 std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
 {
     while (next == productPhaseAt && !productsRead) {
-        if (productsDue.empty()) {
+        if (productsDue->dueLeft() == 0) {
             // Nothing more to take from the file: the rest of it is not read at all.
             productsRead = true;
             feed.reset();
@@ -961,9 +1059,9 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
         std::optional<ImportJson> row = feed->next();
         if (!row) {
             // Planned rows the file no longer holds (it changed since it was planned).
-            result.skipped += int64_t(productsDue.size());
-            doneSteps += int64_t(productsDue.size());
-            productsDue.clear();
+            result.skipped += productsDue->dueLeft();
+            doneSteps += productsDue->dueLeft();
+            productsDue->dropDue();
             if (doneSteps == totalSteps())
                 progressDue.emplace_back(doneSteps, doneSteps);
             productsRead = true;
@@ -971,13 +1069,12 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
             break;
         }
         const std::optional<FileProduct> keys = fileProductOf(*row);
-        auto due = keys ? productsDue.find(KeyDigest::of(keys->id)) : productsDue.end();
-        if (due == productsDue.end())
+        const std::optional<DueProduct> due = keys ? productsDue->takeDue(KeyDigest::of(keys->id)) : std::nullopt;
+        if (!due)
             continue; // a row the plan skips, or a later row of an id
         auto planned = std::make_shared<const PlannedProduct>(
-            planner->planned(*keys, due->second.update ? QStringLiteral("update") : QStringLiteral("create"),
-                due->second.storeId.value_or(planner->idFor(keys->id))));
-        productsDue.erase(due);
+            planner->planned(*keys, due->update ? QStringLiteral("update") : QStringLiteral("create"),
+                due->storeId.value_or(planner->idFor(keys->id))));
         auto file = std::make_shared<const ImportJson>(std::move(*row));
         return [this, &w, planned, file] { writeProduct(w, *planned, *file); };
     }

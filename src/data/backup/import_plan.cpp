@@ -397,7 +397,7 @@ std::optional<TargetProduct> SnapshotProducts::bySku(const QString& sku) const
 }
 
 ProductPlanner::ProductPlanner(const ImportPlan& plan, const PlanOptions& options, const QString& targetStoreId,
-    const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store,
+    const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store, PlanKeys* keys,
     bool keepConflicts)
     : m_options(options)
     , m_sameStore(plan.sameStore)
@@ -405,6 +405,7 @@ ProductPlanner::ProductPlanner(const ImportPlan& plan, const PlanOptions& option
     , m_primaryCurrency(primaryCurrency)
     , m_accepted(currencies.begin(), currencies.end())
     , m_store(store)
+    , m_keys(keys)
     , m_keepConflicts(keepConflicts)
 {
     m_accepted.insert(primaryCurrency);
@@ -425,12 +426,12 @@ void ProductPlanner::name(const FileProduct& row)
     // them leads to another row's product, never to this row's: matching it there would let a
     // row the first import refused overwrite that product on the second.
     if (!row.deleted)
-        m_namedByFile.insert(KeyDigest::of(idFor(row.id)));
+        m_keys->addNamed(KeyDigest::of(idFor(row.id)));
 }
 
 bool ProductPlanner::anotherRows(const TargetProduct& found, const QString& own) const
 {
-    return found.id != own && m_namedByFile.count(KeyDigest::of(found.id)) > 0;
+    return found.id != own && m_keys->named(KeyDigest::of(found.id));
 }
 
 std::optional<QString> ProductPlanner::currencyOf(const FileProduct& row, bool* tooHigh) const
@@ -493,7 +494,7 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
     };
     // A file that names one id twice describes one product: the first row is planned, the
     // others are skipped, so that nothing counts a product twice.
-    if (!m_plannedIds.insert(KeyDigest::of(row.id)).second)
+    if (!m_keys->addPlanned(KeyDigest::of(row.id)))
         return skip("duplicate");
     // What the product form would not take is no product: a name, barcode or code longer
     // than its fields, a price above its amount fields.
@@ -531,19 +532,19 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
         planned.action = QStringLiteral("keep");
         planned.targetId = storeId;
         ++m_counts.productsSkipped;
-        if (barcode) {
-            m_claims.try_emplace(KeyDigest::of(*barcode),
-                Claim { storeKey, m_keepConflicts ? storeId : QString(), m_keepConflicts ? match->names : NameMap {} });
-        }
+        if (barcode)
+            claim(*barcode, storeKey, storeId, match->names, false);
         return planned;
     }
     if (barcode) {
-        const auto claim = m_claims.find(KeyDigest::of(*barcode));
-        if (claim != m_claims.end() && !(claim->second.target == storeKey)) {
-            conflict(*barcode, row.id, claim->second.targetId, claim->second.names);
+        const std::optional<KeyDigest> claimed = m_keys->claim(KeyDigest::of(*barcode));
+        if (claimed && !(*claimed == storeKey)) {
+            const auto shown = m_shown.find(KeyDigest::of(*barcode));
+            if (shown != m_shown.end())
+                conflict(*barcode, row.id, shown->second.targetId, shown->second.names);
             return skip("barcode");
         }
-        if ((claim == m_claims.end() || claim->second.target == storeKey) && holder && holder->id != storeId) {
+        if (holder && holder->id != storeId) {
             conflict(*barcode, row.id, holder->id, holder->names);
             return skip("barcode");
         }
@@ -562,13 +563,39 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
         return skip("currency");
     }
     if (barcode)
-        m_claims[KeyDigest::of(*barcode)]
-            = Claim { storeKey, m_keepConflicts ? storeId : QString(), m_keepConflicts ? row.names : NameMap {} };
+        claim(*barcode, storeKey, storeId, row.names, true);
     const bool update = match.has_value();
     if (update && match->id != computed)
         ++m_matchedByCode;
     ++(update ? m_counts.productsUpdated : m_counts.productsNew);
     return this->planned(row, update ? QStringLiteral("update") : QStringLiteral("create"), storeId);
+}
+
+void ProductPlanner::claim(
+    const QString& barcode, const KeyDigest& target, const QString& targetId, const NameMap& names, bool replace)
+{
+    const KeyDigest key = KeyDigest::of(barcode);
+    if (!replace && m_keys->claim(key))
+        return;
+    m_keys->setClaim(key, target, true);
+    if (m_keepConflicts)
+        m_shown[key] = Shown { targetId, names };
+}
+
+std::optional<KeyDigest> MemoryPlanKeys::claim(const KeyDigest& barcode) const
+{
+    const auto found = m_claims.find(barcode);
+    if (found == m_claims.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void MemoryPlanKeys::setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace)
+{
+    if (replace)
+        m_claims[barcode] = storeId;
+    else
+        m_claims.try_emplace(barcode, storeId);
 }
 
 void ProductPlanner::finish(ImportPlan& plan)
@@ -596,7 +623,9 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
     accepted.insert(target.primaryCurrency);
 
     const SnapshotProducts store(target.products);
-    ProductPlanner planner(plan, options, targetStoreId, target.primaryCurrency, target.currencies, &store, true);
+    MemoryPlanKeys keys;
+    ProductPlanner planner(
+        plan, options, targetStoreId, target.primaryCurrency, target.currencies, &store, &keys, true);
     for (const FileProduct& row : file.products)
         planner.name(row);
     plan.products.reserve(file.products.size());

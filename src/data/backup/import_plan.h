@@ -235,16 +235,48 @@ private:
     std::unordered_map<QString, const TargetProduct*> m_bySku;
 };
 
+// What the product plan keeps of the rows it has read, by digest: the store ids the file names,
+// the file ids planned so far and the barcodes they claimed with the store id each goes to.
+// Held in memory (a preview's) or in a scratch file of an import's own, so that an import plans a
+// catalogue of any size in about the memory of one page of work.
+class PlanKeys {
+public:
+    virtual ~PlanKeys() = default;
+    virtual void addNamed(const KeyDigest& storeId) = 0;
+    virtual bool named(const KeyDigest& storeId) const = 0;
+    // False when the id was planned already.
+    virtual bool addPlanned(const KeyDigest& fileId) = 0;
+    // The store id that claimed the barcode.
+    virtual std::optional<KeyDigest> claim(const KeyDigest& barcode) const = 0;
+    // Claims the barcode for `storeId`; one that holds a claim already keeps it unless `replace`.
+    virtual void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) = 0;
+};
+
+class MemoryPlanKeys final : public PlanKeys {
+public:
+    void addNamed(const KeyDigest& storeId) override { m_named.insert(storeId); }
+    bool named(const KeyDigest& storeId) const override { return m_named.count(storeId) > 0; }
+    bool addPlanned(const KeyDigest& fileId) override { return m_planned.insert(fileId).second; }
+    std::optional<KeyDigest> claim(const KeyDigest& barcode) const override;
+    void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override;
+
+private:
+    std::unordered_set<KeyDigest, KeyDigestHash> m_named;
+    std::unordered_set<KeyDigest, KeyDigestHash> m_planned;
+    std::unordered_map<KeyDigest, KeyDigest, KeyDigestHash> m_claims;
+};
+
 // The file's products planned one row at a time, in the file's order, as planImport plans them:
 // every id the file names first (name), then each row (plan). What it keeps while it reads is
 // the rows' keys as digests, not the rows: a catalogue of any size is planned while it streams.
 class ProductPlanner {
 public:
-    // `plan` holds the categories' and brands' plan the products refer to; `keepConflicts`
-    // keeps each barcode conflict with the names it shows (a preview's), else they are counted.
+    // `plan` holds the categories' and brands' plan the products refer to; `store` and `keys` are
+    // asked only by `name` and `plan`; `keepConflicts` keeps each barcode conflict with the names
+    // it shows (a preview's), else they are left out.
     ProductPlanner(const ImportPlan& plan, const PlanOptions& options, const QString& targetStoreId,
         const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store,
-        bool keepConflicts);
+        PlanKeys* keys, bool keepConflicts);
 
     // The store id a file row's product gets when it is new.
     QString idFor(const QString& fileId) const;
@@ -259,11 +291,13 @@ public:
     const PlanCounts& counts() const { return m_counts; }
 
 private:
-    struct Claim {
-        KeyDigest target;
-        QString targetId; // kept with the names for a conflict's report only
+    // A claim as a conflict reports it: the product's id and names.
+    struct Shown {
+        QString targetId;
         NameMap names;
     };
+    void claim(
+        const QString& barcode, const KeyDigest& target, const QString& targetId, const NameMap& names, bool replace);
     std::optional<QString> currencyOf(const FileProduct& row, bool* tooHigh) const;
     bool anotherRows(const TargetProduct& found, const QString& own) const;
 
@@ -275,10 +309,9 @@ private:
     std::unordered_map<QString, QString> m_categoryIds;
     std::unordered_map<QString, QString> m_brandIds;
     const TargetProducts* m_store;
+    PlanKeys* m_keys;
     bool m_keepConflicts;
-    std::unordered_set<KeyDigest, KeyDigestHash> m_namedByFile;
-    std::unordered_set<KeyDigest, KeyDigestHash> m_plannedIds;
-    std::unordered_map<KeyDigest, Claim, KeyDigestHash> m_claims;
+    std::unordered_map<KeyDigest, Shown, KeyDigestHash> m_shown; // kept with the conflicts only
     std::vector<PlanConflict> m_conflicts;
     std::map<QString, int64_t> m_skippedCurrencies;
     int64_t m_matchedByCode = 0;
