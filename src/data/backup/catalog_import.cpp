@@ -15,6 +15,7 @@
 #include "data/db/column_forms.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
@@ -343,6 +344,9 @@ private:
 // screens' thread, or a connection of the run's own with repositories over it.
 struct CatalogImporter::Writers {
     std::unique_ptr<AppDatabase> ownDatabase;
+    // The own connection's checkpoints, on a worker of their own as the screens' connection has
+    // them, instead of inside the batches' commits (gone before the connection).
+    std::unique_ptr<WalCheckpointer> checkpoints;
     std::unique_ptr<SessionActor> ownSession;
     std::unique_ptr<AppClock> ownClock;
     AppDatabase* database = nullptr;
@@ -357,6 +361,8 @@ struct CatalogImporter::Writers {
     // first product) instead of once for each row's save and count.
     std::optional<CheckedRun> productRun;
     std::optional<CheckedRun> countRun;
+    // The store and its units as the batch's saves read them, once a batch.
+    std::optional<ProductWriteFacts> facts;
     Subscription listening;
 
     bool ownConnection() const { return ownDatabase != nullptr; }
@@ -700,6 +706,7 @@ void CatalogImporter::openWriters(
     if (clockOffsetMs)
         writers.ownClock->adoptServerOffset(*clockOffsetMs);
     writers.database = writers.ownDatabase.get();
+    writers.checkpoints = WalCheckpointer::takeOver(writers.ownDatabase->db());
     writers.ownSession = std::make_unique<SessionActor>();
     if (memberId)
         writers.ownSession->set(*memberId);
@@ -931,6 +938,9 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 if (!w.productRun)
                     w.productRun = w.catalog->beginWrites(actor);
                 save.run = &*w.productRun;
+                if (!w.facts)
+                    w.facts = w.catalog->writeFacts();
+                save.facts = &*w.facts;
                 try {
                     if (convert)
                         w.catalog->changeUnitWithConversion(draft, save);
@@ -1094,6 +1104,7 @@ void CatalogImporter::Run::writeBatch()
         // member's rights are read again for each batch.
         w.productRun.reset();
         w.countRun.reset();
+        w.facts.reset();
         Transaction batch(db);
         QElapsedTimer spent;
         spent.start();

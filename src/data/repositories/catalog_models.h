@@ -6,6 +6,7 @@
 
 #include "core/catalog/pack.h"
 #include "core/catalog/product_draft.h"
+#include "core/catalog/units.h"
 #include "core/errors.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/repositories/repo_support.h"
@@ -87,6 +88,13 @@ private:
 };
 
 // What a save writes beside the product row.
+// What every save of a run (an import's batch) reads the same, read once for the run
+// (CatalogRepository::writeFacts) instead of at each save: the store and its units.
+struct ProductWriteFacts {
+    StoreRow store;
+    std::vector<StoreUnitRef> units;
+};
+
 struct ProductSave {
     // The prices of the currencies the form showed: each replaces the stored row of its
     // currency. Rows of other currencies stay, unless `dropOtherCurrencies` asks for a
@@ -109,6 +117,8 @@ struct ProductSave {
     std::optional<Actor> actingFor {};
     // A run whose check covers this save (CatalogRepository::beginWrites); none checks it here.
     const CheckedRun* run = nullptr;
+    // The store and its units as the run read them; none reads them here.
+    const ProductWriteFacts* facts = nullptr;
 };
 
 // What a change of base unit would do.
