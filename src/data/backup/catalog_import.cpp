@@ -15,7 +15,6 @@
 #include "data/db/column_forms.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
-#include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
@@ -344,9 +343,6 @@ private:
 // screens' thread, or a connection of the run's own with repositories over it.
 struct CatalogImporter::Writers {
     std::unique_ptr<AppDatabase> ownDatabase;
-    // The own connection's checkpoints, on a worker of their own as the screens' connection has
-    // them, instead of inside the batches' commits (gone before the connection).
-    std::unique_ptr<WalCheckpointer> checkpoints;
     std::unique_ptr<SessionActor> ownSession;
     std::unique_ptr<AppClock> ownClock;
     AppDatabase* database = nullptr;
@@ -706,7 +702,9 @@ void CatalogImporter::openWriters(
     if (clockOffsetMs)
         writers.ownClock->adoptServerOffset(*clockOffsetMs);
     writers.database = writers.ownDatabase.get();
-    writers.checkpoints = WalCheckpointer::takeOver(writers.ownDatabase->db());
+    // Its checkpoints stay inside its batches' commits: on a worker of their own they let the log
+    // grow while the batches follow each other, and a till's write beside the import then waited
+    // up to 700 ms instead of 130 (backup_import_bench).
     writers.ownSession = std::make_unique<SessionActor>();
     if (memberId)
         writers.ownSession->set(*memberId);
