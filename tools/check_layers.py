@@ -14,17 +14,33 @@ never a layer beside or above it. With
 <QtGui/...> and <QtWidgets/...> includes are seen.
 
 The family rules, for the files under features/ (a family is the first folder below it):
-  view-repository    a file in a view/ folder includes no "data/repositories/..." header but
-                     the plain value headers named *_models.h;
+  view-repository    only a family's state/ and flow/ folders (at any depth) reach repositories:
+                     a file outside them (a view/ or face/ folder, the family's own top folder)
+                     includes no "data/repositories/..." header but the plain value headers
+                     named *_models.h, and no provider header of a repository object (any
+                     "*_repository_provider.h"); it reads watched values from its family's
+                     state and writes through its family's flows;
+  repository-provider  a header that declares a provider of a repository object is named
+                     *_repository_provider.h, so that the read headers beside it (the watched
+                     values a screen reads) stay free of it and the rule above sees it;
   models-repository  a data/repositories/*_models.h declares no repository class (a class or
                      struct named *Repository), so that what views may include stays plain;
-  family-widgets     a file of one family includes no widget header of another family;
-                     features/common is shared and open to every family. A header of another
-                     family is open when it lies in a state/ or flow/ folder of it (at any
-                     depth: products/editor/state/ too); else one in a view/ folder is closed,
-                     and in a family or folder without view/ a header is closed when it is a
-                     widget header: it includes a Qt Widgets header or a "ui/..." header, or
-                     names QWidget. Its providers, flows and plain helpers stay open.
+  family-widgets     a file of one family includes no widget header of another family. A
+                     header of another family is open when it lies in a state/, flow/ or face/
+                     folder of it (at any depth: products/editor/state/ too); face/ holds what
+                     a family lets others embed (a sheet, a card, a picker). One in a view/
+                     folder is closed, and in a family or folder without view/ a header is
+                     closed when it is a widget header: it includes a Qt Widgets header or a
+                     "ui/..." header, or names QWidget. Its providers, flows and plain helpers
+                     stay open.
+  face-own           a file in a face/ folder (at any depth) includes of another family only
+                     headers in its state/ or flow/ folders: a face is built on its own family,
+                     and reaches another family's data through that family's state and flows,
+                     never through its face, its views or its other widgets, so that embedding
+                     one face never pulls in a second family's widgets;
+  family-folder      every folder below features/ is a family: there is no shared folder
+                     (features/common), and a file in one fails, since what one family shows
+                     inside another lives in the owner's face/.
   flow-container     a file in a flow/ folder neither includes the state container's header nor
                      names ProviderContainer: a flow is built from the ports its family's
                      state/ makes, so that tests build it from plain functions;
@@ -32,6 +48,15 @@ The family rules, for the files under features/ (a family is the first folder be
                      view or item delegate (QAbstractItemModel, QAbstractListModel, ...,
                      QStyledItemDelegate, and the Qt classes built on them): the list kit of
                      ui/lists holds those.
+The route strings, for the files under features/:
+  route-string       no string literal names a location of the location table
+                     (app_state/router/route_table.cpp): neither one of its paths or patterns
+                     ("/tables", "/products/:id/edit"), nor a path one matches ("/products/p1",
+                     "/products?filter=x"), nor the start of one before a parameter
+                     ("/products/" + id); and no literal beginning with "/" is handed to a
+                     router's go, push or replace. Families reach each other's pages through
+                     the typed functions of app_state::Routes. Comments may name paths; a
+                     route string always fails (it has no exceptions file).
 Today's offences of these rules are listed in the exceptions file (tools/layer_exceptions.txt
 by default), one "rule path" per line, sorted. The list only shrinks: an offence it does not
 hold fails the check, and so does an entry that no longer offends. --list-offenders prints
@@ -124,9 +149,9 @@ def check(src_dir, gui_names):
 
 # The container a flow must not reach: its header or its class's name outside comments.
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
-FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
-SHARED_FAMILY = 'common'
-OPEN_FOLDERS = {'state', 'flow'}
+FAMILY_RULES = ('face-own', 'family-folder', 'family-widgets', 'flow-container', 'item-class', 'models-repository',
+                'repository-provider', 'view-repository')
+OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
 ITEM_CLASSES = {
     'QAbstractItemModel', 'QAbstractListModel', 'QAbstractTableModel', 'QAbstractProxyModel',
@@ -202,6 +227,62 @@ def closed_family_header(src_dir, target, widget_names):
     return None
 
 
+# The folders of a family that may reach repositories: the writes and the reads over them.
+WRITER_FOLDERS = {'state', 'flow'}
+REPOSITORY_PROVIDER_SUFFIX = '_repository_provider.h'
+# A provider whose value is a repository object: Provider<std::shared_ptr<...Repository>>.
+REPOSITORY_PROVIDER_DECL = re.compile(r'\bProvider\s*<\s*(?:std::)?shared_ptr\s*<\s*(?:\w+::)*(\w*Repository)\s*>\s*>')
+
+
+def repository_include_offence(rel, target):
+    """Why the features file `rel` may not include `target`, or None: outside a state/ or flow/
+    folder no repository header (but *_models.h) and no repository provider header."""
+    if WRITER_FOLDERS.intersection(rel.split('/')[2:-1]):
+        return None
+    if target.startswith('data/repositories/') and not target.endswith('_models.h'):
+        return 'the repository header'
+    if target.endswith(REPOSITORY_PROVIDER_SUFFIX):
+        return 'the repository provider header'
+    return None
+
+
+def repository_provider_offences(src_dir, offend):
+    """Headers that declare a provider of a repository object under another name."""
+    for rel, path in source_files(src_dir, ''):
+        if not rel.endswith('.h') or rel.endswith(REPOSITORY_PROVIDER_SUFFIX):
+            continue
+        for name in REPOSITORY_PROVIDER_DECL.findall(COMMENT.sub('', read_text(path))):
+            offend('repository-provider', rel, '%s declares a provider of the %s outside a *%s header'
+                   % (rel, name, REPOSITORY_PROVIDER_SUFFIX))
+
+
+# Folders below features/ that are no family: a file in one fails the family-folder rule.
+NO_FAMILY = {'common'}
+FACE_OPEN_FOLDERS = {'state', 'flow'}
+
+
+def face_offences(rel, text, offend):
+    """The face-own and family-folder offences of one file "features/<family>/...": a face
+    reaches other families through their state/ and flow/ only, and no file lies outside a family."""
+    parts = rel.split('/')
+    family = parts[1]
+    if family in NO_FAMILY:
+        offend('family-folder', rel, '%s lies in features/%s, which is no family: move it into its owner\'s folder '
+               '(what other families embed goes into the owner\'s face/)' % (rel, family))
+    if 'face' not in parts[2:-1]:
+        return
+    for number, line in enumerate(text.splitlines(), 1):
+        quoted = QUOTED.match(line)
+        if not quoted:
+            continue
+        target_parts = quoted.group(1).split('/')
+        if len(target_parts) < 3 or target_parts[0] != 'features' or target_parts[1] == family:
+            continue
+        if not FACE_OPEN_FOLDERS.intersection(target_parts[2:-1]):
+            offend('face-own', rel, '%s:%d: the face %s (family %s) includes "%s" of the family %s, which is '
+                   'neither its state/ nor its flow/' % (rel, number, rel, family, quoted.group(1), target_parts[1]))
+
+
 def family_offences(src_dir, widget_names):
     """The offences of the family rules: {(rule, path): [messages]}."""
     offences = {}
@@ -209,6 +290,7 @@ def family_offences(src_dir, widget_names):
     def offend(rule, rel, message):
         offences.setdefault((rule, rel), []).append(message)
 
+    repository_provider_offences(src_dir, offend)
     for rel, path in source_files(src_dir, 'data/repositories'):
         if rel.endswith('_models.h'):
             for name in REPOSITORY_CLASS.findall(COMMENT.sub('', read_text(path))):
@@ -218,7 +300,6 @@ def family_offences(src_dir, widget_names):
         if len(parts) < 3:
             continue
         family = parts[1]
-        in_view = 'view' in parts[2:-1]
         in_flow = 'flow' in parts[2:-1]
         text = read_text(path)
         if in_flow and CONTAINER_NAME.search(COMMENT.sub('', text)):
@@ -230,16 +311,17 @@ def family_offences(src_dir, widget_names):
                 continue
             target = quoted.group(1)
             where = '%s:%d' % (rel, number)
-            if in_view and target.startswith('data/repositories/') and not target.endswith('_models.h'):
-                offend('view-repository', rel, '%s: the view %s includes the repository header "%s"'
-                       % (where, rel, target))
+            what = repository_include_offence(rel, target)
+            if what:
+                offend('view-repository', rel, '%s: %s, outside state/ and flow/, includes %s "%s"'
+                       % (where, rel, what, target))
             target_parts = target.split('/')
-            if len(target_parts) >= 3 and target_parts[0] == 'features' \
-                    and target_parts[1] not in (family, SHARED_FAMILY):
+            if len(target_parts) >= 3 and target_parts[0] == 'features' and target_parts[1] != family:
                 why = closed_family_header(src_dir, target, widget_names)
                 if why:
                     offend('family-widgets', rel, '%s: %s (family %s) includes "%s", %s %s'
                            % (where, rel, family, target, why, target_parts[1]))
+        face_offences(rel, text, offend)
         for match in CLASS_HEAD.finditer(COMMENT.sub('', text)):
             name = [word for word in match.group(1).split() if word != 'final'][-1]
             for base in match.group(2).split(','):
@@ -291,7 +373,8 @@ def offenders_listing(src_dir, widget_names):
 
 def self_check():
     """Runs the checks over small trees with allowed and wrong includes and class heads."""
-    failures = self_check_layers() + self_check_family_rules()
+    failures = (self_check_layers() + self_check_family_rules() + self_check_route_strings()
+                + self_check_face_rules())
     for failure in failures:
         print('check_layers self-check failed: %s' % failure)
     return 1 if failures else 0
@@ -348,13 +431,12 @@ FAMILY_FILES = {
     'features/pos/flow/discount_flow.cpp': '#include "core/state/provider_container.h"\n',
     'features/products/editor/flow/form_flow.h': '// built from ports, never the ProviderContainer\n'
                                                  'struct FormFlow {};\n',
-    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
     # family-widgets: views and widget headers of other families are closed; their state,
-    # flows, plain headers, the family's own files and features/common are open.
+    # flows, faces, plain headers and the family's own files are open.
     'features/pos/view/pay_sheet.cpp': '#include "features/customers/view/customer_card.h"\n'
                                        '#include "features/customers/state/customer_providers.h"\n'
                                        '#include "features/printers/add/flow/pick_hooks.h"\n'
-                                       '#include "features/common/approval/owner_approval.h"\n'
+                                       '#include "features/orders/face/owner_approval.h"\n'
                                        '#include "features/pos/view/cart_view.h"\n'
                                        '#include "features/backup/backup_flows.h"\n'
                                        '#include "features/shell/shell_sources.h"\n',
@@ -362,11 +444,11 @@ FAMILY_FILES = {
     'features/pos/view/clock_tile.cpp': '#include "features/staff/member_tile.h"\n',
     'features/pos/view/lock_tile.cpp': '#include "features/staff/pin_sheet.h"\n',
     'features/tables/view/plan_view.cpp': '#include "features/customers/view/customer_state.h"\n',
-    'features/common/approval/owner_approval.cpp': '#include "features/staff/staff_widgets.h"\n',
+    'features/orders/approval/owner_approval.cpp': '#include "features/staff/staff_widgets.h"\n',
     'features/customers/view/customer_card.h': '#include <QFrame>\n',
     'features/customers/state/customer_providers.h': '#include "ui/theme/theme_provider.h"\n',
     'features/printers/add/flow/pick_hooks.h': 'class QWidget;\n',
-    'features/common/approval/owner_approval.h': '#include <QtWidgets/QWidget>\n',
+    'features/orders/face/owner_approval.h': '#include <QtWidgets/QWidget>\n',
     'features/customers/view/customer_state.h': '#include <QString>\n',
     'features/staff/staff_widgets.h': '#include "ui/controls/card.h"\n',
     'features/staff/member_tile.h': '// one QWidget per member, drawn in the tile\n#include <QtWidgets/QFrame>\n',
@@ -385,7 +467,7 @@ FAMILY_FILES = {
     'ui/lists/paged_list_model.h': 'class PagedListModelBase : public QAbstractListModel {\n};\n',
 }
 FAMILY_EXPECTED = [
-    ('family-widgets', 'features/common/approval/owner_approval.cpp'),
+    ('family-widgets', 'features/orders/approval/owner_approval.cpp'),
     ('family-widgets', 'features/pos/view/clock_tile.cpp'),
     ('family-widgets', 'features/pos/view/header_bar.cpp'),
     ('family-widgets', 'features/pos/view/lock_tile.cpp'),
@@ -400,6 +482,113 @@ FAMILY_EXPECTED = [
     ('view-repository', 'features/pos/view/cart_view.cpp'),
 ]
 
+# The repository rule beyond views: only state/ and flow/ folders reach repositories and their
+# providers; a header that declares a repository's provider carries the provider header's name.
+WRITER_FILES = {
+    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
+    'features/staff/face/pin_card.cpp': '#include "data/repositories/store_models.h"\n'
+                                        '#include "data/repositories/kv_repository.h"\n',
+    'features/pos/view/cart/cart_panel.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                             '#include "data/providers/stock_lot_providers.h"\n',
+    'features/staff/face/member_card.cpp': '#include "services/sync/outbox_repository_provider.h"\n',
+    'features/products/editor/state/form_ports.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                                     '#include "data/repositories/store_repository.h"\n',
+    'features/products/editor/flow/form_writes.cpp': '#include "data/providers/store_repository_provider.h"\n',
+    'data/providers/store_repository_provider.h':
+        'extern const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider;\n',
+    'data/providers/store_providers.h': '// not the Provider<std::shared_ptr<StoreRepository>>, its rows\n'
+                                        'extern const state::StreamProvider<StoreRow> currentStoreProvider;\n',
+    'data/providers/unit_providers.h': 'extern const state::Provider<UnitText> unitTextProvider;\n'
+                                       'extern const state::Provider< std::shared_ptr<tarlex::UnitRepository> >'
+                                       ' unitRepositoryProvider;\n',
+    # face/ folders are what other families embed.
+    'features/products/editor/view/form_units.cpp': '#include "features/settings/face/unit_sheet.h"\n',
+    'features/settings/face/unit_sheet.h': '#include <QtWidgets/QWidget>\n',
+}
+WRITER_EXPECTED = [
+    ('repository-provider', 'data/providers/unit_providers.h'),
+    ('view-repository', 'features/backup/backup_screen.cpp'),
+    ('view-repository', 'features/pos/view/cart/cart_panel.cpp'),
+    ('view-repository', 'features/staff/face/member_card.cpp'),
+    ('view-repository', 'features/staff/face/pin_card.cpp'),
+]
+FAMILY_FILES.update(WRITER_FILES)
+
+
+def writer_rule_failures(offences):
+    """Each file of the repository rule offends by the one include the rule closes."""
+    failures = []
+    for rel, wanted in (('features/pos/view/cart/cart_panel.cpp', 'store_repository_provider.h'),
+                        ('features/staff/face/pin_card.cpp', 'kv_repository.h')):
+        found = offences.get(('view-repository', rel), [])
+        if len(found) != 1 or wanted not in found[0]:
+            failures.append('repository rule: %s gave %s, wanted one offence by %s' % (rel, found, wanted))
+    return failures
+FAMILY_EXPECTED = sorted(FAMILY_EXPECTED + WRITER_EXPECTED)
+
+
+# A tree for the rules of faces and families: a face built on its own family and on other
+# families' state/ and flow/ is allowed; one that reaches another family's face, view or other
+# widget headers offends, and so does any file in features/common, wherever it includes.
+FACE_FILES = {
+    'features/shifts/face/close_sheet.cpp': '#include "features/shifts/view/shift_rows.h"\n'
+                                            '#include "features/shifts/face/cash_entry.h"\n'
+                                            '#include "features/printers/state/outcome_text.h"\n'
+                                            '#include "features/printers/setup/flow/pick_hooks.h"\n'
+                                            '#include "data/providers/store_providers.h"\n',
+    'features/shifts/face/cash_entry.h': '#include <QtWidgets/QWidget>\n',
+    'features/shifts/view/shift_rows.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/state/outcome_text.h': '#include <QString>\n',
+    'features/printers/setup/flow/pick_hooks.h': 'class QWidget;\n',
+    'features/printers/face/outcome_notice.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/view/printer_list.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/printer_widgets.h': '// no widget at all\n#include <QString>\n',
+    # A face of another face, a view of another family and a plain header of another family
+    # outside state/ and flow/: each is reached only through the owner's state.
+    'features/products/face/filter_chips.cpp': '#include "features/catalog/face/category_sheets.h"\n',
+    'features/labels/list/face/label_outcome.cpp': '#include "features/printers/view/printer_list.h"\n',
+    'features/pos/face/marks.cpp': '#include "features/printers/printer_widgets.h"\n',
+    'features/catalog/face/category_sheets.h': '#include <QtWidgets/QWidget>\n',
+    # A view may embed another family's face; features/common is no family, even when its
+    # file includes nothing, and the family-widgets rule closes it to the others.
+    'features/orders/view/order_sheet.cpp': '#include "features/printers/face/outcome_notice.h"\n'
+                                            '#include "features/shifts/face/cash_entry.h"\n',
+    'features/common/sync/sync_badge.h': '#include <QString>\n',
+    'features/common/pos/pos_marks.cpp': '#include "features/pos/state/pos_product.h"\n',
+    'features/sync/view/sync_card.cpp': '#include "features/common/pos/pos_widget.h"\n',
+    'features/common/pos/pos_widget.h': '#include <QtWidgets/QWidget>\n',
+}
+FACE_EXPECTED = [
+    ('face-own', 'features/labels/list/face/label_outcome.cpp'),
+    ('face-own', 'features/pos/face/marks.cpp'),
+    ('face-own', 'features/products/face/filter_chips.cpp'),
+    ('family-folder', 'features/common/pos/pos_marks.cpp'),
+    ('family-folder', 'features/common/pos/pos_widget.h'),
+    ('family-folder', 'features/common/sync/sync_badge.h'),
+    ('family-widgets', 'features/labels/list/face/label_outcome.cpp'),
+    ('family-widgets', 'features/sync/view/sync_card.cpp'),
+]
+
+
+def self_check_face_rules():
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, FACE_FILES)
+        offences = family_offences(src, set())
+        if sorted(offences) != FACE_EXPECTED:
+            failures.append('face rules: reported %s, expected %s' % (sorted(offences), FACE_EXPECTED))
+        face_messages = offences.get(('face-own', 'features/products/face/filter_chips.cpp'), [])
+        if len(face_messages) != 1 or 'features/catalog/face/category_sheets.h' not in face_messages[0]:
+            failures.append('face rules: filter_chips.cpp should offend once, by the catalog face: %s'
+                            % face_messages)
+        path = os.path.join(tmp, 'exceptions.txt')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(offenders_listing(src, set()))
+        if check_family_rules(src, set(), path):
+            failures.append('face rules: the listing does not pass: %s' % check_family_rules(src, set(), path))
+    return failures
+
 
 def self_check_family_rules():
     failures = []
@@ -411,6 +600,7 @@ def self_check_family_rules():
             failures.append('family rules: reported %s, expected %s' % (sorted(offences), FAMILY_EXPECTED))
         if len(offences.get(('family-widgets', 'features/pos/view/pay_sheet.cpp'), [])) != 1:
             failures.append('family rules: pay_sheet.cpp should offend once, by the customers view alone')
+        failures.extend(writer_rule_failures(offences))
         listing = offenders_listing(src, set())
         if listing != EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in FAMILY_EXPECTED):
             failures.append('--list-offenders printed:\n%s' % listing)
@@ -443,6 +633,130 @@ def self_check_family_rules():
     return failures
 
 
+# --- route strings -------------------------------------------------------------------------
+
+ROUTE_TABLE = 'app_state/router/route_table.cpp'
+ROUTE_ENTRY = re.compile(r'\b(?:root|tab|page)\(\s*"(/[^"]*)"')
+ROUTE_CHILD = re.compile(r'\{\s*"([a-z][a-z-]*)"\s*,\s*"\w+Screen"\s*\}')
+ROUTE_CHILD_PREFIX = re.compile(r'QStringLiteral\("(/[a-z-]+/)"\)\s*\+\s*QString::fromLatin1\(child\)')
+# Comments, string literals and character literals, in the order they start, so that a "//"
+# inside a string is no comment and a quote inside a comment is no string.
+SOURCE_TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# A literal given as the first argument of a router move, bare or wrapped (QStringLiteral(,
+# Location::parse(, QString::fromLatin1( ...).
+ROUTER_MOVE_BEFORE = re.compile(r'\b(?:go|push|replace\w*)\s*\(\s*(?:[\w:]+\s*\(\s*)*(?:u8|u|U|L)?$')
+
+
+def route_patterns(src_dir):
+    """The paths and patterns of the location table, as lists of segments."""
+    path = os.path.join(src_dir, ROUTE_TABLE)
+    if not os.path.isfile(path):
+        return []
+    text = COMMENT.sub('', read_text(path))
+    patterns = set(ROUTE_ENTRY.findall(text))
+    prefixes = ROUTE_CHILD_PREFIX.findall(text)
+    for child in ROUTE_CHILD.findall(text):
+        for prefix in prefixes:
+            patterns.add(prefix + child)
+    return sorted([part for part in pattern.split('/') if part] for pattern in patterns)
+
+
+def names_route(literal, patterns):
+    """Whether the text of a literal is a location of the table, or its start before a parameter."""
+    path = literal.split('?', 1)[0].split('#', 1)[0]
+    if not path.startswith('/') or path == '/' or '//' in path:
+        return False
+    segments = [part for part in path.split('/') if part]
+    open_end = path.endswith('/')
+    for pattern in patterns:
+        if open_end:
+            if len(pattern) <= len(segments) or not pattern[len(segments)].startswith(':'):
+                continue
+        elif len(pattern) != len(segments):
+            continue
+        if all(want == have or want.startswith(':') for want, have in zip(pattern, segments)):
+            return True
+    return False
+
+
+def string_literals(text):
+    """(line, offset, value) of each string literal outside comments."""
+    for token in SOURCE_TOKEN.finditer(text):
+        if token.group(0).startswith('"'):
+            yield text.count('\n', 0, token.start()) + 1, token.start(), token.group(0)[1:-1]
+
+
+def route_string_problems(src_dir):
+    patterns = route_patterns(src_dir)
+    problems = []
+    for rel, path in source_files(src_dir, 'features'):
+        text = read_text(path)
+        for line, offset, value in string_literals(text):
+            before = text[max(0, offset - 120):offset]
+            if names_route(value, patterns):
+                problems.append('%s:%d: %s writes the route "%s": use its app_state::Routes function'
+                                % (rel, line, rel, value))
+            elif value.startswith('/') and ROUTER_MOVE_BEFORE.search(before):
+                problems.append('%s:%d: %s hands the path "%s" to the router: use an app_state::Routes function'
+                                % (rel, line, rel, value))
+    return problems
+
+
+ROUTE_FILES = {
+    ROUTE_TABLE: 'std::vector<RouteEntry> table {\n'
+                 '    root("/", Screens::splash),\n    root("/pos", Screens::pos),\n'
+                 '    tab("/tables", "FloorPlanScreen"),\n'
+                 '    page("/products/:id/edit", "ProductEditScreen", "/products/:id"),\n'
+                 '    page("/products/:id", "ProductOverviewScreen", "/products"),\n'
+                 '    tab("/products", "ProductsScreen"),\n    tab("/settings", "SettingsScreen"),\n};\n'
+                 'static constexpr std::pair<const char*, const char*> settingsPages[] = {\n'
+                 '    { "printer", "PrinterSettingsScreen" },\n};\n'
+                 'table.push_back({ QString::fromLatin1(screen), QStringLiteral("/settings/") + '
+                 'QString::fromLatin1(child),\n',
+    # Offend: a path of the table, the start of one before its parameter, a path with a query,
+    # a pattern, a child page, a path the table does not have handed to the router, "/" too.
+    'features/tables/view/plan.cpp': 'void f() { router->go(QStringLiteral("/tables")); }\n',
+    'features/stock/view/expiry.cpp': 'm_router->push(app_state::Location::parse(QStringLiteral("/products/") + id));\n',
+    'features/settings/view/tax.cpp': 'm_router->go(QStringLiteral("/products?filter=ownTax"));\n',
+    'features/products/view/form.cpp': 'for (const char* pattern : { "/products/:id/edit" }) {}\n',
+    'features/orders/view/detail.cpp': 'push(Location::parse(u"/settings/printer"));\n',
+    'features/home/view/home.cpp': 'm_options.go(QStringLiteral("/old-page"));\n',
+    'features/onboarding/view/contact.cpp': 'const auto s = QStringLiteral("a // b"); go(QStringLiteral("/"));\n',
+    'features/pos/state/entries.cpp': 'return { QStringLiteral("pos"), QStringLiteral("/pos") };\n',
+    # Allowed: comments naming paths, paths that are no location, "/" as a separator, the
+    # typed functions, and the router's own files.
+    'features/tables/view/plan.h': '// "/tables": the floor plan\n/* see "/pos" */\nclass Plan;\n',
+    'features/onboarding/view/links.cpp': 'url.setPath(QStringLiteral("/privacy"));\n'
+                                          'const QStringList parts = text.split(QStringLiteral("/"));\n'
+                                          'const QString site = QStringLiteral("https://example.org/pos");\n',
+    'features/reports/view/reports.cpp': 'router->go(app_state::Routes::reports());\n'
+                                         'const QString slash = QStringLiteral("/"); // go("/tables")\n',
+    'app_state/router/routes.cpp': 'Location tables() { return Location(QStringLiteral("/tables")); }\n',
+}
+ROUTE_EXPECTED = [
+    'features/home/view/home.cpp:1',
+    'features/onboarding/view/contact.cpp:1',
+    'features/orders/view/detail.cpp:1',
+    'features/pos/state/entries.cpp:1',
+    'features/products/view/form.cpp:1',
+    'features/settings/view/tax.cpp:1',
+    'features/stock/view/expiry.cpp:1',
+    'features/tables/view/plan.cpp:1',
+]
+
+
+def self_check_route_strings():
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, ROUTE_FILES)
+        found = sorted(problem.split(': ', 1)[0] for problem in route_string_problems(src))
+        if [pattern for pattern in route_patterns(src) if pattern == ['settings', 'printer']] != [['settings', 'printer']]:
+            return ['route strings: the child pages of "/settings" were not read from the table']
+    if found != ROUTE_EXPECTED:
+        return ['route strings: reported %s, expected %s' % (found, ROUTE_EXPECTED)]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('src_dir', nargs='?')
@@ -461,13 +775,16 @@ def main():
         return 0
     problems = check(args.src_dir, gui_header_names(args.qt_include_dir))
     family_problems = check_family_rules(args.src_dir, widget_names, args.exceptions)
-    for problem in problems + family_problems:
+    route_problems = route_string_problems(args.src_dir)
+    for problem in problems + family_problems + route_problems:
         print(problem)
     if problems:
         print('%d include(s) against the layer order' % len(problems))
     if family_problems:
         print('%d offence(s) of the family rules beyond %s' % (len(family_problems), args.exceptions))
-    return 1 if problems or family_problems else 0
+    if route_problems:
+        print('%d route string(s) under features' % len(route_problems))
+    return 1 if problems or family_problems or route_problems else 0
 
 
 if __name__ == '__main__':

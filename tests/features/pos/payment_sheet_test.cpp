@@ -12,7 +12,6 @@
 #include "data/repositories/order_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/table_bill_repository.h"
-#include "features/common/printing/print_outcome_notice.h"
 #include "features/pos/state/after_sale_error.h"
 #include "features/pos/state/payment_booking.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -23,6 +22,8 @@
 #include "features/pos/view/payment/payment_controls.h"
 #include "features/pos/view/payment/payment_sheet.h"
 #include "features/pos/view/payment/sale_success_view.h"
+#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
@@ -30,6 +31,7 @@
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
@@ -459,6 +461,27 @@ TEST_F(PaymentSheetTest, ACardPaymentCoversTheExactTotal)
     EXPECT_EQ(stored.payments[0].methodKey, QStringLiteral("card"));
     EXPECT_EQ(stored.payments[0].amountMinor, 3600);
     EXPECT_EQ(labelText(QStringLiteral("pos-success-no-change")), QStringLiteral("No change"));
+}
+
+TEST_F(PaymentSheetTest, TheProvidersWearTheGlyphsTheOrdersShowThemWith)
+{
+    open(threeItems());
+    click(QStringLiteral("pos-mode-electronic"));
+    // The card its own, the wallets the one payments glyph they share on every screen.
+    const std::pair<const char*, char32_t> cases[] = {
+        { "fib", 0xE204 },
+        { "zaincash", 0xE204 },
+        { "qi", 0xE204 },
+        { "card", 0xE0AA },
+    };
+    for (const auto& [key, glyph] : cases) {
+        SCOPED_TRACE(key);
+        auto* chip = find(QStringLiteral("pos-provider-") + QLatin1String(key));
+        ASSERT_NE(chip, nullptr);
+        const QList<QLabel*> labels = chip->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front()->text(), ui::iconText(glyph));
+    }
 }
 
 TEST_F(PaymentSheetTest, PartOnCreditNeedsACustomerAndBooksTheRestOnTheirLedger)

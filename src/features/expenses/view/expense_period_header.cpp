@@ -4,7 +4,7 @@
 #include "core/format/number.h"
 #include "core/money/currency.h"
 #include "core/money/format.h"
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 #include "features/expenses/state/expense_bits.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/month_names.h"

@@ -1,7 +1,7 @@
 #include "features/labels/view/label_settings_rows.h"
 
-#include "features/common/printing/printer_visuals.h"
 #include "features/common/tax/tax_switch_row.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"

@@ -1,6 +1,7 @@
 #include "features/offers/view/offer_form_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/i18n_field.h"
 #include "core/pos/barcode_digits.h"
@@ -8,10 +9,10 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/data_providers.h"
-#include "features/catalog/state/offer_providers.h"
-#include "features/common/catalog/catalog_bits.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/catalog_bits.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/offers/flow/offer_writes.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/offers/view/offer_form_parts.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "features/offers/view/offer_pickers.h"
@@ -465,7 +466,7 @@ void OfferFormScreen::close(const QString& offerId)
     if (!m_router)
         return;
     if (!m_router->pop())
-        m_router->go(QStringLiteral("/products/offers"));
+        m_router->go(app_state::Routes::productOffers());
 }
 
 } // namespace tarlex::offers

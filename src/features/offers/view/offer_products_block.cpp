@@ -2,7 +2,7 @@
 
 #include "core/catalog/list_logic.h"
 #include "core/pos/barcode_digits.h"
-#include "features/common/catalog/catalog_bits.h"
+#include "features/catalog/face/catalog_bits.h"
 #include "features/offers/view/offer_form_parts.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "ui/autofocus.h"

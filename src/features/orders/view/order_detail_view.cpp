@@ -4,9 +4,6 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "features/common/printing/print_outcome_notice.h"
-#include "features/common/shifts/order_badges.h"
-#include "features/common/shifts/shift_elements.h"
 #include "features/orders/flow/order_void.h"
 #include "features/orders/state/order_ports.h"
 #include "features/orders/state/step_up_guard.h"
@@ -14,7 +11,9 @@
 #include "features/orders/view/order_info_card.h"
 #include "features/orders/view/receipt_cards.h"
 #include "features/orders/view/void_sheet.h"
-#include "features/shifts/state/sales_nav.h"
+#include "features/printer_settings/face/print_outcome_notice.h"
+#include "features/shifts/face/order_badges.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings_store.h"
@@ -183,7 +182,10 @@ void OrderDetailView::rebuild()
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             empty.actionIcon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint;
             QPointer<app_state::Router> router = m_router;
-            empty.onAction = [router] { shifts::SalesNav::back(router.data(), QStringLiteral("/orders")); };
+            empty.onAction = [router] {
+                if (router)
+                    router->backOr(app_state::Routes::orders());
+            };
         }
         auto* notFound = new ui::EmptyState(empty, this);
         notFound->setObjectName(QStringLiteral("order-not-found"));
@@ -229,7 +231,10 @@ QWidget* OrderDetailView::body(QWidget& parent, const OrderDetailData& data)
     }
     std::function<void()> onShift;
     if (data.shift)
-        onShift = [router, id = data.shift->id] { shifts::SalesNav::openShift(router.data(), id); };
+        onShift = [router, id = data.shift->id] {
+            if (router)
+                router->push(app_state::Routes::shift(id));
+        };
     QWidget* items = receiptItemsCard(box, data);
     QWidget* payments = receiptPaymentsCard(box, data);
     QWidget* info = orderInfoCard(box, data, onCustomer, onShift);
@@ -271,8 +276,12 @@ QWidget* OrderDetailView::header(QWidget& parent, const OrderDetailData& data, b
     row->setSpacing(12);
     if (!m_options.onClose) {
         QPointer<app_state::Router> router = m_router;
-        auto* back
-            = new ui::KBackButton([router] { shifts::SalesNav::back(router.data(), QStringLiteral("/orders")); }, box);
+        auto* back = new ui::KBackButton(
+            [router] {
+                if (router)
+                    router->backOr(app_state::Routes::orders());
+            },
+            box);
         back->setObjectName(QStringLiteral("order-back"));
         back->setToolTip(texts.commonBack());
         back->setMinimumSize(48, 48);
@@ -424,7 +433,7 @@ void OrderDetailView::reprint()
             QPointer<app_state::Router> router = self->m_router;
             options.chooseOtherPrinter = [router] {
                 if (router)
-                    router->push(app_state::Location::parse(QStringLiteral("/settings/printer")));
+                    router->push(app_state::Routes::settingsPrinter());
             };
         }
         showPrintOutcome(self, result, options);

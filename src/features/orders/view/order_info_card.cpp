@@ -1,7 +1,7 @@
 #include "features/orders/view/order_info_card.h"
 
 #include "core/format/datetime.h"
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"

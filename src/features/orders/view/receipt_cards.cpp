@@ -2,16 +2,17 @@
 
 #include "core/format/number.h"
 #include "core/i18n_field.h"
-#include "features/common/shifts/order_badges.h"
-#include "features/common/shifts/shift_elements.h"
-#include "features/common/staff/discount_policy_sheet.h"
 #include "features/orders/state/order_detail_data.h"
+#include "features/shifts/face/order_badges.h"
+#include "features/shifts/face/shift_elements.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -241,8 +242,8 @@ QWidget* receiptPaymentsCard(QWidget* parent, const OrderDetailData& data)
         QString label = paymentMethodLabel(texts, payment.methodKey);
         if (payment.currencyCode != currency)
             label += QStringLiteral(" · ") + payment.currencyCode;
-        QWidget* row = iconRow(
-            body, shifts::methodIcon(payment.methodKey), label, money(body, payment.amountMinor, payment.currencyCode));
+        QWidget* row = iconRow(body, ui::paymentMethodGlyph(payment.methodKey), label,
+            money(body, payment.amountMinor, payment.currencyCode));
         row->setObjectName(QStringLiteral("order-payment"));
         column->addWidget(row);
     }

@@ -2,12 +2,13 @@
 
 #include "app_state/router/location.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
@@ -413,7 +414,7 @@ void PayrollScreen::fillBody()
             line, overview.month, wide,
             [self, id] {
                 if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/") + id));
+                    self->m_router->push(app_state::Routes::payrollEmployee(id));
             },
             tiles));
     }

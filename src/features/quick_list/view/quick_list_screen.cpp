@@ -1,5 +1,7 @@
 #include "features/quick_list/view/quick_list_screen.h"
 
+#include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "features/quick_list/state/quick_list_controller.h"
 
 #include "app_state/session/app_session.h"
@@ -8,7 +10,6 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/quick_list/view/quick_list_body.h"
 #include "features/quick_list/view/quick_list_top.h"
 #include "features/quick_list/view/quick_row_list.h"
@@ -155,17 +156,23 @@ void QuickListScreen::showVariant(Variant variant)
     back->setObjectName(QStringLiteral("quick-back"));
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setToolTip(l.commonBack());
-    connect(back, &QToolButton::clicked, this, [this] { catalog::CatalogNav::leaveProductEditor(m_router); });
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_router)
+            m_router->backOr(app_state::Routes::products());
+    });
     auto* head = new QHBoxLayout;
     head->addWidget(back);
     head->addWidget(ui::plainTextLabel(l.quickListTitle(), ui::themeOf(this).text().titleLarge, m_page), 1);
     column->addLayout(head);
     if (variant == Variant::noRight) {
-        column->addWidget(
-            new ui::EmptyState({ .title = l.catalogEmptyCashier(),
-                                   .actionLabel = l.catalogFormBackToList(),
-                                   .onAction = [this] { catalog::CatalogNav::leaveProductEditor(m_router); } },
-                m_page),
+        column->addWidget(new ui::EmptyState({ .title = l.catalogEmptyCashier(),
+                                                 .actionLabel = l.catalogFormBackToList(),
+                                                 .onAction =
+                                                     [this] {
+                                                         if (m_router)
+                                                             m_router->backOr(app_state::Routes::products());
+                                                     } },
+                              m_page),
             1);
     } else if (variant == Variant::failed) {
         column->addWidget(new ui::ErrorView(
@@ -447,7 +454,8 @@ void QuickListScreen::leave()
         if (!self)
             return;
         self->m_leaving = true;
-        catalog::CatalogNav::leaveProductEditor(self->m_router);
+        if (self->m_router)
+            self->m_router->backOr(app_state::Routes::products());
     };
     if (!m_container.read(quickListProvider).dirty()) {
         go();
@@ -473,7 +481,8 @@ bool QuickListScreen::guardExit()
             self->m_asking = false;
             if (yes) {
                 self->m_leaving = true;
-                catalog::CatalogNav::leaveProductEditor(self->m_router);
+                if (self->m_router)
+                    self->m_router->backOr(app_state::Routes::products());
             }
         });
     }

@@ -3,13 +3,13 @@
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 
 #include "features/home/state/home_providers.h"
-#include "features/settings/state/store/store_logo_provider.h"
 #include "features/shell/flow/shell_actions.h"
 #include "features/shell/state/shell_ports.h"
 #include "features/shell/state/shell_sources.h"
@@ -18,6 +18,7 @@
 #include "features/shell/view/update_notice.h"
 #include "features/shell/view/user_menu.h"
 #include "services/account/account_state.h"
+#include "services/images/store_logo_provider.h"
 #include "services/update/update_state.h"
 #include "ui/catalogue.h"
 #include "ui/focus_by_name.h"
@@ -84,7 +85,7 @@ AppShellFrame::AppShellFrame(app_state::Router& router, state::ProviderContainer
     m_subscriber->watch(home::hasDatedStockProvider);
     m_subscriber->watch(accountAvailableProvider);
     m_subscriber->watch(updateStateProvider);
-    m_subscriber->watch(store_settings::storeLogoImageProvider);
+    m_subscriber->watch(storeLogoImageProvider);
     refresh();
 }
 
@@ -121,7 +122,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     if (row) {
         inputs.storeName = row->name;
     }
-    inputs.storeLogo = m_container.read(store_settings::storeLogoImageProvider);
+    inputs.storeLogo = m_container.read(storeLogoImageProvider);
     const auto theme = m_container.read(app_state::themeModePreferenceProvider);
     inputs.themeMode = int(theme.hasValue() ? theme.value() : app_state::ThemeMode::system);
     inputs.languageTag = ui::catalogueOf(this).localeName();
@@ -200,9 +201,9 @@ void AppShellFrame::refresh()
             .languageTag = inputs.languageTag,
             .themeMode = themeChoiceOf(app_state::ThemeMode(inputs.themeMode)),
             .accountAvailable = inputs.accountAvailable,
-            .openAccount = [this] { m_router.go(QStringLiteral("/settings/account")); },
+            .openAccount = [this] { m_router.go(app_state::Routes::settingsAccount()); },
             .updateVersion = inputs.updateVersion,
-            .openUpdate = [this] { m_router.go(QStringLiteral("/settings/about")); },
+            .openUpdate = [this] { m_router.go(app_state::Routes::settingsAbout()); },
             .chooseLanguage =
                 [this, shellActions] {
                     showLanguageSheet(this, ui::catalogueOf(this).localeName(),
@@ -219,7 +220,7 @@ void AppShellFrame::refresh()
             [&container](QWidget& parent) -> QWidget* { return new UpdateHeaderButton(container, &parent); });
         actions.push_back([this, &container](QWidget& parent) -> QWidget* {
             return new ShellSyncChip(
-                container, [this] { m_router.go(QStringLiteral("/settings/sync")); }, &parent);
+                container, [this] { m_router.go(app_state::Routes::settingsSync()); }, &parent);
         });
         actions.push_back([menu](QWidget& parent) -> QWidget* { return new ShellUserMenu(menu, &parent); });
     }

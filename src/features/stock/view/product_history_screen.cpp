@@ -1,16 +1,16 @@
 #include "features/stock/view/product_history_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/stock/state/product_history.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
@@ -182,7 +182,7 @@ ProductHistoryScreen::ProductHistoryScreen(
     const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
     back.icon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint;
     back.variant = ui::AppButtonVariant::tertiary;
-    back.onPressed = [this] { leave(QStringLiteral("/products/") + m_productId); };
+    back.onPressed = [this] { leave(app_state::Routes::product(m_productId)); };
     auto* backButton = new ui::AppButton(std::move(back), m_column);
     backButton->setObjectName(QStringLiteral("history-back"));
     backButton->setToolTip(t.commonBack());
@@ -236,7 +236,7 @@ void ProductHistoryScreen::subscribe()
     m_subscriber->watch(productMovementsProvider(MovementWindow(m_productId, m_limit)));
     m_subscriber->watch(productHistoryRemoteProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
-    m_subscriber->watch(storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(unitTextProvider);
     m_subscriber->scheduleRefresh();
 }
@@ -248,10 +248,11 @@ void ProductHistoryScreen::resizeEvent(QResizeEvent* event)
     layout()->setContentsMargins(margin, 8, margin, 8);
 }
 
-void ProductHistoryScreen::leave(const QString& fallback)
+void ProductHistoryScreen::leave(const app_state::Location& fallback)
 {
     // Without a router the screen is a plain page over the window, which leaving closes.
-    catalog::CatalogNav::leaveProductEditor(m_router, fallback);
+    if (m_router)
+        m_router->backOr(fallback);
 }
 
 void ProductHistoryScreen::showState(QWidget* state)
@@ -291,7 +292,7 @@ void ProductHistoryScreen::refresh()
         owner.icon = ui::icons::package.codePoint;
         owner.title = t.catalogViewOwnerChanges();
         owner.actionLabel = t.catalogFormBackToList();
-        owner.onAction = [this] { leave(QStringLiteral("/products")); };
+        owner.onAction = [this] { leave(app_state::Routes::products()); };
         auto* state = new ui::EmptyState(std::move(owner), this);
         state->setObjectName(QStringLiteral("history-owner-only"));
         m_model->setRows(m_productId, {}, false, false);
@@ -317,7 +318,7 @@ void ProductHistoryScreen::refresh()
         empty.icon = ui::icons::package.codePoint;
         empty.title = t.catalogItemHistoryEmpty();
         empty.actionLabel = t.catalogItemStockChange();
-        empty.onAction = [this] { leave(QStringLiteral("/products/") + m_productId); };
+        empty.onAction = [this] { leave(app_state::Routes::product(m_productId)); };
         auto* state = new ui::EmptyState(std::move(empty), this);
         state->setObjectName(QStringLiteral("history-empty"));
         m_model->setRows(m_productId, {}, false, false);
@@ -327,7 +328,7 @@ void ProductHistoryScreen::refresh()
 
     const auto store = m_container.read(app_state::currentStoreProvider);
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
-    const QString today = m_container.read(storeDayProvider);
+    const QString today = m_container.read(app_state::storeDayProvider);
     const UnitText units = m_container.read(unitTextProvider);
     const QString unitKey
         = product.hasValue() && product.value() ? product.value()->product.unitKey : QStringLiteral("piece");

@@ -1,10 +1,12 @@
 #include "features/stock/view/stock_op_choice.h"
 
+#include "core/stock/movement_types.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -18,21 +20,11 @@ namespace tarlex::stock {
 
 namespace {
 
-constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goods brought back
-constexpr char32_t kFixIcon = 0xE1B1; // wrench
-// clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
-constexpr char32_t kCountIcon = 0xE086;
-
-char32_t tileIcon(StockOp op)
+// The icon of the movement type an operation books.
+char32_t opIcon(StockOp op)
 {
-    switch (op) {
-    case StockOp::count:
-        return kCountIcon;
-    case StockOp::waste:
-        return ui::icons::trash.codePoint;
-    default:
-        return kReceiveIcon;
-    }
+    const MovementType* type = movementTypeOf(stockOpTypeKey(op));
+    return type ? ui::kindIcon(type->icon) : ui::icons::package.codePoint;
 }
 
 } // namespace
@@ -55,7 +47,7 @@ StockOpChoice::StockOpChoice(QWidget* parent)
     for (StockOp tileOp : kStockOpTiles) {
         ui::KChoicePillOptions tile;
         tile.label = stockMovementLabel(t, stockOpTypeKey(tileOp));
-        tile.leadingIcon = tileIcon(tileOp);
+        tile.leadingIcon = opIcon(tileOp);
         tile.exclusive = true;
         tile.onTap = [this, tileOp] { Q_EMIT tileChosen(tileOp); };
         auto* pill = new ui::KChoicePill(std::move(tile), this);
@@ -69,7 +61,7 @@ StockOpChoice::StockOpChoice(QWidget* parent)
 
     ui::AppButtonOptions fix;
     fix.label = stockMovementLabel(t, QStringLiteral("ADJUSTMENT"));
-    fix.icon = kFixIcon;
+    fix.icon = opIcon(StockOp::adjustment);
     fix.variant = ui::AppButtonVariant::tertiary;
     fix.onPressed = [this] { Q_EMIT fixPressed(); };
     auto* fixLink = new ui::AppButton(std::move(fix), this);

@@ -1,6 +1,7 @@
 #include "features/stock/view/stock_sheet_texts.h"
 
 #include "core/catalog/stock_text.h"
+#include "l10n/catalog_texts.h"
 #include "l10n/labels.h"
 #include "ui/typography.h"
 

@@ -3,7 +3,7 @@
 #include "core/subscription.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 #include "features/expenses/view/expense_void_sheet.h"
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"

@@ -1,8 +1,9 @@
 #include "features/onboarding/view/demo/demo_contact_screen.h"
 
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
-#include "features/common/demo/demo_exits.h"
+#include "features/onboarding/face/demo_exits.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
@@ -130,7 +131,7 @@ void DemoContactScreen::save(bool withDetails)
     }
     // The router no longer holds the member here: "/" leads on to where they belong.
     if (go)
-        go(QStringLiteral("/"));
+        go(app_state::Routes::splash().toString());
 }
 
 } // namespace tarlex::onboarding

@@ -5,7 +5,7 @@
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/sale/cart.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"

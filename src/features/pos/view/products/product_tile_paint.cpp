@@ -6,7 +6,7 @@
 #include "core/i18n_field.h"
 #include "core/money/currency.h"
 #include "core/money/format.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/pos/state/substitutes.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

@@ -3,11 +3,11 @@
 #include "app_state/preferences/full_screen.h"
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/update/till_update_banner.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/flow/till_preferences.h"
 #include "features/pos/flow/till_reactions.h"
@@ -31,6 +31,7 @@
 #include "features/pos/view/screen/pos_screen_keys.h"
 #include "features/pos/view/screen/pos_screen_watched.h"
 #include "features/pos/view/screen/pos_work_area.h"
+#include "features/shell/face/till_update_banner.h"
 #include "l10n/app_locale.h"
 #include "platform/printing/printer_settings_store.h"
 #include "platform/scanner/barcode_wedge_listener.h"
@@ -260,8 +261,8 @@ void PosScreen::preselectTable(const std::optional<QString>& tableId)
         if (!m_router)
             return;
         const app_state::Location& here = m_router->currentLocation();
-        if (here.path() == QStringLiteral("/pos") && here.queryValue(QStringLiteral("table")))
-            m_router->replaceQuery(app_state::Location(QStringLiteral("/pos")));
+        if (here.path() == app_state::Routes::pos().path() && here.queryValue(QStringLiteral("table")))
+            m_router->replaceQuery(app_state::Routes::pos());
     });
     m_actions->whenRestored([this, id] {
         if (m_disposed)

@@ -1,7 +1,7 @@
 #include "features/products/list/view/product_row.h"
 
 #include "core/catalog/unit_text.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/stock/state/expiry_data.h"
 #include "ui/catalog/offer_badge.h"
 #include "ui/catalog/overview_icons.h"

@@ -2,7 +2,7 @@
 
 #include "core/catalog/unit_text.h"
 #include "core/state/provider_container.h"
-#include "features/common/units/unit_create_sheet.h"
+#include "features/settings/face/unit_create_sheet.h"
 #include "features/settings/flow/units/units_flow.h"
 #include "features/settings/state/units/units_reading.h"
 #include "features/settings/view/settings_icons.h"
