@@ -6,7 +6,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "features/offers/face/offer_confirm.h"
-#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/state/offer_providers.h"
 #include "ui/body_swap.h"

@@ -8,7 +8,6 @@
 #include "data/db/promotion_store.h"
 #include "data/providers/data_providers.h"
 #include "features/offers/face/offer_confirm.h"
-#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/state/offer_providers.h"
 #include "features/offers/view/offers_list.h"
