@@ -109,8 +109,9 @@ TEST(PrintLabelsTest, EveryMethodAndLedgerKindOfTheTablesPrintsItsOwnText)
             const QString printed = labels.method(key);
             EXPECT_FALSE(printed.trimmed().isEmpty());
             EXPECT_NE(printed, key);
-            if (method.receiptBrand)
+            if (method.receiptBrand) {
                 EXPECT_EQ(printed, QString::fromUtf16(method.receiptBrand)) << "a brand reads alike everywhere";
+            }
         }
         for (const LedgerKind& kind : ledgerKinds()) {
             const QString key = QString::fromUtf16(kind.key);
