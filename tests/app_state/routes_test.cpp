@@ -108,8 +108,9 @@ TEST(Routes, EachGivesALocationTheTableShowsWithItsScreen)
         const std::optional<RouteMatch> match = matchLocation(c.location);
         ASSERT_TRUE(match);
         EXPECT_EQ(match->entry->screen, QString::fromUtf8(c.screen));
-        if (c.hasId)
+        if (c.hasId) {
             EXPECT_EQ(match->param(QStringLiteral("id")), std::optional<QString>(kOddId));
+        }
         reached.insert(match->entry->pattern);
     }
     // A new entry of the table comes with its function, and the function with a case here.

@@ -226,6 +226,12 @@ private:
     Database& m_db;
 };
 
+} // namespace
+
+// Named rather than file-local: the importer's own types hold these, and they are declared in
+// the header.
+namespace catalog_import_scratch {
+
 // A product the plan writes: whether it updates a product of the store, and that product's id
 // when it is not the one the file's id gives.
 struct DueProduct {
@@ -337,7 +343,10 @@ private:
     int64_t m_dueLeft = 0;
 };
 
-} // namespace
+} // namespace catalog_import_scratch
+
+using catalog_import_scratch::DueProduct;
+using catalog_import_scratch::ScratchKeys;
 
 // The connection and repositories the rows are written through: the importer's own on the
 // screens' thread, or a connection of the run's own with repositories over it.

@@ -353,6 +353,8 @@ KeyDigest KeyDigest::of(const QString& text)
         QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))),
         QCryptographicHash::Sha256);
     KeyDigest key;
+    if (hash.size() < qsizetype(sizeof key.high + sizeof key.low))
+        return key;
     std::memcpy(&key.high, hash.constData(), sizeof key.high);
     std::memcpy(&key.low, hash.constData() + sizeof key.high, sizeof key.low);
     return key;

@@ -23,8 +23,9 @@ TEST(PaymentMethods, WhereEachIsOffered)
     // Neither debt nor cash is an electronic provider of the till.
     for (const PaymentMethod& method : paymentMethods()) {
         SCOPED_TRACE(QString::fromUtf16(method.key).toStdString());
-        if (method.offeredFor(PaymentOffer::tillProvider))
+        if (method.offeredFor(PaymentOffer::tillProvider)) {
             EXPECT_EQ(method.kind, PaymentKind::electronic);
+        }
     }
 }
 
@@ -54,8 +55,9 @@ TEST(PaymentMethods, KeysAreFoundExactlyAndUnknownOnesShareTheOtherIcon)
         const QString key = QString::fromLatin1(c.key);
         const PaymentMethod* method = paymentMethodOf(key);
         ASSERT_EQ(method != nullptr, c.known);
-        if (method)
+        if (method) {
             EXPECT_EQ(method->kind, c.kind);
+        }
         EXPECT_EQ(paymentMethodIcon(key), c.icon);
     }
 }
