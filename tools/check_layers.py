@@ -20,8 +20,8 @@ The family rules, for the files under features/ (a family is the first folder be
                      struct named *Repository), so that what views may include stays plain;
   family-widgets     a file of one family includes no widget header of another family;
                      features/common is shared and open to every family. A header of another
-                     family is open when it lies in a state/ or flow/ folder of it (at any
-                     depth: products/editor/state/ too); else one in a view/ folder is closed,
+                     family is open when it lies in a state/, flow/ or face/ folder of it (at
+                     any depth: products/editor/state/ too); else one in a view/ folder is closed,
                      and in a family or folder without view/ a header is closed when it is a
                      widget header: it includes a Qt Widgets header or a "ui/..." header, or
                      names QWidget. Its providers, flows and plain helpers stay open.
@@ -126,7 +126,7 @@ def check(src_dir, gui_names):
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
 FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
 SHARED_FAMILY = 'common'
-OPEN_FOLDERS = {'state', 'flow'}
+OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
 ITEM_CLASSES = {
     'QAbstractItemModel', 'QAbstractListModel', 'QAbstractTableModel', 'QAbstractProxyModel',

@@ -168,7 +168,7 @@ TEST(ExpiryArticles, SetsByBadgeOnTheStoreDay)
         return out;
     };
     StockRepository lots(w.app());
-    const ExpiryArticles articles = expiryArticlesOf(lots.lotsByProduct(), QStringLiteral("2026-03-07"));
+    const ExpiryArticles articles = stock::expiryArticlesOf(lots.lotsByProduct(), QStringLiteral("2026-03-07"));
     EXPECT_EQ(articles.expired, ids({ "x-exp", "x-mix" }));
     EXPECT_EQ(articles.week, ids({ "x-0", "x-7" }));
     EXPECT_EQ(articles.month, ids({ "x-30", "x-8" }));
