@@ -14,13 +14,13 @@
 #include "ui/controls/currency_picker.h"
 #include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/expenses/expense_widgets.h"
 #include "ui/focus_by_name.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/text_controller.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -297,7 +297,7 @@ QWidget* ExpenseForm::drawerRow(QWidget* parent)
     hint->setWordWrap(true);
     texts->addWidget(hint);
     line->addLayout(texts, 1);
-    auto* toggle = new staff::KSwitch(row);
+    auto* toggle = new ui::KSwitch(row);
     toggle->setObjectName(QStringLiteral("expense-from-drawer"));
     toggle->setAccessibleName(t.expensesFromDrawerSwitch());
     toggle->setChecked(m_drawer);

@@ -1,7 +1,7 @@
 #include "features/common/tax/tax_switch_row.h"
 
+#include "ui/controls/switch.h"
 #include "ui/focus_ring.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -41,7 +41,7 @@ TaxSwitchRow::TaxSwitchRow(
         column->addWidget(hintLabel);
     }
     row->addWidget(texts, 1);
-    m_switch = new staff::KSwitch(this);
+    m_switch = new ui::KSwitch(this);
     m_switch->setChecked(value);
     // The line is the one stop for the keys: its switch hands the focus to it, and Tab goes on
     // to the next setting instead of stopping twice on this one.

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace tarlex::staff {
+namespace tarlex::ui {
 class KSwitch;
 }
 
@@ -26,7 +26,7 @@ public:
 
     bool value() const { return m_value; }
     void setValue(bool value);
-    staff::KSwitch* toggle() const { return m_switch; }
+    ui::KSwitch* toggle() const { return m_switch; }
     QSize sizeHint() const override;
 
 protected:
@@ -35,7 +35,7 @@ protected:
 
 private:
     bool m_value;
-    staff::KSwitch* m_switch;
+    ui::KSwitch* m_switch;
 };
 
 } // namespace tarlex::store_settings

@@ -11,9 +11,9 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
 #include "ui/expenses/expense_widgets.h"
-#include "ui/staff/staff_widgets.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
@@ -198,7 +198,7 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     EXPECT_FALSE(repeat->drawer()) << "no open shift: the drawer is off";
     EXPECT_EQ(repeat->selectedRef(), QStringLiteral("key:transport"));
     EXPECT_EQ(repeat->day(), QStringLiteral("2026-03-18")) << "a repeat is for today";
-    auto* toggle = shown<staff::KSwitch>(view.w.window, QStringLiteral("expense-from-drawer"));
+    auto* toggle = shown<ui::KSwitch>(view.w.window, QStringLiteral("expense-from-drawer"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isEnabled());
 }

@@ -18,12 +18,12 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/controls/switch.h"
 #include "ui/focus_return.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -270,7 +270,7 @@ void UnitsScreen::rebuild()
             connect(renameButton, &QToolButton::clicked, this, [this, key] { rename(key); });
             line->addWidget(renameButton);
         }
-        auto* toggle = new staff::KSwitch(box);
+        auto* toggle = new ui::KSwitch(box);
         toggle->setObjectName(QStringLiteral("unit-switch-") + key);
         toggle->setChecked(on);
         toggle->setAccessibleName(title);
