@@ -1,4 +1,3 @@
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/features/features_screen.h"
 #include "features/settings/view/payments/payment_settings_screen.h"
@@ -7,6 +6,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/note_box.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/switch.h"
 #include "ui/settings/info_row.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A settings line with a title, a muted hint under it and a switch at its end, at least 48
-// high; a tap anywhere on it asks for the opposite value. Shared by the tax, payment and
-// kitchen settings.
+// high; a tap anywhere on it asks for the opposite value. Shared by the settings pages,
+// the backup, label and unit sheets.
 
 #include <QAbstractButton>
 #include <QString>
@@ -10,23 +10,21 @@
 #include <functional>
 
 namespace tarlex::ui {
+
 class KSwitch;
-}
 
-namespace tarlex::store_settings {
-
-class TaxSwitchRow final : public QAbstractButton {
+class SettingSwitchRow final : public QAbstractButton {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TaxSwitchRow)
+    Q_DISABLE_COPY_MOVE(SettingSwitchRow)
 
 public:
     // Without a callback the row and its switch are disabled.
-    TaxSwitchRow(const QString& title, const QString& hint, bool value, std::function<void(bool)> onChanged,
+    SettingSwitchRow(const QString& title, const QString& hint, bool value, std::function<void(bool)> onChanged,
         QWidget* parent = nullptr);
 
     bool value() const { return m_value; }
     void setValue(bool value);
-    ui::KSwitch* toggle() const { return m_switch; }
+    KSwitch* toggle() const { return m_switch; }
     QSize sizeHint() const override;
 
 protected:
@@ -35,7 +33,7 @@ protected:
 
 private:
     bool m_value;
-    ui::KSwitch* m_switch;
+    KSwitch* m_switch;
 };
 
-} // namespace tarlex::store_settings
+} // namespace tarlex::ui

@@ -1,4 +1,4 @@
-#include "features/common/tax/tax_switch_row.h"
+#include "ui/controls/setting_switch_row.h"
 
 #include "ui/controls/switch.h"
 #include "ui/focus_ring.h"
@@ -10,17 +10,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace tarlex::store_settings {
+namespace tarlex::ui {
 
-TaxSwitchRow::TaxSwitchRow(
+SettingSwitchRow::SettingSwitchRow(
     const QString& title, const QString& hint, bool value, std::function<void(bool)> onChanged, QWidget* parent)
     : QAbstractButton(parent)
     , m_value(value)
 {
-    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const TarlexTheme& theme = themeOf(this);
     setMinimumHeight(48);
     // The line has the keys for its switch: the ring around the line tells where they are.
-    ui::setFocusRingShape(*this, ui::RingBase::rounded(8));
+    setFocusRingShape(*this, RingBase::rounded(8));
     setText(hint.isEmpty() ? title : title + QStringLiteral(", ") + hint);
     setAccessibleName(text());
     auto* row = new QHBoxLayout(this);
@@ -31,17 +31,17 @@ TaxSwitchRow::TaxSwitchRow(
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    QLabel* titleLabel = ui::plainTextLabel(title, theme.text().bodyLarge.withWeight(QFont::Medium), texts);
+    QLabel* titleLabel = plainTextLabel(title, theme.text().bodyLarge.withWeight(QFont::Medium), texts);
     titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     if (!hint.isEmpty()) {
         QLabel* hintLabel
-            = ui::plainTextLabel(hint, theme.text().bodySmall.withColor(theme.palette().mutedForeground), texts);
+            = plainTextLabel(hint, theme.text().bodySmall.withColor(theme.palette().mutedForeground), texts);
         hintLabel->setWordWrap(true);
         column->addWidget(hintLabel);
     }
     row->addWidget(texts, 1);
-    m_switch = new ui::KSwitch(this);
+    m_switch = new KSwitch(this);
     m_switch->setChecked(value);
     // The line is the one stop for the keys: its switch hands the focus to it, and Tab goes on
     // to the next setting instead of stopping twice on this one.
@@ -57,15 +57,15 @@ TaxSwitchRow::TaxSwitchRow(
     }
 }
 
-void TaxSwitchRow::setValue(bool value)
+void SettingSwitchRow::setValue(bool value)
 {
     m_value = value;
     m_switch->setChecked(value);
 }
 
-QSize TaxSwitchRow::sizeHint() const
+QSize SettingSwitchRow::sizeHint() const
 {
     return layout()->sizeHint().expandedTo({ 200, 48 });
 }
 
-} // namespace tarlex::store_settings
+} // namespace tarlex::ui
