@@ -2,6 +2,7 @@
 
 #include "core/back_office/expense_period.h"
 #include "core/format/datetime.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/state/expense_bits.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -17,7 +18,6 @@
 #include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/focus_by_name.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/text_controller.h"

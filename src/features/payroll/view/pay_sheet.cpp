@@ -1,5 +1,6 @@
 #include "features/payroll/view/pay_sheet.h"
 
+#include "features/expenses/face/expense_widgets.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
@@ -8,7 +9,6 @@
 #include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/sheet_hint.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -9,6 +9,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/catalog_nav.h"
+#include "features/stock/face/movement_texts.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
@@ -22,7 +23,6 @@
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
-#include "ui/stock/movement_texts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

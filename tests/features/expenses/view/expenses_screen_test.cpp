@@ -4,6 +4,7 @@
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/view/expense_void_sheet.h"
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"
@@ -13,7 +14,6 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
-#include "ui/expenses/expense_widgets.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

@@ -1,5 +1,6 @@
 #include "../stock_window.h"
 
+#include "features/stock/face/expiry_field.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
@@ -10,7 +11,6 @@
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
-#include "ui/stock/expiry_field.h"
 
 #include <QKeyEvent>
 #include <QLabel>

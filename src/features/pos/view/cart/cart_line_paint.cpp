@@ -5,8 +5,8 @@
 #include "features/pos/view/cart/cart_line_tile.h"
 
 #include "features/common/pos/pos_marks.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "ui/tarlex_palette.h"
 
 #include <QEasingCurve>

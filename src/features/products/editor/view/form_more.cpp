@@ -11,6 +11,7 @@
 #include "features/pos/state/kitchen_setup.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
+#include "features/settings/face/station_picker.h"
 #include "l10n/catalog_texts.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/editor_controls.h"
@@ -18,7 +19,6 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/labeled_dropdown.h"
-#include "ui/kitchen/station_picker.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

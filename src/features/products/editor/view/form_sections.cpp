@@ -9,6 +9,7 @@
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "features/products/face/product_image.h"
+#include "features/stock/face/expiry_field.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/controls/app_button.h"
@@ -23,7 +24,6 @@
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
 #include "ui/menu_place.h"
-#include "ui/stock/expiry_field.h"
 #include "ui/theme_scope.h"
 
 #include <QColor>

@@ -14,6 +14,7 @@
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
 #include "features/products/face/product_image_sheet.h"
+#include "features/stock/face/expiry_field.h"
 #include "l10n/labels.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/images/product_image_picker.h"
@@ -30,7 +31,6 @@
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
 #include "ui/motion.h"
-#include "ui/stock/expiry_field.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,3 +1,4 @@
+#include "features/settings/face/station_picker.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/state/kitchen/kitchen_edit.h"
 #include "features/settings/view/kitchen/kitchen_form.h"
@@ -5,7 +6,6 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/setting_switch_row.h"
 #include "ui/forms/labeled_dropdown.h"
-#include "ui/kitchen/station_picker.h"
 #include "ui/settings/choice_list.h"
 
 #include <QComboBox>

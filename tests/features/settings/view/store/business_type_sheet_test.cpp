@@ -1,10 +1,10 @@
+#include "features/settings/face/business_type_grid.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/store/business_type_sheet.h"
 #include "features/settings/view/store/store_settings_frame.h"
 #include "features/settings/view/store/store_settings_screen.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/setting_switch_row.h"
-#include "ui/store/business_type_grid.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "ui/restaurant/table_state_colors.h"
+#include "features/tables/face/table_state_colors.h"
 
 #include "ui/tarlex_palette.h"
 

@@ -1,13 +1,13 @@
-#include "ui/store/business_type_grid.h"
+#include "features/settings/face/business_type_grid.h"
 
 #include "core/profiles/business_profiles.h"
+#include "features/settings/face/business_type_icons.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
-#include "ui/store/business_type_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -2,8 +2,8 @@
 // a line that fits as it is, the last one cut with an ellipsis only where the name runs past it,
 // in either script and direction.
 
+#include "features/pos/face/pos_paint.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/typography.h"
 
 #include <QImage>

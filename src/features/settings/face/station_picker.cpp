@@ -1,4 +1,4 @@
-#include "ui/kitchen/station_picker.h"
+#include "features/settings/face/station_picker.h"
 
 #include "ui/catalogue.h"
 #include "ui/fonts.h"

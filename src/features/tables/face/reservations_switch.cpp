@@ -1,4 +1,4 @@
-#include "ui/restaurant/reservations_switch.h"
+#include "features/tables/face/reservations_switch.h"
 
 #include "ui/catalogue.h"
 #include "ui/styled_label.h"

@@ -1,4 +1,4 @@
-#include "ui/stock/movement_texts.h"
+#include "features/stock/face/movement_texts.h"
 
 #include "core/catalog/stock_text.h"
 #include "core/js_string.h"

@@ -1,7 +1,7 @@
-#include "ui/charts/column_chart.h"
+#include "features/reports/face/column_chart.h"
 
+#include "features/reports/face/chart_format.h"
 #include "ui/catalogue.h"
-#include "ui/charts/chart_format.h"
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 

@@ -1,10 +1,10 @@
-#include "ui/charts/revenue_cards.h"
+#include "features/reports/face/revenue_cards.h"
 
 #include "core/format/datetime.h"
+#include "features/reports/face/chart_format.h"
+#include "features/reports/face/column_chart.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
-#include "ui/charts/chart_format.h"
-#include "ui/charts/column_chart.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/responsive.h"

@@ -1,4 +1,4 @@
-#include "ui/pos/pos_paint.h"
+#include "features/pos/face/pos_paint.h"
 
 #include "ui/fonts.h"
 #include "ui/responsive.h"

@@ -1,4 +1,4 @@
-#include "ui/charts/chart_format.h"
+#include "features/reports/face/chart_format.h"
 
 #include "core/format/number.h"
 #include "core/money/currency.h"

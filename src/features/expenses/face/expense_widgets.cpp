@@ -1,4 +1,4 @@
-#include "ui/expenses/expense_widgets.h"
+#include "features/expenses/face/expense_widgets.h"
 
 #include "ui/controls/icon_circle.h"
 #include "ui/fonts.h"

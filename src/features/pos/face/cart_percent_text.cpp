@@ -1,4 +1,4 @@
-#include "ui/pos/cart_percent_text.h"
+#include "features/pos/face/cart_percent_text.h"
 
 #include "core/format/number.h"
 

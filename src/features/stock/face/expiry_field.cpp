@@ -1,4 +1,4 @@
-#include "ui/stock/expiry_field.h"
+#include "features/stock/face/expiry_field.h"
 
 #include "core/format/datetime.h"
 #include "core/stock/fefo.h"
