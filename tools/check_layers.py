@@ -290,6 +290,21 @@ def self_check_ui_data():
     expected = ['ui/catalog/product_picture_loader.cpp', 'ui/customers/status_views.h']
     if found != expected:
         return ['ui reads no data: reported %s, expected %s' % (found, expected)]
+    # What left ui/ for a family's face/ stays open to the other families' views; their view/
+    # stays closed.
+    moved = {
+        'features/customers/face/customer_picker_row.h': '#include <QtWidgets/QAbstractButton>\n',
+        'features/customers/view/customers_screen.h': '#include <QtWidgets/QWidget>\n',
+        'features/pos/view/customer_picker.cpp': '#include "features/customers/face/customer_picker_row.h"\n',
+        'features/pos/view/customer_list.cpp': '#include "features/customers/view/customers_screen.h"\n',
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, moved)
+        found = sorted(family_offences(src, set()))
+    expected = [('family-widgets', 'features/pos/view/customer_list.cpp')]
+    if found != expected:
+        return ['a family\'s face/: reported %s, expected %s' % (found, expected)]
     return []
 
 
