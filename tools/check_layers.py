@@ -14,8 +14,15 @@ never a layer beside or above it. With
 <QtGui/...> and <QtWidgets/...> includes are seen.
 
 The family rules, for the files under features/ (a family is the first folder below it):
-  view-repository    a file in a view/ folder includes no "data/repositories/..." header but
-                     the plain value headers named *_models.h;
+  view-repository    only a family's state/ and flow/ folders (at any depth) reach repositories:
+                     a file outside them (a view/ or face/ folder, the family's own top folder)
+                     includes no "data/repositories/..." header but the plain value headers
+                     named *_models.h, and no provider header of a repository object (any
+                     "*_repository_provider.h"); it reads watched values from its family's
+                     state and writes through its family's flows;
+  repository-provider  a header that declares a provider of a repository object is named
+                     *_repository_provider.h, so that the read headers beside it (the watched
+                     values a screen reads) stay free of it and the rule above sees it;
   models-repository  a data/repositories/*_models.h declares no repository class (a class or
                      struct named *Repository), so that what views may include stays plain;
   family-widgets     a file of one family includes no widget header of another family;
@@ -32,6 +39,16 @@ The family rules, for the files under features/ (a family is the first folder be
                      view or item delegate (QAbstractItemModel, QAbstractListModel, ...,
                      QStyledItemDelegate, and the Qt classes built on them): the list kit of
                      ui/lists holds those.
+The route strings, for the files under features/:
+  route-string       no string literal names a location of the location table
+                     (app_state/router/route_table.cpp): neither one of its paths or patterns
+                     ("/tables", "/products/:id/edit"), nor a path one matches ("/products/p1",
+                     "/products?filter=x"), nor the start of one before a parameter
+                     ("/products/" + id); and no literal beginning with "/" is handed to a
+                     router's go, push or replace. Families reach each other's pages through
+                     the typed functions of app_state::Routes. Comments may name paths; a
+                     route string always fails (it has no exceptions file).
+
 The ui rule: no file under ui/ includes a "data/..." header. The shared controls show what
 their owner hands them; what reads the database (a repository, a provider, a row type) is a
 family's, so a widget that needs it lives in that family's face/ or view/. The layer order
@@ -130,6 +147,7 @@ def check(src_dir, gui_names):
 # The container a flow must not reach: its header or its class's name outside comments.
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
 FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
+FAMILY_RULES += ('repository-provider',)
 SHARED_FAMILY = 'common'
 OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
@@ -207,6 +225,35 @@ def closed_family_header(src_dir, target, widget_names):
     return None
 
 
+# The folders of a family that may reach repositories: the writes and the reads over them.
+WRITER_FOLDERS = {'state', 'flow'}
+REPOSITORY_PROVIDER_SUFFIX = '_repository_provider.h'
+# A provider whose value is a repository object: Provider<std::shared_ptr<...Repository>>.
+REPOSITORY_PROVIDER_DECL = re.compile(r'\bProvider\s*<\s*(?:std::)?shared_ptr\s*<\s*(?:\w+::)*(\w*Repository)\s*>\s*>')
+
+
+def repository_include_offence(rel, target):
+    """Why the features file `rel` may not include `target`, or None: outside a state/ or flow/
+    folder no repository header (but *_models.h) and no repository provider header."""
+    if WRITER_FOLDERS.intersection(rel.split('/')[2:-1]):
+        return None
+    if target.startswith('data/repositories/') and not target.endswith('_models.h'):
+        return 'the repository header'
+    if target.endswith(REPOSITORY_PROVIDER_SUFFIX):
+        return 'the repository provider header'
+    return None
+
+
+def repository_provider_offences(src_dir, offend):
+    """Headers that declare a provider of a repository object under another name."""
+    for rel, path in source_files(src_dir, ''):
+        if not rel.endswith('.h') or rel.endswith(REPOSITORY_PROVIDER_SUFFIX):
+            continue
+        for name in REPOSITORY_PROVIDER_DECL.findall(COMMENT.sub('', read_text(path))):
+            offend('repository-provider', rel, '%s declares a provider of the %s outside a *%s header'
+                   % (rel, name, REPOSITORY_PROVIDER_SUFFIX))
+
+
 def family_offences(src_dir, widget_names):
     """The offences of the family rules: {(rule, path): [messages]}."""
     offences = {}
@@ -214,6 +261,7 @@ def family_offences(src_dir, widget_names):
     def offend(rule, rel, message):
         offences.setdefault((rule, rel), []).append(message)
 
+    repository_provider_offences(src_dir, offend)
     for rel, path in source_files(src_dir, 'data/repositories'):
         if rel.endswith('_models.h'):
             for name in REPOSITORY_CLASS.findall(COMMENT.sub('', read_text(path))):
@@ -223,7 +271,6 @@ def family_offences(src_dir, widget_names):
         if len(parts) < 3:
             continue
         family = parts[1]
-        in_view = 'view' in parts[2:-1]
         in_flow = 'flow' in parts[2:-1]
         text = read_text(path)
         if in_flow and CONTAINER_NAME.search(COMMENT.sub('', text)):
@@ -235,9 +282,10 @@ def family_offences(src_dir, widget_names):
                 continue
             target = quoted.group(1)
             where = '%s:%d' % (rel, number)
-            if in_view and target.startswith('data/repositories/') and not target.endswith('_models.h'):
-                offend('view-repository', rel, '%s: the view %s includes the repository header "%s"'
-                       % (where, rel, target))
+            what = repository_include_offence(rel, target)
+            if what:
+                offend('view-repository', rel, '%s: %s, outside state/ and flow/, includes %s "%s"'
+                       % (where, rel, what, target))
             target_parts = target.split('/')
             if len(target_parts) >= 3 and target_parts[0] == 'features' \
                     and target_parts[1] not in (family, SHARED_FAMILY):
@@ -349,7 +397,8 @@ def offenders_listing(src_dir, widget_names):
 
 def self_check():
     """Runs the checks over small trees with allowed and wrong includes and class heads."""
-    failures = self_check_layers() + self_check_family_rules() + self_check_ui_data()
+    failures = (self_check_layers() + self_check_family_rules() + self_check_route_strings()
+                + self_check_ui_data())
     for failure in failures:
         print('check_layers self-check failed: %s' % failure)
     return 1 if failures else 0
@@ -406,7 +455,6 @@ FAMILY_FILES = {
     'features/pos/flow/discount_flow.cpp': '#include "core/state/provider_container.h"\n',
     'features/products/editor/flow/form_flow.h': '// built from ports, never the ProviderContainer\n'
                                                  'struct FormFlow {};\n',
-    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
     # family-widgets: views and widget headers of other families are closed; their state,
     # flows, plain headers, the family's own files and features/common are open.
     'features/pos/view/pay_sheet.cpp': '#include "features/customers/view/customer_card.h"\n'
@@ -458,6 +506,50 @@ FAMILY_EXPECTED = [
     ('view-repository', 'features/pos/view/cart_view.cpp'),
 ]
 
+# The repository rule beyond views: only state/ and flow/ folders reach repositories and their
+# providers; a header that declares a repository's provider carries the provider header's name.
+WRITER_FILES = {
+    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
+    'features/staff/face/pin_card.cpp': '#include "data/repositories/store_models.h"\n'
+                                        '#include "data/repositories/kv_repository.h"\n',
+    'features/pos/view/cart/cart_panel.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                             '#include "data/providers/stock_lot_providers.h"\n',
+    'features/staff/face/member_card.cpp': '#include "services/sync/outbox_repository_provider.h"\n',
+    'features/products/editor/state/form_ports.cpp': '#include "data/providers/store_repository_provider.h"\n'
+                                                     '#include "data/repositories/store_repository.h"\n',
+    'features/products/editor/flow/form_writes.cpp': '#include "data/providers/store_repository_provider.h"\n',
+    'data/providers/store_repository_provider.h':
+        'extern const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider;\n',
+    'data/providers/store_providers.h': '// not the Provider<std::shared_ptr<StoreRepository>>, its rows\n'
+                                        'extern const state::StreamProvider<StoreRow> currentStoreProvider;\n',
+    'data/providers/unit_providers.h': 'extern const state::Provider<UnitText> unitTextProvider;\n'
+                                       'extern const state::Provider< std::shared_ptr<tarlex::UnitRepository> >'
+                                       ' unitRepositoryProvider;\n',
+    # face/ folders are what other families embed.
+    'features/products/editor/view/form_units.cpp': '#include "features/settings/face/unit_sheet.h"\n',
+    'features/settings/face/unit_sheet.h': '#include <QtWidgets/QWidget>\n',
+}
+WRITER_EXPECTED = [
+    ('repository-provider', 'data/providers/unit_providers.h'),
+    ('view-repository', 'features/backup/backup_screen.cpp'),
+    ('view-repository', 'features/pos/view/cart/cart_panel.cpp'),
+    ('view-repository', 'features/staff/face/member_card.cpp'),
+    ('view-repository', 'features/staff/face/pin_card.cpp'),
+]
+FAMILY_FILES.update(WRITER_FILES)
+
+
+def writer_rule_failures(offences):
+    """Each file of the repository rule offends by the one include the rule closes."""
+    failures = []
+    for rel, wanted in (('features/pos/view/cart/cart_panel.cpp', 'store_repository_provider.h'),
+                        ('features/staff/face/pin_card.cpp', 'kv_repository.h')):
+        found = offences.get(('view-repository', rel), [])
+        if len(found) != 1 or wanted not in found[0]:
+            failures.append('repository rule: %s gave %s, wanted one offence by %s' % (rel, found, wanted))
+    return failures
+FAMILY_EXPECTED = sorted(FAMILY_EXPECTED + WRITER_EXPECTED)
+
 
 def self_check_family_rules():
     failures = []
@@ -469,6 +561,7 @@ def self_check_family_rules():
             failures.append('family rules: reported %s, expected %s' % (sorted(offences), FAMILY_EXPECTED))
         if len(offences.get(('family-widgets', 'features/pos/view/pay_sheet.cpp'), [])) != 1:
             failures.append('family rules: pay_sheet.cpp should offend once, by the customers view alone')
+        failures.extend(writer_rule_failures(offences))
         listing = offenders_listing(src, set())
         if listing != EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in FAMILY_EXPECTED):
             failures.append('--list-offenders printed:\n%s' % listing)
@@ -501,6 +594,130 @@ def self_check_family_rules():
     return failures
 
 
+# --- route strings -------------------------------------------------------------------------
+
+ROUTE_TABLE = 'app_state/router/route_table.cpp'
+ROUTE_ENTRY = re.compile(r'\b(?:root|tab|page)\(\s*"(/[^"]*)"')
+ROUTE_CHILD = re.compile(r'\{\s*"([a-z][a-z-]*)"\s*,\s*"\w+Screen"\s*\}')
+ROUTE_CHILD_PREFIX = re.compile(r'QStringLiteral\("(/[a-z-]+/)"\)\s*\+\s*QString::fromLatin1\(child\)')
+# Comments, string literals and character literals, in the order they start, so that a "//"
+# inside a string is no comment and a quote inside a comment is no string.
+SOURCE_TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# A literal given as the first argument of a router move, bare or wrapped (QStringLiteral(,
+# Location::parse(, QString::fromLatin1( ...).
+ROUTER_MOVE_BEFORE = re.compile(r'\b(?:go|push|replace\w*)\s*\(\s*(?:[\w:]+\s*\(\s*)*(?:u8|u|U|L)?$')
+
+
+def route_patterns(src_dir):
+    """The paths and patterns of the location table, as lists of segments."""
+    path = os.path.join(src_dir, ROUTE_TABLE)
+    if not os.path.isfile(path):
+        return []
+    text = COMMENT.sub('', read_text(path))
+    patterns = set(ROUTE_ENTRY.findall(text))
+    prefixes = ROUTE_CHILD_PREFIX.findall(text)
+    for child in ROUTE_CHILD.findall(text):
+        for prefix in prefixes:
+            patterns.add(prefix + child)
+    return sorted([part for part in pattern.split('/') if part] for pattern in patterns)
+
+
+def names_route(literal, patterns):
+    """Whether the text of a literal is a location of the table, or its start before a parameter."""
+    path = literal.split('?', 1)[0].split('#', 1)[0]
+    if not path.startswith('/') or path == '/' or '//' in path:
+        return False
+    segments = [part for part in path.split('/') if part]
+    open_end = path.endswith('/')
+    for pattern in patterns:
+        if open_end:
+            if len(pattern) <= len(segments) or not pattern[len(segments)].startswith(':'):
+                continue
+        elif len(pattern) != len(segments):
+            continue
+        if all(want == have or want.startswith(':') for want, have in zip(pattern, segments)):
+            return True
+    return False
+
+
+def string_literals(text):
+    """(line, offset, value) of each string literal outside comments."""
+    for token in SOURCE_TOKEN.finditer(text):
+        if token.group(0).startswith('"'):
+            yield text.count('\n', 0, token.start()) + 1, token.start(), token.group(0)[1:-1]
+
+
+def route_string_problems(src_dir):
+    patterns = route_patterns(src_dir)
+    problems = []
+    for rel, path in source_files(src_dir, 'features'):
+        text = read_text(path)
+        for line, offset, value in string_literals(text):
+            before = text[max(0, offset - 120):offset]
+            if names_route(value, patterns):
+                problems.append('%s:%d: %s writes the route "%s": use its app_state::Routes function'
+                                % (rel, line, rel, value))
+            elif value.startswith('/') and ROUTER_MOVE_BEFORE.search(before):
+                problems.append('%s:%d: %s hands the path "%s" to the router: use an app_state::Routes function'
+                                % (rel, line, rel, value))
+    return problems
+
+
+ROUTE_FILES = {
+    ROUTE_TABLE: 'std::vector<RouteEntry> table {\n'
+                 '    root("/", Screens::splash),\n    root("/pos", Screens::pos),\n'
+                 '    tab("/tables", "FloorPlanScreen"),\n'
+                 '    page("/products/:id/edit", "ProductEditScreen", "/products/:id"),\n'
+                 '    page("/products/:id", "ProductOverviewScreen", "/products"),\n'
+                 '    tab("/products", "ProductsScreen"),\n    tab("/settings", "SettingsScreen"),\n};\n'
+                 'static constexpr std::pair<const char*, const char*> settingsPages[] = {\n'
+                 '    { "printer", "PrinterSettingsScreen" },\n};\n'
+                 'table.push_back({ QString::fromLatin1(screen), QStringLiteral("/settings/") + '
+                 'QString::fromLatin1(child),\n',
+    # Offend: a path of the table, the start of one before its parameter, a path with a query,
+    # a pattern, a child page, a path the table does not have handed to the router, "/" too.
+    'features/tables/view/plan.cpp': 'void f() { router->go(QStringLiteral("/tables")); }\n',
+    'features/stock/view/expiry.cpp': 'm_router->push(app_state::Location::parse(QStringLiteral("/products/") + id));\n',
+    'features/settings/view/tax.cpp': 'm_router->go(QStringLiteral("/products?filter=ownTax"));\n',
+    'features/products/view/form.cpp': 'for (const char* pattern : { "/products/:id/edit" }) {}\n',
+    'features/orders/view/detail.cpp': 'push(Location::parse(u"/settings/printer"));\n',
+    'features/home/view/home.cpp': 'm_options.go(QStringLiteral("/old-page"));\n',
+    'features/onboarding/view/contact.cpp': 'const auto s = QStringLiteral("a // b"); go(QStringLiteral("/"));\n',
+    'features/pos/state/entries.cpp': 'return { QStringLiteral("pos"), QStringLiteral("/pos") };\n',
+    # Allowed: comments naming paths, paths that are no location, "/" as a separator, the
+    # typed functions, and the router's own files.
+    'features/tables/view/plan.h': '// "/tables": the floor plan\n/* see "/pos" */\nclass Plan;\n',
+    'features/onboarding/view/links.cpp': 'url.setPath(QStringLiteral("/privacy"));\n'
+                                          'const QStringList parts = text.split(QStringLiteral("/"));\n'
+                                          'const QString site = QStringLiteral("https://example.org/pos");\n',
+    'features/reports/view/reports.cpp': 'router->go(app_state::Routes::reports());\n'
+                                         'const QString slash = QStringLiteral("/"); // go("/tables")\n',
+    'app_state/router/routes.cpp': 'Location tables() { return Location(QStringLiteral("/tables")); }\n',
+}
+ROUTE_EXPECTED = [
+    'features/home/view/home.cpp:1',
+    'features/onboarding/view/contact.cpp:1',
+    'features/orders/view/detail.cpp:1',
+    'features/pos/state/entries.cpp:1',
+    'features/products/view/form.cpp:1',
+    'features/settings/view/tax.cpp:1',
+    'features/stock/view/expiry.cpp:1',
+    'features/tables/view/plan.cpp:1',
+]
+
+
+def self_check_route_strings():
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, ROUTE_FILES)
+        found = sorted(problem.split(': ', 1)[0] for problem in route_string_problems(src))
+        if [pattern for pattern in route_patterns(src) if pattern == ['settings', 'printer']] != [['settings', 'printer']]:
+            return ['route strings: the child pages of "/settings" were not read from the table']
+    if found != ROUTE_EXPECTED:
+        return ['route strings: reported %s, expected %s' % (found, ROUTE_EXPECTED)]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('src_dir', nargs='?')
@@ -519,8 +736,9 @@ def main():
         return 0
     problems = check(args.src_dir, gui_header_names(args.qt_include_dir))
     family_problems = check_family_rules(args.src_dir, widget_names, args.exceptions)
+    route_problems = route_string_problems(args.src_dir)
     ui_problems = ui_data_offences(args.src_dir)
-    for problem in problems + family_problems + ui_problems:
+    for problem in problems + family_problems + route_problems + ui_problems:
         print(problem)
     if ui_problems:
         print('%d include(s) of data/ under ui/' % len(ui_problems))
@@ -528,7 +746,9 @@ def main():
         print('%d include(s) against the layer order' % len(problems))
     if family_problems:
         print('%d offence(s) of the family rules beyond %s' % (len(family_problems), args.exceptions))
-    return 1 if problems or family_problems or ui_problems else 0
+    if route_problems:
+        print('%d route string(s) under features' % len(route_problems))
+    return 1 if problems or family_problems or route_problems or ui_problems else 0
 
 
 if __name__ == '__main__':

@@ -416,7 +416,8 @@ def emit(args, areas, keys, compiled, params, key_area):
     detail = f"{cls}Tables"
 
     h = [GENERATED, "#pragma once\n\n",
-         "#include \"l10n/message_table.h\"\n\n#include <QList>\n#include <QString>\n\n#include <cstdint>\n\n",
+         "#include \"l10n/message_table.h\"\n\n#include <QList>\n#include <QString>\n#include <QStringView>\n\n"
+         "#include <cstdint>\n#include <optional>\n\n",
          "class QObject;\n\n" if args.scope else "",
          "namespace tarlex {\nclass AppLocalizationsDelegate;\n}\n\n" if args.scope else "",
          "namespace tarlex {\n\nclass AppLocale;\n\n",
@@ -428,7 +429,10 @@ def emit(args, areas, keys, compiled, params, key_area):
          "    // The language code of the catalogue: \"ar\", \"ckb\", \"kmr\", \"en\" or \"de\".\n",
          "    QString localeName() const { return QString::fromUtf16(m_table->localeName); }\n\n",
          "    // The catalogue's own languages, language code only: ar, ckb, de, en, kmr.\n",
-         "    static const QList<AppLocale>& supportedLocales();\n\n"]
+         "    static const QList<AppLocale>& supportedLocales();\n\n",
+         "    // The message without values whose key is given (\"commonPaymentCash\"), for the tables of\n"
+         "    // kinds that name their label by key; no value for any other key.\n",
+         "    std::optional<QString> fixedMessage(QStringView key) const;\n\n"]
     if args.scope:
         h.append("    // The catalogue of the nearest localization scope above the context (see l10n/l10n.h);\n"
                  "    // fails when there is none, which is a programming error.\n"
@@ -450,7 +454,8 @@ def emit(args, areas, keys, compiled, params, key_area):
     write_if_changed(os.path.join(out_dir, stem + ".h"), "".join(h))
 
     ids = {key: i for i, key in enumerate(keys)}
-    c = [GENERATED, f"#include \"{inc}/{stem}.h\"\n\n#include \"l10n/app_locale.h\"\n#include \"l10n/unsupported_locale_error.h\"\n\n",
+    c = [GENERATED, f"#include \"{inc}/{stem}.h\"\n\n#include \"l10n/app_locale.h\"\n#include \"l10n/unsupported_locale_error.h\"\n\n"
+         "#include <algorithm>\n#include <iterator>\n\n",
          "namespace tarlex {\n\n",
          f"namespace {detail} {{\n"]
     for lang in LOOKUP_ORDER:
@@ -464,6 +469,20 @@ def emit(args, areas, keys, compiled, params, key_area):
     for lang in LOOKUP_ORDER:
         c.append(f"    if (code == QStringView(u\"{lang}\"))\n        return {lang_class(cls, lang)}();\n")
     c.append(f"    throw UnsupportedLocaleError(QStringLiteral(\"{cls}\"), locale);\n}}\n\n")
+    # Keys are ASCII identifiers, so Python's order is the order of UTF-16 code units.
+    fixed_keys = sorted(k for k in keys if not params.get(k))
+    c.append(f"std::optional<QString> {cls}::fixedMessage(QStringView key) const\n{{\n")
+    if fixed_keys:
+        c.append("    struct Entry {\n        const char16_t* key;\n        uint32_t id;\n    };\n"
+                 "    static constexpr Entry kFixed[] = {\n"
+                 + "".join(f"        {{ u\"{k}\", {ids[k]} }},\n" for k in fixed_keys) + "    };\n"
+                 "    const auto* found = std::lower_bound(std::begin(kFixed), std::end(kFixed), key,\n"
+                 "        [](const Entry& entry, QStringView wanted) { return QStringView(entry.key) < wanted; });\n"
+                 "    if (found == std::end(kFixed) || QStringView(found->key) != key)\n"
+                 "        return std::nullopt;\n"
+                 "    return m_table->fixed(found->id);\n}\n\n")
+    else:
+        c.append("    (void)key;\n    return std::nullopt;\n}\n\n")
     for key in keys:
         declared = params.get(key, [])
         sig = member_signature(cls, key, declared, True)

@@ -6,6 +6,7 @@
 #include "app_state/router/redirect.h"
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/onboarding_flags.h"
@@ -186,8 +187,8 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     });
 
     // A branch switch that has begun replacing the data is not walked away from.
-    m_router->addLeaveGuard(
-        QStringLiteral("/settings/branches"), [] { return !settings_branches::BranchSwitchService::running(); });
+    m_router->addLeaveGuard(app_state::Routes::settingsBranches().path(),
+        [] { return !settings_branches::BranchSwitchService::running(); });
     quick_list::guardQuickListExit(*m_router);
 
     auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);

@@ -8,6 +8,9 @@
 // members can stand in for AppLocalizations; a caller instantiates only what it uses.
 
 #include "core/catalog/units.h"
+#include "core/customers/ledger_kinds.h"
+#include "core/sale/payment_methods.h"
+#include "core/stock/movement_types.h"
 #include "l10n/app_locale.h"
 
 #include <QString>
@@ -30,6 +33,16 @@ inline std::optional<QString> nameOf(const QString& name)
     return name;
 }
 } // namespace labels_detail
+
+// The name of a record of a table of kinds (a payment method, a ledger entry kind, a stock
+// movement type): the catalogue message its record names; the stored key itself for a key no
+// record holds.
+template <typename L, typename Record> QString kindLabel(const L& l, const Record* record, const QString& key)
+{
+    if (!record)
+        return key;
+    return l.fixedMessage(QStringView(record->labelKey)).value_or(key);
+}
 
 // The label of a built-in unit key, full or short; no value for a key that is not a built-in
 // unit.
@@ -330,44 +343,12 @@ template <typename L> QString dosageFormLabel(const L& l, const std::optional<QS
 
 template <typename L> QString stockMovementLabel(const L& l, const QString& type)
 {
-    if (type == u"PURCHASE")
-        return l.commonMovementPurchase();
-    if (type == u"SALE")
-        return l.commonMovementSale();
-    if (type == u"RETURN")
-        return l.commonMovementReturn();
-    if (type == u"ADJUSTMENT")
-        return l.commonMovementAdjustment();
-    if (type == u"COUNT")
-        return l.commonMovementCount();
-    if (type == u"TRANSFER")
-        return l.commonMovementTransfer();
-    if (type == u"WASTE")
-        return l.commonMovementWaste();
-    if (type == u"EXPIRED")
-        return l.commonMovementExpired();
-    return type;
+    return kindLabel(l, movementTypeOf(type), type);
 }
 
 template <typename L> QString paymentMethodLabel(const L& l, const QString& method)
 {
-    if (method == u"cash")
-        return l.commonPaymentCash();
-    if (method == u"debt")
-        return l.commonPaymentDebt();
-    if (method == u"fib")
-        return l.commonPaymentFib();
-    if (method == u"zaincash")
-        return l.commonPaymentZaincash();
-    if (method == u"qi")
-        return l.commonPaymentQi();
-    if (method == u"card")
-        return l.commonPaymentCard();
-    if (method == u"bank")
-        return l.commonPaymentBank();
-    if (method == u"transfer")
-        return l.commonPaymentTransfer();
-    return method;
+    return kindLabel(l, paymentMethodOf(method), method);
 }
 
 // paymentMethodLabel bound to a catalogue, for lists of tenders and payment rows. The
@@ -396,21 +377,7 @@ template <typename L> QString paymentStatusLabel(const L& l, const QString& stat
 
 template <typename L> QString ledgerEntryLabel(const L& l, const QString& kind)
 {
-    if (kind == u"OPENING")
-        return l.commonLedgerOpening();
-    if (kind == u"CHARGE")
-        return l.commonLedgerCharge();
-    if (kind == u"PAYMENT")
-        return l.commonLedgerPayment();
-    if (kind == u"ADJUSTMENT")
-        return l.commonLedgerAdjustment();
-    if (kind == u"WRITE_OFF")
-        return l.commonLedgerWriteOff();
-    if (kind == u"MANUAL_CHARGE")
-        return l.commonLedgerManualCharge();
-    if (kind == u"CASH_OUT")
-        return l.commonLedgerCashOut();
-    return kind;
+    return kindLabel(l, ledgerKindOf(kind), kind);
 }
 
 // The name of a business type, or its one-line hint.

@@ -182,6 +182,30 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
     EXPECT_GT(visited, 0);
 }
 
+// A message is found by its key exactly when it takes no values, with the text its member gives.
+TEST(MessageCatalogue, FixedMessagesAreFoundByTheirKey)
+{
+    for (const AppLocale& locale : AppLocalizations::supportedLocales()) {
+        const AppLocalizations l10n = lookupAppLocalizations(locale);
+        SCOPED_TRACE(locale.toString().toStdString());
+        int found = 0;
+        testing::forEachAppLocalizationsSample(l10n, [&](const char* key, const QString& text) {
+            SCOPED_TRACE(key);
+            if (const std::optional<QString> byKey = l10n.fixedMessage(QString::fromLatin1(key))) {
+                EXPECT_EQ(*byKey, text);
+                ++found;
+            }
+        });
+        EXPECT_GT(found, 1000);
+        EXPECT_EQ(l10n.fixedMessage(u"commonPaymentCash"), l10n.commonPaymentCash());
+        EXPECT_EQ(l10n.fixedMessage(u"printingLedgerCharge"), l10n.printingLedgerCharge()) << "an alias";
+        for (const char16_t* other :
+            { u"accountPendingText", u"CommonPaymentCash", u"commonPaymentCash ", u"", u"zz", u"aaa" })
+            EXPECT_EQ(l10n.fixedMessage(other), std::nullopt) << QString::fromUtf16(other).toStdString();
+    }
+    EXPECT_EQ(fixture("en").fixedMessage(u"nope"), std::nullopt);
+}
+
 // Both Kurdish catalogues are written in the Kurdish Arabic script, as their screens read right
 // to left: a message in the Latin Kurdish alphabet ("Pakêt", "Telefon") stands out on the
 // screen and is laid out in the wrong direction. Latin names of things stay (PIN, USB, Code 128,

@@ -1,5 +1,8 @@
 #include "platform/printing/print_labels.h"
 
+#include "core/customers/ledger_kinds.h"
+#include "core/sale/payment_methods.h"
+
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
@@ -92,6 +95,31 @@ TEST(PrintLabelsTest, MethodsLedgerKindsAndPapers)
     EXPECT_EQ(en.ledger(QStringLiteral("REFUND")), QStringLiteral("REFUND"));
     EXPECT_EQ(en.paper(PaperSize::roll58), QStringLiteral("58 mm"));
     EXPECT_EQ(ar.paper(PaperSize::a4), QStringLiteral("A4"));
+}
+
+// The receipt prints every method and ledger kind the tables hold by its own text, in each
+// print language.
+TEST(PrintLabelsTest, EveryMethodAndLedgerKindOfTheTablesPrintsItsOwnText)
+{
+    for (const char* code : { "en", "de", "ar", "ckb", "kmr" }) {
+        const PrintLabels labels(QString::fromLatin1(code));
+        for (const PaymentMethod& method : paymentMethods()) {
+            const QString key = QString::fromUtf16(method.key);
+            SCOPED_TRACE(key.toStdString() + " in " + code);
+            const QString printed = labels.method(key);
+            EXPECT_FALSE(printed.trimmed().isEmpty());
+            EXPECT_NE(printed, key);
+            if (method.receiptBrand)
+                EXPECT_EQ(printed, QString::fromUtf16(method.receiptBrand)) << "a brand reads alike everywhere";
+        }
+        for (const LedgerKind& kind : ledgerKinds()) {
+            const QString key = QString::fromUtf16(kind.key);
+            SCOPED_TRACE(key.toStdString() + " in " + code);
+            const QString printed = labels.ledger(key);
+            EXPECT_FALSE(printed.trimmed().isEmpty());
+            EXPECT_NE(printed, key);
+        }
+    }
 }
 
 TEST(PrintLabelsTest, DaysFollowThePrintLanguage)

@@ -150,6 +150,16 @@ std::optional<RouteMatch> matchLocation(const Location& location)
     return std::nullopt;
 }
 
+std::vector<QString> screenPatterns(const QString& screen)
+{
+    std::vector<QString> patterns;
+    for (const RouteEntry& entry : routeTable()) {
+        if (entry.screen == screen)
+            patterns.push_back(entry.pattern);
+    }
+    return patterns;
+}
+
 std::optional<Location> parentLocation(const RouteMatch& match)
 {
     if (!match.entry || match.entry->parent.isEmpty())

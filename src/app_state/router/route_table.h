@@ -46,6 +46,9 @@ struct RouteMatch {
 const std::vector<RouteEntry>& routeTable();
 // The first entry that matches the location's path, or none.
 std::optional<RouteMatch> matchLocation(const Location& location);
+// The patterns of the entries that show the screen, in table order (a leaving guard of a
+// screen covers each of them).
+std::vector<QString> screenPatterns(const QString& screen);
 // The location of the page a match is shown on top of (its parent pattern filled in with the
 // same parameters), or none for a first-level page.
 std::optional<Location> parentLocation(const RouteMatch& match);

@@ -172,6 +172,13 @@ bool Router::pop(const QVariant& result)
     return true;
 }
 
+bool Router::backOr(const Location& fallback)
+{
+    if (canPop())
+        return pop();
+    return go(fallback);
+}
+
 void Router::refresh()
 {
     const Location target = resolve(currentLocation());

@@ -69,6 +69,9 @@ public:
     bool canPop() const { return m_stack.size() > 1 && !covered(); }
     // Removes the top page, handing `result` to its pusher; nothing when only one page is left.
     bool pop(const QVariant& result = {});
+    // Back one page: the top page closes when there is one beneath it, else (a page opened by
+    // a deep link, alone on the stack) the router goes to `fallback`.
+    bool backOr(const Location& fallback);
     // Gives the present page a location of the same path (another query): the page stays, and
     // with it the screen a view keeps for it, so a screen can drop a parameter it has taken in
     // without being made again. The redirect is asked first; a location it sends to another

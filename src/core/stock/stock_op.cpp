@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "core/stock/fefo.h"
+#include "core/stock/movement_types.h"
 
 namespace tarlex {
 
@@ -56,18 +57,20 @@ QString toString(ExpiryStep step)
 
 int64_t stockDeltaMilli(StockOp op, int64_t quantityMilli, int64_t currentMilli, bool minus)
 {
-    switch (op) {
-    case StockOp::purchase:
-    case StockOp::returnFromCustomer:
-        return quantityMilli;
-    case StockOp::waste:
-        return -quantityMilli;
-    case StockOp::adjustment:
-        return minus ? -quantityMilli : quantityMilli;
-    case StockOp::count:
+    // A count books the difference to what it found; every other booking moves the typed
+    // quantity the way its movement type goes, a correction by the minus flag.
+    if (op == StockOp::count)
         return quantityMilli - currentMilli;
+    const MovementType* type = movementTypeOf(stockOpTypeKey(op));
+    switch (type ? type->sign : MovementSign::either) {
+    case MovementSign::plus:
+        return quantityMilli;
+    case MovementSign::minus:
+        return -quantityMilli;
+    case MovementSign::either:
+        break;
     }
-    return 0;
+    return minus ? -quantityMilli : quantityMilli;
 }
 
 std::optional<QString> lotNumberOrNull(const QString& text)

@@ -5,7 +5,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/watch_stream.h"
 
 #include <QCoreApplication>

@@ -19,6 +19,7 @@
 #include "data/providers/report_repository_provider.h"
 #include "data/providers/reservation_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/store_unit_providers.h"

@@ -1,10 +1,9 @@
 #pragma once
 
-// Stock and lots: the repository over the one database, clock and session member, and every
-// product that has lots with its lots replayed, again after each change of lots, movements or
-// products.
+// Stock and lots: the repository over the one database, clock and session member, for the
+// flows and states that write or look up stock. Screens read the lots from
+// stock_lot_providers.h.
 
-#include "core/state/async_provider.h"
 #include "core/state/provider.h"
 #include "data/repositories/stock_repository.h"
 
@@ -13,9 +12,5 @@
 namespace tarlex {
 
 extern const state::Provider<std::shared_ptr<StockRepository>> stockRepositoryProvider;
-extern const state::StreamProvider<SharedLotsByProduct> productLotsProvider;
-
-// The lots a read of such a provider holds; none while they are being read (or failed).
-const LotsByProduct* loadedLots(const state::AsyncValue<SharedLotsByProduct>& lots);
 
 } // namespace tarlex

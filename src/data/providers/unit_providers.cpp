@@ -5,6 +5,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
+#include "data/providers/store_unit_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
 namespace tarlex {

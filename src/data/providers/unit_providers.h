@@ -1,12 +1,12 @@
 #pragma once
 
 // Unit texts and the units the product editor offers, over the store's unit rows, the unit
-// keys that live products use and the store's business type.
+// keys that live products use and the store's business type. The repository itself is in
+// store_unit_repository_provider.h.
 
 #include "core/catalog/unit_text.h"
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
-#include "data/repositories/store_unit_repository.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,7 +19,6 @@ namespace tarlex {
 
 // The unit texts over the current store units (none while they load).
 extern const state::Provider<UnitText> unitTextProvider;
-extern const state::Provider<std::shared_ptr<StoreUnitRepository>> storeUnitRepositoryProvider;
 extern const state::StreamProvider<QSet<QString>> usedUnitKeysProvider;
 extern const state::StreamProvider<QHash<QString, int64_t>> unitUsageCountsProvider;
 // The unit keys the editor offers a product whose unit is the key (none for a new product).

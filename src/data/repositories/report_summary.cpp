@@ -36,9 +36,11 @@ int64_t floorDivide(int64_t a, int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Each block keeps the version of the sums its figures hold (SalesPart::kVersion when it was
+// written), so that a block of an older program is found without reading its figures.
 const QString kBlocksSql = QStringLiteral(
-    "CREATE TABLE \"perf_report_blocks\" (\"level\" INTEGER NOT NULL, \"block\" INTEGER NOT NULL, \"cells\" BLOB, "
-    "\"figures\" BLOB NOT NULL, PRIMARY KEY (\"level\", \"block\"))");
+    "CREATE TABLE \"perf_report_blocks\" (\"level\" INTEGER NOT NULL, \"block\" INTEGER NOT NULL, \"version\" "
+    "INTEGER NOT NULL, \"cells\" BLOB, \"figures\" BLOB NOT NULL, PRIMARY KEY (\"level\", \"block\"))");
 const QString kDirtySql = QStringLiteral("CREATE TABLE \"perf_report_dirty\" (\"day\" INTEGER PRIMARY KEY)");
 // The last day the first fill summed (none before its first batch), and whether it is done.
 const QString kProgressSql
@@ -165,15 +167,15 @@ void writeEncodedBlock(Database& db, int level, int64_t block, const std::option
         return;
     }
     Statement s = db.prepare(QStringLiteral(
-        "INSERT INTO \"perf_report_blocks\" (\"level\", \"block\", \"cells\", \"figures\") VALUES (?, ?, ?, ?) ON "
-        "CONFLICT (\"level\", \"block\") DO UPDATE SET \"cells\" = excluded.\"cells\", \"figures\" = "
-        "excluded.\"figures\""));
-    s.bind(1, int64_t { level }).bind(2, block);
+        "INSERT INTO \"perf_report_blocks\" (\"level\", \"block\", \"version\", \"cells\", \"figures\") VALUES (?, "
+        "?, ?, ?, ?) ON CONFLICT (\"level\", \"block\") DO UPDATE SET \"version\" = excluded.\"version\", \"cells\" "
+        "= excluded.\"cells\", \"figures\" = excluded.\"figures\""));
+    s.bind(1, int64_t { level }).bind(2, block).bind(3, int64_t { reports::SalesPart::kVersion });
     if (cells)
-        s.bindBlob(3, *cells);
+        s.bindBlob(4, *cells);
     else
-        s.bind(3, SqlValue {});
-    s.bindBlob(4, *figures);
+        s.bind(4, SqlValue {});
+    s.bindBlob(5, *figures);
     s.run();
 }
 
@@ -201,13 +203,15 @@ void sumDay(Database& db, int64_t day)
     writeBlock(db, 0, day, cells.encode(), part);
 }
 
-// A block of a higher level summed from the four below it, in their order.
+// A block of a higher level summed from the four below it, in their order. One of an older
+// version is left out: its days are marked (markOlderBlocks), which keeps this block from
+// being read until they are summed again, and with them this block.
 reports::SalesPart blockFromBelow(Database& db, int level, int64_t block)
 {
     reports::SalesPart part;
     Statement s = db.prepare(QStringLiteral("SELECT \"figures\" FROM \"perf_report_blocks\" WHERE \"level\" = ? AND "
-                                            "\"block\" >= ? AND \"block\" < ? ORDER BY \"block\""));
-    s.bindAll({ int64_t { level - 1 }, block * 4, block * 4 + 4 });
+                                            "\"block\" >= ? AND \"block\" < ? AND \"version\" = ? ORDER BY \"block\""));
+    s.bindAll({ int64_t { level - 1 }, block * 4, block * 4 + 4, int64_t { reports::SalesPart::kVersion } });
     while (s.step())
         part.merge(reports::SalesPart::decode(s.blob(0)));
     return part;
@@ -226,6 +230,30 @@ std::vector<int64_t> markedDays(Database& db)
     while (s.step())
         days.push_back(s.integer(0));
     return days;
+}
+
+// Marks every day of the blocks an older version summed, so that the pass over the marked
+// days sums them again from their orders with the sums of now; until then they are read from
+// the orders like any marked day. One transaction.
+void markOlderBlocks(Database& db)
+{
+    db.transaction([&db] {
+        std::vector<std::pair<int, int64_t>> older;
+        {
+            Statement s = db.prepare(
+                QStringLiteral("SELECT \"level\", \"block\" FROM \"perf_report_blocks\" WHERE \"version\" <> ?"));
+            s.bindAll({ int64_t { reports::SalesPart::kVersion } });
+            while (s.step())
+                older.emplace_back(int(s.integer(0)), s.integer(1));
+        }
+        for (const auto& [level, block] : older) {
+            if (level < 0 || level >= kLevels)
+                continue;
+            const int64_t days = kLevelDays[level];
+            for (int64_t day = block * days; day < (block + 1) * days; ++day)
+                db.execute(QStringLiteral("INSERT OR IGNORE INTO \"perf_report_dirty\" (\"day\") VALUES (?)"), { day });
+        }
+    });
 }
 
 // Sums `days` again, with every block holding one, in one transaction.
@@ -375,7 +403,12 @@ bool reportSummarySettled(Database& db)
     if (!reportSummaryPresent(db))
         return false;
     Statement s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"perf_report_dirty\""));
-    return s.step() && s.integer(0) == 0;
+    if (!s.step() || s.integer(0) != 0)
+        return false;
+    Statement older
+        = db.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"perf_report_blocks\" WHERE \"version\" <> ?)"));
+    older.bindAll({ int64_t { reports::SalesPart::kVersion } });
+    return older.step() && older.integer(0) == 0;
 }
 
 void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatches)
@@ -394,6 +427,7 @@ void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatch
                 db.execute(sql);
         });
     }
+    markOlderBlocks(db);
     QElapsedTimer timer;
     if (!summaryComplete(db)) {
         // The history first, day after day, then the runs above the days.
@@ -479,11 +513,19 @@ bool visitSalesSummarized(
     const auto summed = [&](int level, int64_t block) {
         const int64_t days = kLevelDays[level];
         {
-            Statement s = db.prepare(
-                QStringLiteral("SELECT \"figures\" FROM \"perf_report_blocks\" WHERE \"level\" = ? AND \"block\" = ?"));
+            Statement s = db.prepare(QStringLiteral(
+                "SELECT \"version\", \"figures\" FROM \"perf_report_blocks\" WHERE \"level\" = ? AND \"block\" = ?"));
             s.bindAll({ int64_t { level }, block });
-            if (s.step())
-                visit.part(reports::SalesPart::decode(s.blob(0)));
+            if (s.step()) {
+                // Summed by an older version, without a sum of now: its orders until the
+                // next pass sums it again.
+                if (s.integer(0) != reports::SalesPart::kVersion) {
+                    visitSalesInRange(
+                        db, block * days * kSummaryDayMs, (block + 1) * days * kSummaryDayMs, visit.order);
+                    return;
+                }
+                visit.part(reports::SalesPart::decode(s.blob(1)));
+            }
         }
         Statement s = db.prepare(QStringLiteral("SELECT \"block\", \"cells\" FROM \"perf_report_blocks\" WHERE "
                                                 "\"level\" = 0 AND \"block\" >= ? AND \"block\" < ?"));

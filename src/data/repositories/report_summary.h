@@ -12,7 +12,10 @@
 // touch (before and after the change); a marked day and every run holding it is read from its
 // orders until it is summed again. The days are first summed in batches on a worker,
 // resuming where a stop left them; until every day is, and while a trigger is missing, the
-// reports read the orders themselves. Like the "perf_" indexes it is ours alone, beside the
+// reports read the orders themselves. Each block keeps the version of the sums it holds
+// (SalesPart::kVersion): one of an older program is read from its orders, and summed again
+// by the next call that sums the marked days, so that a sum added since never reads as zero
+// for the days summed before it. Like the "perf_" indexes it is ours alone, beside the
 // versioned schema, and never part of a backup. It only changes how fast a report comes,
 // never its figures.
 
@@ -27,10 +30,11 @@
 
 namespace tarlex {
 
-// Lays the summary out when it is missing or not ours, sums the days not yet summed and the
-// runs above them (from then on the summary is used), then once each the days marked when it
-// got there (days marked again meanwhile, today above all, wait for the next call), a batch
-// per transaction, `betweenBatches` heard after each (false stops; the next call resumes).
+// Lays the summary out when it is missing or not ours, marks the days of blocks an older
+// version summed, sums the days not yet summed and the runs above them (from then on the
+// summary is used), then once each the days marked when it got there (days marked again
+// meanwhile, today above all, wait for the next call), a batch per transaction,
+// `betweenBatches` heard after each (false stops; the next call resumes).
 // Reads every order once: for a worker, after the first screen.
 void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatches = {});
 
@@ -38,7 +42,8 @@ void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatch
 // has been summed, so that a report may use it.
 bool reportSummaryPresent(Database& db);
 
-// True when it is present and no day is marked: the worker finds nothing to do.
+// True when it is present, no day is marked and every block holds the sums of now: the
+// worker finds nothing to do.
 bool reportSummarySettled(Database& db);
 
 // Removes the tables and triggers. One transaction.

@@ -18,9 +18,11 @@ QString tallyUtcIso(const QDateTime& at)
     return at.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// The compact form of a part: integers as variable-length numbers (signed ones zigzagged),
-// texts as their UTF-8 length and bytes. Its first byte names the form.
-constexpr char kPartForm = 1;
+// The compact forms of a part and of a day's cells: integers as variable-length numbers
+// (signed ones zigzagged), texts as their UTF-8 length and bytes. The first byte names the
+// form: a part's is the version of its sums.
+constexpr char kPartForm = char(SalesPart::kVersion);
+constexpr char kCellsForm = 1;
 
 class PartWriter {
 public:
@@ -126,6 +128,31 @@ std::optional<int64_t> convertReportAmount(
     if (!tryGetCurrency(fromCode) || !tryGetCurrency(toCode))
         return std::nullopt;
     return convertBetween(amountMinor, fromCode, toCode, rate);
+}
+
+void toSoldOrder(const SoldOrderFacts& order, SoldOrder& sold, bool withCost)
+{
+    sold.voidedAt = order.voidedAt ? std::optional<QString>(tallyUtcIso(*order.voidedAt)) : std::nullopt;
+    sold.totalMinor = order.totalMinor;
+    sold.taxMinor = order.taxMinor;
+    sold.subtotalMinor = order.subtotalMinor;
+    sold.discountMinor = order.discountMinor;
+    sold.serviceFeeMinor = order.serviceFeeMinor;
+    sold.serviceTaxMinor = order.serviceTaxMinor;
+    sold.codeDiscountMinor = order.codeDiscountMinor;
+    sold.lines.resize(order.lines.size());
+    for (size_t i = 0; i < order.lines.size(); ++i) {
+        const SoldLineFacts& from = order.lines[i];
+        SoldLine& line = sold.lines[i];
+        line.productId = from.productId;
+        line.quantity = double(from.quantityMilli) / 1000.0;
+        line.subtotalMinor = from.subtotalMinor;
+        line.costMinor = withCost ? from.costMinorSnapshot.value_or(0) : 0;
+        line.packQty = from.packQty;
+        line.taxMinor = from.taxMinor;
+        line.taxBp = from.taxBp;
+        line.promoDiscountMinor = from.promoDiscountMinor;
+    }
 }
 
 void TaxTally::add(const SoldOrderFacts& order)
@@ -315,31 +342,8 @@ void SalesPart::add(const SoldOrderFacts& order, const SoldNames& names)
     CurrencySales& sales = currencyFor(order.currencyCode);
     sales.liveOrders += order.voidedAt ? 0 : 1;
 
-    // The order as the domain's report rules read it; a void time that reads as no text
-    // leaves the order valid for them, as it does in the shift's rules.
     SoldOrder& sold = m_sold;
-    sold.voidedAt = order.voidedAt ? std::optional<QString>(tallyUtcIso(*order.voidedAt)) : std::nullopt;
-    sold.totalMinor = order.totalMinor;
-    sold.taxMinor = order.taxMinor;
-    sold.subtotalMinor = order.subtotalMinor;
-    sold.discountMinor = order.discountMinor;
-    sold.serviceFeeMinor = order.serviceFeeMinor;
-    sold.serviceTaxMinor = order.serviceTaxMinor;
-    sold.codeDiscountMinor = order.codeDiscountMinor;
-    sold.lines.resize(order.lines.size());
-    for (size_t i = 0; i < order.lines.size(); ++i) {
-        const SoldLineFacts& from = order.lines[i];
-        SoldLine& line = sold.lines[i];
-        line.productId = from.productId;
-        line.quantity = double(from.quantityMilli) / 1000.0;
-        line.subtotalMinor = from.subtotalMinor;
-        line.costMinor = from.costMinorSnapshot.value_or(0);
-        line.packQty = from.packQty;
-        line.taxMinor = from.taxMinor;
-        line.taxBp = from.taxBp;
-        line.promoDiscountMinor = from.promoDiscountMinor;
-    }
-
+    toSoldOrder(order, sold);
     sales.profit.add(sold);
     sales.discounts.add(sold);
     if (!sold.isVoided()) {
@@ -533,7 +537,7 @@ void SoldTimeCells::add(const SoldOrderFacts& order)
 QByteArray SoldTimeCells::encode() const
 {
     PartWriter out;
-    out.byte(kPartForm);
+    out.byte(kCellsForm);
     out.number(m_cells.size());
     for (const auto& [key, sums] : m_cells) {
         out.text(key.first);
@@ -548,7 +552,7 @@ QByteArray SoldTimeCells::encode() const
 void SoldTimeCells::visit(const QByteArray& bytes, int64_t dayStartMs, const CellVisitor& cell)
 {
     PartReader in(bytes);
-    if (in.byte() != kPartForm)
+    if (in.byte() != kCellsForm)
         PartReader::refuse();
     for (size_t n = in.count(); n > 0; --n) {
         const QString code = in.text();

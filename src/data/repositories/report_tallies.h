@@ -28,6 +28,13 @@ namespace tarlex::reports {
 std::optional<int64_t> convertReportAmount(
     int64_t amountMinor, const QString& fromCode, const QString& toCode, const std::optional<RateContext>& rate);
 
+// A sold order as the domain's report rules read it, written into `sold` so that its storage
+// serves the next order: every figure is summed from this form. The sale time and the lines'
+// names are left as they were, since the tallies read neither. A void time that reads as no
+// text leaves the order valid, as it does in the shift's rules; without `withCost` every line's
+// cost is 0, as for a member who may not see costs.
+void toSoldOrder(const SoldOrderFacts& order, SoldOrder& sold, bool withCost = true);
+
 // The tax per rate of taxCollected, one order at a time.
 class TaxTally {
 public:
@@ -106,6 +113,11 @@ public:
     int64_t liveOrders() const;
     // The coupon codes of the orders added, in every currency, each once.
     const std::vector<QString>& codeIds() const { return m_codeIds; }
+
+    // The version of the sums a part holds, which the summary keeps with each block it
+    // writes: raised with every sum added to a part (or changed in one), so that a block
+    // written before is summed again from its orders rather than read without the new sum.
+    static constexpr int kVersion = 1;
 
     // Its own compact form, for the summary's blocks; decode throws FormatException on
     // anything that is not such a form.

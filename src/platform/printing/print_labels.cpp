@@ -1,8 +1,10 @@
 #include "platform/printing/print_labels.h"
 
+#include "core/customers/ledger_kinds.h"
 #include "core/format/datetime.h"
 #include "core/money/currency.h"
 #include "core/money/format.h"
+#include "core/sale/payment_methods.h"
 #include "l10n/print_localizations.h"
 
 #include <array>
@@ -84,47 +86,20 @@ QString PrintLabels::minus(int64_t amountMinor, const QString& currencyCode) con
 
 QString PrintLabels::method(const QString& methodName) const
 {
-    if (methodName == u"cash")
-        return m_l10n.printingMethodCash();
-    if (methodName == u"cash_iqd")
-        return m_l10n.printingMethodCashIqd();
-    if (methodName == u"cash_usd")
-        return m_l10n.printingMethodCashUsd();
-    if (methodName == u"debt")
-        return m_l10n.printingMethodDebt();
-    if (methodName == u"card")
-        return m_l10n.printingMethodCard();
-    if (methodName == u"bank")
-        return m_l10n.printingMethodBank();
-    if (methodName == u"transfer")
-        return m_l10n.printingMethodTransfer();
-    // Brand names read the same in every language.
-    if (methodName == u"fib")
-        return QStringLiteral("FIB");
-    if (methodName == u"zaincash")
-        return QStringLiteral("ZainCash");
-    if (methodName == u"qi")
-        return QStringLiteral("Qi");
-    return methodName;
+    const PaymentMethod* method = paymentMethodOf(methodName);
+    if (!method)
+        return methodName;
+    if (method->receiptBrand)
+        return QString::fromUtf16(method->receiptBrand);
+    return m_l10n.fixedMessage(QStringView(method->receiptKey)).value_or(methodName);
 }
 
 QString PrintLabels::ledger(const QString& entryKind) const
 {
-    if (entryKind == u"OPENING")
-        return m_l10n.printingLedgerOpening();
-    if (entryKind == u"CHARGE")
-        return m_l10n.printingLedgerCharge();
-    if (entryKind == u"PAYMENT")
-        return m_l10n.printingLedgerPayment();
-    if (entryKind == u"ADJUSTMENT")
-        return m_l10n.printingLedgerAdjustment();
-    if (entryKind == u"WRITE_OFF")
-        return m_l10n.printingLedgerWriteOff();
-    if (entryKind == u"MANUAL_CHARGE")
-        return m_l10n.printingLedgerManualCharge();
-    if (entryKind == u"CASH_OUT")
-        return m_l10n.printingLedgerCashOut();
-    return entryKind;
+    const LedgerKind* kind = ledgerKindOf(entryKind);
+    if (!kind)
+        return entryKind;
+    return m_l10n.fixedMessage(QStringView(kind->receiptKey)).value_or(entryKind);
 }
 
 QString PrintLabels::paper(PaperSize paper) const

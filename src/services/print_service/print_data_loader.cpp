@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "core/kitchen/kitchen_ticket.h"
 #include "core/money/currency.h"
+#include "core/sale/payment_methods.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/db/watched_query.h"
@@ -53,7 +54,10 @@ std::vector<SqlValue> distinctIds(const std::vector<std::optional<QString>>& pro
 
 bool isCashMethod(const QString& methodKey)
 {
-    return methodKey == QLatin1String("cash") || methodKey.startsWith(QLatin1String("cash_"));
+    if (const PaymentMethod* method = paymentMethodOf(methodKey))
+        return method->kind == PaymentKind::cash;
+    // Cash in a currency the table does not name, as other devices may have stored it.
+    return methodKey.startsWith(QLatin1String("cash_"));
 }
 
 QString printTimeZone(const std::optional<StoreRow>& store)

@@ -255,6 +255,42 @@ TEST_F(ReportSummaryTest, TheFirstBuildFinishesWhileSalesKeepMarkingToday)
     EXPECT_TRUE(checkAll("summed again"));
 }
 
+// A block that an older program summed, without a sum added since, is read from its orders
+// rather than taken with that sum at zero, keeps the worker from settling, and is summed again
+// by the next build. Older blocks here hold nothing at all; every other block of each level
+// is older, so that runs of both kinds follow each other.
+TEST_F(ReportSummaryTest, ABlockOfAnOlderVersionIsSummedAgain)
+{
+    addStore();
+    seed(3, 600, 200);
+    ensureReportSummary(db());
+    ASSERT_TRUE(reportSummarySettled(db()));
+    const int64_t now = at().toMSecsSinceEpoch();
+    const std::optional<Read> before = summarized(now - 200 * kDay, now, QStringLiteral("Asia/Baghdad"));
+    ASSERT_TRUE(before);
+
+    Statement older
+        = db().prepare(QStringLiteral("UPDATE perf_report_blocks SET version = ?, figures = ? WHERE block % 2 = 0"));
+    older.bind(1, int64_t { SalesPart::kVersion - 1 }).bindBlob(2, SalesPart().encode());
+    older.run();
+    ASSERT_GT(std::get<int64_t>(stored(QStringLiteral("SELECT COUNT(*) FROM perf_report_blocks WHERE version = ?"),
+                  { int64_t { SalesPart::kVersion - 1 } })),
+        0);
+    EXPECT_TRUE(reportSummaryPresent(db()));
+    EXPECT_FALSE(reportSummarySettled(db())) << "the worker has blocks to sum again";
+    EXPECT_TRUE(checkAll("older blocks"));
+
+    ensureReportSummary(db());
+    EXPECT_TRUE(reportSummarySettled(db()));
+    EXPECT_EQ(std::get<int64_t>(stored(QStringLiteral("SELECT COUNT(*) FROM perf_report_blocks WHERE version = ?"),
+                  { int64_t { SalesPart::kVersion - 1 } })),
+        0);
+    EXPECT_TRUE(checkAll("summed again"));
+    const std::optional<Read> after = summarized(now - 200 * kDay, now, QStringLiteral("Asia/Baghdad"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->parts, before->parts) << "the summed runs are taken over again";
+}
+
 // A summed span that does not read is refused, never taken as empty.
 TEST_F(ReportSummaryTest, APartThatDoesNotReadIsRefused)
 {

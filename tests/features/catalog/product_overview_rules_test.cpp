@@ -1,8 +1,8 @@
 #include "overview_window.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "data/db/promotion_store.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_offers.h"
@@ -161,7 +161,7 @@ TEST(OfferProviders, ProductOffersLeaveOutCouponsThatListTheProduct)
     EXPECT_EQ(w.container->read(offerViewsProvider).value().size(), 2u);
 }
 
-TEST(OfferNav, OpensTheOfferPagesByTheirLocations)
+TEST(OfferRoutes, OpensTheOfferPagesByTheirLocations)
 {
     CatalogWindow w;
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/products")));
@@ -170,13 +170,14 @@ TEST(OfferNav, OpensTheOfferPagesByTheirLocations)
         const char* expected;
     };
     const std::vector<Case> cases {
-        { [&] { OfferNav::openOfferForm(&router); }, "/products/offers/new" },
+        { [&] { router.push(app_state::Routes::productOfferNew({})); }, "/products/offers/new" },
         { [&] {
-             OfferNav::openOfferForm(&router, std::nullopt, { "p1", "p2" });
+             router.push(app_state::Routes::productOfferNew({ "p1", "p2" }));
          },
             "/products/offers/new?ids=p1%2Cp2" },
-        { [&] { OfferNav::openOfferForm(&router, QStringLiteral("o1"), { "p1" }); }, "/products/offers/o1" },
-        { [&] { OfferNav::openCouponCodes(&router, QStringLiteral("o1")); }, "/products/offers/o1/codes" },
+        { [&] { router.push(app_state::Routes::productOffer(QStringLiteral("o1"))); }, "/products/offers/o1" },
+        { [&] { router.push(app_state::Routes::productOfferCodes(QStringLiteral("o1"))); },
+            "/products/offers/o1/codes" },
     };
     for (const Case& c : cases) {
         router.go(QStringLiteral("/products"));

@@ -2,9 +2,10 @@
 #include "label_window.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "features/common/printing/label_outcome.h"
-#include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_choice.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_routes.h"
@@ -604,7 +605,7 @@ TEST(OpenLabelPrint, ByTheLocationAndByTheMoveTheSameProductsAreChosen)
     // The move other screens make lands on the program's own page for "/labels".
     test::RoutedScreens program(QStringLiteral("/products"));
     w.show(program.makeView(*w.container, w.window));
-    openLabelPrint(&program.router, ids);
+    program.router.push(app_state::Routes::labels(), {}, chosenProducts(ids));
     w.settle();
     EXPECT_EQ(program.location(), u"/labels");
     auto* moved = program.top<LabelPrintScreen>();

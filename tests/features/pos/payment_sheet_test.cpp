@@ -30,6 +30,7 @@
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/fonts.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
@@ -459,6 +460,27 @@ TEST_F(PaymentSheetTest, ACardPaymentCoversTheExactTotal)
     EXPECT_EQ(stored.payments[0].methodKey, QStringLiteral("card"));
     EXPECT_EQ(stored.payments[0].amountMinor, 3600);
     EXPECT_EQ(labelText(QStringLiteral("pos-success-no-change")), QStringLiteral("No change"));
+}
+
+TEST_F(PaymentSheetTest, TheProvidersWearTheGlyphsTheOrdersShowThemWith)
+{
+    open(threeItems());
+    click(QStringLiteral("pos-mode-electronic"));
+    // The card its own, the wallets the one payments glyph they share on every screen.
+    const std::pair<const char*, char32_t> cases[] = {
+        { "fib", 0xE204 },
+        { "zaincash", 0xE204 },
+        { "qi", 0xE204 },
+        { "card", 0xE0AA },
+    };
+    for (const auto& [key, glyph] : cases) {
+        SCOPED_TRACE(key);
+        auto* chip = find(QStringLiteral("pos-provider-") + QLatin1String(key));
+        ASSERT_NE(chip, nullptr);
+        const QList<QLabel*> labels = chip->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_EQ(labels.front()->text(), ui::iconText(glyph));
+    }
 }
 
 TEST_F(PaymentSheetTest, PartOnCreditNeedsACustomerAndBooksTheRestOnTheirLedger)

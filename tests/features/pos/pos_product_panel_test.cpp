@@ -9,6 +9,7 @@
 #include "support/screen_grab.h"
 
 #include "data/providers/data_providers.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "ui/controls/state_views.h"

@@ -102,8 +102,8 @@ TEST_F(PrintDataTest, ProductIdsFromSyncedOrdersAreOnlyEverValues)
 
 TEST_F(PrintDataTest, CashIsAnyMethodOfTheCashFamily)
 {
-    const std::pair<const char*, bool> cases[]
-        = { { "cash", true }, { "cash_usd", true }, { "card", false }, { "cashback", false }, { "debt", false } };
+    const std::pair<const char*, bool> cases[] = { { "cash", true }, { "cash_usd", true }, { "cash_eur", true },
+        { "card", false }, { "cashback", false }, { "debt", false }, { "qi", false } };
     for (const auto& [method, cash] : cases) {
         SCOPED_TRACE(method);
         EXPECT_EQ(isCashMethod(QString::fromLatin1(method)), cash);

@@ -1,6 +1,6 @@
 #include "features/backup/flow/backup_actions.h"
 
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/flow/backup_failure_log.h"
 
 #include <QLoggingCategory>
 

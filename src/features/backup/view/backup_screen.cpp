@@ -4,7 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_service.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/shifts/state/shift_access.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/backup/backup_service.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"

@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/category_repository_provider.h"
+#include "features/catalog/flow/catalog_writes.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -350,10 +350,10 @@ void CategoriesScreen::finishReorder()
 {
     const auto categories = m_container.read(catalogCategoriesProvider);
     const std::vector<CategoryRow> current = categories.hasValue() ? categories.value() : std::vector<CategoryRow>();
-    std::shared_ptr<CategoryRepository> repository = m_container.read(categoryRepositoryProvider);
+    const CatalogWrites writes(catalogPorts(m_container));
     const AppLocalizations t = ui::catalogueOf(this);
-    const CategoryReorder::Finish finish = m_reorder.finish(
-        current, [&repository](const std::vector<QString>& order) { repository->reorderCategories(order); });
+    const CategoryReorder::Finish finish
+        = m_reorder.finish(current, [&writes](const std::vector<QString>& order) { writes.reorderCategories(order); });
     if (finish == CategoryReorder::Finish::saved)
         ui::showNotice(this, t.commonSaved(), ui::NoticeKind::success);
     else if (finish == CategoryReorder::Finish::failed)

@@ -2,8 +2,7 @@
 
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/category_repository_provider.h"
-#include "features/catalog/flow/catalog_group_writes.h"
+#include "features/catalog/flow/catalog_writes.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/settings/face/station_picker.h"
 #include "ui/catalogue.h"
@@ -194,7 +193,7 @@ void CatalogGroupForm::save()
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<QWidget> window(this->window());
     try {
-        saveCatalogGroup(*m_container.read(categoryRepositoryProvider), draft);
+        CatalogWrites(catalogPorts(m_container)).saveGroup(draft);
     } catch (const std::exception& error) {
         // The sheet stays open with what was entered, so that the user can try again.
         qWarning("catalog group save: %s", error.what());
@@ -234,7 +233,7 @@ void CatalogGroupForm::remove()
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<QWidget> window(this->window());
     try {
-        deleteCatalogGroup(*m_container.read(categoryRepositoryProvider), m_kind, *m_id);
+        CatalogWrites(catalogPorts(m_container)).deleteGroup(m_kind, *m_id);
     } catch (const std::exception& error) {
         qWarning("catalog group delete: %s", error.what());
         ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);

@@ -1,11 +1,11 @@
 #include "features/catalog/view/product_alternatives.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/catalog/pharmacy.h"
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/common/pos/pos_marks.h"
 #include "ui/body_swap.h"
@@ -101,8 +101,10 @@ void ProductAlternatives::build(State state)
     };
     switch (state) {
     case State::noIngredient:
-        m_body = emptyState(t.posPharmacyNoIngredient(), t.posPharmacyAddIngredient(),
-            [this] { CatalogNav::openProductEdit(m_router, m_productId, QStringLiteral("apotheke")); });
+        m_body = emptyState(t.posPharmacyNoIngredient(), t.posPharmacyAddIngredient(), [this] {
+            if (m_router)
+                m_router->push(app_state::Routes::productEdit(m_productId, QStringLiteral("apotheke")));
+        });
         break;
     case State::loading:
         m_body = new ui::LoadingView(QString(), std::chrono::milliseconds(0), this);
@@ -112,8 +114,10 @@ void ProductAlternatives::build(State state)
         break;
     case State::empty: {
         const QString ingredient = m_key->ingredient;
-        m_body = emptyState(t.posPharmacyNoneSame(), t.posPharmacyAddProduct(),
-            [this, ingredient] { CatalogNav::openProductEditor(m_router, ingredient); });
+        m_body = emptyState(t.posPharmacyNoneSame(), t.posPharmacyAddProduct(), [this, ingredient] {
+            if (m_router)
+                m_router->push(app_state::Routes::productNewWithIngredient(ingredient));
+        });
         break;
     }
     case State::list: {
@@ -136,7 +140,12 @@ QWidget* ProductAlternatives::substituteRow(const pos::PosSubstitute& substitute
     const pos::PosProduct& product = substitute.product;
     const QString id = product.id;
     auto* row = new OverviewFrame(
-        OverviewFrame::Look::row, [this, id] { CatalogNav::openProductEditor(m_router, std::nullopt, id); }, &parent);
+        OverviewFrame::Look::row,
+        [this, id] {
+            if (m_router)
+                m_router->push(app_state::Routes::product(id));
+        },
+        &parent);
     row->setObjectName(QStringLiteral("alternative-") + id);
     row->setMinimumHeight(48);
     auto* line = new QHBoxLayout(row);

@@ -1,11 +1,11 @@
 #include "features/catalog/view/product_info_column.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/pharmacy.h"
 #include "core/format/datetime.h"
 #include "data/repositories/catalog_models.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/overview_frame.h"
@@ -236,12 +236,14 @@ QWidget* ProductInfoColumn::infoRow(
 
 void ProductInfoColumn::openEditor(const QString& focus)
 {
-    CatalogNav::openProductEdit(m_router, m_productId, focus);
+    if (m_router)
+        m_router->push(app_state::Routes::productEdit(m_productId, focus));
 }
 
 void ProductInfoColumn::openHistory()
 {
-    CatalogNav::openProductHistory(m_router, m_productId);
+    if (m_router)
+        m_router->push(app_state::Routes::productHistory(m_productId));
 }
 
 } // namespace tarlex::catalog

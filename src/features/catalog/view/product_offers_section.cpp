@@ -1,13 +1,13 @@
 #include "features/catalog/view/product_offers_section.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/offers/offer_nav.h"
 #include "features/offers/face/offer_badge.h"
+#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -105,7 +105,11 @@ void ProductOffersSection::refresh()
     auto* add = lineButton(
         QStringLiteral("product-offer-add"), t.promotionsAddDiscount(), overview_icons::add.codePoint,
         ui::AppButtonVariant::secondary,
-        [this] { OfferNav::openOfferForm(m_router, std::nullopt, { m_options.productId }); }, body);
+        [this] {
+            if (m_router)
+                m_router->push(app_state::Routes::productOfferNew({ m_options.productId }));
+        },
+        body);
     column->addWidget(add, 0, Qt::AlignLeading);
 
     ui::SectionCardOptions card;
@@ -162,12 +166,17 @@ QWidget* ProductOffersSection::offerLine(
     buttons->setSpacing(8);
     buttons->addWidget(lineButton(
         QStringLiteral("product-offer-edit-") + id, t.commonEdit(), overview_icons::edit.codePoint,
-        ui::AppButtonVariant::tertiary, [this, id] { OfferNav::openOfferForm(m_router, id); }, line));
+        ui::AppButtonVariant::tertiary,
+        [this, id] {
+            if (m_router)
+                m_router->push(app_state::Routes::productOffer(id));
+        },
+        line));
     buttons->addWidget(lineButton(
         QStringLiteral("product-offer-stop-") + id, t.promotionsStop(), overview_icons::stop.codePoint,
         ui::AppButtonVariant::tertiary,
         [this, id] {
-            OfferNav::stopOfferWithConfirm(
+            offers::stopOfferWithConfirm(
                 *this, [this, id] { offers::OfferWrites(offers::offerPorts(m_container)).stop(id); });
         },
         line));

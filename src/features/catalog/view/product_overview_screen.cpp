@@ -1,21 +1,21 @@
 #include "features/catalog/view/product_overview_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
+#include "features/catalog/flow/catalog_writes.h"
 #include "features/catalog/state/product_overview_providers.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/overview_stock_parts.h"
 #include "features/catalog/view/product_info_column.h"
 #include "features/catalog/view/product_overview_parts.h"
-#include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_choice.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/body_swap.h"
@@ -131,7 +131,12 @@ QWidget* ProductOverviewScreen::frame(Phase phase, QWidget& parent)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(8, 8, 8, 8);
     column->addWidget(new ui::EditorHeader(
-        QString(), [this] { CatalogNav::leaveProductEditor(m_router); }, page));
+        QString(),
+        [this] {
+            if (m_router)
+                m_router->backOr(app_state::Routes::products());
+        },
+        page));
     QWidget* content = nullptr;
     switch (phase) {
     case Phase::failed:
@@ -149,7 +154,10 @@ QWidget* ProductOverviewScreen::frame(Phase phase, QWidget& parent)
         empty.icon = overview_icons::notFound.codePoint;
         empty.title = t.catalogFormNotFound();
         empty.actionLabel = t.catalogFormBackToList();
-        empty.onAction = [this] { CatalogNav::leaveToProductList(m_router); };
+        empty.onAction = [this] {
+            if (m_router)
+                m_router->go(app_state::Routes::products());
+        };
         content = new ui::EmptyState(std::move(empty), page);
         content->setObjectName(QStringLiteral("overview-not-found"));
         break;
@@ -190,10 +198,18 @@ QWidget* ProductOverviewScreen::overview(QWidget& parent)
 
     QPointer<ProductOverviewScreen> self(this);
     OverviewActions actions;
-    actions.back = [this] { CatalogNav::leaveProductEditor(m_router); };
-    actions.printLabel = [this] { labels::openLabelPrint(m_router, { m_productId }); };
-    actions.edit
-        = [this](const std::optional<QString>& focus) { CatalogNav::openProductEdit(m_router, m_productId, focus); };
+    actions.back = [this] {
+        if (m_router)
+            m_router->backOr(app_state::Routes::products());
+    };
+    actions.printLabel = [this] {
+        if (m_router)
+            m_router->push(app_state::Routes::labels(), {}, labels::chosenProducts({ m_productId }));
+    };
+    actions.edit = [this](const std::optional<QString>& focus) {
+        if (m_router)
+            m_router->push(app_state::Routes::productEdit(m_productId, focus));
+    };
     const bool active = row.isActive;
     actions.toggleActive = [this, active] { setActive(!active); };
     actions.remove = [this] { startDelete(); };
@@ -257,12 +273,11 @@ void ProductOverviewScreen::openStock(std::optional<bool> count)
 
 void ProductOverviewScreen::setActive(bool active)
 {
-    std::shared_ptr<CatalogRepository> catalog = m_container.read(catalogRepositoryProvider);
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     const AppLocalizations t = ui::catalogueOf(this);
-    const QString id = m_productId;
+    std::function<void()> undo;
     try {
-        catalog->setProductActive(id, active);
+        undo = CatalogWrites(catalogPorts(m_container)).setProductActive(m_productId, active);
     } catch (...) {
         if (notices)
             notices->show(t.commonErrorGeneric(), ui::NoticeKind::error);
@@ -272,9 +287,9 @@ void ProductOverviewScreen::setActive(bool active)
         return;
     const QString failed = t.commonErrorGeneric();
     notices->show(active ? t.catalogItemShownDone() : t.catalogItemHiddenDone(), ui::NoticeKind::info,
-        { ui::NoticeAction { t.catalogItemUndo(), [catalog, id, active, notices, failed] {
+        { ui::NoticeAction { t.catalogItemUndo(), [undo, notices, failed] {
                                 try {
-                                    catalog->setProductActive(id, !active);
+                                    undo();
                                 } catch (...) {
                                     notices->show(failed, ui::NoticeKind::error);
                                 }
@@ -339,11 +354,12 @@ void ProductOverviewScreen::startDelete()
         // needed afterwards is taken first, the notice layer above all.
         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(self);
         const AppLocalizations texts = ui::catalogueOf(self);
-        std::shared_ptr<CatalogRepository> catalog = self->m_container.read(catalogRepositoryProvider);
+        const CatalogWrites writes(catalogPorts(self->m_container));
         const QString id = self->m_productId;
-        CatalogNav::leaveToProductList(self->m_router);
+        if (self->m_router)
+            self->m_router->go(app_state::Routes::products());
         try {
-            catalog->softDeleteProduct(id);
+            writes.softDeleteProduct(id);
         } catch (...) {
             if (notices)
                 notices->show(texts.catalogOverviewDeleteFailed(name), ui::NoticeKind::error);

@@ -2,7 +2,6 @@
 
 #include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
-#include "data/repositories/store_repository.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -35,18 +34,6 @@ const QString kApprovalLtrOpen = QStringLiteral("\u2066");
 const QString kApprovalLtrClose = QStringLiteral("\u2069");
 
 } // namespace
-
-std::vector<MemberRow> voidApprovers(StoreRepository& store)
-{
-    std::vector<MemberRow> approvers;
-    for (MemberRow& member : store.members(true)) {
-        if (!member.isActive || member.roleKey != QStringLiteral("OWNER"))
-            continue;
-        if ((member.pinHash && !member.pinHash->isEmpty()) || member.withoutPin)
-            approvers.push_back(std::move(member));
-    }
-    return approvers;
-}
 
 ApproverMode approverModeOf(const std::vector<MemberRow>& approvers)
 {

@@ -8,8 +8,8 @@
 // screen or in an earlier approval shows as a countdown instead of the pad until it is over.
 
 #include "data/db/generated/store_tables.g.h"
-#include "data/repositories/step_up_approvals.h"
 #include "features/orders/state/step_up_guard.h"
+#include "features/orders/state/void_approvers.h"
 #include "ui/controls/app_button.h"
 
 #include <QPointer>
@@ -22,10 +22,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace tarlex {
-class StoreRepository;
-}
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -48,11 +44,6 @@ enum class ApproverMode { pin, tap, mixed };
 // How an approver confirmed.
 enum class ApprovalProof { pin, tap };
 
-// The owners who may approve a void, and a discount beyond a cashier's rule as well: the
-// active owners with a PIN hash or marked to sign in without a PIN, in the repository's
-// order. An owner with neither cannot approve and is left out. Whether one needs the PIN is
-// approverNeedsPin (data/repositories/step_up_approvals.h), the rule the repository checks.
-std::vector<MemberRow> voidApprovers(StoreRepository& store);
 // pin when every approver needs a PIN (the empty list too), tap when none does, mixed otherwise.
 ApproverMode approverModeOf(const std::vector<MemberRow>& approvers);
 // "1:30" below an hour, "1:02:05" from an hour on; what a pause's countdown reads.

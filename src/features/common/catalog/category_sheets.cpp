@@ -3,7 +3,7 @@
 #include "core/catalog/category_color.h"
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
-#include "data/providers/category_repository_provider.h"
+#include "features/catalog/flow/catalog_writes.h"
 #include "features/catalog/state/catalog_groups_state.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -294,7 +294,7 @@ void CategoryPickerBody::create()
     draft.sortOrder = nextCategorySortOrder(m_options.categories);
     QString id;
     try {
-        id = m_container.read(categoryRepositoryProvider)->saveCategory(draft);
+        id = CatalogWrites(catalogPorts(m_container)).createCategory(draft);
     } catch (const std::exception& error) {
         // The sheet stays open with the name and colour, so that the user can try again.
         qWarning("category create: %s", error.what());

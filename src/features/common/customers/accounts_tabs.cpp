@@ -1,6 +1,7 @@
 #include "features/common/customers/accounts_tabs.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "features/customers/state/accounts_features.h"
 #include "ui/body_swap.h"
@@ -18,10 +19,10 @@ namespace tarlex::customers {
 QString accountsTabPath(const QString& tab)
 {
     if (tab == u"expenses")
-        return QStringLiteral("/expenses");
+        return app_state::Routes::expenses().path();
     if (tab == u"payroll")
-        return QStringLiteral("/payroll");
-    return QStringLiteral("/customers");
+        return app_state::Routes::payroll().path();
+    return app_state::Routes::customers().path();
 }
 
 AccountsTabs::AccountsTabs(

@@ -1,5 +1,6 @@
 #include "features/common/demo/demo_exits.h"
 
+#include "app_state/router/routes.h"
 #include "features/common/demo/demo_bar.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/onboarding_state.h"
@@ -52,7 +53,7 @@ void confirmLeaveDemo(QWidget* context, state::ProviderContainer& container, Dem
             if (!confirmed || !alive)
                 return;
             if (resetForFlow(alive, container, *forget) && go)
-                go(QStringLiteral("/welcome"));
+                go(app_state::Routes::welcome().toString());
         });
 }
 
@@ -76,7 +77,7 @@ void createAccountFromDemo(QWidget* context, state::ProviderContainer& container
                 return;
             container.notifier(cloudEntryProvider).set(CloudEntry::signUp);
             if (go)
-                go(QStringLiteral("/setup/cloud"));
+                go(app_state::Routes::setupCloud().toString());
         });
 }
 

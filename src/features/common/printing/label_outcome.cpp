@@ -1,6 +1,7 @@
 #include "features/common/printing/label_outcome.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/common/printing/print_outcome_notice.h"
@@ -69,7 +70,7 @@ void showLabelOutcome(const QWidget* context, std::optional<printing::PrinterFai
         QPointer<app_state::Router> router(options.router);
         actions.push_back({ l.printingChooseOther(), [router] {
                                if (router)
-                                   router->push(app_state::Location::parse(QStringLiteral("/settings/labels")));
+                                   router->push(app_state::Routes::settingsLabels());
                            } });
     }
     notices->show(text, kind, std::move(actions));

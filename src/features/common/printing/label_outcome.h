@@ -3,8 +3,9 @@
 // How a label print went, as one notice with the right text, kind and actions: the label
 // screens and every other screen that prints labels (coupon codes) tell it the same way.
 // Opening label printing with products chosen in advance is the router's
-// (features/labels/state/label_nav.h).
+// (app_state::Routes::labels(), with features/labels/state/label_choice.h).
 
+#include "app_state/router/routes.h"
 #include "platform/printing/printer_failure.h"
 #include "services/print_service/print_outcome.h"
 

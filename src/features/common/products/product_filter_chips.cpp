@@ -1,6 +1,7 @@
 #include "features/common/products/product_filter_chips.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
@@ -183,7 +184,7 @@ void CategoryChip::openChoice()
 
 QString productsTabPath(const QString& tab)
 {
-    return tab == u"offers" ? QStringLiteral("/products/offers") : QStringLiteral("/products");
+    return tab == u"offers" ? app_state::Routes::productOffers().path() : app_state::Routes::products().path();
 }
 
 ProductsTabs::ProductsTabs(

@@ -7,121 +7,95 @@ namespace tarlex::reports {
 
 namespace {
 
-constexpr char32_t kRevenueIcon = 0xE052; // banknote
-constexpr char32_t kReceiptsIcon = 0xE3D3; // receipt
-constexpr char32_t kAverageIcon = 0xE204; // wallet
-constexpr char32_t kProfitIcon = 0xE2A3; // chart-column
-constexpr char32_t kDiscountIcon = 0xE5B8; // hand-coins
-constexpr char32_t kTaxIcon = 0xE3D3;
-constexpr char32_t kServiceIcon = 0xE5B8;
-
-QString isolated(const QString& text)
+// The figures of the program's list by key, for the tiles other code asks for by name.
+std::optional<ui::KpiTile> programTile(const QWidget& context, const ReportSnapshot& snapshot, const QString& key)
 {
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
-QString money(const QWidget& context, int64_t minor, const QString& currency)
-{
-    return isolated(ui::defaultMoneyFormat(&context, minor, currency));
-}
-
-ui::MoneyTextOptions amount(int64_t minor, const QString& currency, bool negativeTone = false)
-{
-    return { .minor = minor,
-        .currency = currency,
-        .size = ui::MoneySize::title,
-        .tone = negativeTone && minor < 0 ? ui::MoneyTone::negative : ui::MoneyTone::normal };
-}
-
-QString marginFigure(int64_t marginBp, const QString& localeTag)
-{
-    return formatDecimal(double(marginBp) / 100.0, localeTag, { .maxFractionDigits = 1, .minFractionDigits = 1 });
-}
-
-// "Margin 12.3 %" read in the line's direction: the number, then the sign, as the till's
-// discount keypad reads it. Right to left only the number keeps its left-to-right order
-// (its minus before it); the percent sign outside it follows the line, to the number's left.
-// Inside one left-to-right run it stood at the number's right, read before the number.
-QString marginHint(const QWidget& context, const AppLocalizations& l, int64_t marginBp)
-{
-    const QString locale = l.localeName();
-    if (context.layoutDirection() == Qt::RightToLeft)
-        return l.reportsMargin() + QLatin1Char(' ') + isolated(marginFigure(marginBp, locale)) + QStringLiteral(" %");
-    return l.reportsMargin() + QLatin1Char(' ') + isolated(marginText(marginBp, locale));
+    const ReportFigure* figure = findFigure(*reportFigures(), key);
+    return figure ? figureTile(context, snapshot, *figure) : std::nullopt;
 }
 
 } // namespace
 
-QString marginText(int64_t marginBp, const QString& localeTag)
+std::optional<ui::KpiTile> figureTile(
+    const QWidget& context, const ReportSnapshot& snapshot, const ReportFigure& figure)
 {
-    return marginFigure(marginBp, localeTag) + QStringLiteral(" %");
-}
-
-std::optional<QString> revenueTaxHint(const QWidget& context, const ReportSnapshot& snapshot)
-{
-    if (snapshot.taxMinor < 1)
+    const std::optional<int64_t> total = figure.total ? figure.total(snapshot) : std::nullopt;
+    if (!total)
         return std::nullopt;
-    return ui::catalogueOf(&context).reportsRevenueTaxHint(money(context, snapshot.taxMinor, snapshot.currencyCode));
+    const AppLocalizations l = ui::catalogueOf(&context);
+    ui::KpiTile tile;
+    tile.key = QStringLiteral("report-") + figure.key;
+    tile.icon = figure.icon;
+    tile.title = figure.label ? (l.*figure.label)() : QString();
+    if (figure.format == FigureFormat::count) {
+        tile.value = ui::KpiTile::countValue(formatDecimal(*total, l.localeName()));
+    } else {
+        ui::MoneyTextOptions amount { .minor = *total,
+            .currency = snapshot.currencyCode,
+            .size = ui::MoneySize::title,
+            .tone = figure.lossTone && *total < 0 ? ui::MoneyTone::negative : ui::MoneyTone::normal };
+        if (figure.withSecondCurrency && snapshot.secondaryCurrencyCode) {
+            if (const auto second
+                = convertReportAmount(*total, snapshot.currencyCode, *snapshot.secondaryCurrencyCode, snapshot.rate)) {
+                amount.approxMinor = *second;
+                amount.approxCurrency = snapshot.secondaryCurrencyCode;
+                amount.stacked = true;
+            }
+        }
+        tile.value = { amount };
+    }
+    if (figure.hint)
+        tile.hint = figure.hint(context, snapshot);
+    return tile;
 }
 
-std::vector<ui::KpiTile> reportKpis(const QWidget& context, const ReportSnapshot& snapshot, const KpiTexts& texts)
+std::vector<ui::KpiTile> reportKpis(const QWidget& context, const ReportSnapshot& snapshot, const KpiTexts& texts,
+    const std::vector<ReportFigure>& figures)
 {
-    const AppLocalizations l = ui::catalogueOf(&context);
-    const QString locale = l.localeName();
-    const QString& currency = snapshot.currencyCode;
     std::vector<ui::KpiTile> tiles;
-    ui::MoneyTextOptions revenue = amount(snapshot.revenueMinor, currency);
-    if (const auto second = snapshot.revenueSecondaryMinor()) {
-        revenue.approxMinor = *second;
-        revenue.approxCurrency = snapshot.secondaryCurrencyCode;
-        revenue.stacked = true;
+    for (const ReportFigure* figure : figuresIn(figures, keyFigures)) {
+        std::optional<ui::KpiTile> tile = figureTile(context, snapshot, *figure);
+        if (!tile)
+            continue;
+        const auto titled = [&tile](const QString& title) {
+            if (!title.isEmpty())
+                tile->title = title;
+        };
+        if (figure->key == QLatin1String("revenue")) {
+            titled(texts.revenueTitle);
+            if (texts.revenueHint)
+                tile->hint = *texts.revenueHint;
+            tile->onTap = texts.onRevenueTap;
+        } else if (figure->key == QLatin1String("receipts")) {
+            titled(texts.receiptsTitle);
+            tile->onTap = texts.onReceiptsTap;
+        } else if (figure->key == QLatin1String("profit")) {
+            titled(texts.profitTitle);
+        }
+        tiles.push_back(std::move(*tile));
     }
-    tiles.push_back({ QStringLiteral("report-revenue"), kRevenueIcon, texts.revenueTitle, { revenue },
-        texts.revenueHint.value_or(QString()), texts.onRevenueTap });
-    tiles.push_back({ QStringLiteral("report-receipts"), kReceiptsIcon, texts.receiptsTitle,
-        ui::KpiTile::countValue(formatDecimal(snapshot.orderCount, locale)), QString(), texts.onReceiptsTap });
-    tiles.push_back({ QStringLiteral("report-avg-ticket"), kAverageIcon, l.reportsAvgTicket(),
-        { amount(snapshot.avgTicketMinor, currency) } });
-    if (snapshot.profit) {
-        tiles.push_back({ QStringLiteral("report-profit"), kProfitIcon, texts.profitTitle,
-            { amount(snapshot.profit->grossProfitMinor, currency, true) },
-            marginHint(context, l, snapshot.profit->marginBp) });
-    }
-    if (snapshot.discountMinor > 0) {
-        QStringList hint;
-        if (snapshot.promoDiscountMinor > 0)
-            hint << l.promotionsReportDiscountsPromoHint(money(context, snapshot.promoDiscountMinor, currency));
-        if (snapshot.codeDiscountMinor > 0)
-            hint << l.couponsReportDiscountHint(money(context, snapshot.codeDiscountMinor, currency));
-        tiles.push_back({ QStringLiteral("report-discounts"), kDiscountIcon, l.promotionsReportDiscounts(),
-            { amount(snapshot.discountMinor, currency) }, hint.join(QLatin1Char('\n')) });
+    return tiles;
+}
+
+std::vector<ui::KpiTile> ownTiles(
+    const QWidget& context, const ReportSnapshot& snapshot, const std::vector<ReportFigure>& figures)
+{
+    std::vector<ui::KpiTile> tiles;
+    for (const ReportFigure* figure : figuresIn(figures, ownTile)) {
+        if (std::optional<ui::KpiTile> tile = figureTile(context, snapshot, *figure))
+            tiles.push_back(std::move(*tile));
     }
     return tiles;
 }
 
 std::optional<ui::KpiTile> taxTile(const QWidget& context, const ReportSnapshot& snapshot)
 {
-    if (snapshot.taxMinor < 1)
-        return std::nullopt;
-    const AppLocalizations l = ui::catalogueOf(&context);
-    QStringList parts;
-    if (snapshot.taxByRate.size() >= 2) {
-        for (const TaxRateTotal& rate : snapshot.taxByRate) {
-            parts << l.reportsTaxRateLine(money(context, rate.taxMinor, snapshot.currencyCode),
-                formatDecimal(
-                    double(rate.taxBp) / 100.0, l.localeName(), { .grouping = false, .maxFractionDigits = 2 }));
-        }
-    }
-    return ui::KpiTile { QStringLiteral("report-tax"), kTaxIcon, l.reportsTaxCollected(),
-        { amount(snapshot.taxMinor, snapshot.currencyCode) }, parts.join(QStringLiteral(" · ")) };
+    return programTile(context, snapshot, QStringLiteral("tax"));
 }
 
 std::optional<ui::KpiTile> serviceTile(const QWidget& context, const ReportSnapshot& snapshot)
 {
-    if (snapshot.serviceMinor < 1)
-        return std::nullopt;
-    return ui::KpiTile { QStringLiteral("report-service"), kServiceIcon, ui::catalogueOf(&context).moneyReportService(),
-        { amount(snapshot.serviceMinor, snapshot.currencyCode) } };
+    return programTile(context, snapshot, QStringLiteral("service"));
 }
 
 std::optional<ui::NoteBox::Options> profitNoteOptions(const QWidget& context, const ReportSnapshot& snapshot)

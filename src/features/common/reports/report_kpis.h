@@ -1,10 +1,10 @@
 #pragma once
 
-// The key figures at the top of a report (revenue, receipts, average receipt, gross profit
-// with its margin, discounts), the tax and service tiles under them and the note on why
-// profit is missing. The home dashboard builds its figures of today with the same tiles.
+// The tiles of the report figures (report_figures.h): the key figures at the top of a report,
+// which the home dashboard shows for today too, the tiles of their own under them (tax,
+// service), and the note on why profit is missing.
 
-#include "features/reports/state/report_snapshot.h"
+#include "features/reports/state/report_figures.h"
 #include "ui/controls/kpi_tiles.h"
 #include "ui/controls/note_box.h"
 
@@ -18,6 +18,9 @@ class QWidget;
 
 namespace tarlex::reports {
 
+// What a screen says in place of the figures' own words for the revenue, the receipts and
+// the profit (an empty title keeps the figure's own, a hint given, even empty, replaces the
+// figure's), and where a tap on the revenue or the receipts leads.
 struct KpiTexts {
     QString revenueTitle {};
     QString receiptsTitle {};
@@ -27,13 +30,17 @@ struct KpiTexts {
     std::function<void()> onReceiptsTap {};
 };
 
-// Revenue, receipts, average receipt, then gross profit (only with a profit summary) and
-// discounts (only when there were any). `context` gives the language.
-std::vector<ui::KpiTile> reportKpis(const QWidget& context, const ReportSnapshot& snapshot, const KpiTexts& texts);
-// "12.3 %" for 1,234 basis points.
-QString marginText(int64_t marginBp, const QString& localeTag);
-// "of which tax <amount>", or none without tax.
-std::optional<QString> revenueTaxHint(const QWidget& context, const ReportSnapshot& snapshot);
+// The tile of a figure, or none where the report leaves the figure out. `context` gives the
+// language.
+std::optional<ui::KpiTile> figureTile(
+    const QWidget& context, const ReportSnapshot& snapshot, const ReportFigure& figure);
+// The key figures, in the list's order: revenue, receipts, average receipt, then gross
+// profit (only with a profit summary) and discounts (only when there were any).
+std::vector<ui::KpiTile> reportKpis(const QWidget& context, const ReportSnapshot& snapshot, const KpiTexts& texts,
+    const std::vector<ReportFigure>& figures = *reportFigures());
+// The tiles of their own, in the list's order.
+std::vector<ui::KpiTile> ownTiles(const QWidget& context, const ReportSnapshot& snapshot,
+    const std::vector<ReportFigure>& figures = *reportFigures());
 std::optional<ui::KpiTile> taxTile(const QWidget& context, const ReportSnapshot& snapshot);
 std::optional<ui::KpiTile> serviceTile(const QWidget& context, const ReportSnapshot& snapshot);
 // The note on missing or doubtful profit, or none.

@@ -5,6 +5,7 @@
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
@@ -31,21 +32,6 @@ ui::TarlexTextStyle methodTextStyle(const QWidget* widget)
 
 } // namespace
 
-char32_t methodIcon(const QString& methodKey)
-{
-    if (methodKey == u"cash")
-        return ui::icons::banknote.codePoint;
-    if (methodKey == u"debt")
-        return ui::icons::bookOpen.codePoint;
-    if (methodKey == u"card")
-        return ui::icons::creditCard.codePoint;
-    if (methodKey == u"bank")
-        return methodGlyphs::bank.codePoint;
-    if (methodKey == u"transfer")
-        return methodGlyphs::transfer.codePoint;
-    return ui::icons::wallet.codePoint;
-}
-
 OrderBadgeLook orderBadgeLook(
     const AppLocalizations& texts, const OrderRow& order, const std::optional<QString>& tableName)
 {
@@ -60,7 +46,7 @@ OrderBadgeLook orderBadgeLook(
     case OrderBadgeKind::partial:
         return { ui::StatusTone::warn, texts.commonPaymentStatusPartial(), methodGlyphs::partial.codePoint };
     case OrderBadgeKind::debt:
-        return { ui::StatusTone::warn, texts.commonPaymentDebt(), methodIcon(QStringLiteral("debt")) };
+        return { ui::StatusTone::warn, texts.commonPaymentDebt(), ui::paymentMethodGlyph(u"debt") };
     case OrderBadgeKind::other:
         break;
     }
@@ -148,7 +134,7 @@ void MethodIcons::paintEvent(QPaintEvent*)
     const int top = (height() - kMethodGlyph) / 2;
     for (const MethodPaid& paid : m_payments) {
         const QRect box = QStyle::visualRect(direction, rect(), QRect(x, top, kMethodGlyph, kMethodGlyph));
-        painter.drawText(box, Qt::AlignCenter, ui::iconText(methodIcon(paid.method)));
+        painter.drawText(box, Qt::AlignCenter, ui::iconText(ui::paymentMethodGlyph(paid.method)));
         x += kMethodGlyph + kMethodGap;
     }
     if (!m_showText)

@@ -1,7 +1,8 @@
 #pragma once
 
 // How an order's state and its payment methods look wherever orders are listed or shown: the
-// status badge of an order, the icon of a payment method and the row of method icons.
+// status badge of an order and the row of method icons (each method's glyph is
+// ui::paymentMethodGlyph; the credit badge wears the debt's).
 
 #include "data/db/generated/order_tables.g.h"
 #include "ui/controls/state_views.h"
@@ -20,15 +21,9 @@ class AppLocalizations;
 namespace tarlex::shifts {
 
 namespace methodGlyphs {
-inline constexpr ui::TarlexIcon bank { 0xE23A, "landmark" };
-inline constexpr ui::TarlexIcon transfer { 0xE24A, "arrow-left-right" };
 inline constexpr ui::TarlexIcon partial { 0xE4B0, "circle-dashed" };
 inline constexpr ui::TarlexIcon openBill { 0xE2F6, "utensils" };
 } // namespace methodGlyphs
-
-// The glyph of a payment method: cash, debt, card, bank and transfer have their own, every
-// other method (the wallets) shares one. The credit badge wears the debt glyph.
-char32_t methodIcon(const QString& methodKey);
 
 // What an order's badge shows: tone, text, the extra glyph (none: the tone's own).
 struct OrderBadgeLook {

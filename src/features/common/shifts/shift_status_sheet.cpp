@@ -9,7 +9,6 @@
 #include "features/common/shifts/close_shift_sheet.h"
 #include "features/common/shifts/running_shift_card.h"
 #include "features/shifts/state/sales_env.h"
-#include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/state/shift_labels.h"
@@ -151,7 +150,8 @@ void showShiftStatusSheet(
                 return;
             }
             if (value->toString() == QStringLiteral("details"))
-                SalesNav::openShift(nav.data(), shiftId);
+                if (nav)
+                    nav->push(app_state::Routes::shift(shiftId));
         });
 }
 

@@ -3,7 +3,7 @@
 #include "app_state/router/screen_registry.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
+#include "features/customer_display/flow/display_settings_flow.h"
 #include "features/customer_display/state/customer_display_state.h"
 #include "features/customer_display/view/customer_display_view.h"
 #include "l10n/app_locale.h"
@@ -175,11 +175,8 @@ void CustomerDisplaySettingsScreen::loadScreens()
 void CustomerDisplaySettingsScreen::save(const std::optional<DisplayMode>& mode, const std::optional<QString>& display)
 {
     const platform::CustomerDisplaySettings current = settingsOf(m_container);
-    try {
-        platform::saveCustomerDisplaySettings(*m_container.read(kvRepositoryProvider), current.copyWith(mode, display));
-    } catch (const std::exception&) {
+    if (!DisplaySettingsFlow(displaySettingsPorts(m_container)).change(current, mode, display))
         ui::showNotice(this, ui::catalogueOf(this).startGuideSaveFailed(), ui::NoticeKind::error);
-    }
 }
 
 void CustomerDisplaySettingsScreen::showNow()

@@ -3,7 +3,7 @@
 // The row of the till's customer picker: initials, name, phone and, when the customer owes
 // money in the picker's currency, how much.
 
-#include "data/repositories/customer_repository.h"
+#include "data/repositories/customer_models.h"
 
 #include <QAbstractButton>
 

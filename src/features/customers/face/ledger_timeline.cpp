@@ -1,5 +1,6 @@
 #include "features/customers/face/ledger_timeline.h"
 
+#include "core/customers/ledger_kinds.h"
 #include "core/format/datetime.h"
 #include "features/customers/face/customer_texts.h"
 #include "features/customers/face/journal_rows.h"
@@ -8,6 +9,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/lists/pager.h"
@@ -32,20 +34,8 @@ TypeLook typeLook(const LedgerEntryRow& entry)
 {
     if (entry.refType == QStringLiteral("void"))
         return { StatusTone::info, icons::close.codePoint };
-    const QString& type = entry.typeKey;
-    if (type == u"CHARGE")
-        return { StatusTone::danger, icons::cart.codePoint };
-    if (type == u"PAYMENT")
-        return { StatusTone::ok, icons::handCoins.codePoint };
-    if (type == u"MANUAL_CHARGE")
-        return { StatusTone::warn, icons::wallet.codePoint };
-    if (type == u"CASH_OUT")
-        return { StatusTone::warn, icons::banknote.codePoint };
-    if (type == u"OPENING")
-        return { StatusTone::pending, icons::bookOpen.codePoint };
-    if (type == u"WRITE_OFF")
-        return { StatusTone::pending, icons::trash.codePoint };
-    return { StatusTone::info, icons::receipt.codePoint };
+    const LedgerKind* kind = ledgerKindOf(entry.typeKey);
+    return { kindStatusTone(kind ? kind->tone : kOtherLedgerTone), kindIcon(kind ? kind->icon : kOtherLedgerIcon) };
 }
 
 // The row's text as one line: each part between first-strong isolates, so that an invoice

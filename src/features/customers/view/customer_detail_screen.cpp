@@ -1,6 +1,7 @@
 #include "features/customers/view/customer_detail_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/format/phone.h"
@@ -11,7 +12,6 @@
 #include "features/customers/face/customer_chrome.h"
 #include "features/customers/face/detail_overview.h"
 #include "features/customers/face/ledger_timeline.h"
-#include "features/customers/state/customer_nav.h"
 #include "features/customers/view/customer_detail_actions.h"
 #include "features/customers/view/customer_status_header.h"
 #include "features/customers/view/more_menu.h"
@@ -152,7 +152,10 @@ void CustomerDetailScreen::rebuild()
             .title = t.customersNotFound(),
             .actionLabel = t.customersBackToList(),
             .actionIcon = ui::backArrow(this),
-            .onAction = [router] { CustomerNav::back(router.data()); } });
+            .onAction = [router] {
+                if (router)
+                    router->backOr(app_state::Routes::customers());
+            } });
         empty->setObjectName(QStringLiteral("customer-not-found"));
         m_content = statePage(empty);
     } else {
@@ -166,7 +169,10 @@ QWidget* CustomerDetailScreen::statePage(QWidget* content)
 {
     QPointer<app_state::Router> router = m_router;
     ui::KSliverPage::Options options;
-    options.onBack = [router] { CustomerNav::back(router.data()); };
+    options.onBack = [router] {
+        if (router)
+            router->backOr(app_state::Routes::customers());
+    };
     options.slivers = [content](QWidget& parent, const ui::KPageLayout&) {
         return std::vector<QWidget*> { new ui::KSliverFill(content, &parent) };
     };
@@ -214,7 +220,10 @@ QWidget* CustomerDetailScreen::journal(const CustomerDetailData& detail, QWidget
 {
     ui::JournalActions actions;
     QPointer<app_state::Router> router = m_router;
-    actions.onOpenOrder = [router](const QString& orderId) { CustomerNav::openOrder(router.data(), orderId); };
+    actions.onOpenOrder = [router](const QString& orderId) {
+        if (router)
+            router->push(app_state::Routes::order(orderId));
+    };
     if (m_rights.correct)
         actions.onOpening = [this] { m_actions->correct(CorrectionMode::opening); };
     actions.onPage = [this](int page) { goToLedgerPage(page); };
@@ -235,7 +244,10 @@ QWidget* CustomerDetailScreen::accountView(const CustomerDetailData& detail)
     if (whatsappNumber(detail.customer.phone))
         overview.onWhatsApp = [this] { m_actions->whatsApp(); };
     QPointer<app_state::Router> router = m_router;
-    auto back = [router] { CustomerNav::back(router.data()); };
+    auto back = [router] {
+        if (router)
+            router->backOr(app_state::Routes::customers());
+    };
 
     if (!m_layout.wide) {
         ui::KSliverPage::Options options;

@@ -1,6 +1,7 @@
 #include "features/customers/view/customers_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
 #include "core/format/phone.h"
@@ -14,7 +15,6 @@
 #include "features/customers/flow/customer_writes.h"
 #include "features/customers/flow/status_writes.h"
 #include "features/customers/state/accounts_features.h"
-#include "features/customers/state/customer_nav.h"
 #include "features/customers/state/customer_ports.h"
 #include "features/customers/view/absent_view.h"
 #include "features/customers/view/customer_form_sheet.h"
@@ -469,7 +469,8 @@ void CustomersScreen::goToDebtPage(int page)
 
 void CustomersScreen::openCustomer(const QString& customerId)
 {
-    CustomerNav::openCustomer(m_router.data(), customerId);
+    if (m_router)
+        m_router->push(app_state::Routes::customer(customerId));
 }
 
 void CustomersScreen::create(const std::optional<QString>& name)

@@ -1,6 +1,7 @@
 #include "features/customers/view/payment_sheet.h"
 
 #include "core/money/format.h"
+#include "core/sale/payment_methods.h"
 #include "features/customers/face/detail_overview.h"
 #include "features/customers/view/give_sheet.h"
 #include "features/customers/view/sheet_support.h"
@@ -55,8 +56,7 @@ QString firstOwedCurrency(const PaymentSheetRequest& request)
 
 const std::vector<QString>& paymentMethodKeys()
 {
-    static const std::vector<QString> keys { QStringLiteral("cash"), QStringLiteral("fib"), QStringLiteral("zaincash"),
-        QStringLiteral("qi"), QStringLiteral("transfer") };
+    static const std::vector<QString> keys = paymentMethodsOffered(PaymentOffer::accountPayment);
     return keys;
 }
 

@@ -5,7 +5,7 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/shift_repository_provider.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/customer_repository.h"

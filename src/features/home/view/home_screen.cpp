@@ -191,12 +191,13 @@ QWidget* HomeScreen::figures(QWidget& parent)
     labels.revenueTitle = texts.homeRevenueToday();
     labels.receiptsTitle = texts.homeReceiptsToday();
     labels.profitTitle = texts.homeProfitToday();
-    if (snapshot.orderCount == 0) {
-        labels.revenueHint = texts.homeNoSaleYet();
-    }
-    labels.onRevenueTap = [this] { m_options.go(QStringLiteral("/reports")); };
-    labels.onReceiptsTap = [this] { m_options.go(QStringLiteral("/orders")); };
-    auto* grid = new ui::KpiGrid(reports::reportKpis(parent, snapshot, labels), &parent);
+    // Today's revenue says only whether anything was sold yet, not the report's tax hint.
+    labels.revenueHint = snapshot.orderCount == 0 ? texts.homeNoSaleYet() : QString();
+    labels.onRevenueTap = [this] { m_options.go(app_state::Routes::reports().toString()); };
+    labels.onReceiptsTap = [this] { m_options.go(app_state::Routes::orders().toString()); };
+    const reports::ReportFigures figures = m_container.read(reports::reportFiguresProvider);
+    auto* grid = new ui::KpiGrid(
+        reports::reportKpis(parent, snapshot, labels, figures ? *figures : *reports::reportFigures()), &parent);
     grid->setObjectName(QStringLiteral("home-figures"));
     return grid;
 }
@@ -224,7 +225,7 @@ QWidget* HomeScreen::shiftCard(QWidget& parent)
                                       .tone = ui::StatusTone::pending,
                                       .title = texts.homeNoShift(),
                                       .message = texts.homeNoShiftHint(),
-                                      .onTap = [this] { m_options.go(QStringLiteral("/shifts")); } },
+                                      .onTap = [this] { m_options.go(app_state::Routes::shifts().toString()); } },
             &parent);
     } else {
         const ZoneSetting zone
@@ -250,7 +251,7 @@ QWidget* HomeScreen::debtsCard(QWidget& parent)
 {
     const AppLocalizations texts = ui::catalogueOf(&parent);
     const state::AsyncValue<DebtTotals> debts = m_container.read(homeDebtsProvider);
-    const auto open = [this] { m_options.go(QStringLiteral("/customers?filter=debt")); };
+    const auto open = [this] { m_options.go(app_state::Routes::customers(QStringLiteral("debt")).toString()); };
     HomeStatusCard* card = nullptr;
     if (debts.hasValue() && debts.value().debtors > 0) {
         const DebtTotals& totals = debts.value();
@@ -306,8 +307,8 @@ QWidget* HomeScreen::syncNote(QWidget& parent)
         return nullptr;
     }
     auto* note = new NoteLink(
-        { .text = text, .tone = tone, .icon = icon }, [this] { m_options.push(QStringLiteral("/settings/sync")); },
-        &parent);
+        { .text = text, .tone = tone, .icon = icon },
+        [this] { m_options.push(app_state::Routes::settingsSync().toString()); }, &parent);
     note->setObjectName(QStringLiteral("home-sync-note"));
     return note;
 }
@@ -322,7 +323,7 @@ QWidget* HomeScreen::reorderCard(QWidget& parent)
     options.languageTag = ui::catalogueOf(&parent).localeName();
     if (const auto units = m_container.read(storeUnitsProvider); units.hasValue())
         options.storeUnits = storeUnitRefsOf(units.value());
-    options.openProducts = [this] { m_options.go(QStringLiteral("/products")); };
+    options.openProducts = [this] { m_options.go(app_state::Routes::products().toString()); };
     // Rows lead to the product only for a member who may open product pages.
     if (m_options.canOpen && m_options.canOpen(app_state::Routes::product(QStringLiteral("x")).path())) {
         options.openProduct = [this](const QString& id) { m_options.push(app_state::Routes::product(id).toString()); };
@@ -412,7 +413,7 @@ void HomeScreen::buildPage()
         const std::optional<ui::KPageLayout> layout = ui::KSliverPage::layoutOf(&parent);
         const bool compact = layout ? layout->compact() : ui::windowFormFactor(&parent) == ui::FormFactor::compact;
         auto* button = new ui::AppButton({ .label = texts.homeNewSale(),
-                                             .onPressed = [this] { m_options.go(QStringLiteral("/pos")); },
+                                             .onPressed = [this] { m_options.go(app_state::Routes::pos().toString()); },
                                              .size = compact ? ui::AppButtonSize::pos : ui::AppButtonSize::normal,
                                              .icon = 0xE535 },
             &parent);
@@ -429,11 +430,12 @@ void HomeScreen::buildPage()
         QLabel* today
             = homeLabel(texts.commonToday(), theme.text().titleMedium.withColor(theme.palette().foreground), content);
         head->addWidget(today, 1);
-        auto* reports = new ui::AppButton({ .label = texts.homeAllReports(),
-                                              .onPressed = [this] { m_options.go(QStringLiteral("/reports")); },
-                                              .variant = ui::AppButtonVariant::tertiary,
-                                              .icon = 0xE2A3 },
-            content);
+        auto* reports
+            = new ui::AppButton({ .label = texts.homeAllReports(),
+                                    .onPressed = [this] { m_options.go(app_state::Routes::reports().toString()); },
+                                    .variant = ui::AppButtonVariant::tertiary,
+                                    .icon = 0xE2A3 },
+                content);
         reports->setObjectName(QStringLiteral("home-all-reports"));
         head->addWidget(reports);
         column->addLayout(head);
@@ -441,8 +443,8 @@ void HomeScreen::buildPage()
         column->addWidget(figures(*content));
         column->addSpacing(16);
         if (QWidget* expiry = makeExpiryCard(
-                m_container.read(expiryCountsProvider), [this] { m_options.go(QStringLiteral("/expiry")); },
-                *content)) {
+                m_container.read(expiryCountsProvider),
+                [this] { m_options.go(app_state::Routes::expiry().toString()); }, *content)) {
             column->addWidget(expiry);
             column->addSpacing(12);
         }

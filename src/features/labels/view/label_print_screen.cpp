@@ -1,15 +1,17 @@
 #include "features/labels/view/label_print_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/catalog/category_sheets.h"
 #include "features/common/printing/label_outcome.h"
 #include "features/common/printing/print_outcome_notice.h"
+#include "features/labels/flow/label_barcodes.h"
+#include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_preview.h"
@@ -406,7 +408,7 @@ void LabelPrintScreen::rebuildBody(bool missingPrinter, bool mayManage, bool may
             empty.actionLabel = l.catalogProductsCreate();
             empty.onAction = [this] {
                 if (m_router)
-                    m_router->push(app_state::Location::parse(QStringLiteral("/products/new")));
+                    m_router->push(app_state::Routes::productNew());
             };
         }
         m_empty = new ui::EmptyState(std::move(empty), m_content);
@@ -533,22 +535,23 @@ void LabelPrintScreen::createBarcode(const QString& productId)
     updateContent();
     QPointer<LabelPrintScreen> self(this);
     // On a worker, as the code is checked against every product's inside its transaction.
-    generateMissingBarcodesOnWorker(
-        *m_container.read(catalogRepositoryProvider), std::vector<QString> { productId },
-        [self, productId](GenerateOutcome) {
-            if (!self)
-                return;
-            self->m_container.invalidate(labelProductsProvider);
-            self->m_creating.remove(productId);
-            self->updateContent();
-        },
-        [self, productId](std::exception_ptr) {
-            if (!self)
-                return;
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-            self->m_creating.remove(productId);
-            self->updateContent();
-        });
+    LabelBarcodes(labelPorts(m_container))
+        .generate(
+            std::vector<QString> { productId },
+            [self, productId](GenerateOutcome) {
+                if (!self)
+                    return;
+                self->m_container.invalidate(labelProductsProvider);
+                self->m_creating.remove(productId);
+                self->updateContent();
+            },
+            [self, productId](std::exception_ptr) {
+                if (!self)
+                    return;
+                ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
+                self->m_creating.remove(productId);
+                self->updateContent();
+            });
 }
 
 void LabelPrintScreen::print()
@@ -597,7 +600,7 @@ void LabelPrintScreen::print()
 void LabelPrintScreen::openSettings()
 {
     if (m_router)
-        m_router->push(app_state::Location::parse(QStringLiteral("/settings/labels")));
+        m_router->push(app_state::Routes::settingsLabels());
 }
 
 } // namespace tarlex::labels

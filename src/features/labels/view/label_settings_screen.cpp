@@ -1,14 +1,15 @@
 #include "features/labels/view/label_settings_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/labels/label_units.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "features/common/printing/label_outcome.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/common/printing/printer_visuals.h"
+#include "features/labels/flow/label_barcodes.h"
 #include "features/labels/flow/label_settings_flow.h"
-#include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_choice.h"
 #include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/label_texts.h"
@@ -182,7 +183,11 @@ void LabelSettingsScreen::buildPage()
                                       .subtitle = l.labelsSubtitle(),
                                       .action = ui::KPageAction { .label = l.labelsPrintTitle(),
                                           .icon = ui::icons::printer.codePoint,
-                                          .onPressed = [this] { openLabelPrint(m_router.data()); } },
+                                          .onPressed =
+                                              [this] {
+                                                  if (m_router)
+                                                      m_router->push(app_state::Routes::labels());
+                                              } },
                                       .children =
                                           [this](QWidget& parent, const ui::KPageLayout&) {
                                               // Seven slots whose cards are made again from every new state; made anew
@@ -539,9 +544,14 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
         layout->addWidget(button, 0, Qt::AlignLeading);
     }
     if (!m_generatedIds.empty()) {
-        auto* print = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
-                                            .onPressed = [this] { openLabelPrint(m_router.data(), m_generatedIds); },
-                                            .variant = ui::AppButtonVariant::secondary },
+        auto* print = new ui::AppButton(
+            { .label = l.labelsGeneratePrintNow(),
+                .onPressed =
+                    [this] {
+                        if (m_router)
+                            m_router->push(app_state::Routes::labels(), {}, chosenProducts(m_generatedIds));
+                    },
+                .variant = ui::AppButtonVariant::secondary },
             body);
         print->setObjectName(QStringLiteral("label-generate-print"));
         layout->addWidget(print, 0, Qt::AlignLeading);
@@ -598,35 +608,36 @@ void LabelSettingsScreen::generate()
     fillMissingCard();
     QPointer<LabelSettingsScreen> self(this);
     // On a worker: a large catalogue's codes take seconds to draw and write.
-    generateMissingBarcodesOnWorker(
-        *m_container.read(catalogRepositoryProvider), std::nullopt,
-        [self](GenerateOutcome outcome) {
-            if (!self)
-                return;
-            self->m_generatedIds.clear();
-            self->m_generatedIds.reserve(outcome.created.size());
-            for (auto& [id, code] : outcome.created)
-                self->m_generatedIds.push_back(std::move(id));
-            self->m_container.invalidate(labelProductsProvider);
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
-                ui::NoticeKind::success);
-            self->m_generating = false;
-            self->fillMissingCard();
-        },
-        [self](std::exception_ptr) {
-            if (!self)
-                return;
-            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-            self->m_generating = false;
-            self->fillMissingCard();
-        });
+    LabelBarcodes(labelPorts(m_container))
+        .generate(
+            std::nullopt,
+            [self](GenerateOutcome outcome) {
+                if (!self)
+                    return;
+                self->m_generatedIds.clear();
+                self->m_generatedIds.reserve(outcome.created.size());
+                for (auto& [id, code] : outcome.created)
+                    self->m_generatedIds.push_back(std::move(id));
+                self->m_container.invalidate(labelProductsProvider);
+                ui::showNotice(self,
+                    ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
+                    ui::NoticeKind::success);
+                self->m_generating = false;
+                self->fillMissingCard();
+            },
+            [self](std::exception_ptr) {
+                if (!self)
+                    return;
+                ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
+                self->m_generating = false;
+                self->fillMissingCard();
+            });
 }
 
 void LabelSettingsScreen::reconcile()
 {
     try {
-        LabelBarcodeReconciler reconciler(*m_container.read(catalogRepositoryProvider));
-        if (!reconciler.run().empty())
+        if (!LabelBarcodes(labelPorts(m_container)).reconcile().empty())
             ui::showNotice(this, ui::catalogueOf(this).labelsBarcodeRegenerated(), ui::NoticeKind::warning);
     } catch (...) {
         // A failed repair is tried again the next time the screen opens.

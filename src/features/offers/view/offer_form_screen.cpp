@@ -1,6 +1,7 @@
 #include "features/offers/view/offer_form_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/catalog/list_logic.h"
 #include "core/i18n_field.h"
@@ -788,7 +789,7 @@ void OfferFormScreen::close(const QString& offerId)
     if (!m_router)
         return;
     if (!m_router->pop())
-        m_router->go(QStringLiteral("/products/offers"));
+        m_router->go(app_state::Routes::productOffers());
 }
 
 } // namespace tarlex::offers

@@ -1,15 +1,15 @@
 #include "features/offers/view/offers_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "data/db/promotion_store.h"
 #include "data/providers/data_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/state/offer_providers.h"
-#include "features/common/offers/offer_nav.h"
 #include "features/common/products/product_filter_chips.h"
+#include "features/offers/face/offer_confirm.h"
 #include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/offers_list.h"
 #include "l10n/catalog_texts.h"
@@ -168,8 +168,10 @@ void OffersScreen::rebuild()
     ui::KSliverPage::Options options;
     options.title = t.promotionsTitle();
     if (canWrite() && views.hasValue() && !views.value().empty())
-        options.primaryAction = ui::KPageAction { t.promotionsNewOffer(), ui::icons::plus.codePoint,
-            [this] { catalog::OfferNav::openOfferForm(m_router.data()); } };
+        options.primaryAction = ui::KPageAction { t.promotionsNewOffer(), ui::icons::plus.codePoint, [this] {
+                                                     if (m_router)
+                                                         m_router->push(app_state::Routes::productOfferNew({}));
+                                                 } };
     options.tabs = [this](QWidget& parent) -> QWidget* {
         return new product_list::ProductsTabs(m_container, m_router.data(), QStringLiteral("offers"), &parent);
     };
@@ -204,7 +206,10 @@ QWidget* OffersScreen::body(QWidget& parent)
         if (canWrite()) {
             empty.actionLabel = t.promotionsNewOffer();
             empty.actionIcon = ui::icons::plus.codePoint;
-            empty.onAction = [this] { catalog::OfferNav::openOfferForm(m_router.data()); };
+            empty.onAction = [this] {
+                if (m_router)
+                    m_router->push(app_state::Routes::productOfferNew({}));
+            };
         }
         auto* state = new ui::EmptyState(std::move(empty), box);
         state->setObjectName(QStringLiteral("offers-empty"));
@@ -286,18 +291,18 @@ void OffersScreen::runAction(const QString& offerId, OfferAction action)
 {
     switch (action) {
     case OfferAction::edit:
-        catalog::OfferNav::openOfferForm(m_router.data(), offerId);
+        if (m_router)
+            m_router->push(app_state::Routes::productOffer(offerId));
         return;
     case OfferAction::stop:
-        catalog::OfferNav::stopOfferWithConfirm(
-            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).stop(offerId); });
+        stopOfferWithConfirm(*this, [this, offerId] { OfferWrites(offerPorts(m_container)).stop(offerId); });
         return;
     case OfferAction::codes:
-        catalog::OfferNav::openCouponCodes(m_router.data(), offerId);
+        if (m_router)
+            m_router->push(app_state::Routes::productOfferCodes(offerId));
         return;
     case OfferAction::remove:
-        catalog::OfferNav::deleteOfferWithConfirm(
-            *this, [this, offerId] { OfferWrites(offerPorts(m_container)).deleteOffer(offerId); });
+        deleteOfferWithConfirm(*this, [this, offerId] { OfferWrites(offerPorts(m_container)).deleteOffer(offerId); });
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/flow/demo_mode.h"
 
 #include <QLoggingCategory>
@@ -48,6 +49,11 @@ const state::Provider<std::chrono::milliseconds> firstSyncTimeoutProvider(
 bool isBuiltInDemoPin(const QString& pin)
 {
     return app_state::isDemoPin(pin);
+}
+
+bool localeSaved(state::ProviderContainer& container)
+{
+    return container.read(kvRepositoryProvider)->preferences().locale().get().has_value();
 }
 
 } // namespace tarlex::onboarding

@@ -39,6 +39,9 @@ extern const state::Provider<PinHasher> pinHasherProvider;
 // The time allowed for the first pull after a cloud sign-in.
 extern const state::Provider<std::chrono::milliseconds> firstSyncTimeoutProvider;
 
+// Whether an interface language is saved on this device (read from the device's store now).
+bool localeSaved(state::ProviderContainer& container);
+
 // The built-in PINs of the demo shop, which no real owner may choose.
 bool isBuiltInDemoPin(const QString& pin);
 

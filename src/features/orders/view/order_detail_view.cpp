@@ -13,7 +13,6 @@
 #include "features/orders/state/void_access.h"
 #include "features/orders/view/receipt_cards.h"
 #include "features/orders/view/void_sheet.h"
-#include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings_store.h"
@@ -272,7 +271,10 @@ void OrderDetailView::rebuild()
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             empty.actionIcon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint;
             QPointer<app_state::Router> router = m_router;
-            empty.onAction = [router] { shifts::SalesNav::back(router.data(), QStringLiteral("/orders")); };
+            empty.onAction = [router] {
+                if (router)
+                    router->backOr(app_state::Routes::orders());
+            };
         }
         auto* notFound = new ui::EmptyState(empty, this);
         notFound->setObjectName(QStringLiteral("order-not-found"));
@@ -318,7 +320,10 @@ QWidget* OrderDetailView::body(QWidget& parent, const OrderDetailData& data)
     }
     std::function<void()> onShift;
     if (data.shift)
-        onShift = [router, id = data.shift->id] { shifts::SalesNav::openShift(router.data(), id); };
+        onShift = [router, id = data.shift->id] {
+            if (router)
+                router->push(app_state::Routes::shift(id));
+        };
     QWidget* items = receiptItemsCard(box, data);
     QWidget* payments = receiptPaymentsCard(box, data);
     QWidget* info = orderInfoCard(box, data, onCustomer, onShift);
@@ -360,8 +365,12 @@ QWidget* OrderDetailView::header(QWidget& parent, const OrderDetailData& data, b
     row->setSpacing(12);
     if (!m_options.onClose) {
         QPointer<app_state::Router> router = m_router;
-        auto* back
-            = new ui::KBackButton([router] { shifts::SalesNav::back(router.data(), QStringLiteral("/orders")); }, box);
+        auto* back = new ui::KBackButton(
+            [router] {
+                if (router)
+                    router->backOr(app_state::Routes::orders());
+            },
+            box);
         back->setObjectName(QStringLiteral("order-back"));
         back->setToolTip(texts.commonBack());
         back->setMinimumSize(48, 48);
@@ -513,7 +522,7 @@ void OrderDetailView::reprint()
             QPointer<app_state::Router> router = self->m_router;
             options.chooseOtherPrinter = [router] {
                 if (router)
-                    router->push(app_state::Location::parse(QStringLiteral("/settings/printer")));
+                    router->push(app_state::Routes::settingsPrinter());
             };
         }
         showPrintOutcome(self, result, options);

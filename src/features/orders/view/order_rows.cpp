@@ -5,6 +5,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/kind_look.h"
 
 namespace tarlex::orders {
 
@@ -25,7 +26,7 @@ std::vector<char32_t> glyphsOf(const OrderListItem& item)
 {
     std::vector<char32_t> glyphs;
     for (const MethodPair& pair : item.methods)
-        glyphs.push_back(shifts::methodIcon(pair.method));
+        glyphs.push_back(ui::paymentMethodGlyph(pair.method));
     return glyphs;
 }
 

@@ -1,6 +1,7 @@
 #include "features/orders/view/orders_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
@@ -10,7 +11,6 @@
 #include "features/orders/view/order_detail_popup.h"
 #include "features/orders/view/order_rows.h"
 #include "features/shifts/state/sales_env.h"
-#include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
@@ -426,7 +426,10 @@ QWidget* OrdersScreen::emptyState(QWidget& parent)
     const AppLocalizations texts = ui::catalogueOf(&parent);
     const bool mayOpenTill = m_container.read(app_state::canProvider(QStringLiteral("pos.checkout")));
     QPointer<app_state::Router> router = m_router;
-    auto openTill = [router] { shifts::SalesNav::openPos(router.data()); };
+    auto openTill = [router] {
+        if (router)
+            router->go(app_state::Routes::pos());
+    };
     ui::EmptyState::Options options;
     if (!m_search.trimmed().isEmpty()) {
         options.icon = kOrdersSearchIcon;

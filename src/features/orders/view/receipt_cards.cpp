@@ -12,6 +12,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -241,8 +242,8 @@ QWidget* receiptPaymentsCard(QWidget* parent, const OrderDetailData& data)
         QString label = paymentMethodLabel(texts, payment.methodKey);
         if (payment.currencyCode != currency)
             label += QStringLiteral(" · ") + payment.currencyCode;
-        QWidget* row = iconRow(
-            body, shifts::methodIcon(payment.methodKey), label, money(body, payment.amountMinor, payment.currencyCode));
+        QWidget* row = iconRow(body, ui::paymentMethodGlyph(payment.methodKey), label,
+            money(body, payment.amountMinor, payment.currencyCode));
         row->setObjectName(QStringLiteral("order-payment"));
         column->addWidget(row);
     }

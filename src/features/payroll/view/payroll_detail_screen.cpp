@@ -2,6 +2,7 @@
 
 #include "app_state/router/location.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
@@ -163,7 +164,7 @@ void PayrollDetailScreen::rebuild()
                 .actionLabel = t.commonBack(),
                 .onAction = [self] {
                     if (self && self->m_router)
-                        self->m_router->go(QStringLiteral("/payroll"));
+                        self->m_router->go(app_state::Routes::payroll());
                 } });
             missing->setObjectName(QStringLiteral("payroll-not-found"));
             options.slivers = ui::fillSlivers(missing);
@@ -192,7 +193,7 @@ void PayrollDetailScreen::rebuild()
         if (self->m_router->canPop())
             self->m_router->pop();
         else
-            self->m_router->go(QStringLiteral("/payroll"));
+            self->m_router->go(app_state::Routes::payroll());
     };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);
@@ -280,7 +281,7 @@ std::function<void(const QString&)> PayrollDetailScreen::slipOpener() const
     QPointer<app_state::Router> router = m_router;
     return [router](const QString& payoutId) {
         if (router)
-            router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
+            router->push(app_state::Routes::payrollPayout(payoutId));
     };
 }
 
@@ -338,7 +339,7 @@ QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* 
             *model,
             [self](const QString& id) {
                 if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + id));
+                    self->m_router->push(app_state::Routes::payrollPayout(id));
             },
             body);
         list->setAccessibleName(t.payrollHistory());
@@ -448,7 +449,7 @@ void PayrollDetailScreen::deleteEmployee()
         if (self->m_router->canPop())
             self->m_router->pop();
         else
-            self->m_router->go(QStringLiteral("/payroll"));
+            self->m_router->go(app_state::Routes::payroll());
     });
 }
 

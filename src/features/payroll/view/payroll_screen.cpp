@@ -2,6 +2,7 @@
 
 #include "app_state/router/location.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
@@ -413,7 +414,7 @@ void PayrollScreen::fillBody()
             line, overview.month, wide,
             [self, id] {
                 if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/") + id));
+                    self->m_router->push(app_state::Routes::payrollEmployee(id));
             },
             tiles));
     }

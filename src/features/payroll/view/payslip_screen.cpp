@@ -1,6 +1,7 @@
 #include "features/payroll/view/payslip_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "features/common/printing/print_outcome_notice.h"
@@ -235,7 +236,7 @@ void PayslipScreen::rebuild()
         auto* missing = new ui::EmptyState(
             { .icon = kSlipMissingIcon, .title = t.commonNotFound(), .actionLabel = t.commonBack(), .onAction = [self] {
                  if (self && self->m_router)
-                     self->m_router->go(QStringLiteral("/payroll"));
+                     self->m_router->go(app_state::Routes::payroll());
              } });
         missing->setObjectName(QStringLiteral("payslip-not-found"));
         options.slivers = ui::fillSlivers(missing);
@@ -266,7 +267,7 @@ void PayslipScreen::rebuild()
         if (self->m_router->canPop())
             self->m_router->pop();
         else
-            self->m_router->go(QStringLiteral("/payroll"));
+            self->m_router->go(app_state::Routes::payroll());
     };
     m_page = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_page);

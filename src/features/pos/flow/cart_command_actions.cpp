@@ -1,14 +1,14 @@
 #include "features/pos/flow/cart_command_actions.h"
 
+#include "app_state/router/routes.h"
 #include "core/errors.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/new_line_gate.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_providers.h"
+#include "features/pos/state/scan_route.h"
 #include "l10n/app_locale.h"
-
-#include <QUrl>
 
 #include <memory>
 
@@ -184,10 +184,7 @@ void CartCommandActions::createProduct(const std::optional<QString>& barcode, Do
         return;
     }
     m_till.dropKeyboard();
-    QString location = QStringLiteral("/products/new");
-    if (barcode) {
-        location += QStringLiteral("?barcode=%1&from=pos").arg(QString::fromLatin1(QUrl::toPercentEncoding(*barcode)));
-    }
+    const QString location = productEditorLocationForCode(barcode).toString();
     m_till.neighbours().push(location, m_till.live([this, barcode, done](std::optional<QString> productId) {
         if (!productId || !barcode) {
             finishWith(done);
@@ -219,7 +216,7 @@ void CartCommandActions::addCreated(const QString& productId, const QString& bar
 void CartCommandActions::goBack()
 {
     if (m_till.neighbours().go) {
-        m_till.neighbours().go(QStringLiteral("/home"));
+        m_till.neighbours().go(app_state::Routes::home().toString());
         return;
     }
     if (m_till.neighbours().closeRoute)
@@ -234,7 +231,7 @@ void CartCommandActions::lock()
 void CartCommandActions::openLock()
 {
     if (m_till.neighbours().go)
-        m_till.neighbours().go(QStringLiteral("/lock"));
+        m_till.neighbours().go(app_state::Routes::lock().toString());
 }
 
 } // namespace tarlex::pos

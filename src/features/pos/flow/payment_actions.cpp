@@ -1,5 +1,6 @@
 #include "features/pos/flow/payment_actions.h"
 
+#include "app_state/router/routes.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/discount_actions.h"
 #include "features/pos/flow/kitchen_actions.h"
@@ -111,7 +112,8 @@ PaymentRequest PaymentActions::request(const PosSetup& setup, const PosCartPtr& 
     request.onPrintKitchenPending = m_till.live([this] { m_kitchen.printKitchenPending(); });
     request.onNextCode = [run](const QString& code) { run->nextCode = code; };
     if (m_till.can(QStringLiteral("device.manage")) && m_till.neighbours().go) {
-        request.openPrinterSettings = [go = m_till.neighbours().go] { go(QStringLiteral("/settings/printer")); };
+        request.openPrinterSettings
+            = [go = m_till.neighbours().go] { go(app_state::Routes::settingsPrinter().toString()); };
     }
     return request;
 }

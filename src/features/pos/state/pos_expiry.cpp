@@ -6,6 +6,7 @@
 #include "core/money/checked_math.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_cart_controller.h"

@@ -1,6 +1,7 @@
 #include "features/quick_list/view/quick_list_routes.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "features/quick_list/view/quick_list_screen.h"
 
@@ -15,7 +16,7 @@ void registerQuickListScreen(app_state::ScreenRegistry& registry)
 
 void guardQuickListExit(app_state::Router& router)
 {
-    router.addLeaveGuard(QStringLiteral("/products/quick"), [] { return quickListOnExit(); });
+    router.addLeaveGuard(app_state::Routes::quickList().path(), [] { return quickListOnExit(); });
 }
 
 } // namespace tarlex::quick_list

@@ -1,5 +1,7 @@
 #include "features/quick_list/view/quick_list_screen.h"
 
+#include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "features/quick_list/state/quick_list_controller.h"
 
 #include "app_state/session/app_session.h"
@@ -10,7 +12,6 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/quick_list/view/quick_row_list.h"
 #include "features/quick_list/view/quick_row_widgets.h"
 #include "platform/scanner/barcode_wedge_listener.h"
@@ -203,17 +204,23 @@ void QuickListScreen::showVariant(Variant variant)
     back->setObjectName(QStringLiteral("quick-back"));
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     back->setToolTip(l.commonBack());
-    connect(back, &QToolButton::clicked, this, [this] { catalog::CatalogNav::leaveProductEditor(m_router); });
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_router)
+            m_router->backOr(app_state::Routes::products());
+    });
     auto* head = new QHBoxLayout;
     head->addWidget(back);
     head->addWidget(ui::plainTextLabel(l.quickListTitle(), ui::themeOf(this).text().titleLarge, m_page), 1);
     column->addLayout(head);
     if (variant == Variant::noRight) {
-        column->addWidget(
-            new ui::EmptyState({ .title = l.catalogEmptyCashier(),
-                                   .actionLabel = l.catalogFormBackToList(),
-                                   .onAction = [this] { catalog::CatalogNav::leaveProductEditor(m_router); } },
-                m_page),
+        column->addWidget(new ui::EmptyState({ .title = l.catalogEmptyCashier(),
+                                                 .actionLabel = l.catalogFormBackToList(),
+                                                 .onAction =
+                                                     [this] {
+                                                         if (m_router)
+                                                             m_router->backOr(app_state::Routes::products());
+                                                     } },
+                              m_page),
             1);
     } else if (variant == Variant::failed) {
         column->addWidget(new ui::ErrorView(
@@ -809,7 +816,8 @@ void QuickListScreen::leave()
         if (!self)
             return;
         self->m_leaving = true;
-        catalog::CatalogNav::leaveProductEditor(self->m_router);
+        if (self->m_router)
+            self->m_router->backOr(app_state::Routes::products());
     };
     if (!m_container.read(quickListProvider).dirty()) {
         go();
@@ -835,7 +843,8 @@ bool QuickListScreen::guardExit()
             self->m_asking = false;
             if (yes) {
                 self->m_leaving = true;
-                catalog::CatalogNav::leaveProductEditor(self->m_router);
+                if (self->m_router)
+                    self->m_router->backOr(app_state::Routes::products());
             }
         });
     }

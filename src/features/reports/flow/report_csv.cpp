@@ -93,23 +93,39 @@ ReportCsvLabels reportCsvLabels(const AppLocalizations& texts)
     labels.to = texts.reportsRangeTo();
     labels.currency = texts.commonCurrency();
     labels.day = texts.commonDate();
-    labels.receipts = texts.reportsReceipts();
-    labels.revenue = texts.reportsRevenue();
     labels.product = texts.commonProduct();
     labels.quantity = texts.commonQuantity();
-    labels.profit = texts.reportsGrossProfit();
     labels.method = texts.reportsCsvMethod();
     labels.amount = texts.commonAmount();
-    labels.tax = texts.reportsCsvTax();
     labels.customItem = texts.posCustomAmount();
     labels.methodLabel = [texts](const QString& method) { return paymentMethodLabel(texts, method); };
+    labels.figureLabel = [texts](const ReportFigure& figure) {
+        const FigureLabel label = figure.columnLabel ? figure.columnLabel : figure.label;
+        return label ? (texts.*label)() : figure.key;
+    };
     return labels;
 }
 
-QString buildReportCsv(
-    const ReportSnapshot& snapshot, const ReportCsvLabels& labels, const QString& localeTag, const QString& storeName)
+QString buildReportCsv(const ReportSnapshot& snapshot, const ReportCsvLabels& labels, const QString& localeTag,
+    const QString& storeName, const std::vector<ReportFigure>& figures)
 {
     const int digits = digitsOf(snapshot.currencyCode);
+    // The figures the report shows, each a column where it has a part per day or product.
+    const auto shown = [&](FigurePlace place) {
+        std::vector<const ReportFigure*> out;
+        for (const ReportFigure* figure : figuresIn(figures, place)) {
+            if (figure->total && figure->total(snapshot))
+                out.push_back(figure);
+        }
+        return out;
+    };
+    const auto header = [&labels](const ReportFigure& figure) {
+        return text(labels.figureLabel ? labels.figureLabel(figure) : figure.key);
+    };
+    const auto cell = [digits](const ReportFigure& figure, int64_t value) {
+        return figure.format == FigureFormat::count ? QString::number(value) : csvFixed(value, digits);
+    };
+
     std::vector<Row> rows;
     rows.push_back({ text(labels.title), text(storeName) });
     rows.push_back({ text(labels.from), text(snapshot.range.fromDay) });
@@ -117,29 +133,29 @@ QString buildReportCsv(
     rows.push_back({ text(labels.currency), text(snapshot.currencyCode) });
     rows.push_back({});
 
-    const bool withTax = snapshot.taxMinor > 0;
-    Row dayHeader { text(labels.day), text(labels.receipts), text(labels.revenue) };
-    if (withTax)
-        dayHeader << text(labels.tax);
+    const std::vector<const ReportFigure*> dayFigures = shown(dayColumn);
+    Row dayHeader { text(labels.day) };
+    for (const ReportFigure* figure : dayFigures)
+        dayHeader << header(*figure);
     rows.push_back(dayHeader);
     for (const DayBucket& day : snapshot.byDay) {
-        Row row { text(day.day), QString::number(day.orders), csvFixed(day.revenueMinor, digits) };
-        if (withTax)
-            row << csvFixed(day.taxMinor, digits);
+        Row row { text(day.day) };
+        for (const ReportFigure* figure : dayFigures)
+            row << cell(*figure, figure->ofDay ? figure->ofDay(day) : 0);
         rows.push_back(row);
     }
     rows.push_back({});
 
-    const bool withProfit = snapshot.profit.has_value();
-    Row productHeader { text(labels.product), text(labels.quantity), text(labels.revenue) };
-    if (withProfit)
-        productHeader << text(labels.profit);
+    const std::vector<const ReportFigure*> productFigures = shown(productColumn);
+    Row productHeader { text(labels.product), text(labels.quantity) };
+    for (const ReportFigure* figure : productFigures)
+        productHeader << header(*figure);
     rows.push_back(productHeader);
     for (const TopRow& product : snapshot.products) {
         const QString name = product.productId ? pickI18n(product.nameI18n, localeTag) : labels.customItem;
-        Row row { text(name), csvQuantity(product.quantity), csvFixed(product.revenueMinor, digits) };
-        if (withProfit)
-            row << csvFixed(product.profitMinor.value_or(0), digits);
+        Row row { text(name), csvQuantity(product.quantity) };
+        for (const ReportFigure* figure : productFigures)
+            row << cell(*figure, figure->ofProduct ? figure->ofProduct(product) : 0);
         rows.push_back(row);
     }
     rows.push_back({});

@@ -1,10 +1,12 @@
 #pragma once
 
-// The report as a CSV file for spreadsheet programs: a short header block, the revenue by
-// day, every product sold and the payment split. Cells that a spreadsheet would read as a
+// The report as a CSV file for spreadsheet programs: a short header block, the figures of
+// each day, every product sold with its figures and the payment split; the figures' columns
+// are those of the report figures (report_figures.h). Cells that a spreadsheet would read as a
 // formula are defused, and amounts are written with "." and no grouping whatever the
 // language, so that the file reads the same everywhere.
 
+#include "features/reports/state/report_figures.h"
 #include "features/reports/state/report_snapshot.h"
 
 #include <QByteArray>
@@ -25,23 +27,21 @@ struct ReportCsvLabels {
     QString to;
     QString currency;
     QString day;
-    QString receipts;
-    QString revenue;
     QString product;
     QString quantity;
-    QString profit;
     QString method;
     QString amount;
-    QString tax;
     QString customItem; // the name of rows without a product
     std::function<QString(const QString&)> methodLabel;
+    std::function<QString(const ReportFigure&)> figureLabel; // a figure's column
 };
 
 ReportCsvLabels reportCsvLabels(const AppLocalizations& texts);
 
-// The rows joined by CR LF, the file ending in one more CR LF.
-QString buildReportCsv(
-    const ReportSnapshot& snapshot, const ReportCsvLabels& labels, const QString& localeTag, const QString& storeName);
+// The rows joined by CR LF, the file ending in one more CR LF. A figure's column is there
+// while the report shows the figure.
+QString buildReportCsv(const ReportSnapshot& snapshot, const ReportCsvLabels& labels, const QString& localeTag,
+    const QString& storeName, const std::vector<ReportFigure>& figures = *reportFigures());
 // A UTF-8 byte-order mark (which spreadsheet programs need to read UTF-8), then the text.
 QByteArray csvBytes(const QString& text);
 

@@ -27,7 +27,8 @@ bool ReportExportFlow::start(QWidget* context, const ReportSnapshot& snapshot, c
     if (m_busy)
         return false;
     const QString storeName = m_ports.storeName ? m_ports.storeName() : QString();
-    const QString csv = buildReportCsv(snapshot, reportCsvLabels(texts), localeTag, storeName);
+    const ReportFigures figures = m_ports.figures ? m_ports.figures() : reportFigures();
+    const QString csv = buildReportCsv(snapshot, reportCsvLabels(texts), localeTag, storeName, *figures);
     const QString subject
         = texts.reportsTitle() + QStringLiteral(" · ") + describeReportRange(texts, snapshot.range, localeTag);
     m_busy = true;

@@ -15,6 +15,7 @@ ReportPorts reportPorts(state::ProviderContainer& container)
         return env.hasValue() && env.value() ? env.value()->store.name : QString();
     };
     ports.exporter = [c] { return c->read(reportExporterProvider); };
+    ports.figures = [c] { return c->read(reportFiguresProvider); };
     return ports;
 }
 

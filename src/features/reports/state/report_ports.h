@@ -3,6 +3,8 @@
 // What the report screens' flows work with: the program's parts come from reportPorts, tests
 // hand in their own.
 
+#include "features/reports/state/report_figures.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,8 @@ struct ReportPorts {
     std::function<QString()> storeName {};
     // Where an exported file goes: the platform's share sheet or save dialog.
     std::function<std::shared_ptr<ReportExporter>()> exporter {};
+    // The figures an exported file holds; none for the program's own.
+    std::function<ReportFigures()> figures {};
 };
 
 ReportPorts reportPorts(state::ProviderContainer& container);

@@ -37,6 +37,9 @@ size_t qHash(const SalesWindow& window, size_t seed) noexcept
     return qHashMulti(seed, window.fromMs, window.toMs);
 }
 
+const state::Provider<ReportFigures> reportFiguresProvider(
+    [](state::Ref&) { return reportFigures(); }, { .name = "reportFiguresProvider" });
+
 const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<ReportEnv>> sink) {
         const auto store = ref.watch(app_state::currentStoreProvider);

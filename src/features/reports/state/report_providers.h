@@ -9,9 +9,11 @@
 #include "core/reports/report_range.h"
 #include "core/state/async_provider.h"
 #include "core/state/family.h"
+#include "core/state/provider.h"
 #include "data/db/generated/expense_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
 #include "data/repositories/order_models.h"
+#include "features/reports/state/report_figures.h"
 #include "features/reports/state/report_snapshot.h"
 
 #include <QString>
@@ -23,6 +25,10 @@
 #include <vector>
 
 namespace tarlex::reports {
+
+// The figures the reports screen, its export and the home dashboard show: the program's
+// list (reportFigures), a test's own in its place.
+extern const state::Provider<ReportFigures> reportFiguresProvider;
 
 struct ReportEnv {
     StoreRow store;

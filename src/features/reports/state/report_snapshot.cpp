@@ -48,28 +48,11 @@ std::vector<TopRow> ReportSnapshot::top() const
 
 SoldOrder toSoldOrder(const OrderDetail& detail, bool withCost)
 {
-    const OrderRow& order = detail.order;
     SoldOrder sold;
-    sold.soldAt = utcIso(order.settledAt.value_or(order.createdAt));
-    sold.totalMinor = order.totalMinor;
-    sold.voidedAt = voidTextOf(order);
-    sold.taxMinor = order.taxMinor;
-    sold.subtotalMinor = order.subtotalMinor;
-    sold.discountMinor = order.discountMinor;
-    sold.serviceFeeMinor = order.serviceFeeMinor;
-    sold.serviceTaxMinor = order.serviceTaxMinor;
-    sold.codeDiscountMinor = order.codeDiscountMinor;
-    for (const OrderItemRow& item : detail.items) {
-        sold.lines.push_back({ .productId = item.productId,
-            .nameI18n = item.productNameI18n,
-            .quantity = double(item.quantityMilli) / 1000.0,
-            .subtotalMinor = item.subtotalMinor,
-            .costMinor = withCost ? item.costMinorSnapshot.value_or(0) : 0,
-            .packQty = item.packQty,
-            .taxMinor = item.taxMinor,
-            .taxBp = item.taxBp,
-            .promoDiscountMinor = item.promoDiscountMinor });
-    }
+    toSoldOrder(soldOrderFacts(detail), sold, withCost);
+    sold.soldAt = utcIso(detail.order.settledAt.value_or(detail.order.createdAt));
+    for (size_t i = 0; i < detail.items.size(); ++i)
+        sold.lines[i].nameI18n = detail.items[i].productNameI18n;
     return sold;
 }
 

@@ -96,23 +96,13 @@ QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
     auto parts = std::make_shared<std::vector<std::function<void()>>>();
     // The tiles come a turn after the range and the net profit: building and measuring all of
     // them in the turn the figures arrive in took longer than a frame.
-    parts->push_back([body, add, shared] {
+    parts->push_back([body, add, shared, figures = options.figures ? options.figures : reportFigures()] {
         const ReportSnapshot& s = *shared;
         const AppLocalizations t = ui::catalogueOf(body);
-        KpiTexts texts;
-        texts.revenueTitle = t.reportsRevenue();
-        texts.receiptsTitle = t.reportsReceipts();
-        texts.profitTitle = t.reportsGrossProfit();
-        texts.revenueHint = revenueTaxHint(*body, s);
-        auto* grid = new ui::KpiGrid(reportKpis(*body, s, texts), body);
+        auto* grid = new ui::KpiGrid(reportKpis(*body, s, {}, *figures), body);
         grid->setObjectName(QStringLiteral("report-kpis"));
         add(grid);
-        std::vector<ui::KpiTile> extra;
-        if (auto tax = taxTile(*body, s))
-            extra.push_back(*tax);
-        if (auto service = serviceTile(*body, s))
-            extra.push_back(*service);
-        for (const ui::KpiTile& tile : extra) {
+        for (const ui::KpiTile& tile : ownTiles(*body, s, *figures)) {
             auto* view = new ui::KpiTileView(tile, body);
             view->setObjectName(tile.key);
             add(view);

@@ -4,6 +4,7 @@
 // then either the key figures, notes, charts and cards, or the empty state of a range
 // without sales.
 
+#include "features/reports/state/report_figures.h"
 #include "features/reports/state/report_snapshot.h"
 
 #include <QWidget>
@@ -19,6 +20,8 @@ namespace tarlex::reports {
 
 struct ReportBodyOptions {
     std::shared_ptr<const ReportSnapshot> snapshot {};
+    // The figures its tiles show; none for the program's own.
+    ReportFigures figures {};
     ReportRequest request {};
     state::ProviderContainer* container = nullptr; // for the net profit; none leaves it out
     bool wide = false; // the hour and payment cards side by side

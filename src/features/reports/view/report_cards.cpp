@@ -11,6 +11,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/widget_item_view.h"
 #include "ui/styled_label.h"
@@ -30,12 +31,6 @@ namespace tarlex::reports {
 namespace {
 
 constexpr char32_t kPaymentsIcon = 0xE204; // wallet
-constexpr char32_t kCashIcon = 0xE052; // banknote
-constexpr char32_t kDebtIcon = 0xE596; // notebook-pen
-constexpr char32_t kPhoneWalletIcon = 0xE163; // smartphone
-constexpr char32_t kCardIcon = 0xE0AA; // credit-card
-constexpr char32_t kBankIcon = 0xE23A; // landmark
-constexpr char32_t kTransferIcon = 0xE24A; // arrow-left-right
 constexpr char32_t kBestSellersIcon = 0xE373; // trophy
 constexpr char32_t kCouponIcon = 0xE5B0; // ticket-percent
 
@@ -96,7 +91,7 @@ QWidget* paymentRow(const PaymentShare& share, const QString& reportCurrency, QW
     column->setSpacing(8);
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
-    line->addWidget(iconLabel(paymentMethodIcon(share.methodKey), p.mutedForeground, 18, row));
+    line->addWidget(iconLabel(ui::paymentMethodGlyph(share.methodKey), p.mutedForeground, 18, row));
     line->addWidget(elidedLabel(label, theme.text().bodyMedium.withWeight(500), row), 1);
     line->addWidget(amountText(share.amountMinor, share.currencyCode, ui::MoneySize::body, row));
     QString spoken = label + QStringLiteral(": ") + ui::defaultMoneyFormat(row, share.amountMinor, share.currencyCode);
@@ -212,23 +207,6 @@ QVBoxLayout* stackOf(QWidget* parent)
 
 char32_t paymentsIcon()
 {
-    return kPaymentsIcon;
-}
-
-char32_t paymentMethodIcon(const QString& methodKey)
-{
-    if (methodKey == u"cash")
-        return kCashIcon;
-    if (methodKey == u"debt")
-        return kDebtIcon;
-    if (methodKey == u"fib" || methodKey == u"zaincash")
-        return kPhoneWalletIcon;
-    if (methodKey == u"qi" || methodKey == u"card")
-        return kCardIcon;
-    if (methodKey == u"bank")
-        return kBankIcon;
-    if (methodKey == u"transfer")
-        return kTransferIcon;
     return kPaymentsIcon;
 }
 

@@ -23,8 +23,6 @@ namespace tarlex::reports {
 
 using CouponRowsModel = ui::ListModel<CouponUsageRow>;
 
-// The icon of a payment method; one general payments icon for keys it does not know.
-char32_t paymentMethodIcon(const QString& methodKey);
 // The general payments icon, also that of the payment split card's title.
 char32_t paymentsIcon();
 

@@ -1,13 +1,13 @@
 #include "features/reports/view/report_products_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/format/number.h"
 #include "core/state/provider_container.h"
 #include "features/reports/state/report_providers.h"
 #include "features/reports/state/report_range_text.h"
 #include "features/reports/view/report_cards.h"
 #include "features/reports/view/report_products_list.h"
-#include "features/shifts/state/sales_nav.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -89,7 +89,10 @@ void ReportProductsScreen::rebuild()
     if (m_last)
         options.subtitle = describeReportRange(t, m_last->range, ui::moneyLocaleTag(this));
     QPointer<app_state::Router> router = m_router;
-    options.onBack = [router] { shifts::SalesNav::back(router.data(), QStringLiteral("/reports")); };
+    options.onBack = [router] {
+        if (router)
+            router->backOr(app_state::Routes::reports());
+    };
     options.slivers = [this](QWidget& parent, const ui::KPageLayout&) { return content(parent); };
     m_sliverPage = new ui::KSliverPage(std::move(options), this);
     layout()->addWidget(m_sliverPage);

@@ -1,6 +1,7 @@
 #include "features/reports/view/reports_routes.h"
 
 #include "app_state/router/location.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "features/reports/view/report_products_screen.h"
 #include "features/reports/view/reports_screen.h"
@@ -12,7 +13,7 @@ QString reportProductsLocation(const ReportRequest& request)
     std::vector<app_state::QueryItem> query;
     for (const auto& [key, value] : request.toQuery())
         query.push_back({ key, value });
-    return app_state::Location(QStringLiteral("/reports/products"), std::move(query)).toString();
+    return app_state::Routes::reportProducts(std::move(query)).toString();
 }
 
 void registerReportScreens(app_state::ScreenRegistry& registry)

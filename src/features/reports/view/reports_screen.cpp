@@ -2,6 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "features/reports/flow/report_export_flow.h"
@@ -192,6 +193,7 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
     body.snapshot = m_last;
     body.request = m_request;
     body.container = &m_container;
+    body.figures = m_container.read(reportFiguresProvider);
     body.wide = wide;
     body.compact = compact;
     QPointer<ReportsScreen> alive(this);
@@ -215,7 +217,7 @@ std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool
     if (session.can(QStringLiteral("pos.checkout"))) {
         body.onOpenTill = [router] {
             if (router)
-                router->go(QStringLiteral("/pos"));
+                router->go(app_state::Routes::pos());
         };
     }
     if (compact && m_last->orderCount != 0)

@@ -1,11 +1,11 @@
 #include "features/scanner_settings/view/scanner_settings_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/kv_repository_provider.h"
+#include "features/scanner_settings/flow/scanner_settings_flow.h"
 #include "features/scanner_settings/view/keyboard_scanner_options.h"
 #include "features/scanner_settings/view/scan_test_card.h"
 #include "platform/scanner/barcode_wedge_listener.h"
@@ -22,10 +22,7 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace tarlex::scanner_settings {
 
@@ -55,18 +52,16 @@ ScannerSettingsScreen::ScannerSettingsScreen(
     ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    state::ProviderContainer* c = &container;
-    m_test = std::make_unique<ScanTestFlow>(
-        catalogScanLookup([c]() -> CatalogRepository* { return c->read(catalogRepositoryProvider).get(); }), [this] {
-            // One rebuild per turn of the event loop: a scan and its lookup answer together.
-            if (m_rebuildQueued)
-                return;
-            m_rebuildQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_rebuildQueued = false;
-                rebuild();
-            });
+    m_test = std::make_unique<ScanTestFlow>(ScannerSettingsFlow(scannerSettingsPorts(container)).lookup(), [this] {
+        // One rebuild per turn of the event loop: a scan and its lookup answer together.
+        if (m_rebuildQueued)
+            return;
+        m_rebuildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
         });
+    });
     // The test runs with the settings on display, even before the settings in force follow.
     m_listener = new scanner::BarcodeWedgeListener(this, container,
         { .onScan = [](const QString&) {},
@@ -143,11 +138,8 @@ void ScannerSettingsScreen::rebuild()
 
 void ScannerSettingsScreen::save(const scanner::ScannerSettings& next)
 {
-    try {
-        scanner::saveScannerSettings(*m_container.read(kvRepositoryProvider), next);
-    } catch (const std::exception&) {
-        // The options keep showing the stored settings, which are what stays in force.
-    }
+    // Refused, the options keep showing the stored settings, which are what stays in force.
+    ScannerSettingsFlow(scannerSettingsPorts(m_container)).save(next);
 }
 
 void ScannerSettingsScreen::testWithCamera()
@@ -164,7 +156,7 @@ void ScannerSettingsScreen::createProduct(const QString& code)
 {
     if (!m_router)
         return;
-    m_router->go(QStringLiteral("/products/new?barcode=") + QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    m_router->go(app_state::Routes::productNew({ { QStringLiteral("barcode"), code } }));
 }
 
 void registerScannerSettingsScreen(app_state::ScreenRegistry& registry)

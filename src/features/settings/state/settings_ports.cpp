@@ -16,6 +16,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
+#include "data/providers/store_unit_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/business_type_repository.h"
 #include "data/repositories/catalog_query_repository.h"

@@ -1,6 +1,7 @@
 #include "features/shell/state/shell_entries.h"
 
 #include "app_state/router/redirect.h"
+#include "app_state/router/routes.h"
 #include "core/profiles/store_navigation.h"
 #include "l10n/gen/app_localizations.h"
 
@@ -13,18 +14,18 @@ namespace {
 const std::vector<ShellEntry>& candidates()
 {
     static const std::vector<ShellEntry> list {
-        { QStringLiteral("dashboard"), QStringLiteral("/home"), 0xE1C1, QStringLiteral("main") },
-        { QStringLiteral("pos"), QStringLiteral("/pos"), 0xE535, QStringLiteral("sell") },
-        { QStringLiteral("tables"), QStringLiteral("/tables"), 0xE2F7, QStringLiteral("sell") },
-        { QStringLiteral("orders"), QStringLiteral("/orders"), 0xE3D3, QStringLiteral("sell") },
-        { QStringLiteral("products"), QStringLiteral("/products"), 0xE129, QStringLiteral("shop") },
-        { QStringLiteral("categories"), QStringLiteral("/categories"), 0xE35C, QStringLiteral("shop") },
-        { QStringLiteral("customers"), QStringLiteral("/customers"), 0xE1A4, QStringLiteral("shop") },
-        { QStringLiteral("expiry"), QStringLiteral("/expiry"), 0xE304, QStringLiteral("shop") },
-        { QStringLiteral("shifts"), QStringLiteral("/shifts"), 0xE087, QStringLiteral("manage") },
-        { QStringLiteral("reports"), QStringLiteral("/reports"), 0xE2A3, QStringLiteral("manage") },
-        { QStringLiteral("staff"), QStringLiteral("/staff"), 0xE46E, QStringLiteral("manage") },
-        { QStringLiteral("settings"), QStringLiteral("/settings"), 0xE154, QString() },
+        { QStringLiteral("dashboard"), app_state::Routes::home().path(), 0xE1C1, QStringLiteral("main") },
+        { QStringLiteral("pos"), app_state::Routes::pos().path(), 0xE535, QStringLiteral("sell") },
+        { QStringLiteral("tables"), app_state::Routes::tables().path(), 0xE2F7, QStringLiteral("sell") },
+        { QStringLiteral("orders"), app_state::Routes::orders().path(), 0xE3D3, QStringLiteral("sell") },
+        { QStringLiteral("products"), app_state::Routes::products().path(), 0xE129, QStringLiteral("shop") },
+        { QStringLiteral("categories"), app_state::Routes::categories().path(), 0xE35C, QStringLiteral("shop") },
+        { QStringLiteral("customers"), app_state::Routes::customers().path(), 0xE1A4, QStringLiteral("shop") },
+        { QStringLiteral("expiry"), app_state::Routes::expiry().path(), 0xE304, QStringLiteral("shop") },
+        { QStringLiteral("shifts"), app_state::Routes::shifts().path(), 0xE087, QStringLiteral("manage") },
+        { QStringLiteral("reports"), app_state::Routes::reports().path(), 0xE2A3, QStringLiteral("manage") },
+        { QStringLiteral("staff"), app_state::Routes::staff().path(), 0xE46E, QStringLiteral("manage") },
+        { QStringLiteral("settings"), app_state::Routes::settings().path(), 0xE154, QString() },
     };
     return list;
 }
@@ -34,10 +35,10 @@ ShellEntry retargetAccounts(ShellEntry entry, const std::vector<QString>& tabs)
 {
     const QString first = tabs.empty() ? QString() : tabs.front();
     if (first == u"expenses") {
-        entry.path = QStringLiteral("/expenses");
+        entry.path = app_state::Routes::expenses().path();
         entry.icon = 0xE3D3;
     } else if (first == u"payroll") {
-        entry.path = QStringLiteral("/payroll");
+        entry.path = app_state::Routes::payroll().path();
         entry.icon = 0xE204;
     }
     return entry;
@@ -126,8 +127,9 @@ std::optional<int> selectedShellIndex(const std::vector<ShellEntry>& entries, co
 {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].id == u"customers"
-            && (atOrBelow(path, QStringLiteral("/customers")) || atOrBelow(path, QStringLiteral("/expenses"))
-                || atOrBelow(path, QStringLiteral("/payroll")))) {
+            && (atOrBelow(path, app_state::Routes::customers().path())
+                || atOrBelow(path, app_state::Routes::expenses().path())
+                || atOrBelow(path, app_state::Routes::payroll().path()))) {
             return int(i);
         }
     }

@@ -1,5 +1,6 @@
 #include "features/shell/view/shell_banners.h"
 
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "features/common/demo/demo_bar.h"
@@ -88,10 +89,10 @@ void ShellBanners::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const AppLocalizations texts = ui::catalogueOf(this);
-    const auto open = [this](const char* path) {
-        return [go = m_go, path] {
+    const auto open = [this](const app_state::Location& location) {
+        return [go = m_go, path = location.toString()] {
             if (go) {
-                go(QString::fromLatin1(path));
+                go(path);
             }
         };
     };
@@ -102,7 +103,7 @@ void ShellBanners::rebuild()
                                              .message = texts.accountBannerMessage(),
                                              .icon = 0xE361,
                                              .actionLabel = texts.accountBannerAction(),
-                                             .onAction = open("/settings/account") },
+                                             .onAction = open(app_state::Routes::settingsAccount()) },
             m_column);
         banner->setObjectName(QStringLiteral("banner-verify-email"));
         column->addWidget(banner);
@@ -119,7 +120,7 @@ void ShellBanners::rebuild()
                                                  .message = texts.syncRevokedTitle(),
                                                  .icon = 0xE08D,
                                                  .actionLabel = texts.syncReRegister(),
-                                                 .onAction = open("/settings/sync") },
+                                                 .onAction = open(app_state::Routes::settingsSync()) },
                 m_column);
             banner->setObjectName(QStringLiteral("banner-revoked"));
             column->addWidget(banner);

@@ -3,6 +3,7 @@
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/rbac/store_features.h"
@@ -200,9 +201,9 @@ void AppShellFrame::refresh()
             .languageTag = inputs.languageTag,
             .themeMode = themeChoiceOf(app_state::ThemeMode(inputs.themeMode)),
             .accountAvailable = inputs.accountAvailable,
-            .openAccount = [this] { m_router.go(QStringLiteral("/settings/account")); },
+            .openAccount = [this] { m_router.go(app_state::Routes::settingsAccount()); },
             .updateVersion = inputs.updateVersion,
-            .openUpdate = [this] { m_router.go(QStringLiteral("/settings/about")); },
+            .openUpdate = [this] { m_router.go(app_state::Routes::settingsAbout()); },
             .chooseLanguage =
                 [this, shellActions] {
                     showLanguageSheet(this, ui::catalogueOf(this).localeName(),
@@ -219,7 +220,7 @@ void AppShellFrame::refresh()
             [&container](QWidget& parent) -> QWidget* { return new UpdateHeaderButton(container, &parent); });
         actions.push_back([this, &container](QWidget& parent) -> QWidget* {
             return new ShellSyncChip(
-                container, [this] { m_router.go(QStringLiteral("/settings/sync")); }, &parent);
+                container, [this] { m_router.go(app_state::Routes::settingsSync()); }, &parent);
         });
         actions.push_back([menu](QWidget& parent) -> QWidget* { return new ShellUserMenu(menu, &parent); });
     }

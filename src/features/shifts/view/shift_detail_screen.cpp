@@ -1,13 +1,13 @@
 #include "features/shifts/view/shift_detail_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "features/common/printing/print_outcome_notice.h"
 #include "features/common/shifts/shift_elements.h"
 #include "features/shifts/state/sales_env.h"
-#include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shift_report_cards.h"
@@ -101,7 +101,10 @@ void ShiftDetailScreen::rebuild()
     const bool visible = ready && canViewShift(m_container.read(app_state::sessionProvider), figures.value()->shift);
     ui::KSliverPage::Options options;
     QPointer<app_state::Router> router(m_router);
-    options.onBack = [router] { SalesNav::back(router.data(), QStringLiteral("/shifts")); };
+    options.onBack = [router] {
+        if (router)
+            router->backOr(app_state::Routes::shifts());
+    };
     if (visible) {
         const ShiftFigures& shown = *figures.value();
         const SalesEnv environment = *env.value();
@@ -160,7 +163,10 @@ QWidget* ShiftDetailScreen::body(QWidget& parent, double contentWidth)
             .actionLabel = texts.shiftsBackToList(),
             .actionIcon
             = layoutDirection() == Qt::RightToLeft ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint,
-            .onAction = [router] { SalesNav::back(router.data(), QStringLiteral("/shifts")); } });
+            .onAction = [router] {
+                if (router)
+                    router->backOr(app_state::Routes::shifts());
+            } });
         empty->setObjectName(QStringLiteral("shift-not-found"));
         return new ui::KSliverFill(empty, &parent);
     }

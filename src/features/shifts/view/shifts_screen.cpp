@@ -1,6 +1,7 @@
 #include "features/shifts/view/shifts_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
@@ -9,7 +10,6 @@
 #include "features/common/shifts/open_shift_sheet.h"
 #include "features/common/shifts/running_shift_card.h"
 #include "features/shifts/state/sales_env.h"
-#include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shift_history_view.h"
@@ -258,8 +258,10 @@ void ShiftsScreen::fillHistory()
         m_empty = nullptr;
         m_pager = nullptr;
         QPointer<app_state::Router> router = m_router;
-        m_list = shiftHistoryList(
-            m_historyHost, m_compact, [router](const QString& id) { SalesNav::openShift(router.data(), id); });
+        m_list = shiftHistoryList(m_historyHost, m_compact, [router](const QString& id) {
+            if (router)
+                router->push(app_state::Routes::shift(id));
+        });
         layout->addWidget(m_list);
         m_list->show();
     } else if (!listed && !m_empty) {
@@ -366,7 +368,7 @@ QWidget* ShiftsScreen::topCard(QWidget& parent)
         if (session.can(QStringLiteral("store.settings.write")))
             settings = [router] {
                 if (router)
-                    router->push(app_state::Location::parse(QStringLiteral("/settings/store")));
+                    router->push(app_state::Routes::settingsStore());
             };
         return shiftsOffCard(&parent, std::move(settings));
     }
@@ -402,7 +404,10 @@ QWidget* ShiftsScreen::topCard(QWidget& parent)
         if (alive)
             closeShiftFlow(alive, alive->m_container, env, *latest);
     };
-    actions.onSecondary = [router, id = shown.shift.id] { SalesNav::openShift(router.data(), id); };
+    actions.onSecondary = [router, id = shown.shift.id] {
+        if (router)
+            router->push(app_state::Routes::shift(id));
+    };
     return runningShiftCard(&parent, shown, env, now, block,
         m_container.read(app_state::storeFeaturesProvider).expensesEnabled, std::move(actions));
 }

@@ -2,7 +2,7 @@
 
 #include "core/state/async_provider.h"
 #include "core/stock/expiry_badge.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "features/stock/state/store_day.h"
 
 namespace tarlex::stock {

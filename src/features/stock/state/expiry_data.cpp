@@ -4,7 +4,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/stock/state/store_day.h"
 

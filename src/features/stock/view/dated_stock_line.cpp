@@ -4,7 +4,7 @@
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/stock/fefo.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/lot_sheets.h"

@@ -1,6 +1,7 @@
 #include "features/stock/view/expiry_items.h"
 
 #include "app_state/router/redirect.h"
+#include "app_state/router/routes.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/stock_text.h"
 #include "core/format/datetime.h"
@@ -46,7 +47,7 @@ std::vector<ExpiryListItem> expiryListItems(const ExpiryItemsInput& input)
         item.writeOff = input.mayWrite && row.entry.bucket == ExpiryBucket::expired;
         item.tappable = input.role && input.profile
             && app_state::canOpenLocation(
-                QStringLiteral("/products/") + row.product.id, *input.profile, input.role, input.features);
+                app_state::Routes::product(row.product.id).path(), *input.profile, input.role, input.features);
         item.widths = expiryRowWidths(item, nameMetrics, valueMetrics);
         items.push_back(std::move(item));
     }

@@ -2,6 +2,7 @@
 
 #include "app_state/router/redirect.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/catalog/catalog_input.h"
@@ -390,7 +391,7 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, const ui::KPageLayo
         QPointer<ExpiryScreen> self(this);
         empty.onAction = [self] {
             if (self && self->m_router)
-                self->m_router->go(QStringLiteral("/products"));
+                self->m_router->go(app_state::Routes::products());
         };
         auto* state = new ui::EmptyState(std::move(empty), &parent);
         state->setObjectName(QStringLiteral("expiry-empty"));
@@ -456,7 +457,7 @@ void ExpiryScreen::openRow(int row)
     const ExpiryListItem* item = m_model->itemAt(row);
     if (!item || !item->tappable || !m_router)
         return;
-    m_router->push(app_state::Location::parse(QStringLiteral("/products/") + item->row.product.id));
+    m_router->push(app_state::Routes::product(item->row.product.id));
 }
 
 void ExpiryScreen::writeOffRow(int row)

@@ -1,6 +1,7 @@
 #include "features/stock/view/product_history_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
@@ -8,7 +9,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/stock/face/movement_texts.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/state/store_day.h"
@@ -182,7 +182,7 @@ ProductHistoryScreen::ProductHistoryScreen(
     const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
     back.icon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint;
     back.variant = ui::AppButtonVariant::tertiary;
-    back.onPressed = [this] { leave(QStringLiteral("/products/") + m_productId); };
+    back.onPressed = [this] { leave(app_state::Routes::product(m_productId)); };
     auto* backButton = new ui::AppButton(std::move(back), m_column);
     backButton->setObjectName(QStringLiteral("history-back"));
     backButton->setToolTip(t.commonBack());
@@ -248,10 +248,11 @@ void ProductHistoryScreen::resizeEvent(QResizeEvent* event)
     layout()->setContentsMargins(margin, 8, margin, 8);
 }
 
-void ProductHistoryScreen::leave(const QString& fallback)
+void ProductHistoryScreen::leave(const app_state::Location& fallback)
 {
     // Without a router the screen is a plain page over the window, which leaving closes.
-    catalog::CatalogNav::leaveProductEditor(m_router, fallback);
+    if (m_router)
+        m_router->backOr(fallback);
 }
 
 void ProductHistoryScreen::showState(QWidget* state)
@@ -291,7 +292,7 @@ void ProductHistoryScreen::refresh()
         owner.icon = ui::icons::package.codePoint;
         owner.title = t.catalogViewOwnerChanges();
         owner.actionLabel = t.catalogFormBackToList();
-        owner.onAction = [this] { leave(QStringLiteral("/products")); };
+        owner.onAction = [this] { leave(app_state::Routes::products()); };
         auto* state = new ui::EmptyState(std::move(owner), this);
         state->setObjectName(QStringLiteral("history-owner-only"));
         m_model->setRows(m_productId, {}, false, false);
@@ -317,7 +318,7 @@ void ProductHistoryScreen::refresh()
         empty.icon = ui::icons::package.codePoint;
         empty.title = t.catalogItemHistoryEmpty();
         empty.actionLabel = t.catalogItemStockChange();
-        empty.onAction = [this] { leave(QStringLiteral("/products/") + m_productId); };
+        empty.onAction = [this] { leave(app_state::Routes::product(m_productId)); };
         auto* state = new ui::EmptyState(std::move(empty), this);
         state->setObjectName(QStringLiteral("history-empty"));
         m_model->setRows(m_productId, {}, false, false);

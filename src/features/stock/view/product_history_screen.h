@@ -15,6 +15,7 @@ class QLabel;
 class QStackedLayout;
 
 namespace tarlex::app_state {
+class Location;
 class Router;
 }
 
@@ -85,7 +86,7 @@ protected:
 private:
     void subscribe();
     void refresh();
-    void leave(const QString& fallback);
+    void leave(const app_state::Location& fallback);
     void showState(QWidget* state);
 
     state::ProviderContainer& m_container;

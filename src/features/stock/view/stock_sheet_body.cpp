@@ -6,6 +6,7 @@
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
+#include "core/stock/movement_types.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_models.h"
 #include "features/stock/face/expiry_field.h"
@@ -25,6 +26,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -44,10 +46,6 @@ namespace tarlex::stock {
 
 namespace {
 
-constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goods brought back
-constexpr char32_t kFixIcon = 0xE1B1; // wrench
-// clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
-constexpr char32_t kCountIcon = 0xE086;
 const QString kMinus = QString(QChar(0x2212));
 
 void tint(QLabel* label, const QColor& colour)
@@ -57,16 +55,11 @@ void tint(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
-char32_t tileIcon(StockOp op)
+// The icon of the movement type an operation books.
+char32_t opIcon(StockOp op)
 {
-    switch (op) {
-    case StockOp::count:
-        return kCountIcon;
-    case StockOp::waste:
-        return ui::icons::trash.codePoint;
-    default:
-        return kReceiveIcon;
-    }
+    const MovementType* type = movementTypeOf(stockOpTypeKey(op));
+    return type ? ui::kindIcon(type->icon) : ui::icons::package.codePoint;
 }
 
 template <typename L> QString questionOf(const L& t, StockOp op)
@@ -153,7 +146,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     for (StockOp tileOp : kStockOpTiles) {
         ui::KChoicePillOptions tile;
         tile.label = stockMovementLabel(t, stockOpTypeKey(tileOp));
-        tile.leadingIcon = tileIcon(tileOp);
+        tile.leadingIcon = opIcon(tileOp);
         tile.exclusive = true;
         tile.onTap = [this, tileOp] { select(tileOp); };
         auto* pill = new ui::KChoicePill(std::move(tile), this);
@@ -167,7 +160,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
 
     ui::AppButtonOptions fix;
     fix.label = stockMovementLabel(t, QStringLiteral("ADJUSTMENT"));
-    fix.icon = kFixIcon;
+    fix.icon = opIcon(StockOp::adjustment);
     fix.variant = ui::AppButtonVariant::tertiary;
     fix.onPressed = [this] { select(m_op == StockOp::adjustment ? defaultOp() : StockOp::adjustment); };
     auto* fixLink = new ui::AppButton(std::move(fix), this);

@@ -1,6 +1,7 @@
 #include "features/tables/view/floor_plan_header.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/i18n_field.h"
 #include "core/money/format.h"
 #include "features/tables/state/table_labels.h"
@@ -27,13 +28,13 @@ namespace tarlex::tables_screens {
 void goTill(app_state::Router* router)
 {
     if (router)
-        router->go(QStringLiteral("/pos"));
+        router->go(app_state::Routes::pos());
 }
 
 void goReservations(app_state::Router* router)
 {
     if (router)
-        router->go(QStringLiteral("/tables/reservations"));
+        router->go(app_state::Routes::tableReservations());
 }
 
 PlanMoreMenu::PlanMoreMenu(std::vector<PlanMenuItem> items, QWidget* parent)

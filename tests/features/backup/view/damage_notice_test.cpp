@@ -8,8 +8,8 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
+#include "features/backup/face/restore_sheet.h"
 #include "features/backup/view/damage_notice.h"
-#include "features/common/backup/restore_sheet.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
@@ -24,7 +24,7 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include "features/common/backup/restore_backup_support.h"
+#include "features/backup/restore_backup_support.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,12 @@
 #include "features/reports/face/chart_format.h"
 #include "features/reports/face/column_chart.h"
 #include "features/reports/face/revenue_cards.h"
+#include "features/reports/flow/report_csv.h"
+#include "features/reports/state/report_figures.h"
 #include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/controls/note_box.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -16,6 +20,8 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLabel>
+#include <QSet>
+#include <QStringList>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -136,6 +142,160 @@ TEST(ReportKpis, OrderAndPresence)
     EXPECT_FALSE(reportKpis(stage.window, converted, texts)[0].value.money->approxMinor) << "no rate";
     converted.rate = RateContext { QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000 };
     EXPECT_EQ(reportKpis(stage.window, converted, texts)[0].value.money->approxMinor, std::optional<int64_t>(19084));
+}
+
+// The report figures are one list: the key figures and the tiles of their own, the columns of
+// the exported file and (in the home screen's test) the dashboard show what it declares, so
+// that a figure added to it shows in each of them.
+// Two days of a dollar shop with tax and profit, one product sold.
+ReportSnapshot twoDays()
+{
+    ReportSnapshot s;
+    s.currencyCode = QStringLiteral("USD");
+    s.range.fromDay = QStringLiteral("2025-03-01");
+    s.range.toDay = QStringLiteral("2025-03-02");
+    s.orderCount = 3;
+    s.revenueMinor = 2087;
+    s.avgTicketMinor = 696;
+    s.profit = ProfitSummary { .revenueMinor = 2087, .grossProfitMinor = 500, .marginBp = 2500, .orderCount = 3 };
+    s.taxMinor = 100;
+    s.taxByRate = { { 1000, 100 } };
+    s.byDay = { { QStringLiteral("2025-03-01"), 1100, 2, 100 }, { QStringLiteral("2025-03-02"), 987, 1, 0 } };
+    s.products = { { QStringLiteral("p1"), { { QStringLiteral("en"), QStringLiteral("Tea") } }, 2.5, 600, 225 } };
+    return s;
+}
+
+std::vector<QString> figureKeys(const std::vector<const ReportFigure*>& figures)
+{
+    std::vector<QString> keys;
+    for (const ReportFigure* figure : figures)
+        keys.push_back(figure->key);
+    return keys;
+}
+
+// The file's rows from the one that starts with `first` to the next empty one.
+std::vector<QString> csvSection(const QString& csv, const QString& first)
+{
+    const QStringList rows = csv.split(QStringLiteral("\r\n"));
+    std::vector<QString> out;
+    bool in = false;
+    for (const QString& row : rows) {
+        in = in ? !row.isEmpty() : row.startsWith(first + QLatin1Char(','));
+        if (in)
+            out.push_back(row);
+    }
+    return out;
+}
+
+QString csvOf(const ReportSnapshot& snapshot, const std::vector<ReportFigure>& figures)
+{
+    return buildReportCsv(
+        snapshot, reportCsvLabels(ui::catalogueOf(nullptr)), QStringLiteral("en"), QStringLiteral("S"), figures);
+}
+
+// What the program's figures show where: the tiles and the file as they have always been.
+TEST(ReportFigures, WhereTheProgramsFiguresShow)
+{
+    const std::vector<ReportFigure>& figures = *reportFigures();
+    struct Case {
+        const char* name;
+        FigurePlace place;
+        std::vector<QString> keys;
+    } cases[] = {
+        { "the key figures", keyFigures,
+            { QStringLiteral("revenue"), QStringLiteral("receipts"), QStringLiteral("avg-ticket"),
+                QStringLiteral("profit"), QStringLiteral("discounts") } },
+        { "tiles of their own", ownTile, { QStringLiteral("tax"), QStringLiteral("service") } },
+        { "the file's day columns", dayColumn,
+            { QStringLiteral("receipts"), QStringLiteral("revenue"), QStringLiteral("tax") } },
+        { "the file's product columns", productColumn, { QStringLiteral("revenue"), QStringLiteral("profit") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(figureKeys(figuresIn(figures, c.place)), c.keys);
+    }
+    const QSet<QString> keys = [&] {
+        QSet<QString> all;
+        for (const ReportFigure& figure : figures)
+            all.insert(figure.key);
+        return all;
+    }();
+    EXPECT_EQ(size_t(keys.size()), figures.size()) << "every key once";
+}
+
+// A figure added to the list shows as a key figure, as a tile of its own and as a column of
+// both of the file's tables, written as its format says, after the figures there were; one
+// that the report leaves out shows nowhere.
+TEST(ReportFigures, AFigureAddedShowsInTheTilesAndTheFile)
+{
+    Stage stage;
+    struct Case {
+        const char* name;
+        FigureFormat format;
+        std::optional<int64_t> total;
+        QString tileCount; // the tile's count, for a count
+        std::vector<QString> dayCells;
+        QString productCell;
+    } cases[] = {
+        { "an amount", FigureFormat::money, 250, QString(), { QStringLiteral("1.00"), QStringLiteral("0.50") },
+            QStringLiteral("0.07") },
+        { "a count", FigureFormat::count, 2500, QStringLiteral("2,500"),
+            { QStringLiteral("100"), QStringLiteral("50") }, QStringLiteral("7") },
+        { "left out", FigureFormat::money, std::nullopt, QString(), {}, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ReportFigure> figures = *reportFigures();
+        figures.push_back({ .key = QStringLiteral("returns"),
+            .icon = 0xE052,
+            .label = &AppLocalizations::commonAmount,
+            .format = c.format,
+            .places = keyFigures | ownTile | dayColumn | productColumn,
+            .column = 5,
+            .total = [total = c.total](const ReportSnapshot&) { return total; },
+            .ofDay = [](const DayBucket& day) { return day.orders * 50; },
+            .ofProduct = [](const TopRow&) { return int64_t { 7 }; },
+            .hint = [](const QWidget&, const ReportSnapshot&) { return QStringLiteral("taken back"); } });
+        const ReportSnapshot snapshot = twoDays();
+        const bool shown = c.total.has_value();
+
+        std::vector<QString> keyTiles { QStringLiteral("report-revenue"), QStringLiteral("report-receipts"),
+            QStringLiteral("report-avg-ticket"), QStringLiteral("report-profit") };
+        std::vector<QString> own { QStringLiteral("report-tax") };
+        std::vector<QString> days { QStringLiteral("Date,Receipts,Revenue,Tax"),
+            QStringLiteral("2025-03-01,2,11.00,1.00"), QStringLiteral("2025-03-02,1,9.87,0.00") };
+        std::vector<QString> products { QStringLiteral("Product,Quantity,Revenue,Gross profit"),
+            QStringLiteral("Tea,2.5,6.00,2.25") };
+        if (shown) {
+            keyTiles.push_back(QStringLiteral("report-returns"));
+            own.push_back(QStringLiteral("report-returns"));
+            days[0] += QStringLiteral(",Amount");
+            for (size_t i = 0; i < c.dayCells.size(); ++i)
+                days[i + 1] += QLatin1Char(',') + c.dayCells[i];
+            products[0] += QStringLiteral(",Amount");
+            products[1] += QLatin1Char(',') + c.productCell;
+        }
+
+        const std::vector<ui::KpiTile> tiles = reportKpis(stage.window, snapshot, {}, figures);
+        EXPECT_EQ(keysOf(tiles), keyTiles);
+        EXPECT_EQ(keysOf(ownTiles(stage.window, snapshot, figures)), own);
+        const QString csv = csvOf(snapshot, figures);
+        EXPECT_EQ(csvSection(csv, QStringLiteral("Date")), days) << csv.toStdString();
+        EXPECT_EQ(csvSection(csv, QStringLiteral("Product")), products);
+        if (!shown)
+            continue;
+        const ui::KpiTile& added = tiles.back();
+        EXPECT_EQ(added.title, QStringLiteral("Amount"));
+        EXPECT_EQ(added.hint, QStringLiteral("taken back"));
+        if (c.format == FigureFormat::money) {
+            ASSERT_TRUE(added.value.money);
+            EXPECT_EQ(added.value.money->minor, *c.total);
+            EXPECT_EQ(added.value.money->currency, QStringLiteral("USD"));
+        } else {
+            EXPECT_FALSE(added.value.money);
+            EXPECT_EQ(added.value.count, c.tileCount);
+        }
+    }
 }
 
 // Where each of `chars` first stands in `text` drawn on one line in `direction`, as the tiles

@@ -3,6 +3,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 
 #include "support/event_loop.h"
@@ -64,7 +65,7 @@ TEST(OrderStatusBadge, FirstMatchingRuleGivesToneTextAndIcon)
         { "partial", "partial", false, std::nullopt,
             { ui::StatusTone::warn, QStringLiteral("Partial"), methodGlyphs::partial.codePoint } },
         { "on credit", "debt", false, std::nullopt,
-            { ui::StatusTone::warn, QStringLiteral("On credit"), methodIcon(QStringLiteral("debt")) } },
+            { ui::StatusTone::warn, QStringLiteral("On credit"), ui::paymentMethodGlyph(QStringLiteral("debt")) } },
         { "refunded has no rule of its own", "refunded", false, std::nullopt,
             { ui::StatusTone::info, QStringLiteral("Refunded"), none } },
     };
@@ -80,12 +81,12 @@ TEST(MethodIcon, FiveMethodsHaveTheirOwnGlyphAndTheRestShareOne)
         QStringLiteral("bank"), QStringLiteral("transfer") };
     std::set<char32_t> seen;
     for (const QString& method : own)
-        seen.insert(methodIcon(method));
-    const char32_t generic = methodIcon(QStringLiteral("zaincash"));
+        seen.insert(ui::paymentMethodGlyph(method));
+    const char32_t generic = ui::paymentMethodGlyph(QStringLiteral("zaincash"));
     EXPECT_EQ(seen.size(), own.size()) << "each of the five has a glyph of its own";
     EXPECT_FALSE(seen.count(generic));
     for (const char* other : { "fib", "fastpay", "" })
-        EXPECT_EQ(methodIcon(QString::fromLatin1(other)), generic) << other;
+        EXPECT_EQ(ui::paymentMethodGlyph(QString::fromLatin1(other)), generic) << other;
     // The badges' glyphs are apart from the methods', except the credit badge's.
     EXPECT_FALSE(seen.count(methodGlyphs::openBill.codePoint));
     EXPECT_FALSE(seen.count(methodGlyphs::partial.codePoint));
@@ -93,8 +94,8 @@ TEST(MethodIcon, FiveMethodsHaveTheirOwnGlyphAndTheRestShareOne)
     QFile map(QStringLiteral(":/fonts/lucide/codepoints.json"));
     ASSERT_TRUE(map.open(QIODevice::ReadOnly));
     const QJsonObject codePoints = QJsonDocument::fromJson(map.readAll()).object();
-    for (const ui::TarlexIcon& icon :
-        { methodGlyphs::bank, methodGlyphs::transfer, methodGlyphs::partial, methodGlyphs::openBill }) {
+    for (const ui::TarlexIcon& icon : { ui::kindGlyph(KindIcon::landmark), ui::kindGlyph(KindIcon::arrowLeftRight),
+             methodGlyphs::partial, methodGlyphs::openBill }) {
         SCOPED_TRACE(icon.glyphName);
         EXPECT_EQ(codePoints.value(QString::fromLatin1(icon.glyphName)).toInt(-1), static_cast<int>(icon.codePoint));
     }

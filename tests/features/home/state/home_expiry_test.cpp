@@ -1,5 +1,6 @@
 #include "app_state/timer/app_timer.h"
 #include "app_state/timer/store_day_tick.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/repositories/stock_repository.h"
 #include "features/home/state/home_providers.h"

@@ -10,7 +10,9 @@
 #include "features/home/view/home_screen.h"
 #include "features/home/view/home_status_card.h"
 #include "features/reports/face/revenue_cards.h"
+#include "features/reports/state/report_providers.h"
 #include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_rules.h"
 #include "services/sync/sync_status.h"
@@ -62,7 +64,10 @@ void seedHome(AppDatabase& app)
 }
 
 struct SeededStore {
-    SeededStore()
+    // `extra` overrides providers of the program's composition.
+    explicit SeededStore(std::vector<state::Override> extra = {})
+        : shop { nullptr, "offline", seedHome, std::move(extra),
+            state::ContainerOptions { .scheduler = [](std::function<void()>) {} } }
     {
         container.read(sessionActorProvider)->set(QStringLiteral("m1"));
         sale("o1", 15000, now);
@@ -235,6 +240,35 @@ TEST(HomeScreen, SeededDashboard)
     seeded.sale("o3", 500, seeded.now);
     tarlex::test::processEventsUntil([&] { return receiptsCount(home) == ui::ltrIsolated(QStringLiteral("3")); });
     EXPECT_EQ(receiptsCount(home), ui::ltrIsolated(QStringLiteral("3")));
+}
+
+// The dashboard's figures are the key figures of the report figures: one added to the list
+// shows there too, with today's value, after the figures there were.
+TEST(HomeScreen, AFigureAddedToTheReportFiguresShowsOnTheDashboard)
+{
+    std::vector<reports::ReportFigure> figures = *reports::reportFigures();
+    figures.push_back({ .key = QStringLiteral("returns"),
+        .icon = 0xE052,
+        .label = &AppLocalizations::commonAmount,
+        .format = reports::FigureFormat::count,
+        .places = reports::keyFigures,
+        .total = [](const reports::ReportSnapshot& s) { return std::optional<int64_t>(s.orderCount * 10); } });
+    SeededStore seeded({ reports::reportFiguresProvider.overrideWithValue(
+        std::make_shared<const std::vector<reports::ReportFigure>>(std::move(figures))) });
+    HomeWindow home(seeded);
+    auto* grid = home.find<QWidget>("home-figures");
+    ASSERT_NE(grid, nullptr);
+    auto* tile = home.find<QWidget>("report-returns");
+    ASSERT_NE(tile, nullptr);
+    auto* count = tile->findChild<QLabel*>(QStringLiteral("kpi-count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), ui::ltrIsolated(QStringLiteral("20"))) << "today's two receipts";
+    std::vector<QString> keys;
+    for (QAbstractButton* view : grid->findChildren<QAbstractButton*>()) {
+        if (view->objectName().startsWith(QStringLiteral("report-")))
+            keys.push_back(view->objectName());
+    }
+    EXPECT_EQ(keys.back(), QStringLiteral("report-returns"));
 }
 
 // Before the first sale of the day the revenue says so, and a week without receipts has no

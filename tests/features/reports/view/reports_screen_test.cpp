@@ -12,6 +12,7 @@
 #include "features/reports/view/reports_routes.h"
 #include "features/reports/view/reports_screen.h"
 #include "features/shifts/shifts_fixture.h"
+#include "l10n/gen/app_localizations.h"
 #include "platform/files/share_sheet.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -444,6 +445,48 @@ TEST(ReportsScreen, CompactExportAndTheEmptyRange)
     delete screen;
     sheet->release();
     test::drainEvents();
+}
+
+// The screen shows the report figures its container gives, and exports them: a figure added to
+// the list is a key figure, a tile of its own and a column of the file's day rows.
+TEST(ReportsScreen, AFigureAddedToTheListShowsAndIsExported)
+{
+    std::vector<ReportFigure> figures = *reportFigures();
+    figures.push_back({ .key = QStringLiteral("returns"),
+        .icon = 0xE052,
+        .label = &AppLocalizations::reportsTitle,
+        .format = FigureFormat::count,
+        .places = keyFigures | ownTile | dayColumn,
+        .column = 5,
+        .total = [](const ReportSnapshot& s) { return std::optional<int64_t>(s.orderCount * 10); },
+        .ofDay = [](const DayBucket& day) { return day.orders * 10; } });
+    auto sheet = std::make_shared<test::FakeShareSheet>();
+    SeededShop shop({ shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(sheet)),
+        reportFiguresProvider.overrideWithValue(std::make_shared<const std::vector<ReportFigure>>(figures)) });
+    shop.seed();
+    ShiftWindow w("en", QSize(1100, 900));
+    auto* column = new QVBoxLayout(&w.window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new ReportsScreen(shop.store.container, nullptr, &w.window);
+    column->addWidget(screen);
+    w.window.show();
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return screen->lastSnapshot() != nullptr && screen->lastSnapshot()->orderCount > 0; }));
+    settle(*screen);
+    ASSERT_TRUE(test::processEventsUntil([&] { return named(w.window, QStringLiteral("report-export")) != nullptr; }));
+    const QList<QWidget*> tiles = w.window.findChildren<QWidget*>(QStringLiteral("report-returns"));
+    ASSERT_EQ(tiles.size(), 2) << "among the key figures and a tile of its own";
+    auto* grid = named(w.window, QStringLiteral("report-kpis"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isAncestorOf(tiles[0]) != grid->isAncestorOf(tiles[1]));
+
+    QTest::mouseClick(named(w.window, QStringLiteral("report-export")), Qt::LeftButton);
+    test::drainEvents();
+    ASSERT_EQ(sheet->offers.size(), 1u);
+    const QString csv = QString::fromUtf8(sheet->offers.front().file.bytes);
+    const int64_t orders = screen->lastSnapshot()->orderCount;
+    EXPECT_TRUE(csv.contains(QStringLiteral("\r\nDate,Receipts,Revenue,Tax,Reports\r\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral(",%1\r\n").arg(orders * 10))) << "the day of the sales";
 }
 
 TEST(ReportProducts, PagesOfFifty)

@@ -1,5 +1,6 @@
 #include "features/onboarding/view/cloud/setup_cloud_screen.h"
 
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "features/onboarding/flow/cloud_setup_controller.h"
 #include "features/onboarding/view/cloud/cloud_login_form.h"
@@ -59,7 +60,8 @@ void SetupCloudScreen::stateChanged()
     if (state.phase == CloudPhase::done) {
         if (!m_left && m_go) {
             m_left = true;
-            const QString target = state.openGuide ? QStringLiteral("/start-guide") : QStringLiteral("/home");
+            const QString target
+                = state.openGuide ? app_state::Routes::startGuide().toString() : app_state::Routes::home().toString();
             QPointer<SetupCloudScreen> self(this);
             // Navigating replaces this screen: leave after the controller's call has returned.
             QMetaObject::invokeMethod(
@@ -105,7 +107,7 @@ void SetupCloudScreen::rebuild()
     const auto toWelcome = [this] {
         m_container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
         if (m_go)
-            m_go(QStringLiteral("/welcome"));
+            m_go(app_state::Routes::welcome().toString());
     };
     const std::function<void()> back = state.busy ? std::function<void()>() : std::function<void()>(toWelcome);
     switch (state.phase) {

@@ -6,7 +6,6 @@
 #include "core/time/app_clock.h"
 #include "data/cloud/demo_contact.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/flow/cloud_setup_controller.h"
 #include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/state/signup_checks.h"

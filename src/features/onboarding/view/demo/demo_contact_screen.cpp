@@ -1,5 +1,6 @@
 #include "features/onboarding/view/demo/demo_contact_screen.h"
 
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
 #include "features/common/demo/demo_exits.h"
@@ -130,7 +131,7 @@ void DemoContactScreen::save(bool withDetails)
     }
     // The router no longer holds the member here: "/" leads on to where they belong.
     if (go)
-        go(QStringLiteral("/"));
+        go(app_state::Routes::splash().toString());
 }
 
 } // namespace tarlex::onboarding

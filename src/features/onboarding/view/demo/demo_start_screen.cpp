@@ -1,5 +1,6 @@
 #include "features/onboarding/view/demo/demo_start_screen.h"
 
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
 #include "features/onboarding/flow/demo_mode.h"
@@ -121,7 +122,7 @@ QWidget* DemoStartScreen::typePage()
                                             .onBack =
                                                 [this] {
                                                     if (m_go)
-                                                        m_go(QStringLiteral("/welcome"));
+                                                        m_go(app_state::Routes::welcome().toString());
                                                 },
                                             .stepLabel = l.onboardingStepOf(QStringLiteral("1"), QStringLiteral("2")),
                                             .maxWidth = 560,
@@ -211,7 +212,7 @@ void DemoStartScreen::start(const DemoContactDraft& contact)
                 return;
             }
             if (go)
-                go(QStringLiteral("/lock"));
+                go(app_state::Routes::lock().toString());
         });
 }
 

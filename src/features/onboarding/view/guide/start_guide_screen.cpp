@@ -1,6 +1,7 @@
 #include "features/onboarding/view/guide/start_guide_screen.h"
 
 #include "app_state/router/redirect.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
@@ -426,12 +427,12 @@ QWidget* StartGuideScreen::doneCard()
         column->addWidget(button);
     };
     if (session.isDemo()) {
-        if (mayOpen(QStringLiteral("/pos")))
-            tile(
-                QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(), QStringLiteral("/pos"));
-        if (mayOpen(QStringLiteral("/customers")))
+        if (mayOpen(app_state::Routes::pos().toString()))
+            tile(QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(),
+                app_state::Routes::pos().toString());
+        if (mayOpen(app_state::Routes::customers().toString()))
             tile(QStringLiteral("customers"), icons::users.codePoint, l.startGuideDemoCustomers(),
-                QStringLiteral("/customers"));
+                app_state::Routes::customers().toString());
         auto* account = new QPushButton(
             ui::iconText(icons::userPlus.codePoint) + QStringLiteral("  ") + l.startGuideDemoAccount(), card);
         account->setObjectName(QStringLiteral("start-guide-tile-account"));
@@ -440,15 +441,15 @@ QWidget* StartGuideScreen::doneCard()
         connect(account, &QPushButton::clicked, this, [this] { createAccountFromDemo(); });
         column->addWidget(account);
     } else {
-        if (mayOpen(QStringLiteral("/products/new")))
+        if (mayOpen(app_state::Routes::productNew().toString()))
             tile(QStringLiteral("product"), icons::packagePlus.codePoint, l.startGuideDoneFirstProduct(),
-                QStringLiteral("/products/new"));
-        if (mayOpen(QStringLiteral("/staff")) && session.can(QStringLiteral("store.settings.write")))
+                app_state::Routes::productNew().toString());
+        if (mayOpen(app_state::Routes::staff().toString()) && session.can(QStringLiteral("store.settings.write")))
             tile(QStringLiteral("staff"), icons::userPlus.codePoint, l.startGuideDoneInviteStaff(),
-                QStringLiteral("/staff"));
-        if (mayOpen(QStringLiteral("/settings/printer")))
+                app_state::Routes::staff().toString());
+        if (mayOpen(app_state::Routes::settingsPrinter().toString()))
             tile(QStringLiteral("printer"), icons::printer.codePoint, l.startGuideDonePrinter(),
-                QStringLiteral("/settings/printer"));
+                app_state::Routes::settingsPrinter().toString());
     }
     column->addSpacing(8);
     auto* finish = new ui::AppButton(
@@ -480,7 +481,7 @@ void StartGuideScreen::createAccountFromDemo()
                 if (!removed || !self)
                     return;
                 self->m_container.notifier(cloudEntryProvider).set(CloudEntry::signUp);
-                self->m_go(QStringLiteral("/setup/cloud"));
+                self->m_go(app_state::Routes::setupCloud().toString());
             });
         });
 }

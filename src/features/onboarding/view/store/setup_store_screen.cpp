@@ -1,6 +1,7 @@
 #include "features/onboarding/view/store/setup_store_screen.h"
 
-#include "features/common/backup/backup_flows.h"
+#include "app_state/router/routes.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/onboarding/flow/setup_store_flow.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "features/onboarding/view/frame/pin_setup_view.h"
@@ -65,7 +66,7 @@ SetupStoreScreen::SetupStoreScreen(
             .created =
                 [self] {
                     if (self)
-                        self->m_go(QStringLiteral("/start-guide"));
+                        self->m_go(app_state::Routes::startGuide().toString());
                 },
             .language =
                 [self] {
@@ -222,8 +223,10 @@ QWidget* SetupStoreScreen::existsStep()
     QWidget* page = newBody(this);
     auto* alert = new ui::InlineAlert({ .tone = ui::StatusTone::info, .message = l.onboardingStoreExists() }, page);
     alert->setObjectName(QStringLiteral("setup-exists"));
-    auto* next = new ui::AppButton(
-        { .label = l.commonNext(), .onPressed = [this] { m_go(QStringLiteral("/lock")); }, .expand = true }, page);
+    auto* next = new ui::AppButton({ .label = l.commonNext(),
+                                       .onPressed = [this] { m_go(app_state::Routes::lock().toString()); },
+                                       .expand = true },
+        page);
     next->setObjectName(QStringLiteral("setup-exists-next"));
     return new OnboardingScaffold({ .title = l.onboardingStoreTitle(), .maxWidth = 560, .card = true },
         stackParts(page, { { alert, 24 }, { next, 0 } }), this);

@@ -2,8 +2,8 @@
 
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router_view.h"
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
-#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/state/onboarding_state.h"
 #include "features/onboarding/view/frame/big_choice.h"
 #include "features/onboarding/view/frame/onboarding_icons.h"
@@ -286,14 +286,14 @@ QWidget* WelcomeScreen::modeStep()
     QPushButton* demo = textLink(l.onboardingDemoLink(), QStringLiteral("welcome-demo-link"), body);
     connect(demo, &QPushButton::clicked, this, [this] {
         m_container.notifier(welcomeNoticeProvider).set(std::nullopt);
-        m_go(QStringLiteral("/demo-start"));
+        m_go(app_state::Routes::demoStart().toString());
     });
     links->addWidget(demo, 0, Qt::AlignHCenter);
     // Under app-store rules a shop needs an account; elsewhere (every desktop) a shop on this
     // device alone is offered too.
     if (!m_container.read(platform::appStoreRulesProvider)) {
         QPushButton* offline = textLink(l.onboardingOfflineLink(), QStringLiteral("welcome-offline-link"), body);
-        connect(offline, &QPushButton::clicked, this, [this] { m_go(QStringLiteral("/setup/store")); });
+        connect(offline, &QPushButton::clicked, this, [this] { m_go(app_state::Routes::setupStore().toString()); });
         links->addWidget(offline, 0, Qt::AlignHCenter);
     }
     column->addLayout(links);
@@ -333,9 +333,8 @@ void WelcomeScreen::stepLanguage(int step)
 
 void WelcomeScreen::next()
 {
-    KvRepository& kv = *m_container.read(kvRepositoryProvider);
     // After this step a language is always saved; a saved one is never overwritten here.
-    if (!kv.preferences().locale().get())
+    if (!localeSaved(m_container))
         m_container.read(app_state::preferencesProvider)->setLocale(ui::catalogueOf(this).localeName());
     m_container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
 }
@@ -344,7 +343,7 @@ void WelcomeScreen::openCloud(bool signUp)
 {
     m_container.notifier(welcomeNoticeProvider).set(std::nullopt);
     m_container.notifier(cloudEntryProvider).set(signUp ? CloudEntry::signUp : CloudEntry::signIn);
-    m_go(QStringLiteral("/setup/cloud"));
+    m_go(app_state::Routes::setupCloud().toString());
 }
 
 } // namespace tarlex::onboarding

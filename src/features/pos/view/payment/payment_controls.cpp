@@ -6,6 +6,7 @@
 #include "core/money/currency.h"
 #include "core/money/input.h"
 #include "core/sale/payment.h"
+#include "core/sale/payment_methods.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -69,8 +71,7 @@ ui::MoneyText* payMoney(int64_t minor, const QString& currency, ui::MoneySize si
 
 const std::vector<QString>& paymentProviders()
 {
-    static const std::vector<QString> providers { QStringLiteral("fib"), QStringLiteral("zaincash"),
-        QStringLiteral("qi"), QStringLiteral("card") };
+    static const std::vector<QString> providers = paymentMethodsOffered(PaymentOffer::tillProvider);
     return providers;
 }
 
@@ -95,20 +96,6 @@ QString paymentMethodText(const AppLocalizations& texts, const QString& method, 
         return texts.posCashIn(paymentCurrencySymbol(currency, localeTag));
     }
     return paymentMethodLabel(texts, method);
-}
-
-char32_t paymentMethodIcon(const QString& method)
-{
-    if (method == u"cash") {
-        return ui::icons::banknote.codePoint;
-    }
-    if (method == u"debt") {
-        return ui::icons::bookOpen.codePoint;
-    }
-    if (method == u"card") {
-        return ui::icons::creditCard.codePoint;
-    }
-    return ui::icons::smartphone.codePoint;
 }
 
 PayTapCard::PayTapCard(Look look, std::function<void()> onTap, QWidget* parent)
@@ -379,7 +366,7 @@ QWidget* providerChoice(const QString& chosen, std::function<void(const QString&
             const QString key = keys[j];
             const bool mine = key == chosen;
             PayTapCard* chip = payChip(
-                paymentMethodIcon(key), paymentMethodLabel(texts, key),
+                ui::paymentMethodGlyph(key), paymentMethodLabel(texts, key),
                 { .selected = mine, .used = mine, .tint = 0.18 }, true, [onChoose, key] { onChoose(key); }, grid);
             chip->setObjectName(QStringLiteral("pos-provider-") + key);
             row->addWidget(chip, 1);
@@ -425,7 +412,7 @@ QWidget* methodChips(const PaymentSession& session, const std::vector<QString>& 
             [&](const TenderEntry& t) { return matches(t, method, currency); });
         const bool isActive = active && matches(*active, method, currency);
         PayTapCard* chip = payChip(
-            paymentMethodIcon(method), paymentMethodText(texts, method, currency, nameCurrency, tag),
+            ui::paymentMethodGlyph(method), paymentMethodText(texts, method, currency, nameCurrency, tag),
             { .selected = isActive, .used = used, .halfBorder = used, .tint = 0.18 }, false,
             [onSelect, method, currency] { onSelect(method, currency); }, box);
         chip->setObjectName(QStringLiteral("pos-method-%1-%2").arg(method, currency));
@@ -476,7 +463,7 @@ QWidget* tenderRows(const PaymentSession& session, const std::vector<QString>& c
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 6, 6, 6);
         line->setSpacing(10);
-        line->addWidget(payIcon(paymentMethodIcon(tender.method), 18, theme.palette().mutedForeground, row));
+        line->addWidget(payIcon(ui::paymentMethodGlyph(tender.method), 18, theme.palette().mutedForeground, row));
         auto* labels = new QVBoxLayout;
         labels->setSpacing(2);
         labels->addWidget(payText(

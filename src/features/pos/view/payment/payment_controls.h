@@ -33,7 +33,6 @@ QString paymentCurrencySymbol(const QString& currency, const QString& localeTag)
 // "On credit" for debt, "Cash <symbol>" when the currency is named, else the method's label.
 QString paymentMethodText(const AppLocalizations& texts, const QString& method, const QString& currency,
     bool nameCurrency, const QString& localeTag);
-char32_t paymentMethodIcon(const QString& method);
 
 // A framed tap target: a neutral border, or when selected an accent border (2 px) over an
 // accent tint. Its children show the content and let clicks through.

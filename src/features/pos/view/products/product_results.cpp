@@ -5,7 +5,7 @@
 #include "core/money/format.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "features/pos/face/pos_icons.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"

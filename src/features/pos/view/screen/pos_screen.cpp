@@ -3,6 +3,7 @@
 #include "app_state/preferences/full_screen.h"
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
@@ -260,8 +261,8 @@ void PosScreen::preselectTable(const std::optional<QString>& tableId)
         if (!m_router)
             return;
         const app_state::Location& here = m_router->currentLocation();
-        if (here.path() == QStringLiteral("/pos") && here.queryValue(QStringLiteral("table")))
-            m_router->replaceQuery(app_state::Location(QStringLiteral("/pos")));
+        if (here.path() == app_state::Routes::pos().path() && here.queryValue(QStringLiteral("table")))
+            m_router->replaceQuery(app_state::Routes::pos());
     });
     m_actions->whenRestored([this, id] {
         if (m_disposed)

@@ -1,5 +1,6 @@
 #include "features/products/editor/flow/product_form_flow.h"
 
+#include "app_state/router/routes.h"
 #include "core/catalog/catalog_input.h"
 #include "core/js_string.h"
 #include "core/pos/barcode_digits.h"
@@ -595,7 +596,7 @@ void ProductFormFlow::leaveClean(const std::optional<QString>& result)
     LeaveRequest request;
     request.result = result;
     if (!result && m_setup.detail)
-        request.fallback = QStringLiteral("/products/") + m_setup.detail->product.id;
+        request.fallback = app_state::Routes::product(m_setup.detail->product.id).toString();
     if (m_hooks.leave)
         m_hooks.leave(request);
 }

@@ -3,6 +3,7 @@
 #include "features/products/editor/view/form_sections.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/measure.h"
 #include "core/format/number.h"
@@ -173,7 +174,7 @@ QWidget* unitChips(ProductForm& form, QWidget& parent)
         column->addWidget(textButton(t.productUnitsManage(), QStringLiteral("unit-manage"), *box,
                               [&form] {
                                   if (app_state::Router* router = form.router())
-                                      router->push(app_state::Location(QStringLiteral("/settings/units")));
+                                      router->push(app_state::Routes::settingsUnits());
                               }),
             0, Qt::AlignLeading);
     }

@@ -1,11 +1,12 @@
 #include "features/products/editor/view/form_sections.h"
 
+#include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "features/catalog/face/names_editor.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "features/products/face/product_image.h"
@@ -89,8 +90,10 @@ QWidget* createdBanner(ProductForm& form, QWidget& parent)
     text->setObjectName(QStringLiteral("created-text"));
     row->addWidget(text, 1);
     const QString id = form.state().created->first;
-    row->addWidget(textButton(t.catalogFormView(), QStringLiteral("created-view"), *banner,
-        [&form, id] { catalog::CatalogNav::openProductEditor(form.router(), std::nullopt, id); }));
+    row->addWidget(textButton(t.catalogFormView(), QStringLiteral("created-view"), *banner, [&form, id] {
+        if (form.router())
+            form.router()->push(app_state::Routes::product(id));
+    }));
     return banner;
 }
 

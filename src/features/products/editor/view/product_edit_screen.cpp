@@ -1,6 +1,7 @@
 #include "features/products/editor/view/product_edit_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/catalog/units.h"
 #include "core/profiles/business_profiles.h"
@@ -9,7 +10,6 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/products/editor/state/pharmacy_fields_state.h"
 #include "features/products/editor/state/product_form_ports.h"
 #include "features/products/editor/view/form_sections.h"
@@ -255,7 +255,12 @@ QWidget* ProductEditScreen::frame(EditRoutePage page)
     column->setContentsMargins(16, 16, 16, 16);
     const QString title = page == EditRoutePage::noWriteNew ? t.catalogProductsCreate() : QString();
     column->addWidget(new ui::EditorHeader(
-        title, [this] { catalog::CatalogNav::leaveProductEditor(m_router); }, box));
+        title,
+        [this] {
+            if (m_router)
+                m_router->backOr(app_state::Routes::products());
+        },
+        box));
     QWidget* content = nullptr;
     switch (page) {
     case EditRoutePage::error:
@@ -279,7 +284,10 @@ QWidget* ProductEditScreen::frame(EditRoutePage page)
         ui::EmptyState::Options empty;
         empty.title = page == EditRoutePage::noWriteNew ? t.catalogEmptyCashier() : t.catalogFormNotFound();
         empty.actionLabel = t.catalogFormBackToList();
-        empty.onAction = [this] { catalog::CatalogNav::leaveProductEditor(m_router); };
+        empty.onAction = [this] {
+            if (m_router)
+                m_router->backOr(app_state::Routes::products());
+        };
         content = new ui::EmptyState(std::move(empty), box);
         content->setObjectName(
             page == EditRoutePage::noWriteNew ? QStringLiteral("edit-no-write") : QStringLiteral("edit-not-found"));

@@ -1,6 +1,7 @@
 #include "features/products/editor/view/product_form.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/catalog/measure.h"
 #include "core/i18n_field.h"
@@ -8,12 +9,11 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
 #include "features/common/catalog/category_sheets.h"
-#include "features/common/units/unit_create_sheet.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
 #include "features/products/face/product_image_sheet.h"
+#include "features/settings/face/unit_create_sheet.h"
 #include "features/stock/face/expiry_field.h"
 #include "l10n/labels.h"
 #include "platform/scanner/camera/camera_scan.h"
@@ -85,8 +85,8 @@ void guardLeaving(app_state::Router& router, ProductForm* form)
     std::shared_ptr<QPointer<ProductForm>>& current = shown[&router];
     if (!current) {
         current = std::make_shared<QPointer<ProductForm>>();
-        for (const char* pattern : { "/products/new", "/products/:id/edit" }) {
-            router.addLeaveGuard(QString::fromLatin1(pattern), [current] {
+        for (const QString& pattern : app_state::screenPatterns(QStringLiteral("ProductEditScreen"))) {
+            router.addLeaveGuard(pattern, [current] {
                 ProductForm* f = current->data();
                 if (!f || !f->state().dirty)
                     return true;
@@ -522,7 +522,9 @@ void ProductForm::leave(const LeaveRequest& request)
             m_router->retry(*held);
             return;
         }
-        catalog::CatalogNav::leaveProductEditor(m_router, request.fallback);
+        if (m_router)
+            m_router->backOr(
+                request.fallback ? app_state::Location::parse(*request.fallback) : app_state::Routes::products());
     });
 }
 

@@ -21,4 +21,9 @@ ProductLookupOutcome lookupProductCode(CatalogRepository& catalog, const QString
     return outcome;
 }
 
+ProductLookupOutcome lookupProductCode(const ProductListPorts& ports, const QString& code)
+{
+    return lookupProductCode(*ports.catalog(), code);
+}
+
 } // namespace tarlex::product_list

@@ -1,21 +1,20 @@
 #include "features/products/list/view/products_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/stock_repository_provider.h"
+#include "data/providers/stock_lot_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/catalog/state/catalog_nav.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/common/catalog/catalog_bits.h"
 #include "features/common/products/product_filter_chips.h"
-#include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_choice.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/products/list/flow/product_lookup.h"
 #include "features/products/list/view/product_list_blocks.h"
@@ -475,7 +474,7 @@ void ProductsScreen::lookup(const QString& code)
 {
     if (m_debounce)
         m_debounce->stop();
-    const ProductLookupOutcome outcome = lookupProductCode(*m_container.read(catalogRepositoryProvider), code);
+    const ProductLookupOutcome outcome = lookupProductCode(productListPorts(m_container), code);
     switch (outcome.kind) {
     case ProductLookupOutcome::Kind::none:
         return;
@@ -547,14 +546,16 @@ void ProductsScreen::printLabels()
 {
     const std::vector<QString> ids = m_selection.ids();
     endSelect();
-    labels::openLabelPrint(m_router.data(), ids);
+    if (m_router)
+        m_router->push(app_state::Routes::labels(), {}, labels::chosenProducts(ids));
 }
 
 void ProductsScreen::discountSelected()
 {
     const std::vector<QString> ids = m_selection.ids();
     endSelect();
-    catalog::OfferNav::openOfferForm(m_router.data(), std::nullopt, ids);
+    if (m_router)
+        m_router->push(app_state::Routes::productOfferNew(ids));
 }
 
 void ProductsScreen::setPage(int64_t page)
@@ -581,23 +582,25 @@ void ProductsScreen::create(const std::optional<QString>& barcode, const std::op
         query.push_back({ QStringLiteral("barcode"), *barcode });
     if (name)
         query.push_back({ QStringLiteral("name"), *name });
-    m_router->push(app_state::Location(QStringLiteral("/products/new"), std::move(query)));
+    m_router->push(app_state::Routes::productNew(std::move(query)));
 }
 
 void ProductsScreen::openProduct(const QString& productId)
 {
-    catalog::CatalogNav::openProductEditor(m_router.data(), std::nullopt, productId);
+    if (m_router)
+        m_router->push(app_state::Routes::product(productId));
 }
 
 void ProductsScreen::openCategories()
 {
-    catalog::CatalogNav::openCategories(m_router.data());
+    if (m_router)
+        m_router->push(app_state::Routes::categories());
 }
 
 void ProductsScreen::openQuickList()
 {
     if (m_router)
-        m_router->push(app_state::Location::parse(QStringLiteral("/products/quick")));
+        m_router->push(app_state::Routes::quickList());
 }
 
 void registerProductsScreen(app_state::ScreenRegistry& registry)

@@ -1,6 +1,7 @@
 #include "features/settings/view/account/account_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
 #include "features/settings/view/account/account_parts.h"
@@ -454,7 +455,7 @@ DeleteAccountCard::DeleteAccountCard(app_state::Router* router, bool compact, QW
                                                QPointer<app_state::Router> router = self->m_router;
                                                showDeleteAccountSheet(self, [router](bool deleted) {
                                                    if (deleted && router)
-                                                       router->go(QStringLiteral("/welcome"));
+                                                       router->go(app_state::Routes::welcome());
                                                });
                                            },
                                        .variant = ui::AppButtonVariant::danger,

@@ -1,9 +1,10 @@
 #include "features/settings/view/branches/branch_switch_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "data/providers/store_repository_provider.h"
+#include "data/repositories/store_models.h"
 #include "features/settings/face/business_type_grid.h"
 #include "features/settings/state/settings_ports.h"
 #include "features/settings/view/hub/hub_icons.h"
@@ -271,7 +272,7 @@ void BranchSwitchScreen::runSwitch(const BranchEntry& branch, int rejected)
                 const QString message
                     = window ? ui::catalogueOf(window).settingsBranchDone(done->registration.storeName) : QString();
                 if (router)
-                    router->go(QStringLiteral("/settings"));
+                    router->go(app_state::Routes::settings());
                 service->finish(*done);
                 if (window)
                     ui::showNotice(window, message, ui::NoticeKind::success);

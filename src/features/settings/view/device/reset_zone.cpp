@@ -1,10 +1,11 @@
 #include "features/settings/view/device/reset_zone.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/sync_issues_provider.h"
-#include "features/common/backup/backup_flows.h"
+#include "features/backup/face/backup_flows.h"
 #include "features/settings/flow/device/device_reset.h"
 #include "features/sync/state/sync_texts.h"
 #include "l10n/gen/app_localizations.h"
@@ -47,7 +48,7 @@ QLabel* wrapped(const QString& text, const ui::TarlexTextStyle& style, QWidget& 
 void goWelcome(const QPointer<app_state::Router>& router)
 {
     if (router)
-        router->go(QStringLiteral("/welcome"));
+        router->go(app_state::Routes::welcome());
 }
 
 } // namespace

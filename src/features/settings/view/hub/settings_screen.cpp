@@ -3,11 +3,12 @@
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "data/device/device_info.h"
-#include "data/providers/store_repository_provider.h"
+#include "data/repositories/store_models.h"
 #include "features/common/staff/pin_sheets.h"
 #include "features/settings/state/settings_ports.h"
 #include "features/settings/state/store/store_labels.h"
@@ -203,89 +204,91 @@ QWidget* SettingsScreen::shopGroup(QWidget& parent)
         = loaded(m_container.read(app_state::currentStoreProvider)).value_or(std::optional<StoreRow>());
     const std::optional<QString> role
         = session.user ? std::optional<QString>(session.user->role) : std::optional<QString>();
-    const auto allowed = [&](const char* route) {
-        return role && app_state::canOpenLocation(QString::fromLatin1(route), profile, role, features);
+    const auto allowed = [&](const app_state::Location& route) {
+        return role && app_state::canOpenLocation(route.path(), profile, role, features);
     };
-    const auto navigate = [this](const char* route) { return [this, route] { go(QString::fromLatin1(route)); }; };
+    const auto navigate
+        = [this](const app_state::Location& route) { return [this, target = route.toString()] { go(target); }; };
     const bool mayWriteSettings = session.can(QStringLiteral("store.settings.write"));
 
     std::vector<QWidget*> tiles;
-    if (mayWriteSettings && allowed("/settings/features"))
+    if (mayWriteSettings && allowed(app_state::Routes::settingsFeatures()))
         tiles.push_back(tile(parent, "settings-features",
             { .icon = icons::features.codePoint,
                 .title = l.settingsFeaturesTitle(),
                 .subtitle = featuresSummary(l, features),
-                .onTap = navigate("/settings/features") }));
+                .onTap = navigate(app_state::Routes::settingsFeatures()) }));
     if (mayWriteSettings)
         tiles.push_back(tile(parent, "settings-start-guide",
             { .icon = icons::setupHelp.codePoint,
                 .title = l.startGuideSettingsEntry(),
                 .subtitle = l.startGuideSettingsEntryHint(),
-                .onTap = navigate("/start-guide") }));
-    if (allowed("/settings/store"))
+                .onTap = navigate(app_state::Routes::startGuide()) }));
+    if (allowed(app_state::Routes::settingsStore()))
         tiles.push_back(tile(parent, "settings-store",
             { .icon = icons::store.codePoint,
                 .title = l.settingsStoreTitle(),
                 .subtitle = store ? store->name : QString(),
-                .onTap = navigate("/settings/store") }));
-    if (session.can(QStringLiteral("product.write")) && allowed("/settings/units"))
+                .onTap = navigate(app_state::Routes::settingsStore()) }));
+    if (session.can(QStringLiteral("product.write")) && allowed(app_state::Routes::settingsUnits()))
         tiles.push_back(tile(parent, "settings-units",
             { .icon = icons::units.codePoint,
                 .title = l.unitSettingsTitle(),
                 .subtitle = l.unitSettingsEntryHint(),
-                .onTap = navigate("/settings/units") }));
-    if (allowed("/settings/tax"))
+                .onTap = navigate(app_state::Routes::settingsUnits()) }));
+    if (allowed(app_state::Routes::settingsTax()))
         tiles.push_back(tile(parent, "settings-tax",
             { .icon = icons::tax.codePoint,
                 .title = l.settingsStoreSectionTax(),
                 .subtitle = store
                     ? store_settings::taxSummary(l, store->taxEnabled, store->defaultTaxBp, store->taxInclusive)
                     : QString(),
-                .onTap = navigate("/settings/tax") }));
-    if (allowed("/settings/payments"))
+                .onTap = navigate(app_state::Routes::settingsTax()) }));
+    if (allowed(app_state::Routes::settingsPayments()))
         tiles.push_back(tile(parent, "settings-payments",
             { .icon = icons::payments.codePoint,
                 .title = l.paymentSettingsTitle(),
                 .subtitle = !store              ? QString()
                     : store->creditSalesEnabled ? l.settingsStoreCreditOn()
                                                 : l.settingsStoreCreditOff(),
-                .onTap = navigate("/settings/payments") }));
-    if (allowed("/settings/kitchen"))
+                .onTap = navigate(app_state::Routes::settingsPayments()) }));
+    if (allowed(app_state::Routes::settingsKitchen()))
         tiles.push_back(tile(parent, "settings-kitchen",
             { .icon = icons::kitchen.codePoint,
                 .title = l.kitchenTitle(),
                 .subtitle = store ? kitchenSummary(l, *store) : QString(),
-                .onTap = navigate("/settings/kitchen") }));
-    if (allowed("/settings/currencies"))
+                .onTap = navigate(app_state::Routes::settingsKitchen()) }));
+    if (allowed(app_state::Routes::settingsCurrencies()))
         tiles.push_back(tile(parent, "settings-currencies",
             { .icon = icons::currencies.codePoint,
                 .title = l.settingsCurrenciesTitle(),
                 .subtitleWidget = new store_settings::RateSummary(m_container, &parent),
-                .onTap = navigate("/settings/currencies") }));
-    if (allowed("/settings/printer"))
+                .onTap = navigate(app_state::Routes::settingsCurrencies()) }));
+    if (allowed(app_state::Routes::settingsPrinter()))
         tiles.push_back(tile(parent, "settings-printer",
             { .icon = icons::printer.codePoint,
                 .title = l.settingsHubPrinter(),
                 .subtitle = l.settingsPrinterHint(),
-                .onTap = navigate("/settings/printer") }));
-    if (allowed("/settings/scanner"))
+                .onTap = navigate(app_state::Routes::settingsPrinter()) }));
+    if (allowed(app_state::Routes::settingsScanner()))
         tiles.push_back(tile(parent, "settings-scanner",
             { .icon = icons::scanner.codePoint,
                 .title = l.scannerhwTitle(),
                 .subtitle = l.scannerhwHubHint(),
-                .onTap = navigate("/settings/scanner") }));
-    if (allowed("/settings/backup"))
+                .onTap = navigate(app_state::Routes::settingsScanner()) }));
+    if (allowed(app_state::Routes::settingsBackup()))
         tiles.push_back(tile(parent, "settings-backup",
             { .icon = icons::backup.codePoint,
                 .title = l.settingsBackupTitle(),
                 .subtitle = l.settingsBackupHint(),
-                .onTap = navigate("/settings/backup") }));
-    if (session.appMode == QStringLiteral("cloud") && role == QStringLiteral("OWNER") && allowed("/settings/branches"))
+                .onTap = navigate(app_state::Routes::settingsBackup()) }));
+    if (session.appMode == QStringLiteral("cloud") && role == QStringLiteral("OWNER")
+        && allowed(app_state::Routes::settingsBranches()))
         tiles.push_back(tile(parent, "settings-switch-branch",
             { .icon = icons::branch.codePoint,
                 .title = l.settingsSwitchBranch(),
                 .subtitle = l.settingsSwitchBranchHint(),
-                .onTap = navigate("/settings/branches") }));
+                .onTap = navigate(app_state::Routes::settingsBranches()) }));
     if (tiles.empty())
         return nullptr;
     auto* group = new ui::SettingsGroup(l.settingsGroupShop(), std::move(tiles), &parent);
@@ -301,10 +304,11 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
     const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
     const std::optional<QString> role
         = session.user ? std::optional<QString>(session.user->role) : std::optional<QString>();
-    const auto allowed = [&](const char* route) {
-        return role && app_state::canOpenLocation(QString::fromLatin1(route), profile, role, features);
+    const auto allowed = [&](const app_state::Location& route) {
+        return role && app_state::canOpenLocation(route.path(), profile, role, features);
     };
-    const auto navigate = [this](const char* route) { return [this, route] { go(QString::fromLatin1(route)); }; };
+    const auto navigate
+        = [this](const app_state::Location& route) { return [this, target = route.toString()] { go(target); }; };
 
     std::vector<QWidget*> tiles;
     if (m_container.read(accountAvailableProvider)) {
@@ -312,7 +316,7 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
         ui::SettingsTileOptions options { .icon = icons::account.codePoint,
             .title = l.accountTitle(),
             .subtitle = l.accountTileHint(),
-            .onTap = navigate("/settings/account") };
+            .onTap = navigate(app_state::Routes::settingsAccount()) };
         if (account.account)
             options.subtitleWidget = directedSubtitle(account.account->email, Qt::LeftToRight, parent);
         tiles.push_back(tile(parent, "settings-account", std::move(options)));
@@ -324,7 +328,7 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
             .title = l.settingsHubLanguage(),
             .subtitleWidget = directedSubtitle(
                 localeNativeName(current), isRtlLocale(current) ? Qt::RightToLeft : Qt::LeftToRight, parent),
-            .onTap = navigate("/settings/language") }));
+            .onTap = navigate(app_state::Routes::settingsLanguage()) }));
 
     const app_state::ThemeMode theme
         = loaded(m_container.read(app_state::themeModePreferenceProvider)).value_or(app_state::ThemeMode::system);
@@ -334,7 +338,7 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
             .subtitle = themeLabel(l, theme),
             .onTap = [this] { chooseTheme(); } }));
 
-    if (allowed("/settings/customer-display")) {
+    if (allowed(app_state::Routes::settingsCustomerDisplay())) {
         const platform::CustomerDisplaySettings display
             = loaded(m_container.read(platform::customerDisplaySettingsProvider))
                   .value_or(platform::CustomerDisplaySettings {});
@@ -342,9 +346,9 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
             { .icon = icons::customerDisplay.codePoint,
                 .title = l.customerDisplayTitle(),
                 .subtitle = platform::customerDisplayModeLabel(l, display.mode),
-                .onTap = navigate("/settings/customer-display") }));
+                .onTap = navigate(app_state::Routes::settingsCustomerDisplay()) }));
     }
-    if (allowed("/settings/labels")) {
+    if (allowed(app_state::Routes::settingsLabels())) {
         const std::optional<labels::LabelSettings> labelSettings
             = loaded(m_container.read(labels::labelSettingsProvider));
         const QString summary = labelSettings ? hubLabelSummary(l, *labelSettings) : QString();
@@ -352,7 +356,7 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
             { .icon = icons::labels.codePoint,
                 .title = l.labelsTitle(),
                 .subtitle = summary.isEmpty() ? l.labelsSubtitle() : summary,
-                .onTap = navigate("/settings/labels") }));
+                .onTap = navigate(app_state::Routes::settingsLabels()) }));
     }
     if (session.can(QStringLiteral("store.settings.write"))) {
         const int minutes
@@ -379,12 +383,12 @@ QWidget* SettingsScreen::deviceGroup(QWidget& parent)
                  changeOwnPin();
              } }));
     }
-    if (session.appMode == QStringLiteral("cloud") && allowed("/settings/sync")) {
+    if (session.appMode == QStringLiteral("cloud") && allowed(app_state::Routes::settingsSync())) {
         const SyncLine line = syncLineOf(l, m_container.read(syncStatusProvider));
         ui::SettingsTileOptions options { .icon = icons::sync.codePoint,
             .title = l.settingsSyncTitle(),
             .subtitle = line.text,
-            .onTap = navigate("/settings/sync") };
+            .onTap = navigate(app_state::Routes::settingsSync()) };
         if (line.tone && *line.tone != ui::StatusTone::ok)
             options.subtitleWidget = tonedSubtitle(line.text, *line.tone, parent);
         tiles.push_back(tile(parent, "settings-sync", std::move(options)));
@@ -409,7 +413,7 @@ QWidget* SettingsScreen::appGroup(QWidget& parent)
             .title = l.settingsAboutTitle(),
             .subtitle = info ? l.settingsHubVersion(info->appVersion) : QString(),
             .badge = badge,
-            .onTap = [this] { go(QStringLiteral("/settings/about")); } }) };
+            .onTap = [this] { go(app_state::Routes::settingsAbout().toString()); } }) };
     auto* group = new ui::SettingsGroup(l.settingsGroupApp(), std::move(tiles), &parent);
     group->setObjectName(QStringLiteral("settings-group-app"));
     return group;

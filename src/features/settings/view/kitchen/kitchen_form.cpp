@@ -1,9 +1,11 @@
 #include "features/settings/view/kitchen/kitchen_form.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/i18n_field.h"
 #include "core/ids.h"
 #include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
 #include "features/settings/flow/kitchen/kitchen_save_flow.h"
 #include "features/settings/view/settings_icons.h"
 #include "ui/body_swap.h"
@@ -292,15 +294,14 @@ std::vector<QWidget*> KitchenForm::sections(QWidget& parent)
         auto* row = new QHBoxLayout(hint);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(kitchenMuted(l.kitchenDeviceHint(), hint), 1);
-        auto* link = new ui::AppButton(
-            { .label = l.kitchenDeviceLink(),
-                .onPressed =
-                    [this] {
-                        if (m_router)
-                            m_router->push(app_state::Location::parse(QStringLiteral("/settings/printer")));
-                    },
-                .variant = ui::AppButtonVariant::tertiary,
-                .icon = icons::station.codePoint },
+        auto* link = new ui::AppButton({ .label = l.kitchenDeviceLink(),
+                                           .onPressed =
+                                               [this] {
+                                                   if (m_router)
+                                                       m_router->push(app_state::Routes::settingsPrinter());
+                                               },
+                                           .variant = ui::AppButtonVariant::tertiary,
+                                           .icon = icons::station.codePoint },
             hint);
         link->setObjectName(QStringLiteral("kitchen-device-link"));
         row->addWidget(link);

@@ -4,7 +4,6 @@
 #include "app_state/session/store_context.h"
 #include "core/profiles/business_profiles.h"
 #include "core/state/provider_container.h"
-#include "data/providers/business_type_repository_provider.h"
 #include "features/settings/face/business_type_grid.h"
 #include "features/settings/flow/store/business_type_flow.h"
 #include "features/settings/view/store/store_form_parts.h"

@@ -1,6 +1,7 @@
 #include "features/settings/view/store/store_form.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/store_context.h"
 #include "core/catalog/pharmacy.h"
 #include "core/format/phone.h"
@@ -167,8 +168,7 @@ void StoreForm::storeChanged(const StoreRow& row)
                                           .onTap =
                                               [this] {
                                                   if (m_router)
-                                                      m_router->push(
-                                                          app_state::Location::parse(QStringLiteral("/settings/tax")));
+                                                      m_router->push(app_state::Routes::settingsTax());
                                               } },
         holder);
     tile->setObjectName(QStringLiteral("store-tax-link"));
@@ -199,7 +199,7 @@ std::vector<QWidget*> StoreForm::sections(QWidget& parent)
             .onTap =
                 [this] {
                     if (m_router)
-                        m_router->push(app_state::Location::parse(QStringLiteral("/settings/tax")));
+                        m_router->push(app_state::Routes::settingsTax());
                 } },
         taxHolder);
     tax->setObjectName(QStringLiteral("store-tax-link"));

@@ -1,6 +1,7 @@
 #include "features/settings/view/tax/tax_form.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "features/settings/state/store/store_settings_logic.h"
 #include "features/settings/state/tax/tax_providers.h"
@@ -269,7 +270,7 @@ void TaxForm::showOwnRateProducts()
     QPointer<TaxForm> self(this);
     auto leave = [self] {
         if (self && self->m_router)
-            self->m_router->go(QStringLiteral("/products?filter=ownTax"));
+            self->m_router->go(app_state::Routes::products(QStringLiteral("ownTax")));
     };
     if (!dirty()) {
         leave();

@@ -7,7 +7,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/common/units/unit_create_sheet.h"
+#include "features/settings/face/unit_create_sheet.h"
 #include "features/settings/flow/units/units_flow.h"
 #include "features/settings/view/settings_icons.h"
 #include "l10n/labels.h"

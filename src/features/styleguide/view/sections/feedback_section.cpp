@@ -1,6 +1,7 @@
 #include "features/styleguide/view/sections/sections.h"
 #include "features/styleguide/view/sg_widgets.h"
 
+#include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -9,6 +10,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/sync_status_chip.h"
 #include "ui/fonts.h"
+#include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/theme_scope.h"
 
@@ -31,11 +33,10 @@ void showSampleSheet(QWidget* context)
         auto* list = new QWidget(&parent);
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);
-        const std::pair<char32_t, QString> rows[] = { { icons::banknote.codePoint, t.commonPaymentCash() },
-            { icons::creditCard.codePoint, t.commonPaymentCard() },
-            { icons::smartphone.codePoint, t.commonPaymentZaincash() },
-            { icons::bookOpen.codePoint, t.commonPaymentDebt() } };
-        for (const auto& [icon, label] : rows) {
+        for (const QString& key :
+            { QStringLiteral("cash"), QStringLiteral("card"), QStringLiteral("zaincash"), QStringLiteral("debt") }) {
+            const char32_t icon = paymentMethodGlyph(key);
+            const QString label = paymentMethodLabel(t, key);
             auto* row = new QPushButton(iconText(icon) + QStringLiteral("   ") + label, list);
             row->setFont(withIconGlyphs(themeOf(&parent).defaultFont()));
             row->setFlat(true);

@@ -1,6 +1,7 @@
 #include "features/tables/reservations/view/reservations_screen.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/routes.h"
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
@@ -123,7 +124,7 @@ ReservationsScreen::ReservationsScreen(state::ProviderContainer& container, app_
             .onPressed =
                 [this] {
                     if (m_router)
-                        m_router->go(QStringLiteral("/tables"));
+                        m_router->go(app_state::Routes::tables());
                 },
             .variant = ui::AppButtonVariant::tertiary,
             .icon = layoutDirection() == Qt::RightToLeft ? table_icons::chevronRight : table_icons::chevronLeft },
@@ -512,7 +513,7 @@ void ReservationsScreen::rebuild()
                                              .onAction =
                                                  [router] {
                                                      if (router)
-                                                         router->go(QStringLiteral("/tables"));
+                                                         router->go(app_state::Routes::tables());
                                                  } },
             content);
         state->setObjectName(on ? QStringLiteral("reservations-no-tables") : QStringLiteral("reservations-off"));

@@ -1,6 +1,7 @@
 #include "data/providers/business_type_repository_provider.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
+#include "data/providers/store_unit_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/business_type_repository.h"
 #include "data/repositories/store_repository.h"

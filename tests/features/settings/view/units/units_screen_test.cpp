@@ -1,4 +1,4 @@
-#include "features/common/units/unit_create_sheet.h"
+#include "features/settings/face/unit_create_sheet.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/state/units/units_view.h"
 #include "features/settings/view/units/units_screen.h"
