@@ -38,7 +38,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using namespace tarlex;
 
@@ -65,6 +69,56 @@ void ownerShop(AppDatabase& app, const char* storeId)
                               "VALUES ('owner', ?, 'Owner', 'OWNER', 0)"),
         { QString::fromLatin1(storeId) });
 }
+
+// A till booking on a connection of its own beside the import, about every 100 ms: how long
+// its write took from its begin (the wait for the import's batch to let go of the lock) to its
+// synced commit, the longest and the mean, for a stretch between restarts.
+class TillWriteProbe {
+public:
+    explicit TillWriteProbe(const QString& path)
+        : m_thread([this, path] { run(path); })
+    {
+    }
+    ~TillWriteProbe()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void restart()
+    {
+        m_longestUs = 0;
+        m_totalUs = 0;
+        m_writes = 0;
+    }
+    double longestMs() const { return double(m_longestUs.load()) / 1e3; }
+    double meanMs() const { return m_writes ? double(m_totalUs.load()) / 1e3 / double(m_writes.load()) : 0; }
+
+private:
+    void run(const QString& path)
+    {
+        std::unique_ptr<AppDatabase> till = AppDatabase::open(path);
+        int64_t n = 0;
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(97));
+            const auto began = std::chrono::steady_clock::now();
+            Transaction sale(till->db());
+            till->db().execute(QStringLiteral("INSERT OR REPLACE INTO kv (key, value) VALUES ('bench.till', ?)"),
+                { QString::number(++n) });
+            sale.commit();
+            const int64_t us
+                = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+                      .count();
+            m_longestUs = std::max<int64_t>(m_longestUs.load(), us);
+            m_totalUs += us;
+            ++m_writes;
+        }
+    }
+    std::atomic<bool> m_stop { false };
+    std::atomic<int64_t> m_longestUs { 0 };
+    std::atomic<int64_t> m_totalUs { 0 };
+    std::atomic<int64_t> m_writes { 0 };
+    std::thread m_thread; // last: it starts once the rest is made
+};
 
 // Seeds a shop of `products` and writes its backup, as an export makes it, to `output`.
 void writeBackup(const QTemporaryDir& dir, int64_t products, const QString& output)
@@ -202,6 +256,7 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
     };
     bench::LoopGapProbe probe;
+    TillWriteProbe till(targetPath);
     QElapsedTimer timer;
     for (int run = 1; run <= 2; ++run) {
         bool finished = false;
@@ -209,6 +264,7 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         std::exception_ptr failure;
         timer.restart();
         probe.restart();
+        till.restart();
         importer->apply(
             content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
                 finished = true;
@@ -220,11 +276,11 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (failure)
             std::rethrow_exception(failure);
-        std::printf(
-            "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms (peak %.0f MiB)\n", run,
-            inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
+        std::printf("import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
+                    "write beside it %.1f ms at most, %.1f ms on average (peak %.0f MiB)\n",
+            run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
-            peakMiB());
+            till.longestMs(), till.meanMs(), peakMiB());
     }
     probe.stop();
 

@@ -15,7 +15,7 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/shift_repository.h"
-#include "features/common/shifts/shift_status_sheet.h"
+#include "features/shifts/face/shift_status_sheet.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shifts_screen.h"
 #include "screen_bench.h"

@@ -25,13 +25,22 @@ The family rules, for the files under features/ (a family is the first folder be
                      values a screen reads) stay free of it and the rule above sees it;
   models-repository  a data/repositories/*_models.h declares no repository class (a class or
                      struct named *Repository), so that what views may include stays plain;
-  family-widgets     a file of one family includes no widget header of another family;
-                     features/common is shared and open to every family. A header of another
-                     family is open when it lies in a state/, flow/ or face/ folder of it (at
-                     any depth: products/editor/state/ too); else one in a view/ folder is closed,
-                     and in a family or folder without view/ a header is closed when it is a
-                     widget header: it includes a Qt Widgets header or a "ui/..." header, or
-                     names QWidget. Its providers, flows and plain helpers stay open.
+  family-widgets     a file of one family includes no widget header of another family. A
+                     header of another family is open when it lies in a state/, flow/ or face/
+                     folder of it (at any depth: products/editor/state/ too); face/ holds what
+                     a family lets others embed (a sheet, a card, a picker). One in a view/
+                     folder is closed, and in a family or folder without view/ a header is
+                     closed when it is a widget header: it includes a Qt Widgets header or a
+                     "ui/..." header, or names QWidget. Its providers, flows and plain helpers
+                     stay open.
+  face-own           a file in a face/ folder (at any depth) includes of another family only
+                     headers in its state/ or flow/ folders: a face is built on its own family,
+                     and reaches another family's data through that family's state and flows,
+                     never through its face, its views or its other widgets, so that embedding
+                     one face never pulls in a second family's widgets;
+  family-folder      every folder below features/ is a family: there is no shared folder
+                     (features/common), and a file in one fails, since what one family shows
+                     inside another lives in the owner's face/.
   flow-container     a file in a flow/ folder neither includes the state container's header nor
                      names ProviderContainer: a flow is built from the ports its family's
                      state/ makes, so that tests build it from plain functions;
@@ -146,9 +155,8 @@ def check(src_dir, gui_names):
 
 # The container a flow must not reach: its header or its class's name outside comments.
 CONTAINER_NAME = re.compile(r'core/state/provider_container\.h|\bProviderContainer\b')
-FAMILY_RULES = ('family-widgets', 'flow-container', 'item-class', 'models-repository', 'view-repository')
-FAMILY_RULES += ('repository-provider',)
-SHARED_FAMILY = 'common'
+FAMILY_RULES = ('face-own', 'family-folder', 'family-widgets', 'flow-container', 'item-class', 'models-repository',
+                'repository-provider', 'view-repository')
 OPEN_FOLDERS = {'state', 'flow', 'face'}
 # The Qt classes the list kit owns, and the Qt classes built on them.
 ITEM_CLASSES = {
@@ -254,6 +262,33 @@ def repository_provider_offences(src_dir, offend):
                    % (rel, name, REPOSITORY_PROVIDER_SUFFIX))
 
 
+# Folders below features/ that are no family: a file in one fails the family-folder rule.
+NO_FAMILY = {'common'}
+FACE_OPEN_FOLDERS = {'state', 'flow'}
+
+
+def face_offences(rel, text, offend):
+    """The face-own and family-folder offences of one file "features/<family>/...": a face
+    reaches other families through their state/ and flow/ only, and no file lies outside a family."""
+    parts = rel.split('/')
+    family = parts[1]
+    if family in NO_FAMILY:
+        offend('family-folder', rel, '%s lies in features/%s, which is no family: move it into its owner\'s folder '
+               '(what other families embed goes into the owner\'s face/)' % (rel, family))
+    if 'face' not in parts[2:-1]:
+        return
+    for number, line in enumerate(text.splitlines(), 1):
+        quoted = QUOTED.match(line)
+        if not quoted:
+            continue
+        target_parts = quoted.group(1).split('/')
+        if len(target_parts) < 3 or target_parts[0] != 'features' or target_parts[1] == family:
+            continue
+        if not FACE_OPEN_FOLDERS.intersection(target_parts[2:-1]):
+            offend('face-own', rel, '%s:%d: the face %s (family %s) includes "%s" of the family %s, which is '
+                   'neither its state/ nor its flow/' % (rel, number, rel, family, quoted.group(1), target_parts[1]))
+
+
 def family_offences(src_dir, widget_names):
     """The offences of the family rules: {(rule, path): [messages]}."""
     offences = {}
@@ -287,12 +322,12 @@ def family_offences(src_dir, widget_names):
                 offend('view-repository', rel, '%s: %s, outside state/ and flow/, includes %s "%s"'
                        % (where, rel, what, target))
             target_parts = target.split('/')
-            if len(target_parts) >= 3 and target_parts[0] == 'features' \
-                    and target_parts[1] not in (family, SHARED_FAMILY):
+            if len(target_parts) >= 3 and target_parts[0] == 'features' and target_parts[1] != family:
                 why = closed_family_header(src_dir, target, widget_names)
                 if why:
                     offend('family-widgets', rel, '%s: %s (family %s) includes "%s", %s %s'
                            % (where, rel, family, target, why, target_parts[1]))
+        face_offences(rel, text, offend)
         for match in CLASS_HEAD.finditer(COMMENT.sub('', text)):
             name = [word for word in match.group(1).split() if word != 'final'][-1]
             for base in match.group(2).split(','):
@@ -398,7 +433,7 @@ def offenders_listing(src_dir, widget_names):
 def self_check():
     """Runs the checks over small trees with allowed and wrong includes and class heads."""
     failures = (self_check_layers() + self_check_family_rules() + self_check_route_strings()
-                + self_check_ui_data())
+                + self_check_face_rules() + self_check_ui_data())
     for failure in failures:
         print('check_layers self-check failed: %s' % failure)
     return 1 if failures else 0
@@ -456,11 +491,11 @@ FAMILY_FILES = {
     'features/products/editor/flow/form_flow.h': '// built from ports, never the ProviderContainer\n'
                                                  'struct FormFlow {};\n',
     # family-widgets: views and widget headers of other families are closed; their state,
-    # flows, plain headers, the family's own files and features/common are open.
+    # flows, faces, plain headers and the family's own files are open.
     'features/pos/view/pay_sheet.cpp': '#include "features/customers/view/customer_card.h"\n'
                                        '#include "features/customers/state/customer_providers.h"\n'
                                        '#include "features/printers/add/flow/pick_hooks.h"\n'
-                                       '#include "features/common/approval/owner_approval.h"\n'
+                                       '#include "features/orders/face/owner_approval.h"\n'
                                        '#include "features/pos/view/cart_view.h"\n'
                                        '#include "features/backup/backup_flows.h"\n'
                                        '#include "features/shell/shell_sources.h"\n',
@@ -468,11 +503,11 @@ FAMILY_FILES = {
     'features/pos/view/clock_tile.cpp': '#include "features/staff/member_tile.h"\n',
     'features/pos/view/lock_tile.cpp': '#include "features/staff/pin_sheet.h"\n',
     'features/tables/view/plan_view.cpp': '#include "features/customers/view/customer_state.h"\n',
-    'features/common/approval/owner_approval.cpp': '#include "features/staff/staff_widgets.h"\n',
+    'features/orders/approval/owner_approval.cpp': '#include "features/staff/staff_widgets.h"\n',
     'features/customers/view/customer_card.h': '#include <QFrame>\n',
     'features/customers/state/customer_providers.h': '#include "ui/theme/theme_provider.h"\n',
     'features/printers/add/flow/pick_hooks.h': 'class QWidget;\n',
-    'features/common/approval/owner_approval.h': '#include <QtWidgets/QWidget>\n',
+    'features/orders/face/owner_approval.h': '#include <QtWidgets/QWidget>\n',
     'features/customers/view/customer_state.h': '#include <QString>\n',
     'features/staff/staff_widgets.h': '#include "ui/controls/card.h"\n',
     'features/staff/member_tile.h': '// one QWidget per member, drawn in the tile\n#include <QtWidgets/QFrame>\n',
@@ -491,7 +526,7 @@ FAMILY_FILES = {
     'ui/lists/paged_list_model.h': 'class PagedListModelBase : public QAbstractListModel {\n};\n',
 }
 FAMILY_EXPECTED = [
-    ('family-widgets', 'features/common/approval/owner_approval.cpp'),
+    ('family-widgets', 'features/orders/approval/owner_approval.cpp'),
     ('family-widgets', 'features/pos/view/clock_tile.cpp'),
     ('family-widgets', 'features/pos/view/header_bar.cpp'),
     ('family-widgets', 'features/pos/view/lock_tile.cpp'),
@@ -549,6 +584,69 @@ def writer_rule_failures(offences):
             failures.append('repository rule: %s gave %s, wanted one offence by %s' % (rel, found, wanted))
     return failures
 FAMILY_EXPECTED = sorted(FAMILY_EXPECTED + WRITER_EXPECTED)
+
+
+# A tree for the rules of faces and families: a face built on its own family and on other
+# families' state/ and flow/ is allowed; one that reaches another family's face, view or other
+# widget headers offends, and so does any file in features/common, wherever it includes.
+FACE_FILES = {
+    'features/shifts/face/close_sheet.cpp': '#include "features/shifts/view/shift_rows.h"\n'
+                                            '#include "features/shifts/face/cash_entry.h"\n'
+                                            '#include "features/printers/state/outcome_text.h"\n'
+                                            '#include "features/printers/setup/flow/pick_hooks.h"\n'
+                                            '#include "data/providers/store_providers.h"\n',
+    'features/shifts/face/cash_entry.h': '#include <QtWidgets/QWidget>\n',
+    'features/shifts/view/shift_rows.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/state/outcome_text.h': '#include <QString>\n',
+    'features/printers/setup/flow/pick_hooks.h': 'class QWidget;\n',
+    'features/printers/face/outcome_notice.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/view/printer_list.h': '#include <QtWidgets/QWidget>\n',
+    'features/printers/printer_widgets.h': '// no widget at all\n#include <QString>\n',
+    # A face of another face, a view of another family and a plain header of another family
+    # outside state/ and flow/: each is reached only through the owner's state.
+    'features/products/face/filter_chips.cpp': '#include "features/catalog/face/category_sheets.h"\n',
+    'features/labels/list/face/label_outcome.cpp': '#include "features/printers/view/printer_list.h"\n',
+    'features/pos/face/marks.cpp': '#include "features/printers/printer_widgets.h"\n',
+    'features/catalog/face/category_sheets.h': '#include <QtWidgets/QWidget>\n',
+    # A view may embed another family's face; features/common is no family, even when its
+    # file includes nothing, and the family-widgets rule closes it to the others.
+    'features/orders/view/order_sheet.cpp': '#include "features/printers/face/outcome_notice.h"\n'
+                                            '#include "features/shifts/face/cash_entry.h"\n',
+    'features/common/sync/sync_badge.h': '#include <QString>\n',
+    'features/common/pos/pos_marks.cpp': '#include "features/pos/state/pos_product.h"\n',
+    'features/sync/view/sync_card.cpp': '#include "features/common/pos/pos_widget.h"\n',
+    'features/common/pos/pos_widget.h': '#include <QtWidgets/QWidget>\n',
+}
+FACE_EXPECTED = [
+    ('face-own', 'features/labels/list/face/label_outcome.cpp'),
+    ('face-own', 'features/pos/face/marks.cpp'),
+    ('face-own', 'features/products/face/filter_chips.cpp'),
+    ('family-folder', 'features/common/pos/pos_marks.cpp'),
+    ('family-folder', 'features/common/pos/pos_widget.h'),
+    ('family-folder', 'features/common/sync/sync_badge.h'),
+    ('family-widgets', 'features/labels/list/face/label_outcome.cpp'),
+    ('family-widgets', 'features/sync/view/sync_card.cpp'),
+]
+
+
+def self_check_face_rules():
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, FACE_FILES)
+        offences = family_offences(src, set())
+        if sorted(offences) != FACE_EXPECTED:
+            failures.append('face rules: reported %s, expected %s' % (sorted(offences), FACE_EXPECTED))
+        face_messages = offences.get(('face-own', 'features/products/face/filter_chips.cpp'), [])
+        if len(face_messages) != 1 or 'features/catalog/face/category_sheets.h' not in face_messages[0]:
+            failures.append('face rules: filter_chips.cpp should offend once, by the catalog face: %s'
+                            % face_messages)
+        path = os.path.join(tmp, 'exceptions.txt')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(offenders_listing(src, set()))
+        if check_family_rules(src, set(), path):
+            failures.append('face rules: the listing does not pass: %s' % check_family_rules(src, set(), path))
+    return failures
 
 
 def self_check_family_rules():

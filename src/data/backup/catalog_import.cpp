@@ -184,6 +184,159 @@ std::optional<int64_t> inRange(std::optional<int64_t> value, int64_t low, std::o
     return value;
 }
 
+// The store's products asked for by index on the writer's connection, one key at a time, instead
+// of a snapshot of every product held for the planning. The codes are compared as stored: the
+// program writes them trimmed.
+class StoreProducts final : public TargetProducts {
+public:
+    explicit StoreProducts(Database& db)
+        : m_db(db)
+    {
+    }
+    std::optional<TargetProduct> byId(const QString& id) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE id = ?"), id);
+    }
+    std::optional<TargetProduct> byBarcode(const QString& barcode) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE barcode = ? "
+                                    "ORDER BY rowid DESC LIMIT 1"),
+            barcode);
+    }
+    std::optional<TargetProduct> bySku(const QString& sku) const override
+    {
+        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE sku = ? AND "
+                                    "deleted_at IS NULL ORDER BY rowid LIMIT 1"),
+            sku);
+    }
+
+private:
+    std::optional<TargetProduct> first(const QString& sql, const QString& key) const
+    {
+        using tarlex::db::mapColumn;
+        using tarlex::db::mapOptionalColumn;
+        const std::vector<ResultRow> rows = m_db.select(sql, { key });
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<SqlValue>& v = rows.front().values();
+        // The names only show in a preview's conflicts, which this planning does not keep.
+        return TargetProduct { mapColumn<QString>(v[0], "id"), mapOptionalColumn<QString>(v[1], "barcode"),
+            mapOptionalColumn<QString>(v[2], "sku"), mapColumn<bool>(v[3], "deleted"), {} };
+    }
+    Database& m_db;
+};
+
+// A product the plan writes: whether it updates a product of the store, and that product's id
+// when it is not the one the file's id gives.
+struct DueProduct {
+    bool update = false;
+    std::optional<QString> storeId;
+};
+
+int64_t digestHalf(uint64_t half)
+{
+    return static_cast<int64_t>(half);
+}
+
+// The plan's keys and the products it writes, by digest, in a scratch file of the import's own:
+// SQLite's private temporary database, deleted when closed and held in memory only up to a small
+// page cache, so that the import's memory does not grow with the catalogue.
+class ScratchKeys final : public PlanKeys {
+public:
+    ScratchKeys()
+        : m_db(Database::open(QString()))
+    {
+        m_db->execute(QStringLiteral("PRAGMA cache_size = -1024"));
+        m_db->execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+        m_db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        m_db->execute(QStringLiteral("CREATE TABLE keys (kind INTEGER NOT NULL, high INTEGER NOT NULL, low INTEGER "
+                                     "NOT NULL, PRIMARY KEY (kind, high, low)) WITHOUT ROWID"));
+        m_db->execute(QStringLiteral("CREATE TABLE claims (high INTEGER NOT NULL, low INTEGER NOT NULL, target_high "
+                                     "INTEGER NOT NULL, target_low INTEGER NOT NULL, PRIMARY KEY (high, low)) "
+                                     "WITHOUT ROWID"));
+        m_db->execute(QStringLiteral("CREATE TABLE due (high INTEGER NOT NULL, low INTEGER NOT NULL, is_update "
+                                     "INTEGER NOT NULL, store_id TEXT, PRIMARY KEY (high, low)) WITHOUT ROWID"));
+    }
+
+    void addNamed(const KeyDigest& storeId) override { addKey(0, storeId); }
+    bool named(const KeyDigest& storeId) const override
+    {
+        return !m_db->select(QStringLiteral("SELECT 1 FROM keys WHERE kind = 0 AND high = ? AND low = ?"),
+                        { digestHalf(storeId.high), digestHalf(storeId.low) })
+                    .empty();
+    }
+    bool addPlanned(const KeyDigest& fileId) override { return addKey(1, fileId); }
+    std::optional<KeyDigest> claim(const KeyDigest& barcode) const override
+    {
+        const std::vector<ResultRow> rows
+            = m_db->select(QStringLiteral("SELECT target_high, target_low FROM claims WHERE high = ? AND low = ?"),
+                { digestHalf(barcode.high), digestHalf(barcode.low) });
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<SqlValue>& v = rows.front().values();
+        return KeyDigest { static_cast<uint64_t>(std::get<int64_t>(v[0])),
+            static_cast<uint64_t>(std::get<int64_t>(v[1])) };
+    }
+    void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override
+    {
+        m_db->execute(replace ? QStringLiteral("INSERT OR REPLACE INTO claims VALUES (?, ?, ?, ?)")
+                              : QStringLiteral("INSERT OR IGNORE INTO claims VALUES (?, ?, ?, ?)"),
+            { digestHalf(barcode.high), digestHalf(barcode.low), digestHalf(storeId.high), digestHalf(storeId.low) });
+    }
+
+    // A planned product, counted as due; a skipped one, counted in `skipped`.
+    void addDue(const PlannedProduct& planned, const ProductPlanner& planner, int64_t& skipped)
+    {
+        if (planned.action != u"create" && planned.action != u"update") {
+            ++skipped;
+            return;
+        }
+        const KeyDigest key = KeyDigest::of(planned.fileId);
+        const bool moved = planned.targetId && *planned.targetId != planner.idFor(planned.fileId);
+        m_db->execute(QStringLiteral("INSERT OR IGNORE INTO due VALUES (?, ?, ?, ?)"),
+            { digestHalf(key.high), digestHalf(key.low), int64_t(planned.action == u"update" ? 1 : 0),
+                moved ? SqlValue(*planned.targetId) : SqlValue() });
+        m_dueLeft += m_db->changes();
+    }
+    // The product due for a file id, taken: a later row of the id finds none.
+    std::optional<DueProduct> takeDue(const KeyDigest& fileId)
+    {
+        const std::vector<ResultRow> rows
+            = m_db->select(QStringLiteral("SELECT is_update, store_id FROM due WHERE high = ? AND low = ?"),
+                { digestHalf(fileId.high), digestHalf(fileId.low) });
+        if (rows.empty())
+            return std::nullopt;
+        m_db->execute(QStringLiteral("DELETE FROM due WHERE high = ? AND low = ?"),
+            { digestHalf(fileId.high), digestHalf(fileId.low) });
+        --m_dueLeft;
+        const std::vector<SqlValue>& v = rows.front().values();
+        DueProduct due;
+        due.update = std::get<int64_t>(v[0]) != 0;
+        if (const QString* id = std::get_if<QString>(&v[1]))
+            due.storeId = *id;
+        return due;
+    }
+    // The planned products not taken yet.
+    int64_t dueLeft() const { return m_dueLeft; }
+    // Forgets the products due, once the file holds no more rows for them.
+    void dropDue()
+    {
+        m_db->execute(QStringLiteral("DELETE FROM due"));
+        m_dueLeft = 0;
+    }
+    Database& db() { return *m_db; }
+
+private:
+    bool addKey(int kind, const KeyDigest& key)
+    {
+        m_db->execute(QStringLiteral("INSERT OR IGNORE INTO keys VALUES (?, ?, ?)"),
+            { int64_t(kind), digestHalf(key.high), digestHalf(key.low) });
+        return m_db->changes() > 0;
+    }
+    std::unique_ptr<Database> m_db;
+    int64_t m_dueLeft = 0;
+};
+
 } // namespace
 
 // The connection and repositories the rows are written through: the importer's own on the
@@ -200,6 +353,12 @@ struct CatalogImporter::Writers {
     std::shared_ptr<StoreUnitRepository> units;
     // The tables the own connection's commits wrote since the screens' thread last heard.
     TableSet written;
+    // The member's right to write products and count their stock, read once in a batch (at its
+    // first product) instead of once for each row's save and count.
+    std::optional<CheckedRun> productRun;
+    std::optional<CheckedRun> countRun;
+    // The store and its units as the batch's saves read them, once a batch.
+    std::optional<ProductWriteFacts> facts;
     Subscription listening;
 
     bool ownConnection() const { return ownDatabase != nullptr; }
@@ -219,8 +378,10 @@ struct CatalogImporter::Run {
     std::vector<std::function<void(Writers&)>> steps;
     size_t next = 0;
     size_t productPhaseAt = 0;
-    // The planned products by their id in the file, each taken by the first row of its id.
-    std::unordered_map<QString, PlannedProduct> productsDue;
+    // The planned products by their id in the file, each taken by the first row of its id, and
+    // the planner that derives the rest of each one's plan from its row as it did when planning.
+    std::shared_ptr<ScratchKeys> productsDue;
+    std::shared_ptr<const ProductPlanner> planner;
     int64_t productsPlanned = 0;
     std::function<void(Writers&, const PlannedProduct&, const ImportJson& file)> writeProduct;
     std::unique_ptr<ProductRowFeed> feed;
@@ -300,7 +461,7 @@ TargetSnapshot CatalogImporter::snapshot()
     return snapshotOf(*m_parts.database);
 }
 
-TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database)
+TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database, bool withProducts)
 {
     const StoreRow store = requireStore(database);
     TargetSnapshot target;
@@ -313,8 +474,10 @@ TargetSnapshot CatalogImporter::snapshotOf(AppDatabase& database)
     // Only the columns the plan compares: a large catalogue's full rows would hold the screens.
     using tarlex::db::mapColumn;
     using tarlex::db::mapOptionalColumn;
-    const std::vector<ResultRow> products = database.db().select(
-        QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"));
+    const std::vector<ResultRow> products = withProducts
+        ? database.db().select(
+            QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"))
+        : std::vector<ResultRow> {};
     target.products.reserve(products.size());
     for (const ResultRow& row : products) {
         const std::vector<SqlValue>& v = row.values();
@@ -390,12 +553,49 @@ void CatalogImporter::previewOffThread(
 // The file's side of an import, worked out off the screens' thread: the plan and the file's
 // rows by id.
 struct CatalogImporter::Prepared {
+    // Without the products: those are in `due`.
     ImportPlan plan;
+    std::shared_ptr<ScratchKeys> due = std::make_shared<ScratchKeys>();
+    std::shared_ptr<const ProductPlanner> planner;
+    int64_t productsSkipped = 0;
     std::unordered_map<QString, ImportJson> categories;
     std::unordered_map<QString, ImportJson> brands;
     std::unordered_map<QString, ImportJson> customers;
     std::exception_ptr error;
 };
+
+void CatalogImporter::planStreamed(
+    const TarlexContent& content, const PlanRequest& request, AppDatabase& database, Prepared& prepared)
+{
+    // The categories, brands and customers as before; the products read from the file twice
+    // in its order (for the ids it names, then for their plan) and each planned against the
+    // store's rows found by index, so that neither the file's products nor the store's are held.
+    FileKeys keys = FileKeys::fromParts(content.catalog, content.customers);
+    keys.products.clear();
+    const TargetSnapshot target = snapshotOf(database, false);
+    prepared.plan = planImport(keys, request.options, request.fileStore, target, request.storeId);
+    const StoreProducts store(database.db());
+    ScratchKeys& scratch = *prepared.due;
+    auto planner = std::make_shared<ProductPlanner>(prepared.plan, request.options, request.storeId,
+        target.primaryCurrency, target.currencies, &store, &scratch, false);
+    // Each pass one transaction of the scratch file's own; the store's file is only read.
+    Transaction named(scratch.db());
+    content.forEachProduct([&planner](ImportJson&& row) {
+        if (const std::optional<FileProduct> product = fileProductOf(row))
+            planner->name(*product);
+        return true;
+    });
+    named.commit();
+    Transaction planned(scratch.db());
+    content.forEachProduct([&planner, &prepared, &scratch](ImportJson&& row) {
+        if (const std::optional<FileProduct> product = fileProductOf(row); product && !product->deleted)
+            scratch.addDue(planner->plan(*product), *planner, prepared.productsSkipped);
+        return true;
+    });
+    planned.commit();
+    planner->finish(prepared.plan);
+    prepared.planner = std::move(planner);
+}
 
 void CatalogImporter::apply(
     std::shared_ptr<const TarlexContent> content, const PlanOptions& options, Progress onProgress, Done done)
@@ -440,8 +640,22 @@ void CatalogImporter::apply(
                 // steps are made there too, beside the planning.
                 if (!target)
                     self->openWriters(writers, run->memberId, run->clockOffsetMs);
-                prepared->plan = planImport(fileKeysOf(*content), request.options, request.fileStore,
-                    target ? *target : snapshotOf(*writers.database), request.storeId);
+                if (target) {
+                    // The rows written between the screens' turns on their own connection: the
+                    // plan is made whole from the snapshot taken there.
+                    prepared->plan = planImport(
+                        fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
+                    auto planner = std::make_shared<ProductPlanner>(prepared->plan, request.options, request.storeId,
+                        target->primaryCurrency, target->currencies, nullptr, nullptr, false);
+                    Transaction due(prepared->due->db());
+                    for (const PlannedProduct& planned : prepared->plan.products)
+                        prepared->due->addDue(planned, *planner, prepared->productsSkipped);
+                    due.commit();
+                    prepared->plan.products.clear();
+                    prepared->planner = std::move(planner);
+                } else {
+                    self->planStreamed(*content, request, *writers.database, *prepared);
+                }
                 prepared->categories = rowsById(content->catalog, "categories");
                 prepared->brands = rowsById(content->catalog, "brands");
                 prepared->customers = rowsById(content->customers, "customers");
@@ -488,6 +702,9 @@ void CatalogImporter::openWriters(
     if (clockOffsetMs)
         writers.ownClock->adoptServerOffset(*clockOffsetMs);
     writers.database = writers.ownDatabase.get();
+    // Its checkpoints stay inside its batches' commits: on a worker of their own they let the log
+    // grow while the batches follow each other, and a till's write beside the import then waited
+    // up to 700 ms instead of 130 (backup_import_bench).
     writers.ownSession = std::make_unique<SessionActor>();
     if (memberId)
         writers.ownSession->set(*memberId);
@@ -601,14 +818,10 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
         }
 
         Run* r = run.get();
-        for (const PlannedProduct& planned : plan.products) {
-            if (planned.action != u"create" && planned.action != u"update") {
-                ++r->result.skipped;
-                continue;
-            }
-            if (r->productsDue.emplace(planned.fileId, planned).second)
-                ++r->productsPlanned;
-        }
+        r->productsDue = std::move(prepared.due);
+        r->productsPlanned = r->productsDue->dueLeft();
+        r->planner = std::move(prepared.planner);
+        r->result.skipped += prepared.productsSkipped;
         r->productPhaseAt = r->steps.size();
         {
             r->writeProduct = [this, r, unitMap, refs, ownIds, actor, actorUserId](
@@ -719,6 +932,13 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 save.barcodes = extras;
                 save.userId = actorUserId;
                 save.actingFor = actor;
+                save.startTracked = creating && planned.stockTarget.has_value();
+                if (!w.productRun)
+                    w.productRun = w.catalog->beginWrites(actor);
+                save.run = &*w.productRun;
+                if (!w.facts)
+                    w.facts = w.catalog->writeFacts();
+                save.facts = &*w.facts;
                 try {
                     if (convert)
                         w.catalog->changeUnitWithConversion(draft, save);
@@ -731,16 +951,22 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));
-                    if (w.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor))
+                    if (!w.countRun)
+                        w.countRun = w.stock->beginCounts(actor);
+                    if (w.stock->countStock(counted, targetId, actorUserId, std::nullopt, false, actor, &*w.countRun)) {
+                        // The count's movement started the tracking already.
                         r->activity[QStringLiteral("stock")] += 1;
-                    Database& db = w.database->db();
-                    Transaction mark(db);
-                    db.execute(
-                        QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
-                        { targetId });
-                    if (db.changes() > 0)
-                        w.catalog->context().outbox().markDirty(SyncKind::products, targetId);
-                    mark.commit();
+                    } else {
+                        // A count that matched the stock: the product is tracked from now on all the same.
+                        Database& db = w.database->db();
+                        Transaction mark(db);
+                        db.execute(
+                            QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
+                            { targetId });
+                        if (db.changes() > 0)
+                            w.catalog->context().outbox().markDirty(SyncKind::products, targetId);
+                        mark.commit();
+                    }
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");
                     reference && (creating || !existing->product.imagePath)) {
@@ -830,7 +1056,7 @@ int64_t CatalogImporter::Run::totalSteps() const
 std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
 {
     while (next == productPhaseAt && !productsRead) {
-        if (productsDue.empty()) {
+        if (productsDue->dueLeft() == 0) {
             // Nothing more to take from the file: the rest of it is not read at all.
             productsRead = true;
             feed.reset();
@@ -841,21 +1067,22 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
         std::optional<ImportJson> row = feed->next();
         if (!row) {
             // Planned rows the file no longer holds (it changed since it was planned).
-            result.skipped += int64_t(productsDue.size());
-            doneSteps += int64_t(productsDue.size());
-            productsDue.clear();
+            result.skipped += productsDue->dueLeft();
+            doneSteps += productsDue->dueLeft();
+            productsDue->dropDue();
             if (doneSteps == totalSteps())
                 progressDue.emplace_back(doneSteps, doneSteps);
             productsRead = true;
             feed.reset();
             break;
         }
-        const std::optional<QString> id = importText(*row, "id");
-        auto due = id ? productsDue.find(*id) : productsDue.end();
-        if (due == productsDue.end())
+        const std::optional<FileProduct> keys = fileProductOf(*row);
+        const std::optional<DueProduct> due = keys ? productsDue->takeDue(KeyDigest::of(keys->id)) : std::nullopt;
+        if (!due)
             continue; // a row the plan skips, or a later row of an id
-        auto planned = std::make_shared<const PlannedProduct>(std::move(due->second));
-        productsDue.erase(due);
+        auto planned = std::make_shared<const PlannedProduct>(
+            planner->planned(*keys, due->update ? QStringLiteral("update") : QStringLiteral("create"),
+                due->storeId.value_or(planner->idFor(keys->id))));
         auto file = std::make_shared<const ImportJson>(std::move(*row));
         return [this, &w, planned, file] { writeProduct(w, *planned, *file); };
     }
@@ -871,7 +1098,11 @@ void CatalogImporter::Run::writeBatch()
     Database& db = w.database->db();
     const int64_t total = totalSteps();
     try {
-        // One transaction per batch; each row in a savepoint, so a refused row goes alone.
+        // One transaction per batch; each row in a savepoint, so a refused row goes alone. The
+        // member's rights are read again for each batch.
+        w.productRun.reset();
+        w.countRun.reset();
+        w.facts.reset();
         Transaction batch(db);
         QElapsedTimer spent;
         spent.start();

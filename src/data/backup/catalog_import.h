@@ -136,7 +136,10 @@ private:
     PlanRequest planRequest(const TarlexContent& content, const PlanOptions& options);
     void offload(std::function<void()> work, std::function<void()> then);
     void build(const std::shared_ptr<Run>& run, Prepared& prepared, Writers& writers);
-    static TargetSnapshot snapshotOf(AppDatabase& database);
+    static TargetSnapshot snapshotOf(AppDatabase& database, bool withProducts = true);
+    // The plan of `apply` on the writer's own connection, its products planned as the file streams.
+    void planStreamed(
+        const TarlexContent& content, const PlanRequest& request, AppDatabase& database, Prepared& prepared);
     // A connection of the run's own (Parts::openWriter) and repositories over it, for the member.
     void openWriters(Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs);
     // The member signed in, whom every write is checked and recorded for.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
@@ -189,11 +190,6 @@ std::vector<PlannedRef> planRefs(
     return planned;
 }
 
-struct BarcodeClaim {
-    QString targetId;
-    NameMap names;
-};
-
 } // namespace
 
 PlanOptions PlanOptions::copyWith(std::optional<bool> update, std::optional<bool> stock, std::optional<bool> customers,
@@ -217,31 +213,6 @@ std::optional<QString> fileIdOf(const PlanJson& row)
 }
 
 } // namespace
-
-void FileKeys::addProduct(const PlanJson& row)
-{
-    const std::optional<QString> id = fileIdOf(row);
-    if (!id)
-        return;
-    FileProduct product;
-    product.id = *id;
-    product.barcode = planOptionalText(row, "barcode");
-    product.sku = planOptionalText(row, "sku");
-    product.names = planNames(row);
-    product.categoryId = planOptionalText(row, "categoryId");
-    product.brandId = planOptionalText(row, "brandId");
-    product.deleted = planDeleted(row);
-    const PlanJson* tracked = planField(row, "stockTracked");
-    product.stockTracked = tracked && tracked->is_boolean() && tracked->get<bool>();
-    product.stockQuantity = planOptionalText(row, "stockQuantity");
-    for (const PlanJson* price : planRows(row, "prices")) {
-        const PlanJson* currency = planField(*price, "currencyCode");
-        const std::optional<int64_t> sell = planInteger(planField(*price, "sellMinor"));
-        if (currency && currency->is_string() && sell)
-            product.prices.push_back({ planText(currency->get<std::string>()), *sell });
-    }
-    products.push_back(std::move(product));
-}
 
 FileKeys FileKeys::fromParts(const PlanJson& catalog, const PlanJson& customers)
 {
@@ -345,6 +316,301 @@ std::optional<QString> stockTargetOf(const std::optional<QString>& text)
     return sign + integer + QLatin1Char('.') + fraction;
 }
 
+std::optional<FileProduct> fileProductOf(const PlanJson& row)
+{
+    const std::optional<QString> id = fileIdOf(row);
+    if (!id)
+        return std::nullopt;
+    FileProduct product;
+    product.id = *id;
+    product.barcode = planOptionalText(row, "barcode");
+    product.sku = planOptionalText(row, "sku");
+    product.names = planNames(row);
+    product.categoryId = planOptionalText(row, "categoryId");
+    product.brandId = planOptionalText(row, "brandId");
+    product.deleted = planDeleted(row);
+    const PlanJson* tracked = planField(row, "stockTracked");
+    product.stockTracked = tracked && tracked->is_boolean() && tracked->get<bool>();
+    product.stockQuantity = planOptionalText(row, "stockQuantity");
+    for (const PlanJson* price : planRows(row, "prices")) {
+        const PlanJson* currency = planField(*price, "currencyCode");
+        const std::optional<int64_t> sell = planInteger(planField(*price, "sellMinor"));
+        if (currency && currency->is_string() && sell)
+            product.prices.push_back({ planText(currency->get<std::string>()), *sell });
+    }
+    return product;
+}
+
+void FileKeys::addProduct(const PlanJson& row)
+{
+    if (std::optional<FileProduct> product = fileProductOf(row))
+        products.push_back(std::move(*product));
+}
+
+KeyDigest KeyDigest::of(const QString& text)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))),
+        QCryptographicHash::Sha256);
+    KeyDigest key;
+    std::memcpy(&key.high, hash.constData(), sizeof key.high);
+    std::memcpy(&key.low, hash.constData() + sizeof key.high, sizeof key.low);
+    return key;
+}
+
+SnapshotProducts::SnapshotProducts(const std::vector<TargetProduct>& products)
+{
+    for (const TargetProduct& row : products) {
+        m_byId.emplace(row.id, &row);
+        if (const std::optional<QString> barcode = planTrimmed(row.barcode))
+            m_byBarcode[*barcode] = &row; // the last one wins
+        if (const std::optional<QString> sku = planTrimmed(row.sku); sku && !row.deleted)
+            m_bySku.emplace(*sku, &row); // the first live one wins
+    }
+}
+
+namespace {
+
+std::optional<TargetProduct> foundIn(const std::unordered_map<QString, const TargetProduct*>& rows, const QString& key)
+{
+    const auto found = rows.find(key);
+    if (found == rows.end())
+        return std::nullopt;
+    return *found->second;
+}
+
+} // namespace
+
+std::optional<TargetProduct> SnapshotProducts::byId(const QString& id) const
+{
+    return foundIn(m_byId, id);
+}
+
+std::optional<TargetProduct> SnapshotProducts::byBarcode(const QString& barcode) const
+{
+    return foundIn(m_byBarcode, barcode);
+}
+
+std::optional<TargetProduct> SnapshotProducts::bySku(const QString& sku) const
+{
+    return foundIn(m_bySku, sku);
+}
+
+ProductPlanner::ProductPlanner(const ImportPlan& plan, const PlanOptions& options, const QString& targetStoreId,
+    const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store, PlanKeys* keys,
+    bool keepConflicts)
+    : m_options(options)
+    , m_sameStore(plan.sameStore)
+    , m_targetStoreId(targetStoreId)
+    , m_primaryCurrency(primaryCurrency)
+    , m_accepted(currencies.begin(), currencies.end())
+    , m_store(store)
+    , m_keys(keys)
+    , m_keepConflicts(keepConflicts)
+{
+    m_accepted.insert(primaryCurrency);
+    for (const PlannedRef& row : plan.categories)
+        m_categoryIds.emplace(row.fileId, row.targetId);
+    for (const PlannedRef& row : plan.brands)
+        m_brandIds.emplace(row.fileId, row.targetId);
+}
+
+QString ProductPlanner::idFor(const QString& fileId) const
+{
+    return m_sameStore ? fileId : importId(m_targetStoreId, fileId);
+}
+
+void ProductPlanner::name(const FileProduct& row)
+{
+    // The store ids the file's rows name by their own id. A barcode or SKU that leads to one of
+    // them leads to another row's product, never to this row's: matching it there would let a
+    // row the first import refused overwrite that product on the second.
+    if (!row.deleted)
+        m_keys->addNamed(KeyDigest::of(idFor(row.id)));
+}
+
+bool ProductPlanner::anotherRows(const TargetProduct& found, const QString& own) const
+{
+    return found.id != own && m_keys->named(KeyDigest::of(found.id));
+}
+
+std::optional<QString> ProductPlanner::currencyOf(const FileProduct& row, bool* tooHigh) const
+{
+    std::vector<const FilePrice*> positive;
+    for (const FilePrice& price : row.prices) {
+        if (price.sellMinor > 0 && price.sellMinor <= kProductPriceMaxMinor)
+            positive.push_back(&price);
+    }
+    if (positive.empty()) {
+        if (tooHigh)
+            *tooHigh = std::any_of(row.prices.begin(), row.prices.end(),
+                [](const FilePrice& price) { return price.sellMinor > kProductPriceMaxMinor; });
+        return std::nullopt;
+    }
+    for (const FilePrice* price : positive) {
+        if (price->currencyCode == m_primaryCurrency)
+            return price->currencyCode;
+    }
+    for (const FilePrice* price : positive) {
+        if (m_accepted.count(price->currencyCode))
+            return price->currencyCode;
+    }
+    return QString(); // prices, but none in a currency of the store
+}
+
+PlannedProduct ProductPlanner::planned(const FileProduct& row, const QString& action, const QString& targetId) const
+{
+    PlannedProduct planned { row.id, action, targetId, std::nullopt, currencyOf(row, nullptr), std::nullopt,
+        std::nullopt, std::nullopt };
+    if (row.categoryId) {
+        if (const auto found = m_categoryIds.find(*row.categoryId); found != m_categoryIds.end())
+            planned.categoryId = found->second;
+    }
+    if (row.brandId) {
+        if (const auto found = m_brandIds.find(*row.brandId); found != m_brandIds.end())
+            planned.brandId = found->second;
+    }
+    if (m_options.takeStock && row.stockTracked)
+        planned.stockTarget = stockTargetOf(row.stockQuantity);
+    return planned;
+}
+
+PlannedProduct ProductPlanner::plan(const FileProduct& row)
+{
+    const std::optional<QString> barcode = planTrimmed(row.barcode);
+    const std::optional<QString> sku = planTrimmed(row.sku);
+    const QString computed = idFor(row.id);
+    PlannedProduct planned { row.id, QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt };
+    auto skip = [this, &planned](const char* reason) {
+        planned.action = QStringLiteral("skip");
+        planned.reason = QString::fromLatin1(reason);
+        ++m_counts.productsSkipped;
+        return planned;
+    };
+    auto conflict = [this](const QString& code, const QString& fileId, const QString& withId, const NameMap& names) {
+        if (m_keepConflicts)
+            m_conflicts.push_back({ code, fileId, withId, names });
+    };
+    // A file that names one id twice describes one product: the first row is planned, the
+    // others are skipped, so that nothing counts a product twice.
+    if (!m_keys->addPlanned(KeyDigest::of(row.id)))
+        return skip("duplicate");
+    // What the product form would not take is no product: a name, barcode or code longer
+    // than its fields, a price above its amount fields.
+    if (!planWithinFormLimits(row))
+        return skip("tooLong");
+    std::optional<TargetProduct> match;
+    bool byBarcode = false;
+    if (std::optional<TargetProduct> found = m_store->byId(computed)) {
+        if (found->deleted)
+            return skip("deleted");
+        match = std::move(found);
+    }
+    std::optional<TargetProduct> holder;
+    if (barcode) {
+        holder = m_store->byBarcode(*barcode);
+        if (!match && holder) {
+            match = holder;
+            byBarcode = true;
+        }
+    }
+    if (!match && sku) {
+        if (std::optional<TargetProduct> found = m_store->bySku(*sku); found && !anotherRows(*found, computed))
+            match = std::move(found);
+    }
+    if (match && byBarcode && (match->deleted || anotherRows(*match, computed))) {
+        conflict(*barcode, row.id, match->id, match->names);
+        return skip("barcode");
+    }
+    const QString storeId = match ? match->id : computed;
+    const KeyDigest storeKey = KeyDigest::of(storeId);
+    // A new product needs a name the till can show; an update keeps the store's names.
+    if (!match && !planHasName(row.names))
+        return skip("noName");
+    if (match && !m_options.updateExisting) {
+        planned.action = QStringLiteral("keep");
+        planned.targetId = storeId;
+        ++m_counts.productsSkipped;
+        if (barcode)
+            claim(*barcode, storeKey, storeId, match->names, false);
+        return planned;
+    }
+    if (barcode) {
+        const std::optional<KeyDigest> claimed = m_keys->claim(KeyDigest::of(*barcode));
+        if (claimed && !(*claimed == storeKey)) {
+            const auto shown = m_shown.find(KeyDigest::of(*barcode));
+            if (shown != m_shown.end())
+                conflict(*barcode, row.id, shown->second.targetId, shown->second.names);
+            return skip("barcode");
+        }
+        if (holder && holder->id != storeId) {
+            conflict(*barcode, row.id, holder->id, holder->names);
+            return skip("barcode");
+        }
+    }
+    bool tooHigh = false;
+    const std::optional<QString> currency = currencyOf(row, &tooHigh);
+    if (!currency)
+        return skip(tooHigh ? "priceTooHigh" : "noPrice");
+    if (currency->isEmpty()) {
+        for (const FilePrice& price : row.prices) {
+            if (price.sellMinor > 0 && price.sellMinor <= kProductPriceMaxMinor) {
+                ++m_skippedCurrencies[price.currencyCode];
+                break;
+            }
+        }
+        return skip("currency");
+    }
+    if (barcode)
+        claim(*barcode, storeKey, storeId, row.names, true);
+    const bool update = match.has_value();
+    if (update && match->id != computed)
+        ++m_matchedByCode;
+    ++(update ? m_counts.productsUpdated : m_counts.productsNew);
+    return this->planned(row, update ? QStringLiteral("update") : QStringLiteral("create"), storeId);
+}
+
+void ProductPlanner::claim(
+    const QString& barcode, const KeyDigest& target, const QString& targetId, const NameMap& names, bool replace)
+{
+    const KeyDigest key = KeyDigest::of(barcode);
+    if (!replace && m_keys->claim(key))
+        return;
+    m_keys->setClaim(key, target, true);
+    if (m_keepConflicts)
+        m_shown[key] = Shown { targetId, names };
+}
+
+std::optional<KeyDigest> MemoryPlanKeys::claim(const KeyDigest& barcode) const
+{
+    const auto found = m_claims.find(barcode);
+    if (found == m_claims.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void MemoryPlanKeys::setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace)
+{
+    if (replace)
+        m_claims[barcode] = storeId;
+    else
+        m_claims.try_emplace(barcode, storeId);
+}
+
+void ProductPlanner::finish(ImportPlan& plan)
+{
+    plan.conflicts.insert(
+        plan.conflicts.end(), std::make_move_iterator(m_conflicts.begin()), std::make_move_iterator(m_conflicts.end()));
+    m_conflicts.clear();
+    for (const auto& [code, count] : m_skippedCurrencies)
+        plan.skippedCurrencies.emplace_back(code, count);
+    plan.matchedByCode += m_matchedByCode;
+    plan.counts.productsNew += m_counts.productsNew;
+    plan.counts.productsUpdated += m_counts.productsUpdated;
+    plan.counts.productsSkipped += m_counts.productsSkipped;
+}
+
 ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const std::optional<QString>& fileStoreId,
     const TargetSnapshot& target, const QString& targetStoreId)
 {
@@ -353,164 +619,19 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
     const PlanContext context { plan.sameStore, targetStoreId };
     plan.categories = planRefs(file.categories, target.categories, context);
     plan.brands = planRefs(file.brands, target.brands, context);
-    std::unordered_map<QString, QString> categoryIds;
-    std::unordered_map<QString, QString> brandIds;
-    for (const PlannedRef& row : plan.categories)
-        categoryIds.emplace(row.fileId, row.targetId);
-    for (const PlannedRef& row : plan.brands)
-        brandIds.emplace(row.fileId, row.targetId);
-
     std::set<QString> accepted(target.currencies.begin(), target.currencies.end());
     accepted.insert(target.primaryCurrency);
 
-    std::unordered_map<QString, const TargetProduct*> productById;
-    std::unordered_map<QString, const TargetProduct*> productByBarcode; // the last one wins
-    std::unordered_map<QString, const TargetProduct*> productBySku; // the first live one wins
-    for (const TargetProduct& row : target.products) {
-        productById.emplace(row.id, &row);
-        if (const std::optional<QString> barcode = planTrimmed(row.barcode))
-            productByBarcode[*barcode] = &row;
-        if (const std::optional<QString> sku = planTrimmed(row.sku); sku && !row.deleted)
-            productBySku.emplace(*sku, &row);
-    }
-    std::unordered_map<QString, BarcodeClaim> claims;
-    std::map<QString, int64_t> skippedCurrencies;
-    // The store ids the file's rows name by their own id. A barcode or SKU that leads to one of
-    // them leads to another row's product, never to this row's: matching it there would let a
-    // row the first import refused overwrite that product on the second.
-    std::set<QString> namedByFile;
+    const SnapshotProducts store(target.products);
+    MemoryPlanKeys keys;
+    ProductPlanner planner(
+        plan, options, targetStoreId, target.primaryCurrency, target.currencies, &store, &keys, true);
+    for (const FileProduct& row : file.products)
+        planner.name(row);
+    plan.products.reserve(file.products.size());
     for (const FileProduct& row : file.products) {
         if (!row.deleted)
-            namedByFile.insert(context.idFor(row.id));
-    }
-    auto anotherRows = [&namedByFile](const TargetProduct* found, const QString& own) {
-        return found->id != own && namedByFile.count(found->id) > 0;
-    };
-
-    // A file that names one id twice describes one product: the first row is planned, the
-    // others are skipped, so that nothing counts a product twice.
-    std::set<QString> plannedIds;
-    for (const FileProduct& row : file.products) {
-        if (row.deleted)
-            continue;
-        const std::optional<QString> barcode = planTrimmed(row.barcode);
-        const std::optional<QString> sku = planTrimmed(row.sku);
-        const QString computed = context.idFor(row.id);
-        PlannedProduct planned { row.id, QString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            std::nullopt, std::nullopt };
-        auto skip = [&plan, &planned](const char* reason) {
-            planned.action = QStringLiteral("skip");
-            planned.reason = QString::fromLatin1(reason);
-            plan.products.push_back(planned);
-        };
-        if (!plannedIds.insert(row.id).second) {
-            skip("duplicate");
-            continue;
-        }
-        // What the product form would not take is no product: a name, barcode or code longer
-        // than its fields, a price above its amount fields.
-        if (!planWithinFormLimits(row)) {
-            skip("tooLong");
-            continue;
-        }
-        const TargetProduct* match = nullptr;
-        bool byBarcode = false;
-        if (const auto found = productById.find(computed); found != productById.end()) {
-            if (found->second->deleted) {
-                skip("deleted");
-                continue;
-            }
-            match = found->second;
-        }
-        if (!match && barcode) {
-            if (const auto found = productByBarcode.find(*barcode); found != productByBarcode.end()) {
-                match = found->second;
-                byBarcode = true;
-            }
-        }
-        if (!match && sku) {
-            if (const auto found = productBySku.find(*sku);
-                found != productBySku.end() && !anotherRows(found->second, computed))
-                match = found->second;
-        }
-        if (match && byBarcode && (match->deleted || anotherRows(match, computed))) {
-            plan.conflicts.push_back({ *barcode, row.id, match->id, match->names });
-            skip("barcode");
-            continue;
-        }
-        const QString storeId = match ? match->id : computed;
-        // A new product needs a name the till can show; an update keeps the store's names.
-        if (!match && !planHasName(row.names)) {
-            skip("noName");
-            continue;
-        }
-        if (match && !options.updateExisting) {
-            planned.action = QStringLiteral("keep");
-            planned.targetId = storeId;
-            plan.products.push_back(planned);
-            if (barcode && !claims.count(*barcode))
-                claims.emplace(*barcode, BarcodeClaim { storeId, match->names });
-            continue;
-        }
-        if (barcode) {
-            std::optional<std::pair<QString, NameMap>> other;
-            const auto claim = claims.find(*barcode);
-            const auto holder = productByBarcode.find(*barcode);
-            if (claim != claims.end() && claim->second.targetId != storeId)
-                other = std::make_pair(claim->second.targetId, claim->second.names);
-            else if (holder != productByBarcode.end() && holder->second->id != storeId)
-                other = std::make_pair(holder->second->id, holder->second->names);
-            if (other) {
-                plan.conflicts.push_back({ *barcode, row.id, other->first, other->second });
-                skip("barcode");
-                continue;
-            }
-        }
-        std::vector<const FilePrice*> positive;
-        for (const FilePrice& price : row.prices) {
-            if (price.sellMinor > 0 && price.sellMinor <= kProductPriceMaxMinor)
-                positive.push_back(&price);
-        }
-        if (positive.empty()) {
-            const bool tooHigh = std::any_of(row.prices.begin(), row.prices.end(),
-                [](const FilePrice& price) { return price.sellMinor > kProductPriceMaxMinor; });
-            skip(tooHigh ? "priceTooHigh" : "noPrice");
-            continue;
-        }
-        const FilePrice* chosen = nullptr;
-        for (const FilePrice* price : positive) {
-            if (price->currencyCode == target.primaryCurrency) {
-                chosen = price;
-                break;
-            }
-        }
-        for (size_t i = 0; !chosen && i < positive.size(); ++i) {
-            if (accepted.count(positive[i]->currencyCode))
-                chosen = positive[i];
-        }
-        if (!chosen) {
-            ++skippedCurrencies[positive.front()->currencyCode];
-            skip("currency");
-            continue;
-        }
-        if (barcode)
-            claims[*barcode] = BarcodeClaim { storeId, row.names };
-        planned.action = match ? QStringLiteral("update") : QStringLiteral("create");
-        if (match && match->id != computed)
-            ++plan.matchedByCode;
-        planned.targetId = storeId;
-        planned.currencyCode = chosen->currencyCode;
-        if (row.categoryId) {
-            if (const auto found = categoryIds.find(*row.categoryId); found != categoryIds.end())
-                planned.categoryId = found->second;
-        }
-        if (row.brandId) {
-            if (const auto found = brandIds.find(*row.brandId); found != brandIds.end())
-                planned.brandId = found->second;
-        }
-        if (options.takeStock && row.stockTracked)
-            planned.stockTarget = stockTargetOf(row.stockQuantity);
-        plan.products.push_back(planned);
+            plan.products.push_back(planner.plan(row));
     }
 
     if (options.importCustomers) {
@@ -580,21 +701,12 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
         }
     }
 
-    for (const auto& [code, count] : skippedCurrencies)
-        plan.skippedCurrencies.emplace_back(code, count);
+    planner.finish(plan);
     PlanCounts& counts = plan.counts;
     for (const PlannedRef& row : plan.categories)
         ++(row.action == u"create" ? counts.categoriesNew : counts.categoriesMatched);
     for (const PlannedRef& row : plan.brands)
         ++(row.action == u"create" ? counts.brandsNew : counts.brandsMatched);
-    for (const PlannedProduct& row : plan.products) {
-        if (row.action == u"create")
-            ++counts.productsNew;
-        else if (row.action == u"update")
-            ++counts.productsUpdated;
-        else
-            ++counts.productsSkipped;
-    }
     for (const PlannedCustomer& row : plan.customers) {
         if (row.action == u"create")
             ++counts.customersNew;

@@ -9,8 +9,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -80,6 +84,9 @@ struct FileKeys {
     // One more product row of the file, for rows read one at a time; as fromParts takes them.
     void addProduct(const PlanJson& row);
 };
+
+// A product row of the file as the plan reads it; none for a row without an id.
+std::optional<FileProduct> fileProductOf(const PlanJson& row);
 
 struct TargetRef {
     QString id;
@@ -188,6 +195,128 @@ QString importId(const QString& storeId, const QString& fileId);
 // A stock quantity as decimal text with exactly three decimals; none for a text that is not
 // a plain decimal with at most three decimals.
 std::optional<QString> stockTargetOf(const std::optional<QString>& text);
+
+// A key (an id, a barcode) as 128 bits of its SHA-256: the sets of a large catalogue's keys that
+// the product plan keeps while it reads the file hold these, 16 bytes a key, instead of the texts.
+struct KeyDigest {
+    uint64_t high = 0;
+    uint64_t low = 0;
+    static KeyDigest of(const QString& text);
+    bool operator==(const KeyDigest&) const = default;
+};
+
+struct KeyDigestHash {
+    size_t operator()(const KeyDigest& key) const { return size_t(key.low); }
+};
+
+// The store's products as the plan asks for them, one key at a time: from a snapshot held whole
+// (a preview, the tests) or by index on the store's file (an import's writer). Deleted rows
+// included; codes compared trimmed.
+class TargetProducts {
+public:
+    virtual ~TargetProducts() = default;
+    virtual std::optional<TargetProduct> byId(const QString& id) const = 0;
+    // The store's last product (in its order) with the barcode.
+    virtual std::optional<TargetProduct> byBarcode(const QString& barcode) const = 0;
+    // The store's first live product with the SKU.
+    virtual std::optional<TargetProduct> bySku(const QString& sku) const = 0;
+};
+
+class SnapshotProducts final : public TargetProducts {
+public:
+    explicit SnapshotProducts(const std::vector<TargetProduct>& products);
+    std::optional<TargetProduct> byId(const QString& id) const override;
+    std::optional<TargetProduct> byBarcode(const QString& barcode) const override;
+    std::optional<TargetProduct> bySku(const QString& sku) const override;
+
+private:
+    std::unordered_map<QString, const TargetProduct*> m_byId;
+    std::unordered_map<QString, const TargetProduct*> m_byBarcode;
+    std::unordered_map<QString, const TargetProduct*> m_bySku;
+};
+
+// What the product plan keeps of the rows it has read, by digest: the store ids the file names,
+// the file ids planned so far and the barcodes they claimed with the store id each goes to.
+// Held in memory (a preview's) or in a scratch file of an import's own, so that an import plans a
+// catalogue of any size in about the memory of one page of work.
+class PlanKeys {
+public:
+    virtual ~PlanKeys() = default;
+    virtual void addNamed(const KeyDigest& storeId) = 0;
+    virtual bool named(const KeyDigest& storeId) const = 0;
+    // False when the id was planned already.
+    virtual bool addPlanned(const KeyDigest& fileId) = 0;
+    // The store id that claimed the barcode.
+    virtual std::optional<KeyDigest> claim(const KeyDigest& barcode) const = 0;
+    // Claims the barcode for `storeId`; one that holds a claim already keeps it unless `replace`.
+    virtual void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) = 0;
+};
+
+class MemoryPlanKeys final : public PlanKeys {
+public:
+    void addNamed(const KeyDigest& storeId) override { m_named.insert(storeId); }
+    bool named(const KeyDigest& storeId) const override { return m_named.count(storeId) > 0; }
+    bool addPlanned(const KeyDigest& fileId) override { return m_planned.insert(fileId).second; }
+    std::optional<KeyDigest> claim(const KeyDigest& barcode) const override;
+    void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override;
+
+private:
+    std::unordered_set<KeyDigest, KeyDigestHash> m_named;
+    std::unordered_set<KeyDigest, KeyDigestHash> m_planned;
+    std::unordered_map<KeyDigest, KeyDigest, KeyDigestHash> m_claims;
+};
+
+// The file's products planned one row at a time, in the file's order, as planImport plans them:
+// every id the file names first (name), then each row (plan). What it keeps while it reads is
+// the rows' keys as digests, not the rows: a catalogue of any size is planned while it streams.
+class ProductPlanner {
+public:
+    // `plan` holds the categories' and brands' plan the products refer to; `store` and `keys` are
+    // asked only by `name` and `plan`; `keepConflicts` keeps each barcode conflict with the names
+    // it shows (a preview's), else they are left out.
+    ProductPlanner(const ImportPlan& plan, const PlanOptions& options, const QString& targetStoreId,
+        const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store,
+        PlanKeys* keys, bool keepConflicts);
+
+    // The store id a file row's product gets when it is new.
+    QString idFor(const QString& fileId) const;
+    // Before the first plan: a row of the file, for the store ids the file names.
+    void name(const FileProduct& row);
+    PlannedProduct plan(const FileProduct& row);
+    // A row planned as `action` for `targetId` earlier, with what the plan derives from the row
+    // itself (its currency, category, brand and stock count): the same as plan gave it then.
+    PlannedProduct planned(const FileProduct& row, const QString& action, const QString& targetId) const;
+    // The products' share of `plan`: conflicts, skipped currencies, matches by code and counts.
+    void finish(ImportPlan& plan);
+    const PlanCounts& counts() const { return m_counts; }
+
+private:
+    // A claim as a conflict reports it: the product's id and names.
+    struct Shown {
+        QString targetId;
+        NameMap names;
+    };
+    void claim(
+        const QString& barcode, const KeyDigest& target, const QString& targetId, const NameMap& names, bool replace);
+    std::optional<QString> currencyOf(const FileProduct& row, bool* tooHigh) const;
+    bool anotherRows(const TargetProduct& found, const QString& own) const;
+
+    PlanOptions m_options;
+    bool m_sameStore;
+    QString m_targetStoreId;
+    QString m_primaryCurrency;
+    std::set<QString> m_accepted;
+    std::unordered_map<QString, QString> m_categoryIds;
+    std::unordered_map<QString, QString> m_brandIds;
+    const TargetProducts* m_store;
+    PlanKeys* m_keys;
+    bool m_keepConflicts;
+    std::unordered_map<KeyDigest, Shown, KeyDigestHash> m_shown; // kept with the conflicts only
+    std::vector<PlanConflict> m_conflicts;
+    std::map<QString, int64_t> m_skippedCurrencies;
+    int64_t m_matchedByCode = 0;
+    PlanCounts m_counts;
+};
 
 ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const std::optional<QString>& fileStoreId,
     const TargetSnapshot& target, const QString& targetStoreId);

@@ -6,6 +6,7 @@
 
 #include "core/catalog/pack.h"
 #include "core/catalog/product_draft.h"
+#include "core/catalog/units.h"
 #include "core/errors.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/repositories/repo_support.h"
@@ -87,6 +88,13 @@ private:
 };
 
 // What a save writes beside the product row.
+// What every save of a run (an import's batch) reads the same, read once for the run
+// (CatalogRepository::writeFacts) instead of at each save: the store and its units.
+struct ProductWriteFacts {
+    StoreRow store;
+    std::vector<StoreUnitRef> units;
+};
+
 struct ProductSave {
     // The prices of the currencies the form showed: each replaces the stored row of its
     // currency. Rows of other currencies stay, unless `dropOtherCurrencies` asks for a
@@ -97,11 +105,20 @@ struct ProductSave {
     std::optional<std::vector<BarcodeDraft>> barcodes {};
     // The first stock of a new product, booked as goods received; ignored on an edit.
     int64_t initialStockMilli = 0;
+    // A new product whose stock is counted next in the same transaction (an import's): made
+    // tracked at once, as the count will leave it, instead of changed to tracked by the count's
+    // movement, so that the derived data follows one write of the row instead of two. Ignored
+    // on an edit.
+    bool startTracked = false;
     std::optional<QString> userId {};
     std::optional<QString> initialExpiryDate {}; // day text YYYY-MM-DD
     std::optional<QString> initialLotNumber {};
     // Whose right the save needs; the session's member when none.
     std::optional<Actor> actingFor {};
+    // A run whose check covers this save (CatalogRepository::beginWrites); none checks it here.
+    const CheckedRun* run = nullptr;
+    // The store and its units as the run read them; none reads them here.
+    const ProductWriteFacts* facts = nullptr;
 };
 
 // What a change of base unit would do.

@@ -267,10 +267,21 @@ std::optional<ProductDetail> productDetailByIdOn(Database& db, const QString& pr
     return productDetailOn(db, rows.front());
 }
 
-void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)
+void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor, const CheckedRun* run)
 {
-    if (context.access(QStringLiteral("product.write"), actingFor) != Access::allowed)
+    const QString right = QStringLiteral("product.write");
+    if (context.covers(run, right, actingFor))
+        return;
+    if (context.access(right, actingFor) != Access::allowed)
         throw CatalogException(kForbidden);
+}
+
+CheckedRun beginCatalogWrites(const RepoContext& context, const std::optional<Actor>& actingFor)
+{
+    std::optional<CheckedRun> run = context.checkRun(QStringLiteral("product.write"), actingFor);
+    if (!run)
+        throw CatalogException(kForbidden);
+    return std::move(*run);
 }
 
 void softDeleteMarked(const RepoContext& context, SyncKind kind, const QString& id,
@@ -283,9 +294,14 @@ void softDeleteMarked(const RepoContext& context, SyncKind kind, const QString& 
     });
 }
 
-void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor) const
+void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor, const CheckedRun* run) const
 {
-    requireCatalogWrite(m_context, actingFor);
+    requireCatalogWrite(m_context, actingFor, run);
+}
+
+CheckedRun CatalogRepository::beginWrites(const std::optional<Actor>& actingFor) const
+{
+    return beginCatalogWrites(m_context, actingFor);
 }
 
 void CatalogRepository::softDelete(

@@ -80,18 +80,25 @@ public:
     // UnitChangeBlockedException and nothing is written. The save's first stock is ignored.
     QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
 
+    // The right of a run of saves (an import's rows) checked once for `actingFor`, for
+    // ProductSave::run; CatalogException "forbidden" when refused.
+    CheckedRun beginWrites(const std::optional<Actor>& actingFor = std::nullopt) const;
+    // The store and its units as a run of saves reads them once, for ProductSave::facts.
+    ProductWriteFacts writeFacts() const;
+
     RepoContext& context() { return m_context; }
 
 private:
     // ---- Write helpers ----------------------------------------------------------------------
     // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
-    void requireWrite(const std::optional<Actor>& actingFor) const;
+    void requireWrite(const std::optional<Actor>& actingFor, const CheckedRun* run = nullptr) const;
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
     void softDelete(SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
     // The save inside the caller's transaction, without the access check.
     QString writeProduct(const ProductDraft& draft, const ProductSave& save, const QDateTime& now);
-    void replacePrices(
-        const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers, const QDateTime& at);
+    // `productStored`: whether the product was there before this save (a new one has no prices).
+    void replacePrices(const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers,
+        const QDateTime& at, bool productStored = true);
 
     RepoContext m_context;
     // The stock and lots as the writes see them, over the same database.

@@ -81,7 +81,7 @@ QString CatalogRepository::changeUnitWithConversion(const ProductDraft& draft, c
 {
     if (!draft.id)
         throw ArgumentError(QStringLiteral("d.id"), QString(), QStringLiteral("nur für vorhandene Artikel"));
-    requireWrite(save.actingFor);
+    requireWrite(save.actingFor, save.run);
     AppDatabase& app = m_context.app();
     return app.db().transaction([&] {
         const QString& id = *draft.id;

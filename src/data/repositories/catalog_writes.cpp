@@ -52,9 +52,17 @@ DuplicateBarcodeException::DuplicateBarcodeException(QString barcode, ProductRow
 {
 }
 
+ProductWriteFacts CatalogRepository::writeFacts() const
+{
+    AppDatabase& app = m_context.app();
+    ProductWriteFacts facts { requireStore(app), {} };
+    facts.units = storeUnitRefs(app, facts.store.id);
+    return facts;
+}
+
 QString CatalogRepository::saveProduct(const ProductDraft& draft, const ProductSave& save)
 {
-    requireWrite(save.actingFor);
+    requireWrite(save.actingFor, save.run);
     return m_context.db().transaction([&] { return writeProduct(draft, save, m_context.now()); });
 }
 
@@ -62,7 +70,7 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
 {
     AppDatabase& app = m_context.app();
     Database& db = app.db();
-    const StoreRow store = requireStore(app);
+    const StoreRow store = save.facts ? save.facts->store : requireStore(app);
     const QString id = draft.id.value_or(newId(m_context.clock()));
     const std::optional<QString> barcode = blankToNull(draft.barcode);
     const std::optional<QString> sku = blankToNull(draft.sku);
@@ -77,7 +85,7 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
 
     const std::optional<Pack> packIn = levelInput(draft.pack, stored, false);
     const std::optional<Pack> midIn = levelInput(draft.mid, stored, true);
-    const UnitDef unit = unitDef(draft.unitKey, storeUnitRefs(app, store.id));
+    const UnitDef unit = unitDef(draft.unitKey, save.facts ? save.facts->units : storeUnitRefs(app, store.id));
     const Levels levels = normalizeLevels(rawText(midIn ? midIn->label : std::nullopt),
         rawText(midIn ? std::optional(midIn->nameKey) : std::nullopt),
         rawNumber(midIn ? std::optional(midIn->qty) : std::nullopt), rawText(packIn ? packIn->label : std::nullopt),
@@ -119,11 +127,13 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
         row.id = id;
         row.storeId = store.id;
         row.createdAt = now;
+        if (save.startTracked)
+            row.stockTracked = true;
         insert(db, app.products(), row);
     }
 
     if (save.prices)
-        replacePrices(id, *save.prices, save.dropOtherCurrencies, now);
+        replacePrices(id, *save.prices, save.dropOtherCurrencies, now, stored.has_value());
     // A level that is gone takes its price with it; the rows keep their own update time.
     if (!levels.pack) {
         ProductPricesCompanion cleared;
@@ -138,7 +148,9 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
             QStringLiteral("\"product_id\" = ? AND \"mid_sell_minor\" IS NOT NULL"), { id });
     }
     if (save.barcodes) {
-        remove(db, app.productBarcodes(), QStringLiteral("\"product_id\" = ?"), { id });
+        // A new product has no further barcodes yet.
+        if (stored)
+            remove(db, app.productBarcodes(), QStringLiteral("\"product_id\" = ?"), { id });
         for (const BarcodeDraft& extra : *save.barcodes) {
             const QString code = extra.barcode.trimmed();
             if (code.isEmpty())
@@ -179,13 +191,15 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
     return id;
 }
 
-void CatalogRepository::replacePrices(
-    const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers, const QDateTime& at)
+void CatalogRepository::replacePrices(const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers,
+    const QDateTime& at, bool productStored)
 {
     AppDatabase& app = m_context.app();
     Database& db = app.db();
-    const std::vector<ProductPriceRow> storedRows
-        = selectRows(db, app.productPrices(), QStringLiteral("WHERE \"product_id\" = ?"), { productId });
+    // A product written just now has no prices yet.
+    const std::vector<ProductPriceRow> storedRows = productStored
+        ? selectRows(db, app.productPrices(), QStringLiteral("WHERE \"product_id\" = ?"), { productId })
+        : std::vector<ProductPriceRow> {};
     if (dropOthers) {
         for (const ProductPriceRow& row : storedRows) {
             const bool given = std::any_of(drafts.begin(), drafts.end(),

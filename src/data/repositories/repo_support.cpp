@@ -122,6 +122,22 @@ Access RepoContext::access(const QString& permission, const std::optional<Actor>
     return checkAccess(m_app, acting(named), permission);
 }
 
+std::optional<CheckedRun> RepoContext::checkRun(const QString& permission, const std::optional<Actor>& named) const
+{
+    const Actor actor = acting(named);
+    if (checkAccess(m_app, actor, permission) != Access::allowed)
+        return std::nullopt;
+    return CheckedRun(this, actor, permission);
+}
+
+bool RepoContext::covers(const CheckedRun* run, const QString& permission, const std::optional<Actor>& named) const
+{
+    if (!run || run->m_context != this || run->m_permission != permission)
+        return false;
+    const Actor actor = acting(named);
+    return actor.isSystem() == run->m_actor.isSystem() && actor.userId() == run->m_actor.userId();
+}
+
 QDateTime RepoContext::now() const
 {
     return m_clock->now();

@@ -130,6 +130,29 @@ private:
 
 inline const QString kForbidden = QStringLiteral("forbidden");
 
+class RepoContext;
+
+// An access check made once for a run of writes that all need the same right of the same
+// member (the rows of an import): a write handed the run skips its own reading of the member
+// while the member it was made for is still the one the write acts as. Only a repository's
+// context makes one, after the check allowed it.
+class CheckedRun final {
+public:
+    const Actor& actor() const { return m_actor; }
+
+private:
+    friend class RepoContext;
+    CheckedRun(const RepoContext* context, Actor actor, QString permission)
+        : m_context(context)
+        , m_actor(std::move(actor))
+        , m_permission(std::move(permission))
+    {
+    }
+    const RepoContext* m_context;
+    Actor m_actor;
+    QString m_permission;
+};
+
 // The objects a repository works with: the database, the clock (its own default one when
 // none is given), the session's acting member (nobody when none is given) and the outbox
 // marking for that member. What is handed in must outlive the context.
@@ -150,6 +173,12 @@ public:
     Actor acting(const std::optional<Actor>& named = std::nullopt) const;
     // The access check of a write made for `named` (the signed-in member when none).
     Access access(const QString& permission, const std::optional<Actor>& named = std::nullopt) const;
+    // The check of `access`, made once for a run of writes; none when it is refused.
+    std::optional<CheckedRun> checkRun(
+        const QString& permission, const std::optional<Actor>& named = std::nullopt) const;
+    // Whether `run` was made by this context for `permission` and the member a write for
+    // `named` acts as now; a run of another repository, right or member counts for nothing.
+    bool covers(const CheckedRun* run, const QString& permission, const std::optional<Actor>& named) const;
     OutboxDao& outbox() const { return *m_outbox; }
 
     // The corrected time, read once per write operation and used for all its rows and marks.

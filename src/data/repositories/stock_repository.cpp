@@ -225,9 +225,9 @@ QString StockRepository::adjustStock(int64_t deltaMilli, const std::optional<QSt
 
 std::optional<QString> StockRepository::countStock(int64_t countedMilli, const QString& productId,
     const std::optional<QString>& userId, const std::optional<QString>& note, bool startTrackingOnMatch,
-    const std::optional<Actor>& actingFor)
+    const std::optional<Actor>& actingFor, const CheckedRun* run)
 {
-    requireCatalogWrite(m_context, actingFor);
+    requireCatalogWrite(m_context, actingFor, run);
     AppDatabase& app = m_context.app();
     return app.db().transaction([&]() -> std::optional<QString> {
         const int64_t difference = checkedSub(countedMilli, stockMilliOf(productId));
@@ -250,6 +250,11 @@ std::optional<QString> StockRepository::countStock(int64_t countedMilli, const Q
                 .note = note },
             now);
     });
+}
+
+CheckedRun StockRepository::beginCounts(const std::optional<Actor>& actingFor) const
+{
+    return beginCatalogWrites(m_context, actingFor);
 }
 
 QString StockRepository::receiveStock(int64_t deltaMilli, const QString& expiryDate,

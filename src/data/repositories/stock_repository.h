@@ -53,10 +53,16 @@ public:
         const QString& typeKey, const std::optional<QString>& userId,
         const std::optional<Actor>& actingFor = std::nullopt);
     // Books the difference to the present stock as a "COUNT"; none when nothing was written
-    // (no difference, and the product tracked already or `startTrackingOnMatch` off).
+    // (no difference, and the product tracked already or `startTrackingOnMatch` off). Handed a
+    // run of this repository's (beginCounts) made for the member it acts as, the right is not
+    // read again.
     std::optional<QString> countStock(int64_t countedMilli, const QString& productId,
         const std::optional<QString>& userId, const std::optional<QString>& note = std::nullopt,
-        bool startTrackingOnMatch = true, const std::optional<Actor>& actingFor = std::nullopt);
+        bool startTrackingOnMatch = true, const std::optional<Actor>& actingFor = std::nullopt,
+        const CheckedRun* run = nullptr);
+    // The right of a run of counts (an import's) checked once for `actingFor`; CatalogException
+    // "forbidden" when refused.
+    CheckedRun beginCounts(const std::optional<Actor>& actingFor = std::nullopt) const;
     // Goods received (above 0) into the lot of that expiry and number that still holds stock,
     // or a new one; gives the movement's id.
     QString receiveStock(int64_t deltaMilli, const QString& expiryDate, const std::optional<QString>& lotNumber,

@@ -2,6 +2,7 @@
 
 #include "../repo_fixture.h"
 #include "core/errors.h"
+#include "data/backup/backup_job.h"
 #include "data/backup/tarlex_format.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
@@ -11,16 +12,22 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
+#include "support/child_process.h"
 #include "support/event_loop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace tarlex::backup {
 namespace catalog_import_test {
@@ -290,6 +297,51 @@ TEST_F(CatalogImportTest, TheProductsAreReadFromTheFileOneRowAtATime)
     EXPECT_EQ(progress.back().first, progress.back().second);
 }
 
+// A new product's counted stock: written tracked with the product, the count's movement the
+// difference, and a count of nothing no movement at all; without stock taken it stays untracked.
+TEST_F(CatalogImportTest, ANewProductsCountIsItsOnlyMovementAndLeavesItTracked)
+{
+    struct Case {
+        const char* name;
+        const char* quantity;
+        bool takeStock;
+        std::optional<int64_t> moved; // none: no movement
+        bool tracked;
+    };
+    const std::vector<Case> cases {
+        { "four counted", "4", true, 4000, true },
+        { "a fraction counted", "2.5", true, 2500, true },
+        { "nothing counted", "0", true, std::nullopt, true },
+        { "stock not taken", "4", false, std::nullopt, false },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fileId = s("n") + QString::number(index++);
+        auto content = std::make_shared<TarlexContent>();
+        content->manifest.storeId = s("other-shop");
+        content->catalog = Json { { "products",
+            Json::array({ Json { { "id", fileId.toStdString() }, { "nameI18n", { { "en", "Rice" } } },
+                { "stockTracked", true }, { "stockQuantity", c.quantity },
+                { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 750 } } }) } } }) } };
+        PlanOptions options = kAll;
+        options.takeStock = c.takeStock;
+        EXPECT_EQ(run(content, options).created, 1);
+        const QString id = importId(s("s1"), fileId);
+        const std::vector<StockMovementRow> moved
+            = selectRows(db(), app().stockMovements(), s("WHERE product_id = ?"), { id });
+        ASSERT_EQ(moved.size(), c.moved ? 1u : 0u);
+        if (c.moved) {
+            EXPECT_EQ(moved[0].typeKey, s("COUNT"));
+            EXPECT_EQ(moved[0].qtyDeltaMilli, *c.moved);
+            EXPECT_EQ(moved[0].userId, std::optional<QString>(s("owner")));
+        }
+        EXPECT_EQ(count(s("SELECT stock_tracked FROM products WHERE id = ?"), { id }), c.tracked ? 1 : 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { id }), 1);
+        EXPECT_EQ(StockRepository(app()).stockMilliOf(id), c.moved.value_or(0));
+    }
+}
+
 TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductAlone)
 {
     // The plan is worked out off the screens' thread; meanwhile another product takes the
@@ -375,6 +427,92 @@ TEST_F(CatalogImportTest, ARowWhoseBarcodeBelongsToAnotherFileProductIsAConflict
             SqlValue(int64_t(2500)));
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE barcode = '6001'")), 1);
     }
+}
+
+// On a connection of its own the import plans the products while it reads the file, asking the
+// store for each row's product by index: it writes exactly what the preview's whole plan says,
+// on the first import and on the second (which finds the first one's rows). The cases are the
+// plan's decisions that depend on other rows of the file or of the store.
+TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportWritesWhatThePreviewPlans)
+{
+    const QString path = db().path();
+    openWriter = [path] { return AppDatabase::open(path); };
+    const auto item = [](const char* id, const char* barcode, const char* sku, int64_t price) {
+        Json row { { "id", id }, { "nameI18n", { { "en", id } } },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", price } } }) } };
+        if (barcode)
+            row["barcode"] = barcode;
+        if (sku)
+            row["sku"] = sku;
+        return row;
+    };
+    const auto storeProduct = [this](const QString& id, const char* barcode, const char* sku) {
+        addProduct(id);
+        db().execute(s("UPDATE products SET barcode = ?, sku = ? WHERE id = ?"),
+            { barcode ? SqlValue(s(barcode)) : SqlValue(), sku ? SqlValue(s(sku)) : SqlValue(), id });
+    };
+    Json deleted = item("a-gone", "1009", nullptr, 100);
+    deleted["deletedAt"] = "2026-01-01T00:00:00Z";
+    struct Case {
+        const char* name;
+        Json rows;
+        bool updateExisting;
+        std::function<void()> store;
+    };
+    const std::vector<Case> cases {
+        { "a barcode of another row and of the store's own product",
+            Json::array({ item("a1", "1001", nullptr, 2500), item("a2", "1001", nullptr, 1000),
+                item("a3", "1007", nullptr, 750), item("a1", "1002", nullptr, 3000), deleted }),
+            true, [&] { storeProduct(s("a-mine"), "1007", nullptr); } },
+        { "a SKU of the store's product, and one of a product another row names by its id",
+            Json::array(
+                { item("b1", nullptr, "S-1", 100), item("b2", nullptr, "S-2", 200), item("b3", "2003", nullptr, 300) }),
+            true,
+            [&] {
+                storeProduct(s("b-mine"), nullptr, "S-1");
+                storeProduct(importId(s("s1"), s("b3")), nullptr, "S-2");
+            } },
+        { "kept products claim their barcodes",
+            Json::array({ item("c1", "3001", nullptr, 100), item("c2", "3001", nullptr, 200),
+                item("c3", "3003", nullptr, 300) }),
+            false, [&] { storeProduct(s("c-mine"), "3001", nullptr); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        auto content = std::make_shared<TarlexContent>();
+        content->manifest.storeId = s("pharmacy");
+        content->catalog = Json { { "products", c.rows } };
+        const PlanOptions options = kAll.copyWith(c.updateExisting);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            const ImportPlan plan = importer()->preview(*content, options);
+            const CatalogImportResult result = run(content, options);
+            EXPECT_EQ(result.created, plan.counts.productsNew);
+            EXPECT_EQ(result.updated, plan.counts.productsUpdated);
+            EXPECT_EQ(result.skipped, plan.counts.productsSkipped);
+            for (size_t i = 0; i < plan.products.size(); ++i) {
+                const PlannedProduct& planned = plan.products[i];
+                if (planned.action != u"create" && planned.action != u"update")
+                    continue;
+                SCOPED_TRACE(planned.fileId.toStdString());
+                // The row the plan took (the first of its id) is the one written to its product.
+                const auto row = std::find_if(c.rows.begin(), c.rows.end(),
+                    [&](const Json& r) { return r["id"] == planned.fileId.toStdString(); });
+                EXPECT_EQ(
+                    stored(s("SELECT sell_minor FROM product_prices WHERE product_id = ?"), { *planned.targetId }),
+                    SqlValue(int64_t((*row)["prices"][0]["sellMinor"].get<int64_t>())));
+            }
+        }
+    }
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("a2")) }), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("a-gone")) }), 0);
+    EXPECT_EQ(stored(s("SELECT sell_minor FROM product_prices WHERE product_id = 'a-mine'")), SqlValue(int64_t(750)));
+    EXPECT_EQ(stored(s("SELECT sell_minor FROM product_prices WHERE product_id = 'b-mine'")), SqlValue(int64_t(100)));
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("b2")) }), 1)
+        << "the SKU leads to the third row's product, so the second row is a product of its own";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_prices WHERE product_id = 'c-mine'")), 0) << "kept as it was";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("c2")) }), 0);
 }
 
 // The preview counts only what the import writes: a customer without a name is skipped with
@@ -557,6 +695,136 @@ TEST_F(CatalogImportTest, OnlyTheSignedInMemberWithTheRightImports)
             << "the opening debt is booked for the member signed in";
         EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id IN (SELECT product_id FROM product_prices)")), 2);
     }
+}
+
+// The peak resident memory of this process since the last resetImportPeak (Linux's VmHWM), in
+// bytes; the reading of the file before the import has a peak of its own, above the import's.
+int64_t importPeakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetImportPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A backup of a shop of `products` products, each named in five languages of 480 letters and
+// every hundredth with a price, made with SQL and written to `file` as an export writes it.
+void writeLargeBackup(const QDir& folder, int products, const QString& file)
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
+    const QString shop = folder.filePath(QStringLiteral("shop.sqlite"));
+    const QString snapshot = folder.filePath(QStringLiteral("snapshot.sqlite"));
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(shop);
+    Database& db = app->db();
+    db.transaction([&] {
+        insert(db, app->stores(), StoresCompanion::insert(s("s1"), s("o1"), s("Laden"), s("IQD"), at));
+        db.execute(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO products (id, store_id, name_i18n, barcode, created_at, updated_at) "
+                     "SELECT printf('p%07d', i), 's1', json_object('en', hex(randomblob(240)), 'de', "
+                     "hex(randomblob(240)), 'ar', hex(randomblob(240)), 'ckb', hex(randomblob(240)), 'kmr', "
+                     "hex(randomblob(240))), printf('%013d', i), 1700000000000, 1700000000000 FROM n"),
+            { int64_t(products) });
+        // Every hundredth product has a price: the others are planned and skipped.
+        db.execute(s("INSERT INTO product_prices (product_id, currency_code, sell_minor, updated_at) "
+                     "SELECT id, 'IQD', 1000, 1700000000000 FROM products WHERE rowid % 100 = 0"));
+    });
+    db.execute(s("VACUUM INTO ?"), { snapshot });
+    BackupJob job;
+    job.snapshotPath = snapshot;
+    job.outputPath = file;
+    job.imagesDir = folder.filePath(QStringLiteral("images"));
+    job.request.includeImages = false;
+    job.request.mode = QStringLiteral("offline");
+    job.createdAt = at;
+    buildTarlexFile(job);
+}
+
+// The child: the import of the backup `file` into another shop, twice (the second finds every
+// product of the first) on a connection of the import's own, the products read from the file.
+// Prints the growth of the peak memory over both imports and the products created and updated.
+const bool kImportMemoryRole = test::registerChildRole("import-memory", [](const QStringList& arguments) {
+    const QDir folder(arguments.value(0));
+    const QString file = arguments.value(1);
+    const QString target = folder.filePath(QStringLiteral("target.sqlite"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
+    try {
+        std::unique_ptr<AppDatabase> app = AppDatabase::open(target);
+        insert(app->db(), app->stores(), StoresCompanion::insert(s("s2"), s("o1"), s("Laden"), s("IQD"), at));
+        StoreCurrenciesCompanion currency = StoreCurrenciesCompanion::insert(s("s2"), s("IQD"));
+        currency.isPrimary = true;
+        insert(app->db(), app->storeCurrencies(), currency);
+        insert(app->db(), app->members(), MembersCompanion::insert(s("owner"), s("s2"), s("Owner"), s("OWNER"), at));
+        SessionActor session;
+        session.set(s("owner"));
+        auto content = std::make_shared<const TarlexContent>(readTarlexFile(file, false, TarlexSections::rowsStreamed));
+        CatalogImporter::Parts parts;
+        parts.database = std::shared_ptr<AppDatabase>(app.get(), [](AppDatabase*) {});
+        parts.catalog = std::make_shared<CatalogRepository>(*app, nullptr, &session);
+        parts.categories = std::make_shared<CategoryRepository>(*app, nullptr, &session);
+        parts.stock = std::make_shared<StockRepository>(*app, nullptr, &session);
+        parts.customers = std::make_shared<CustomerRepository>(*app, nullptr, &session);
+        parts.units = std::make_shared<StoreUnitRepository>(*app, nullptr, &session);
+        parts.openWriter = [target] { return AppDatabase::open(target); };
+        auto importer = std::make_shared<CatalogImporter>(std::move(parts));
+        if (!resetImportPeak())
+            throw StateError(QStringLiteral("the peak memory cannot be reset"));
+        const int64_t before = importPeakResident();
+        CatalogImportResult first;
+        CatalogImportResult second;
+        for (CatalogImportResult* result : { &first, &second }) {
+            std::exception_ptr failure;
+            importer->apply(content, PlanOptions { true, true, true, false }, {},
+                [&](std::optional<CatalogImportResult> r, std::exception_ptr error) {
+                    failure = error;
+                    if (r)
+                        *result = *r;
+                });
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        std::printf("%lld %lld %lld\n", static_cast<long long>(importPeakResident() - before),
+            static_cast<long long>(first.created), static_cast<long long>(second.updated));
+        std::fflush(stdout);
+        return 0;
+    } catch (const std::exception& error) {
+        std::printf("failed: %s\n", error.what());
+        std::fflush(stdout);
+        return 2;
+    }
+});
+
+// An import's memory stays near one batch of rows whatever the catalogue's size: it holds
+// neither the file's products nor a plan of each of them, the ones it skips included. 10,000
+// products named in five languages are about 50 MB of names in memory; the connections' page
+// caches take about 17 MB.
+TEST(CatalogImportMemory, AnImportOfALargeCatalogueHoldsNoPlanOfEveryProduct)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int kProducts = 10000;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("shop.tarlex"));
+    writeLargeBackup(QDir(folder.path()), kProducts, file);
+    std::unique_ptr<QProcess> child = test::startMeasuredChild("import-memory", { folder.path(), file });
+    const std::optional<QString> line = test::readChildLine(*child, 240000);
+    child->waitForFinished(30000);
+    ASSERT_TRUE(line);
+    const QStringList figures = line->split(QLatin1Char(' '));
+    ASSERT_EQ(figures.size(), 3) << line->toStdString();
+    EXPECT_EQ(figures.at(1).toInt(), kProducts / 100);
+    EXPECT_EQ(figures.at(2).toInt(), kProducts / 100);
+    const int64_t grown = figures.at(0).toLongLong();
+    std::printf("the imports' peak memory grew by %lld MB\n", static_cast<long long>(grown >> 20));
+    EXPECT_LT(grown, int64_t(32) << 20) << "grew by " << (grown >> 20) << " MB";
 }
 
 } // namespace

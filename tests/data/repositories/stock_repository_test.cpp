@@ -131,6 +131,36 @@ TEST_F(StockWrites, CountsBookTheDifferenceOrStartTracking)
     EXPECT_THROW(stock->countStock(0, QStringLiteral("unknown"), std::nullopt), StateError);
 }
 
+// A run of counts (an import's) reads the member's right once: its counts go on without reading
+// it again, but only for the member it was made for and only through the repository that made
+// it; anything else is checked as a count of its own.
+TEST_F(StockWrites, ARunOfCountsIsCheckedOnceForItsMemberAndRepository)
+{
+    EXPECT_THROW(StockRepository(app(), nullptr, &session).beginCounts(Actor::member(kCashier)), CatalogException)
+        << "the cashier is not signed in";
+    signIn(kCashier);
+    EXPECT_THROW(stock->beginCounts(), CatalogException) << "a cashier may not count";
+    signIn(kManager);
+    const CheckedRun run = stock->beginCounts(Actor::member(kManager));
+    StockRepository other(app(), nullptr, &session);
+    const CheckedRun otherRun = other.beginCounts();
+    // Read once: the member deactivated since does not stop the run's own counts.
+    db().execute(QStringLiteral("UPDATE members SET is_active = 0 WHERE user_id = ?"), { kManager });
+    EXPECT_TRUE(stock->countStock(1000, kProduct, kManager, {}, false, Actor::member(kManager), &run).has_value());
+    EXPECT_THROW(
+        stock->countStock(2000, kProduct, kManager, {}, false, Actor::member(kManager), &otherRun), CatalogException)
+        << "another repository's run";
+    EXPECT_THROW(stock->countStock(2000, kProduct, kManager), CatalogException) << "no run";
+    signIn(kCashier);
+    EXPECT_THROW(stock->countStock(2000, kProduct, kCashier, {}, false, std::nullopt, &run), CatalogException)
+        << "another member signed in is checked as the count's own";
+    EXPECT_THROW(
+        stock->countStock(2000, kProduct, kManager, {}, false, Actor::member(kManager), &run), CatalogException)
+        << "the run's member no longer the one signed in";
+    EXPECT_EQ(movements().size(), 1u);
+    EXPECT_EQ(stock->stockMilliOf(kProduct), 1000);
+}
+
 TEST_F(StockWrites, ReceiptsFindTheirLotWhileItHoldsStock)
 {
     // The lot's cost: a positive cost in the store's primary currency first, else any.

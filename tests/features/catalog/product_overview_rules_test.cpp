@@ -3,10 +3,10 @@
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
 #include "data/db/promotion_store.h"
-#include "features/catalog/state/offer_providers.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_offers.h"
 #include "features/catalog/state/product_overview_rules.h"
+#include "features/offers/state/offer_providers.h"
 #include "ui/controls/overview_icons.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "data/providers/customer_status_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/customer_status_repository.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/customers/face/status_views.h"
 #include "features/customers/view/customer_status_header.h"
 #include "features/shifts/shifts_fixture.h"

@@ -3,11 +3,11 @@
 #include "core/catalog/barcode_generator.h"
 #include "core/errors.h"
 #include "data/repositories/repo_indexes.h"
-#include "features/common/printing/print_outcome_notice.h"
 #include "features/labels/state/label_products.h"
 #include "features/labels/state/label_summary.h"
 #include "features/labels/state/label_texts.h"
 #include "features/labels/state/missing_barcodes.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 

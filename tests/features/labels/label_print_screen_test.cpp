@@ -4,7 +4,7 @@
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
 #include "app_state/router/screen_registry.h"
-#include "features/common/printing/label_outcome.h"
+#include "features/labels/face/label_outcome.h"
 #include "features/labels/state/label_choice.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_print_screen.h"

@@ -9,6 +9,7 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
+#include "app_state/timer/store_day.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
 #include "data/demo/demo_assets.h"
@@ -19,7 +20,6 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "features/payroll/view/payout_history_list.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
@@ -134,7 +134,7 @@ struct DemoShop {
             QStringLiteral("OWNER") });
         // The store's own day, not SQLite's UTC one: in the hours when the two differ (the last
         // evening of a month in Baghdad) expenses dated by UTC fall outside the list's month.
-        const QString today = QStringLiteral("'%1'").arg(stock::storeToday(*container));
+        const QString today = QStringLiteral("'%1'").arg(app_state::storeToday(*container));
         // What the sample shop lacks comes as a pull from another device brings it: this month's
         // expenses, the employees of the payroll, what the customers owe and dated lots of a
         // few products, some expired.

@@ -1,7 +1,7 @@
 // The texts of the till's cart elements: line texts and arrangements, product marks, chips,
 // totals, the rate chip, the table chip and the scan-not-found card.
-#include "features/common/pos/pos_marks.h"
 #include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/pos/face/pos_paint.h"
 #include "features/pos/state/pos_product.h"
 #include "features/pos/view/cart/cart_chips.h"

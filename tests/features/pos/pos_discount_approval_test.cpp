@@ -5,7 +5,7 @@
 #include "data/providers/discount_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/discount_repository.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/view/dialogs/discount_approval_sheet.h"
 #include "l10n/app_locale.h"

@@ -16,7 +16,7 @@ using namespace tarlex::pos;
 
 namespace {
 
-class PosProvidersTest : public test::TillFixture {
+class PosProvidersTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -106,13 +106,13 @@ TEST_F(PosProvidersTest, StoreHasImages)
     // Without the index of the products with a picture (made after the first screen) the
     // question reads every product: on a worker, its answer coming through the event loop.
     const auto answer = [&] { return container->read(posStoreHasImagesProvider); };
-    ASSERT_TRUE(test::processEventsUntil([&] { return answer().hasValue(); }));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return answer().hasValue(); }));
     EXPECT_FALSE(answer().value());
 
     ProductsCompanion patch;
     patch.imagePath = std::optional<QString>(QStringLiteral("a.png"));
     update(db(), app().products(), patch, QStringLiteral("id = ?"), { QStringLiteral("p1") });
-    EXPECT_TRUE(test::processEventsUntil([&] { return answer().hasValue() && answer().value(); }));
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return answer().hasValue() && answer().value(); }));
 
     // With the index it is one probe, answered at once.
     ensureRepositoryIndexes(app());
@@ -139,16 +139,16 @@ TEST_F(PosProvidersTest, OpenShiftOfTheTerminalOrTheMember)
 
     container->notifier(app_state::sessionProvider)
         .unlock(app_state::SessionUser { QStringLiteral("m1"), QStringLiteral("Aso"), QStringLiteral("CASHIER") });
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(shiftId(), QStringLiteral("sh-member"));
 
     setKv(QStringLiteral("terminalId"), QStringLiteral("t1"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(shiftId(), QStringLiteral("sh-terminal"));
 
     setKv(QStringLiteral("terminalId"), std::nullopt);
     container->notifier(app_state::sessionProvider).lock();
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(shiftId(), std::nullopt);
 }
 
@@ -163,11 +163,11 @@ TEST_F(PosProvidersTest, StoreHasForeignPrices)
     EXPECT_FALSE(container->read(posStoreHasForeignPricesProvider).value());
 
     addPrice(QStringLiteral("p1"), QStringLiteral("USD"), 250);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(container->read(posStoreHasForeignPricesProvider).value());
 
     linkCurrency(QStringLiteral("USD"), false, 10, false);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_FALSE(container->read(posStoreHasForeignPricesProvider).value());
 }
 
@@ -188,7 +188,7 @@ TEST_F(PosProvidersTest, HeldCartsAndTheirCount)
     wall.set(at(1000));
     const QString second
         = container->read(heldCartRepositoryProvider)->hold(QStringLiteral("Rawa"), JsonMap::object(), {});
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(container->read(posHeldCountProvider).value(), 2);
     const std::vector<HeldCart> held = *container->read(posHeldCartsProvider).value();
     ASSERT_EQ(held.size(), 2u);

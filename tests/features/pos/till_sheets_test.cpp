@@ -1,6 +1,6 @@
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/view/cart/fulfillment_chooser.h"
 #include "features/pos/view/cart/kitchen_pending_button.h"

@@ -1,4 +1,4 @@
-#include "features/common/shifts/shift_status_sheet.h"
+#include "features/shifts/face/shift_status_sheet.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shifts_screen.h"
 #include "shifts_fixture.h"

@@ -2,11 +2,11 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/repositories/shift_repository.h"
-#include "features/common/shifts/open_shift_sheet.h"
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/payment_actions.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/screen/pos_screen.h"
+#include "features/shifts/face/open_shift_sheet.h"
 #include "ui/controls/adaptive_sheet.h"
 
 #include "../pos/pos_screen_support.h"

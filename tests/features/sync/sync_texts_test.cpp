@@ -1,5 +1,5 @@
 #include "data/sync/generated/sync_kinds.g.h"
-#include "features/common/sync/sync_indicator.h"
+#include "features/sync/face/sync_indicator.h"
 #include "features/sync/state/sync_providers.h"
 #include "features/sync/state/sync_texts.h"
 #include "features/sync/state/sync_view.h"

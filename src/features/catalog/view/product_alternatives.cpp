@@ -7,7 +7,7 @@
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "features/catalog/view/overview_frame.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"

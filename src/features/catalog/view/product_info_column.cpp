@@ -10,7 +10,7 @@
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/product_alternatives.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/stock/face/movement_texts.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"

@@ -2,11 +2,11 @@
 
 #include "core/i18n_field.h"
 #include "core/stock/expiry_badge.h"
-#include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/overview_stock_parts.h"
 #include "features/catalog/view/overview_tiles.h"
 #include "features/catalog/view/product_offers_section.h"
+#include "features/offers/state/offer_providers.h"
 #include "features/products/face/product_image.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

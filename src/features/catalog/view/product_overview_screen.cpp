@@ -4,6 +4,7 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
@@ -16,7 +17,6 @@
 #include "features/catalog/view/product_info_column.h"
 #include "features/catalog/view/product_overview_parts.h"
 #include "features/labels/state/label_choice.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -71,7 +71,7 @@ ProductOverviewScreen::ProductOverviewScreen(
     m_subscriber->watch(overviewRecentMovementsProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
     m_subscriber->watch(unitTextProvider);
-    m_subscriber->watch(stock::storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     refresh();
 }
 
@@ -185,7 +185,7 @@ QWidget* ProductOverviewScreen::overview(QWidget& parent)
     const auto store = m_container.read(app_state::currentStoreProvider);
     if (store.hasValue())
         data.store = store.value();
-    data.storeDay = m_container.read(stock::storeDayProvider);
+    data.storeDay = m_container.read(app_state::storeDayProvider);
     const auto lots = m_container.read(overviewProductLotsProvider(m_productId));
     if (lots.hasValue())
         data.lots = lots.value();

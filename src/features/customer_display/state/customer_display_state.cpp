@@ -14,13 +14,13 @@
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/settings/state/store/store_logo_provider.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "l10n/labels.h"
 #include "l10n/locale_rules.h"
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
+#include "services/images/store_logo_provider.h"
 
 #include <QFileInfo>
 
@@ -178,7 +178,7 @@ const state::NotifierProvider<DisplayPaymentController> displayPaymentProvider({
 const state::Provider<std::optional<QString>> logoFileProvider(
     [](state::Ref& ref) -> std::optional<QString> {
         // The file of the logo the one reader decoded; none while it loads or cannot be read.
-        return ref.watch(store_settings::storeLogoFileProvider);
+        return ref.watch(storeLogoFileProvider);
     },
     { .name = "logoFileProvider" });
 

@@ -8,7 +8,7 @@
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/customers/face/customer_chrome.h"
 #include "features/customers/face/customer_texts.h"
 #include "features/customers/face/manage_statuses_sheet.h"

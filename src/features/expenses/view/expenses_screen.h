@@ -5,7 +5,7 @@
 // menu to record it again or void it. What a member may do follows the store's switches and
 // the member's role; the repository checks the same rights again on every write.
 
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 #include "features/expenses/state/expense_period_view.h"
 #include "features/expenses/view/expense_list.h"
 

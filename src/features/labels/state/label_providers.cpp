@@ -4,7 +4,7 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/watch_stream.h"
-#include "features/common/printing/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 
 namespace tarlex::labels {
 

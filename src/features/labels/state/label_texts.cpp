@@ -4,7 +4,7 @@
 #include "core/catalog/units.h"
 #include "core/format/datetime.h"
 #include "core/money/currency.h"
-#include "features/common/printing/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "l10n/labels.h"
 
 namespace tarlex::labels {

@@ -1,11 +1,11 @@
 #include "features/labels/view/label_printer_sheet.h"
 
 #include "core/state/provider_container.h"
-#include "features/common/add_printer/view/add_printer_sheet.h"
-#include "features/common/printing/print_outcome_notice.h"
 #include "features/labels/flow/label_settings_flow.h"
 #include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_texts.h"
+#include "features/printer_settings/face/add_printer_sheet.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "services/label_print/label_print_providers.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"

@@ -5,7 +5,7 @@
 // save stores the printer in the label settings (the language follows the printer's kind),
 // never among the receipt and kitchen printers.
 
-#include "features/common/add_printer/flow/printer_pick_hooks.h"
+#include "features/printer_settings/add_printer/flow/printer_pick_hooks.h"
 
 #include <functional>
 #include <optional>

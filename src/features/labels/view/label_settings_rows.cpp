@@ -1,6 +1,6 @@
 #include "features/labels/view/label_settings_rows.h"
 
-#include "features/common/printing/printer_visuals.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/controls/setting_switch_row.h"
 #include "ui/fonts.h"

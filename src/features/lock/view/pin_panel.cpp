@@ -1,7 +1,7 @@
 #include "features/lock/view/pin_panel.h"
 
 #include "data/demo/demo_members.h"
-#include "features/common/demo/demo_bar.h"
+#include "features/onboarding/face/demo_bar.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -2,7 +2,7 @@
 
 #include "data/repositories/order_repository.h"
 #include "data/repositories/store_repository.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 
 #include <QtGlobal>
 

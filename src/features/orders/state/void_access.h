@@ -6,7 +6,7 @@
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider.h"
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 
 #include <QString>
 

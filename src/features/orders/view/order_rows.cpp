@@ -1,6 +1,6 @@
 #include "features/orders/view/order_rows.h"
 
-#include "features/common/shifts/order_badges.h"
+#include "features/shifts/face/order_badges.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"

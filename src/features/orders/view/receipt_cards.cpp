@@ -2,10 +2,10 @@
 
 #include "core/format/number.h"
 #include "core/i18n_field.h"
-#include "features/common/shifts/order_badges.h"
-#include "features/common/shifts/shift_elements.h"
-#include "features/common/staff/discount_policy_sheet.h"
 #include "features/orders/state/order_detail_data.h"
+#include "features/shifts/face/order_badges.h"
+#include "features/shifts/face/shift_elements.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

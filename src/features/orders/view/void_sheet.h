@@ -7,7 +7,7 @@
 
 #include "app_state/lock/pin_check.h"
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/orders/state/void_access.h"
 

@@ -1,7 +1,7 @@
 #include "features/payroll/view/employee_form_sheet.h"
 
 #include "data/repositories/employee_models.h"
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "l10n/gen/app_localizations.h"

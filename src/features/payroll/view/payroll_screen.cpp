@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/customers/accounts_tabs.h"
+#include "features/customers/face/accounts_tabs.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/expenses/face/expense_widgets.h"
 #include "features/payroll/flow/payroll_flow.h"

@@ -1,10 +1,10 @@
 #include "features/pos/flow/kitchen_actions.h"
 
 #include "core/kitchen/print_stations.h"
-#include "features/common/printing/print_outcome_notice.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "services/print_service/print_service.h"
 
 #include <QDateTime>

@@ -12,7 +12,7 @@
 #include "data/repositories/discount_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 #include "features/pos/state/pos_design_store.h"
 
 namespace tarlex::pos {

@@ -6,7 +6,7 @@
 // tests read the same decisions.
 
 #include "core/kitchen/print_stations.h"
-#include "features/common/printing/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "platform/printing/printer_settings.h"
 
 #include <QString>

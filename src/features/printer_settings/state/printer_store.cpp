@@ -6,7 +6,6 @@
 #include "data/providers/store_repository_provider.h"
 
 #include <exception>
-
 namespace tarlex {
 
 const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider(

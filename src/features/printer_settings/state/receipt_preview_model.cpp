@@ -1,8 +1,8 @@
 #include "features/printer_settings/state/receipt_preview_model.h"
 
 #include "core/money/currency.h"
-#include "features/settings/state/store/store_logo_provider.h"
 #include "platform/printing/print_layout.h"
+#include "services/images/store_logo_provider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,7 @@ PageSpec previewSpec(PaperSize paper, int targetWidth)
 
 const state::ProviderFamily<PreviewLogo, PaperSize> previewLogoProvider(
     [](state::Ref& ref, const PaperSize& paper) -> PreviewLogo {
-        const std::optional<QImage> image = ref.watch(store_settings::storeLogoImageProvider);
+        const std::optional<QImage> image = ref.watch(storeLogoImageProvider);
         if (!image || image->isNull()) {
             return nullptr;
         }

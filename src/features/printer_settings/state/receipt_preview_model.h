@@ -4,7 +4,7 @@
 // when it is laid out again, and the store logo prepared for the preview's roll.
 
 #include "core/state/family.h"
-#include "features/common/printing/print_outcome_notice.h"
+#include "features/printer_settings/state/printer_store.h"
 #include "platform/printing/print_blocks.h"
 #include "platform/printing/test_page.h"
 

@@ -1,6 +1,6 @@
 #include "features/printer_settings/state/station_targets.h"
 
-#include "features/common/printing/printer_visuals.h"
+#include "features/printer_settings/state/printer_visuals.h"
 
 namespace tarlex::printer_settings {
 

@@ -1,11 +1,11 @@
 // The sections of the loaded printer page, top to bottom.
 
 #include "core/state/provider_container.h"
-#include "features/common/printing/print_options.h"
-#include "features/common/printing/printer_visuals.h"
 #include "features/pos/state/kitchen_setup.h"
+#include "features/printer_settings/face/print_options.h"
 #include "features/printer_settings/flow/printer_settings_flow.h"
 #include "features/printer_settings/state/print_options.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "features/printer_settings/view/printer_page_columns.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/printer_settings/view/receipt_preview.h"

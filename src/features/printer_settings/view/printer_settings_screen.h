@@ -6,6 +6,7 @@
 // "device.manage" the page is read-only (tests, selection and preview still work).
 
 #include "features/printer_settings/state/printer_page.h"
+#include "services/print_service/print_outcome.h"
 #include "ui/settings/settings_page.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/printer_settings/view/saved_printer_list.h"
 
-#include "features/common/printing/printer_visuals.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"

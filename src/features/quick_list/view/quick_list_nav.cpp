@@ -6,7 +6,7 @@
 #include "core/js_string.h"
 #include "core/pos/barcode_digits.h"
 #include "core/state/provider_container.h"
-#include "features/common/catalog/catalog_bits.h"
+#include "features/catalog/face/catalog_bits.h"
 #include "features/quick_list/state/quick_list_controller.h"
 #include "features/quick_list/view/quick_list_screen.h"
 #include "features/quick_list/view/quick_row_list.h"

@@ -1,7 +1,7 @@
 #include "features/reports/view/report_body.h"
 
-#include "features/common/reports/net_profit_section.h"
-#include "features/common/reports/report_kpis.h"
+#include "features/reports/face/net_profit_section.h"
+#include "features/reports/face/report_kpis.h"
 #include "features/reports/face/revenue_cards.h"
 #include "features/reports/view/range_selector.h"
 #include "features/reports/view/report_cards.h"

@@ -1,6 +1,6 @@
 #include "features/scanner_settings/view/keyboard_scanner_options.h"
 
-#include "features/common/printing/print_options.h"
+#include "features/printer_settings/face/print_options.h"
 #include "ui/catalogue.h"
 #include "ui/controls/section_card.h"
 #include "ui/styled_label.h"

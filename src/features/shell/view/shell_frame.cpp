@@ -10,7 +10,6 @@
 #include "core/state/provider_container.h"
 
 #include "features/home/state/home_providers.h"
-#include "features/settings/state/store/store_logo_provider.h"
 #include "features/shell/flow/shell_actions.h"
 #include "features/shell/state/shell_ports.h"
 #include "features/shell/state/shell_sources.h"
@@ -19,6 +18,7 @@
 #include "features/shell/view/update_notice.h"
 #include "features/shell/view/user_menu.h"
 #include "services/account/account_state.h"
+#include "services/images/store_logo_provider.h"
 #include "services/update/update_state.h"
 #include "ui/catalogue.h"
 #include "ui/focus_by_name.h"
@@ -85,7 +85,7 @@ AppShellFrame::AppShellFrame(app_state::Router& router, state::ProviderContainer
     m_subscriber->watch(home::hasDatedStockProvider);
     m_subscriber->watch(accountAvailableProvider);
     m_subscriber->watch(updateStateProvider);
-    m_subscriber->watch(store_settings::storeLogoImageProvider);
+    m_subscriber->watch(storeLogoImageProvider);
     refresh();
 }
 
@@ -122,7 +122,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     if (row) {
         inputs.storeName = row->name;
     }
-    inputs.storeLogo = m_container.read(store_settings::storeLogoImageProvider);
+    inputs.storeLogo = m_container.read(storeLogoImageProvider);
     const auto theme = m_container.read(app_state::themeModePreferenceProvider);
     inputs.themeMode = int(theme.hasValue() ? theme.value() : app_state::ThemeMode::system);
     inputs.languageTag = ui::catalogueOf(this).localeName();

@@ -1,6 +1,6 @@
 #include "features/shifts/view/shift_report_cards.h"
 
-#include "features/common/shifts/shift_elements.h"
+#include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/shift_labels.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"

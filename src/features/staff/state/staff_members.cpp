@@ -13,4 +13,14 @@ const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider(
     },
     { .name = "staffMembersProvider", .autoDispose = true });
 
+bool hasPin(const MemberRow& member)
+{
+    return member.pinHash && !member.pinHash->isEmpty();
+}
+
+bool signsInWithoutPin(const MemberRow& member)
+{
+    return member.withoutPin && !hasPin(member);
+}
+
 } // namespace tarlex::staff

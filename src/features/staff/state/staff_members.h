@@ -13,4 +13,10 @@ namespace tarlex::staff {
 // members table; dropped when nothing watches it.
 extern const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider;
 
+// A PIN hash is stored for the member.
+bool hasPin(const MemberRow& member);
+// The member signs in by tapping the name: the without-PIN flag is set and no PIN hash is
+// stored.
+bool signsInWithoutPin(const MemberRow& member);
+
 } // namespace tarlex::staff

@@ -1,7 +1,7 @@
 #include "features/staff/view/add_member_sheet.h"
 
 #include "core/rbac/staff_rules.h"
-#include "features/common/staff/pin_sheets.h"
+#include "features/staff/face/pin_sheets.h"
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/state/outdated_devices.h"
 #include "features/staff/view/member_tile.h"

@@ -5,7 +5,7 @@
 // the member's discount rule.
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "ui/controls/adaptive_sheet.h"
 
 #include <QPointer>

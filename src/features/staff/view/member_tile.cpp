@@ -1,6 +1,7 @@
 #include "features/staff/view/member_tile.h"
 
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
+#include "features/staff/state/staff_members.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -73,16 +74,6 @@ protected:
 };
 
 } // namespace
-
-bool hasPin(const MemberRow& member)
-{
-    return member.pinHash && !member.pinHash->isEmpty();
-}
-
-bool signsInWithoutPin(const MemberRow& member)
-{
-    return member.withoutPin && !hasPin(member);
-}
 
 MemberTile::MemberTile(MemberTileOptions options, QWidget* parent)
     : QWidget(parent)

@@ -55,11 +55,6 @@ struct MemberTileOptions {
     bool compact = false;
 };
 
-// The member signs in by tapping the name: the without-PIN flag is set and no PIN hash is
-// stored.
-bool signsInWithoutPin(const MemberRow& member);
-bool hasPin(const MemberRow& member);
-
 // One row of the staff list: avatar, name, role and PIN badges, the discount line, the PIN
 // or reactivate button and the more menu, each present only where the actor may use it.
 class MemberTile final : public QWidget {

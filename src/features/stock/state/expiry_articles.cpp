@@ -1,9 +1,9 @@
 #include "features/stock/state/expiry_articles.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/state/async_provider.h"
 #include "core/stock/expiry_badge.h"
 #include "data/providers/stock_lot_providers.h"
-#include "features/stock/state/store_day.h"
 
 namespace tarlex::stock {
 
@@ -39,7 +39,7 @@ ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day)
 const state::Provider<ExpiryArticles> expiryArticlesProvider(
     [](state::Ref& ref) {
         const LotsByProduct* lots = loadedLots(ref.watch(productLotsProvider));
-        const QString day = ref.watch(storeDayProvider);
+        const QString day = ref.watch(app_state::storeDayProvider);
         if (!lots)
             return ExpiryArticles {};
         return expiryArticlesOf(*lots, day);

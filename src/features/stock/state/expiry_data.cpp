@@ -1,12 +1,12 @@
 #include "features/stock/state/expiry_data.h"
 
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_lot_providers.h"
 #include "data/providers/watch_stream.h"
-#include "features/stock/state/store_day.h"
 
 #include <nlohmann/json.hpp>
 
@@ -96,7 +96,7 @@ ExpiryData expiryDataOf(
 const state::StreamProvider<SharedExpiryData> expiryDataProvider(
     [](state::Ref& ref, state::StreamSink<SharedExpiryData> sink) {
         const state::AsyncValue<SharedLotsByProduct> lots = ref.watch(productLotsProvider);
-        const QString day = ref.watch(storeDayProvider);
+        const QString day = ref.watch(app_state::storeDayProvider);
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
         const auto store = ref.watch(app_state::currentStoreProvider);
         if (lots.hasError() && !lots.hasValue()) {

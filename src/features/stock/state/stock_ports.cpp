@@ -2,9 +2,9 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "core/state/provider_container.h"
 #include "data/providers/stock_repository_provider.h"
-#include "features/stock/state/store_day.h"
 
 namespace tarlex::stock {
 
@@ -23,7 +23,7 @@ StockPorts stockPorts(state::ProviderContainer& container)
         const BusinessProfile* profile = c->read(app_state::storeProfileProvider);
         return profile && profile->modules.lots;
     };
-    ports.storeToday = [c] { return storeToday(*c); };
+    ports.storeToday = [c] { return app_state::storeToday(*c); };
     return ports;
 }
 

@@ -1,12 +1,12 @@
 #include "features/stock/view/dated_stock_line.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/catalog/stock_text.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/stock/fefo.h"
 #include "data/providers/stock_lot_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/stock/state/store_day.h"
 #include "features/stock/view/lot_sheets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -120,7 +120,7 @@ DatedStockLine::DatedStockLine(state::ProviderContainer& container, DatedLayout 
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(productLotsProvider);
-    m_subscriber->watch(storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(unitTextProvider);
     rebuild();
 }
@@ -142,7 +142,7 @@ void DatedStockLine::rebuild()
         return;
     }
     const ProductLots lots = found->second;
-    const QString day = m_container.read(storeDayProvider);
+    const QString day = m_container.read(app_state::storeDayProvider);
     const UnitText units = m_container.read(unitTextProvider);
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);

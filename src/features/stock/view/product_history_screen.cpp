@@ -4,6 +4,7 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
+#include "app_state/timer/store_day.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
@@ -11,7 +12,6 @@
 #include "data/providers/unit_providers.h"
 #include "features/stock/face/movement_texts.h"
 #include "features/stock/state/product_history.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
@@ -236,7 +236,7 @@ void ProductHistoryScreen::subscribe()
     m_subscriber->watch(productMovementsProvider(MovementWindow(m_productId, m_limit)));
     m_subscriber->watch(productHistoryRemoteProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
-    m_subscriber->watch(storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(unitTextProvider);
     m_subscriber->scheduleRefresh();
 }
@@ -328,7 +328,7 @@ void ProductHistoryScreen::refresh()
 
     const auto store = m_container.read(app_state::currentStoreProvider);
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
-    const QString today = m_container.read(storeDayProvider);
+    const QString today = m_container.read(app_state::storeDayProvider);
     const UnitText units = m_container.read(unitTextProvider);
     const QString unitKey
         = product.hasValue() && product.value() ? product.value()->product.unitKey : QStringLiteral("piece");

@@ -11,7 +11,7 @@
 #include "core/restaurant/table_time.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "features/common/printing/print_outcome_notice.h"
+#include "features/printer_settings/face/print_outcome_notice.h"
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"

@@ -3,7 +3,7 @@
 #include "core/subscription.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
-#include "features/common/expenses/expense_sheet.h"
+#include "features/expenses/face/expense_sheet.h"
 #include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/view/expense_void_sheet.h"
 #include "features/expenses/view/expenses_screen.h"
@@ -14,6 +14,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
+#include "ui/staff/staff_widgets.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

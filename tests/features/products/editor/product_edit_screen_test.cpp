@@ -4,8 +4,8 @@
 #include "../../stock/stock_window.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/catalog/view/product_overview_screen.h"
-#include "features/common/catalog/category_sheets.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
 #include "support/paint_warnings.h"

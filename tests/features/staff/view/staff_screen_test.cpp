@@ -5,7 +5,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/repo_support.h"
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/view/add_member_sheet.h"
 #include "features/staff/view/member_tile.h"

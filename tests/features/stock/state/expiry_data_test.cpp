@@ -1,11 +1,11 @@
 #include "../stock_window.h"
 
+#include "app_state/timer/store_day.h"
 #include "core/format/datetime.h"
 #include "data/providers/stock_repository_provider.h"
 #include "features/home/state/home_providers.h"
 #include "features/stock/state/expiry_articles.h"
 #include "features/stock/state/expiry_data.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
 
@@ -27,7 +27,7 @@ QString dayAt(StockWindow& w, const QDateTime& at)
 {
     w.m_wall.set(at);
     w.container->invalidate(appClockProvider);
-    return w.container->read(storeDayProvider);
+    return w.container->read(app_state::storeDayProvider);
 }
 
 TEST(StoreDay, FollowsTheStoreZoneAroundLocalMidnight)
@@ -51,7 +51,7 @@ TEST(StoreDay, FollowsTheStoreZoneAroundLocalMidnight)
         SCOPED_TRACE(c.zone);
         w.setZone(QString::fromLatin1(c.zone));
         EXPECT_EQ(dayAt(w, c.at), QLatin1String(c.day));
-        EXPECT_EQ(storeToday(*w.container), QLatin1String(c.day));
+        EXPECT_EQ(app_state::storeToday(*w.container), QLatin1String(c.day));
     }
 }
 

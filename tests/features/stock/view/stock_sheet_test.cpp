@@ -1,7 +1,7 @@
 #include "../stock_window.h"
 
+#include "app_state/timer/store_day.h"
 #include "features/stock/face/expiry_field.h"
-#include "features/stock/state/store_day.h"
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
@@ -261,7 +261,7 @@ TEST(StockSheet, TheAfterLineReadsRightToLeftInArabic)
 TEST(StockSheet, ExpiryDayLotNumberAndPastDate)
 {
     SheetWindow w("en", "PHARMACY");
-    const QString today = storeToday(*w.container);
+    const QString today = app_state::storeToday(*w.container);
     w.track(QStringLiteral("p-soap"), 1000);
     w.open(QStringLiteral("p-soap"));
     ASSERT_EQ(w.body()->op(), StockOp::purchase);

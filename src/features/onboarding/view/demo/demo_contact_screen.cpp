@@ -3,7 +3,7 @@
 #include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
-#include "features/common/demo/demo_exits.h"
+#include "features/onboarding/face/demo_exits.h"
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"

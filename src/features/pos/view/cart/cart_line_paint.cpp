@@ -4,8 +4,8 @@
 
 #include "features/pos/view/cart/cart_line_tile.h"
 
-#include "features/common/pos/pos_marks.h"
 #include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/pos/face/pos_paint.h"
 #include "ui/tarlex_palette.h"
 

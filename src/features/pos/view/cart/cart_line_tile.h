@@ -6,7 +6,7 @@
 // width (CartLineGeometry: the arrangement, the height and the tap areas), then painted.
 // CartLineTile shows one such line as a widget of its own.
 
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/pos/state/pos_cart.h"
 #include "l10n/gen/app_localizations.h"
 

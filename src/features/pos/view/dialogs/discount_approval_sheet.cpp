@@ -2,7 +2,7 @@
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
-#include "features/common/staff/discount_policy_sheet.h"
+#include "features/staff/face/discount_policy_sheet.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"

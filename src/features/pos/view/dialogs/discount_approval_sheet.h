@@ -7,7 +7,7 @@
 
 #include "core/sale/discount_policy.h"
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/approval/owner_approval.h"
+#include "features/orders/face/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/discount_approvers.h"

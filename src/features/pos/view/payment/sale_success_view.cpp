@@ -1,9 +1,9 @@
 #include "features/pos/view/payment/sale_success_view.h"
 
 #include "app_state/timer/app_timer.h"
-#include "features/common/printing/print_outcome_notice.h"
 #include "features/pos/view/payment/auto_new_sale_countdown.h"
 #include "features/pos/view/payment/payment_controls.h"
+#include "features/printer_settings/state/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "features/common/pos/pos_marks.h"
+#include "features/pos/face/pos_marks.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

@@ -4,8 +4,6 @@
 
 #include "app_state/router/router.h"
 #include "core/state/provider_container.h"
-#include "features/common/shifts/open_shift_sheet.h"
-#include "features/common/shifts/shift_status_sheet.h"
 #include "features/pos/view/cart/fulfillment_chooser.h"
 #include "features/pos/view/dialogs/custom_amount_dialog.h"
 #include "features/pos/view/dialogs/customer_picker.h"
@@ -18,6 +16,8 @@
 #include "features/pos/view/dialogs/table_line_dialogs.h"
 #include "features/pos/view/dialogs/tables_sheet.h"
 #include "features/pos/view/payment/payment_sheet.h"
+#include "features/shifts/face/open_shift_sheet.h"
+#include "features/shifts/face/shift_status_sheet.h"
 #include "platform/scanner/add_feedback.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/sync/sync_status.h"

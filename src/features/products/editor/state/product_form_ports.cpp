@@ -1,6 +1,7 @@
 #include "features/products/editor/state/product_form_ports.h"
 
 #include "app_state/session/app_session.h"
+#include "app_state/timer/store_day.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_page_providers.h"
 #include "data/providers/catalog_repository_provider.h"
@@ -10,7 +11,6 @@
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/stock_lots.h"
 #include "features/products/editor/state/product_suggestions.h"
-#include "features/stock/state/store_day.h"
 #include "services/images/product_image_actions_provider.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ ProductFormPorts productFormPorts(state::ProviderContainer& container, const QSt
                   ->apply(user ? std::optional(user->userId) : std::nullopt, edit, productId,
                       [done = std::move(done)](const ProductImageApplied& applied) { done(applied.outcome); });
           };
-    s.storeToday = [c] { return stock::storeToday(*c); };
+    s.storeToday = [c] { return app_state::storeToday(*c); };
     s.userId = [c]() -> std::optional<QString> {
         const std::optional<app_state::SessionUser> user = c->read(app_state::currentUserProvider);
         return user ? std::optional(user->userId) : std::nullopt;

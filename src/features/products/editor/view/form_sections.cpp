@@ -2,6 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
+#include "app_state/timer/store_day.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
@@ -11,7 +12,6 @@
 #include "features/products/editor/view/product_form.h"
 #include "features/products/face/product_image.h"
 #include "features/stock/face/expiry_field.h"
-#include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -422,7 +422,7 @@ QWidget* stockBlock(ProductForm& form, QWidget& parent)
     stock::ExpiryFieldOptions e;
     e.expiry = expiry;
     e.lotNumber = lot;
-    e.today = stock::storeToday(form.container());
+    e.today = app_state::storeToday(form.container());
     e.withLotNumber = setup.lotsModule();
     e.startOpen = setup.lotsModule() || s.expiryOpen;
     e.onChanged = [&form, expiry, lot] {

@@ -9,7 +9,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
-#include "features/common/catalog/category_sheets.h"
+#include "features/catalog/face/category_sheets.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
 #include "features/products/face/product_image_sheet.h"

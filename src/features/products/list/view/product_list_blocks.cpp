@@ -1,6 +1,6 @@
 #include "features/products/list/view/product_list_blocks.h"
 
-#include "features/common/catalog/catalog_bits.h"
+#include "features/catalog/face/catalog_bits.h"
 #include "ui/catalogue.h"
 #include "ui/controls/bool_notifier.h"
 #include "ui/controls/sliver_page.h"

@@ -1,8 +1,8 @@
 #include "features/products/list/view/product_row.h"
 
 #include "core/catalog/unit_text.h"
-#include "features/common/pos/pos_marks.h"
 #include "features/offers/face/offer_badge.h"
+#include "features/pos/face/pos_marks.h"
 #include "features/products/face/product_image.h"
 #include "features/stock/state/expiry_data.h"
 #include "ui/catalogue.h"

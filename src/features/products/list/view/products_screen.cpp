@@ -5,6 +5,7 @@
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
+#include "app_state/timer/store_day.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
@@ -12,14 +13,14 @@
 #include "data/providers/stock_lot_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/backup/face/backup_flows.h"
-#include "features/common/catalog/catalog_bits.h"
-#include "features/common/products/product_filter_chips.h"
+#include "features/catalog/face/catalog_bits.h"
 #include "features/labels/state/label_choice.h"
 #include "features/pos/state/pos_providers.h"
+#include "features/products/face/products_tabs.h"
 #include "features/products/list/flow/product_lookup.h"
+#include "features/products/list/view/product_filter_chips.h"
 #include "features/products/list/view/product_list_blocks.h"
 #include "features/products/list/view/product_list_body.h"
-#include "features/stock/state/store_day.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "ui/body_swap.h"
@@ -75,7 +76,7 @@ ProductsScreen::ProductsScreen(state::ProviderContainer& container, app_state::R
     m_subscriber->watch(catalogProductPageProvider(m_language));
     m_subscriber->watch(catalogProductTotalProvider);
     m_subscriber->watch(productLotsProvider);
-    m_subscriber->watch(stock::storeDayProvider);
+    m_subscriber->watch(app_state::storeDayProvider);
     m_subscriber->watch(pos::promotionRulesProvider);
     m_subscriber->watch(unitTextProvider);
     // The category chip's sheet counts each category's products; read only when it opens, the
@@ -427,7 +428,7 @@ void ProductsScreen::refreshBody()
         ProductRowSources sources;
         sources.context = &context.value();
         sources.lots = loadedLots(lots);
-        sources.storeDay = m_container.read(stock::storeDayProvider);
+        sources.storeDay = m_container.read(app_state::storeDayProvider);
         sources.rules = valueOf(rules);
         sources.nowMs = m_container.read(appClockProvider)->nowMillis();
         sources.language = m_language;

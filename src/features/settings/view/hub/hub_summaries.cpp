@@ -1,8 +1,8 @@
 #include "features/settings/view/hub/hub_summaries.h"
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/common/sync/sync_indicator.h"
 #include "features/labels/state/label_summary.h"
+#include "features/sync/face/sync_indicator.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/locale_rules.h"
