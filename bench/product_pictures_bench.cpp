@@ -9,8 +9,8 @@
 #include "data/images/product_image_providers.h"
 #include "data/images/product_image_store.h"
 #include "data/providers/data_providers.h"
-#include "ui/catalog/picture_decoder.h"
-#include "ui/catalog/product_picture_loader.h"
+#include "features/products/face/picture_decoder.h"
+#include "features/products/face/product_picture_loader.h"
 
 #include <QApplication>
 #include <QBuffer>

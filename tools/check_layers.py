@@ -57,7 +57,13 @@ The route strings, for the files under features/:
                      router's go, push or replace. Families reach each other's pages through
                      the typed functions of app_state::Routes. Comments may name paths; a
                      route string always fails (it has no exceptions file).
-Today's offences of these rules are listed in the exceptions file (tools/layer_exceptions.txt
+
+The ui rule: no file under ui/ includes a "data/..." header. The shared controls show what
+their owner hands them; what reads the database (a repository, a provider, a row type) is a
+family's, so a widget that needs it lives in that family's face/ or view/. The layer order
+alone would let ui/ include data/, which lies below it.
+
+Today's offences of the family rules are listed in the exceptions file (tools/layer_exceptions.txt
 by default), one "rule path" per line, sorted. The list only shrinks: an offence it does not
 hold fails the check, and so does an entry that no longer offends. --list-offenders prints
 today's offences in the file's format, header included.
@@ -332,6 +338,59 @@ def family_offences(src_dir, widget_names):
     return offences
 
 
+# The ui rule: the shared controls read no data (see the module's doc).
+UI_LAYER = 'ui'
+DATA_LAYER = 'data'
+
+
+def ui_data_offences(src_dir):
+    """Each include of a data/ header by a file under ui/, as a problem line."""
+    problems = []
+    for rel, path in source_files(src_dir, UI_LAYER):
+        for number, line in enumerate(read_text(path).splitlines(), 1):
+            quoted = QUOTED.match(line) or ANGLED.match(line)
+            if quoted and quoted.group(1).split('/', 1)[0] == DATA_LAYER:
+                problems.append('%s:%d: %s includes "%s": the shared controls read no data; the widget belongs'
+                                ' in the face/ of the family that reads it' % (rel, number, rel, quoted.group(1)))
+    return problems
+
+
+def self_check_ui_data():
+    files = {
+        'ui/controls/amount_field.cpp': '#include "core/money/input.h"\n#include "ui/controls/text_field.h"\n'
+                                        '// reads no "data/db/app_database.h"\n',
+        'ui/lists/list_model.h': '#include "l10n/gen/app_localizations.h"\n',
+        'ui/customers/status_views.h': '#include "data/db/generated/customer_tables.g.h"\n',
+        'ui/catalog/product_picture_loader.cpp': '#include "core/state/provider_container.h"\n'
+                                                '  #  include <data/images/product_image_providers.h>\n',
+        'ui/database_chip.cpp': '#include "database/chip.h"\n#include "ui/data/rows.h"\n',
+        'features/customers/face/status_views.h': '#include "data/db/generated/customer_tables.g.h"\n',
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, files)
+        found = sorted(p.split(':', 1)[0] for p in ui_data_offences(src))
+    expected = ['ui/catalog/product_picture_loader.cpp', 'ui/customers/status_views.h']
+    if found != expected:
+        return ['ui reads no data: reported %s, expected %s' % (found, expected)]
+    # What left ui/ for a family's face/ stays open to the other families' views; their view/
+    # stays closed.
+    moved = {
+        'features/customers/face/customer_picker_row.h': '#include <QtWidgets/QAbstractButton>\n',
+        'features/customers/view/customers_screen.h': '#include <QtWidgets/QWidget>\n',
+        'features/pos/view/customer_picker.cpp': '#include "features/customers/face/customer_picker_row.h"\n',
+        'features/pos/view/customer_list.cpp': '#include "features/customers/view/customers_screen.h"\n',
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, moved)
+        found = sorted(family_offences(src, set()))
+    expected = [('family-widgets', 'features/pos/view/customer_list.cpp')]
+    if found != expected:
+        return ['a family\'s face/: reported %s, expected %s' % (found, expected)]
+    return []
+
+
 def read_exceptions(path):
     """The entries of the exceptions file and the problems of its form (unknown rule, order, repeats)."""
     entries, problems = [], []
@@ -374,7 +433,7 @@ def offenders_listing(src_dir, widget_names):
 def self_check():
     """Runs the checks over small trees with allowed and wrong includes and class heads."""
     failures = (self_check_layers() + self_check_family_rules() + self_check_route_strings()
-                + self_check_face_rules())
+                + self_check_face_rules() + self_check_ui_data())
     for failure in failures:
         print('check_layers self-check failed: %s' % failure)
     return 1 if failures else 0
@@ -776,15 +835,18 @@ def main():
     problems = check(args.src_dir, gui_header_names(args.qt_include_dir))
     family_problems = check_family_rules(args.src_dir, widget_names, args.exceptions)
     route_problems = route_string_problems(args.src_dir)
-    for problem in problems + family_problems + route_problems:
+    ui_problems = ui_data_offences(args.src_dir)
+    for problem in problems + family_problems + route_problems + ui_problems:
         print(problem)
+    if ui_problems:
+        print('%d include(s) of data/ under ui/' % len(ui_problems))
     if problems:
         print('%d include(s) against the layer order' % len(problems))
     if family_problems:
         print('%d offence(s) of the family rules beyond %s' % (len(family_problems), args.exceptions))
     if route_problems:
         print('%d route string(s) under features' % len(route_problems))
-    return 1 if problems or family_problems or route_problems else 0
+    return 1 if problems or family_problems or route_problems or ui_problems else 0
 
 
 if __name__ == '__main__':

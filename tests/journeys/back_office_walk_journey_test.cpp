@@ -5,10 +5,10 @@
 #include "journey.h"
 
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/reports/state/report_providers.h"
 #include "support/at_rest.h"
 #include "support/event_loop.h"
+#include "ui/controls/setting_switch_row.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -134,15 +134,14 @@ TEST_F(BackOfficeWalk, TheKeysStayOnTheBackupSwitchAfterItIsTurned)
     const auto turned = [&](const QPointer<QWidget>& before, bool on) {
         return test::processEventsUntil(
             [&] {
-                auto* now
-                    = qobject_cast<store_settings::TaxSwitchRow*>(find(QStringLiteral("backup-include-images"), 0));
+                auto* now = qobject_cast<ui::SettingSwitchRow*>(find(QStringLiteral("backup-include-images"), 0));
                 return gone(before) && now && now->value() == on;
             },
             10000);
     };
     QPointer<QWidget> images = find(QStringLiteral("backup-include-images"));
     ASSERT_NE(images, nullptr);
-    const bool wasOn = qobject_cast<store_settings::TaxSwitchRow*>(images.data())->value();
+    const bool wasOn = qobject_cast<ui::SettingSwitchRow*>(images.data())->value();
     test::drainEvents();
     click(QStringLiteral("backup-include-images"));
     ASSERT_TRUE(turned(images, !wasOn)) << "the click turned the switch";

@@ -8,9 +8,9 @@
 
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
+#include "features/catalog/face/names_editor.h"
 #include "support/event_loop.h"
 #include "support/settled.h"
-#include "ui/catalog/names_editor.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"

@@ -8,7 +8,7 @@
 #include "support/at_rest.h"
 #include "support/event_loop.h"
 #include "ui/catalogue.h"
-#include "ui/customers/segmented_choice.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/settings/settings_group.h"
 
 #include <QAbstractScrollArea>

@@ -17,33 +17,6 @@
 
 namespace tarlex::staff {
 
-KSwitch::KSwitch(QWidget* parent)
-    : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(44, 24);
-    // A switch that takes the keys itself (one without a line around it) shows where they are.
-    ui::setFocusRingShape(*this, ui::RingBase::stadium());
-}
-
-void KSwitch::paintEvent(QPaintEvent*)
-{
-    const ui::TarlexPalette& p = ui::paletteOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? p.primary : p.input);
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const double knob = track.height() - 4;
-    // The knob sits at the end side when on, which is the left in right-to-left layouts.
-    const bool atRight = isChecked() != (layoutDirection() == Qt::RightToLeft);
-    const double x = atRight ? track.right() - 2 - knob : track.left() + 2;
-    painter.setBrush(isChecked() ? p.primaryForeground : p.background);
-    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-}
-
 ToggleRow::ToggleRow(const QString& title, QWidget* parent)
     : QAbstractButton(parent)
 {
@@ -57,7 +30,7 @@ ToggleRow::ToggleRow(const QString& title, QWidget* parent)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setWordWrap(true);
     row->addWidget(label, 1);
-    m_switch = new KSwitch(this);
+    m_switch = new ui::KSwitch(this);
     // The row is the one element the keys reach; a second stop on its switch took the next Tab,
     // showed nothing and swallowed what was typed for the field after it.
     m_switch->setFocusPolicy(Qt::NoFocus);

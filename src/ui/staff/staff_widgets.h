@@ -4,6 +4,7 @@
 // two-segment choice, a selectable role card and a tinted note.
 
 #include "ui/controls/state_views.h"
+#include "ui/controls/switch.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -15,21 +16,6 @@ class QLabel;
 
 namespace tarlex::staff {
 
-// An on/off switch drawn in the theme's colours.
-class KSwitch final : public QAbstractButton {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(KSwitch)
-
-public:
-    explicit KSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { 44, 24 }; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    // The owner of the switch decides what a click changes.
-    void nextCheckState() override { }
-};
-
 // A row at least 48 high with a title and a switch at its end, read as one element; a tap
 // anywhere on it clicks it.
 class ToggleRow final : public QAbstractButton {
@@ -38,14 +24,14 @@ class ToggleRow final : public QAbstractButton {
 
 public:
     ToggleRow(const QString& title, QWidget* parent = nullptr);
-    KSwitch* toggle() const { return m_switch; }
+    ui::KSwitch* toggle() const { return m_switch; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override { }
 
 private:
-    KSwitch* m_switch;
+    ui::KSwitch* m_switch;
 };
 
 // One segment of a two-way choice; the choice itself is a row of two.

@@ -8,6 +8,7 @@
 
 #include "data/db/generated/catalog_tables.g.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
 #include "ui/controls/confirm_dialog.h"
 

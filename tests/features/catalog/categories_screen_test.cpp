@@ -4,11 +4,11 @@
 #include "features/catalog/view/catalog_group_list.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/category_dialog.h"
-#include "ui/catalog/category_colors.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/category_colors.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/forms/labeled_dropdown.h"
 #include "ui/lists/adaptive_list_view.h"
 

@@ -7,7 +7,7 @@
 #include "features/catalog/state/product_offers.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/offers/state/offer_providers.h"
-#include "ui/catalog/overview_icons.h"
+#include "ui/controls/overview_icons.h"
 
 #include <QFile>
 #include <QJsonDocument>

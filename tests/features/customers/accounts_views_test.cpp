@@ -8,11 +8,11 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/customer_status_repository.h"
 #include "features/customers/face/accounts_tabs.h"
+#include "features/customers/face/status_views.h"
 #include "features/customers/view/customer_status_header.h"
 #include "features/shifts/shifts_fixture.h"
 #include "ui/controls/adaptive_sheet.h"
-#include "ui/customers/segmented_choice.h"
-#include "ui/customers/status_views.h"
+#include "ui/controls/segmented_choice.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

@@ -11,6 +11,8 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/setup_authority.h"
+#include "features/customers/face/customer_chrome.h"
+#include "features/customers/face/customer_picker_row.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/correction_sheet.h"
 #include "features/customers/view/customer_detail_actions.h"
@@ -33,8 +35,6 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/customer_chrome.h"
-#include "ui/customers/customer_picker_row.h"
 #include "ui/motion.h"
 
 #include "support/event_loop.h"

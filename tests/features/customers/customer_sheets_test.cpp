@@ -8,8 +8,8 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

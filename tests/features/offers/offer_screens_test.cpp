@@ -19,8 +19,8 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/lists/adaptive_list_view.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 // The texts of the till's cart elements: line texts and arrangements, product marks, chips,
 // totals, the rate chip, the table chip and the scan-not-found card.
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/face/pos_marks.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/state/pos_product.h"
 #include "features/pos/view/cart/cart_chips.h"
 #include "features/pos/view/cart/cart_line_tile.h"
@@ -9,8 +11,6 @@
 #include "features/pos/view/header/rate_chip.h"
 #include "features/pos/view/products/scan_not_found_card.h"
 #include "l10n/app_locale.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/tarlex_theme.h"
 
 #include "pos_cart_support.h"

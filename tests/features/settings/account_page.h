@@ -9,6 +9,7 @@
 #include "data/cloud/account_cache.h"
 #include "data/cloud/server_url.h"
 #include "data/repositories/device_identity.h"
+#include "features/customers/face/customer_links.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/onboarding/state/external_actions.h"
 #include "features/settings/hub_window.h"
@@ -21,7 +22,6 @@
 #include "support/loopback_cloud.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/customer_links.h"
 
 #include <QLineEdit>
 

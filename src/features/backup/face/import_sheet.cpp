@@ -6,11 +6,11 @@
 #include "data/backup/tarlex_format.h"
 #include "features/backup/face/backup_flows.h"
 #include "features/backup/flow/import_job.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -193,7 +193,7 @@ void ImportSheetBody::rebuild()
     if (m_phase == Phase::preview) {
         auto addSwitch = [this, column](const QString& title, const QString& hint, bool value,
                              std::function<void(bool)> onChanged, const char* name) {
-            auto* row = new store_settings::TaxSwitchRow(title, hint, value, std::move(onChanged), m_body);
+            auto* row = new ui::SettingSwitchRow(title, hint, value, std::move(onChanged), m_body);
             row->setObjectName(QString::fromLatin1(name));
             column->addWidget(row);
         };

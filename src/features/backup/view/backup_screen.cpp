@@ -5,13 +5,13 @@
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_service.h"
 #include "features/backup/face/backup_flows.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/shifts/state/shift_access.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -261,7 +261,7 @@ QWidget* BackupScreen::saveCard(QWidget& parent, bool offline)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(screenLine(l.backupSaveText(), theme.text().bodyMedium.withColor(p.mutedForeground), body));
-    auto* images = new store_settings::TaxSwitchRow(l.backupIncludeImages(), QString(), m_includeImages,
+    auto* images = new ui::SettingSwitchRow(l.backupIncludeImages(), QString(), m_includeImages,
         m_saving ? std::function<void(bool)>() : std::function<void(bool)>([this](bool on) {
             m_includeImages = on;
             rebuild();
@@ -314,7 +314,7 @@ QWidget* BackupScreen::autoCard(QWidget& parent)
     column->setSpacing(8);
     const state::AsyncValue<bool> enabled = m_container.read(autoBackupEnabledProvider);
     const bool shifts = m_container.read(shifts::shiftsEnabledProvider);
-    auto* toggle = new store_settings::TaxSwitchRow(
+    auto* toggle = new ui::SettingSwitchRow(
         l.backupAutoHint(kKeptAutoBackups), shifts ? l.backupAutoHintShifts() : QString(),
         enabled.hasValue() && enabled.value(), [this](bool on) { m_actions.setAutoEnabled(on); }, body);
     toggle->setObjectName(QStringLiteral("backup-auto-switch"));

@@ -9,7 +9,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 #include "data/db/generated/catalog_tables.g.h"
-#include "ui/catalog/names_editor.h"
+#include "features/catalog/face/names_editor.h"
 
 #include <QAbstractButton>
 #include <QHash>

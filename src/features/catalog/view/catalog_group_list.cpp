@@ -1,8 +1,8 @@
 #include "features/catalog/view/catalog_group_list.h"
 
-#include "ui/catalog/catalog_row_frame.h"
-#include "ui/catalog/category_colors.h"
+#include "features/catalog/face/catalog_row_frame.h"
 #include "ui/catalogue.h"
+#include "ui/controls/category_colors.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/lists/adaptive_list_view.h"

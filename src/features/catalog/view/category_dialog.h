@@ -8,8 +8,8 @@
 namespace tarlex::state {
 class ProviderContainer;
 }
+#include "features/catalog/face/names_editor.h"
 #include "features/catalog/state/catalog_groups_state.h"
-#include "ui/catalog/names_editor.h"
 
 #include <QPointer>
 #include <QWidget>

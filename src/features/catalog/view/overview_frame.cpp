@@ -1,6 +1,6 @@
 #include "features/catalog/view/overview_frame.h"
 
-#include "ui/catalog/overview_icons.h"
+#include "ui/controls/overview_icons.h"
 #include "ui/fonts.h"
 #include "ui/theme_scope.h"
 

@@ -11,12 +11,12 @@
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/product_alternatives.h"
 #include "features/pos/face/pos_marks.h"
+#include "features/stock/face/movement_texts.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
 #include "ui/responsive.h"
-#include "ui/stock/movement_texts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

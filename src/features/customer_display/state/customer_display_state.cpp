@@ -9,6 +9,7 @@
 #include "data/images/product_image_providers.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
+#include "features/pos/face/cart_percent_text.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_setup.h"
@@ -20,7 +21,6 @@
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
 #include "services/images/store_logo_provider.h"
-#include "ui/pos/cart_percent_text.h"
 
 #include <QFileInfo>
 

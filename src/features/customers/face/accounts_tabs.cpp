@@ -6,7 +6,7 @@
 #include "features/customers/state/accounts_features.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
-#include "ui/customers/segmented_choice.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"

@@ -5,7 +5,7 @@
 
 #include "core/rbac/store_features.h"
 #include "core/state/provider.h"
-#include "ui/customers/customer_links.h"
+#include "features/customers/face/customer_links.h"
 
 #include <memory>
 

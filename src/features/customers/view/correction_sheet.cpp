@@ -4,12 +4,12 @@
 #include "features/customers/view/sheet_support.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/amount_field.h"
+#include "ui/controls/currency_picker.h"
+#include "ui/controls/form_sheet.h"
+#include "ui/controls/segmented_choice.h"
+#include "ui/controls/sheet_hint.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/currency_picker.h"
-#include "ui/customers/form_sheet.h"
-#include "ui/customers/segmented_choice.h"
-#include "ui/customers/sheet_hint.h"
 #include "ui/forms/text_controller.h"
 
 #include <QVBoxLayout>

@@ -6,6 +6,8 @@
 #include "data/db/app_database.h"
 #include "data/providers/customer_providers.h"
 #include "data/providers/data_providers.h"
+#include "features/customers/face/customer_chrome.h"
+#include "features/customers/face/customer_texts.h"
 #include "features/customers/flow/account_writes.h"
 #include "features/customers/flow/customer_writes.h"
 #include "features/customers/state/accounts_features.h"
@@ -18,8 +20,6 @@
 #include "services/print_service/print_service_providers.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
-#include "ui/customers/customer_chrome.h"
-#include "ui/customers/customer_texts.h"
 
 namespace tarlex::customers {
 

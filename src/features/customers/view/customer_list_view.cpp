@@ -3,6 +3,8 @@
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
+#include "features/customers/face/aging_views.h"
+#include "features/customers/face/status_views.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/customers/view/give_sheet.h"
 #include "ui/body_swap.h"
@@ -11,8 +13,6 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/aging_views.h"
-#include "ui/customers/status_views.h"
 #include "ui/lists/pager.h"
 #include "ui/provider_subscriber.h"
 

@@ -1,11 +1,11 @@
 #include "features/customers/view/customer_status_header.h"
 
 #include "data/providers/customer_providers.h"
+#include "features/customers/face/customer_chrome.h"
+#include "features/customers/face/status_views.h"
 #include "features/customers/flow/customer_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
-#include "ui/customers/customer_chrome.h"
-#include "ui/customers/status_views.h"
 #include "ui/provider_subscriber.h"
 
 #include <QHBoxLayout>

@@ -9,6 +9,9 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "features/customers/face/accounts_tabs.h"
+#include "features/customers/face/customer_chrome.h"
+#include "features/customers/face/customer_texts.h"
+#include "features/customers/face/manage_statuses_sheet.h"
 #include "features/customers/flow/customer_writes.h"
 #include "features/customers/flow/status_writes.h"
 #include "features/customers/state/accounts_features.h"
@@ -23,9 +26,6 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/customer_chrome.h"
-#include "ui/customers/customer_texts.h"
-#include "ui/customers/manage_statuses_sheet.h"
 #include "ui/provider_subscriber.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // submit action of the screen that opened it.
 
 #include "data/customers/debt_book.h"
+#include "features/customers/face/detail_overview.h"
 #include "features/customers/flow/account_writes.h"
 #include "features/customers/view/sheet_support.h"
-#include "ui/customers/detail_overview.h"
 
 #include <QWidget>
 

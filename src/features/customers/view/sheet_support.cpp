@@ -5,10 +5,10 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/amount_field.h"
+#include "ui/controls/currency_picker.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/currency_picker.h"
 #include "ui/forms/text_controller.h"
 #include "ui/icons.h"
 

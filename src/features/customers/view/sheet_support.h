@@ -4,7 +4,7 @@
 // button, the line that tells a failed booking, the message for a failure, and the frame of
 // the booking sheets (currency, amount, failure line).
 
-#include "ui/customers/form_sheet.h"
+#include "ui/controls/form_sheet.h"
 
 #include <QPointer>
 #include <QString>

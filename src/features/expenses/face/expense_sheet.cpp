@@ -2,25 +2,25 @@
 
 #include "core/back_office/expense_period.h"
 #include "core/format/datetime.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/state/expense_bits.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/amount_field.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/currency_picker.h"
+#include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/currency_picker.h"
-#include "ui/customers/form_sheet.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/focus_by_name.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/text_controller.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -297,7 +297,7 @@ QWidget* ExpenseForm::drawerRow(QWidget* parent)
     hint->setWordWrap(true);
     texts->addWidget(hint);
     line->addLayout(texts, 1);
-    auto* toggle = new staff::KSwitch(row);
+    auto* toggle = new ui::KSwitch(row);
     toggle->setObjectName(QStringLiteral("expense-from-drawer"));
     toggle->setAccessibleName(t.expensesFromDrawerSwitch());
     toggle->setChecked(m_drawer);

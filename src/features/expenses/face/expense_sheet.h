@@ -25,7 +25,7 @@ class SheetSubmit;
 class TextController;
 }
 
-namespace tarlex::staff {
+namespace tarlex::ui {
 class KSwitch;
 }
 

@@ -6,9 +6,9 @@
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/form_sheet.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

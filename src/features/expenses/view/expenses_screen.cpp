@@ -10,6 +10,7 @@
 #include "data/providers/data_providers.h"
 #include "features/customers/face/accounts_tabs.h"
 #include "features/customers/state/accounts_features.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/state/expense_ports.h"
@@ -24,7 +25,6 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/provider_subscriber.h"
 
 #include <QApplication>

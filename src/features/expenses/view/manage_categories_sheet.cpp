@@ -1,5 +1,6 @@
 #include "features/expenses/view/manage_categories_sheet.h"
 
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/flow/expense_flow.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
@@ -8,7 +9,6 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/forms/text_controller.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"

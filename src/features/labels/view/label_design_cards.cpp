@@ -1,10 +1,10 @@
 #include "features/labels/view/label_design_cards.h"
 
-#include "features/common/tax/tax_switch_row.h"
 #include "features/labels/view/label_settings_rows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -74,7 +74,7 @@ private:
 QWidget* switchLine(const QString& key, const QString& title, const QString& hint, bool value,
     std::function<void(bool)> onChanged, QWidget* parent)
 {
-    auto* row = new store_settings::TaxSwitchRow(title, hint, value, std::move(onChanged), parent);
+    auto* row = new ui::SettingSwitchRow(title, hint, value, std::move(onChanged), parent);
     row->setObjectName(key);
     row->setMinimumHeight(56);
     return row;

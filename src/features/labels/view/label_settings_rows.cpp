@@ -1,8 +1,8 @@
 #include "features/labels/view/label_settings_rows.h"
 
-#include "features/common/tax/tax_switch_row.h"
 #include "features/printer_settings/state/printer_visuals.h"
 #include "ui/catalogue.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/printing/printer_icons.h"
@@ -55,7 +55,7 @@ QLabel* labelHint(const QString& text, QWidget* parent)
 QWidget* labelSwitchRow(const QString& key, const QString& title, const QString& hint, bool value,
     std::function<void(bool)> onChanged, QWidget* parent)
 {
-    auto* row = new store_settings::TaxSwitchRow(title, hint, value, std::move(onChanged), parent);
+    auto* row = new ui::SettingSwitchRow(title, hint, value, std::move(onChanged), parent);
     row->setObjectName(key);
     row->setMinimumHeight(56);
     return row;

@@ -4,7 +4,7 @@
 #include "core/sale/coupon.h"
 #include "core/sale/offer_rules.h"
 #include "data/repositories/coupon_repository.h"
-#include "ui/customers/amount_field.h"
+#include "ui/controls/amount_field.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -8,17 +8,17 @@
 #include "l10n/labels.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
+#include "ui/controls/amount_field.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/currency_picker.h"
+#include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/segmented_choice.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/currency_picker.h"
-#include "ui/customers/form_sheet.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -265,7 +265,7 @@ void EmployeeForm::rebuild()
     if (m_inputs.existing) {
         auto* activeRow = new QHBoxLayout;
         activeRow->addWidget(ui::plainTextLabel(t.payrollActive(), theme.text().bodyLarge, m_body), 1);
-        auto* toggle = new staff::KSwitch(m_body);
+        auto* toggle = new ui::KSwitch(m_body);
         toggle->setObjectName(QStringLiteral("employee-active"));
         toggle->setAccessibleName(t.payrollActive());
         toggle->setChecked(m_active);

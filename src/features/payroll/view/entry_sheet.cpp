@@ -5,11 +5,11 @@
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
+#include "ui/controls/amount_field.h"
+#include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/amount_field.h"
-#include "ui/customers/form_sheet.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/forms/text_controller.h"
 
 #include <QVBoxLayout>

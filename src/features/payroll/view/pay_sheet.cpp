@@ -1,14 +1,14 @@
 #include "features/payroll/view/pay_sheet.h"
 
+#include "features/expenses/face/expense_widgets.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
+#include "ui/controls/form_sheet.h"
 #include "ui/controls/notices.h"
-#include "ui/customers/form_sheet.h"
-#include "ui/customers/sheet_hint.h"
-#include "ui/expenses/expense_widgets.h"
+#include "ui/controls/sheet_hint.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

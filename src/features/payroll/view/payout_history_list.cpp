@@ -1,7 +1,7 @@
 #include "features/payroll/view/payout_history_list.h"
 
+#include "features/customers/face/customer_chrome.h"
 #include "ui/controls/money_text.h"
-#include "ui/customers/customer_chrome.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"

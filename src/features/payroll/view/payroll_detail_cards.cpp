@@ -1,6 +1,8 @@
 #include "features/payroll/view/payroll_detail_cards.h"
 
 #include "core/format/datetime.h"
+#include "features/customers/face/customer_chrome.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "l10n/gen/app_localizations.h"
@@ -10,8 +12,6 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/customer_chrome.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/catalog/pack.h"
 #include "core/format/number.h"
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/state/pos_product.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

@@ -2,13 +2,13 @@
 
 #include "features/printer_settings/state/print_options.h"
 #include "ui/catalogue.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/printing/printer_icons.h"
 #include "ui/responsive.h"
 #include "ui/settings/choice_list.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -105,7 +105,7 @@ PrinterSwitchRow::PrinterSwitchRow(
     QWidget* texts = makePrinterTexts(title, hint, this);
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(texts, 1);
-    m_switch = new staff::KSwitch(this);
+    m_switch = new ui::KSwitch(this);
     m_switch->setChecked(value);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     const bool enabled = static_cast<bool>(onChanged);

@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QToolButton;
 
-namespace tarlex::staff {
+namespace tarlex::ui {
 class KSwitch;
 }
 
@@ -42,7 +42,7 @@ public:
     PrinterSwitchRow(const QString& title, const QString& hint, bool value, std::function<void(bool)> onChanged,
         QWidget* parent = nullptr);
     bool value() const { return m_value; }
-    staff::KSwitch* toggle() const { return m_switch; }
+    ui::KSwitch* toggle() const { return m_switch; }
     QSize sizeHint() const override;
 
 protected:
@@ -51,7 +51,7 @@ protected:
 
 private:
     bool m_value;
-    staff::KSwitch* m_switch;
+    ui::KSwitch* m_switch;
 };
 
 // A segmented single choice: one exclusive pill per option, the current one selected.

@@ -4,9 +4,9 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "ui/catalog/overview_icons.h"
 #include "ui/catalogue.h"
-#include "ui/customers/segmented_choice.h"
+#include "ui/controls/overview_icons.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/kit_icons.h"
 #include "ui/responsive.h"
 

@@ -2,11 +2,11 @@
 
 #include "features/reports/face/net_profit_section.h"
 #include "features/reports/face/report_kpis.h"
+#include "features/reports/face/revenue_cards.h"
 #include "features/reports/view/range_selector.h"
 #include "features/reports/view/report_cards.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
-#include "ui/charts/revenue_cards.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/note_box.h"
 #include "ui/controls/section_card.h"

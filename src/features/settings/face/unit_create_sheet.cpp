@@ -3,7 +3,6 @@
 #include "app_state/session/store_context.h"
 #include "core/catalog/units.h"
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/flow/units/unit_save_flow.h"
 #include "l10n/app_locale.h"
 #include "l10n/labels.h"
@@ -12,6 +11,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/sheet_submit.h"
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
@@ -130,8 +130,8 @@ UnitForm::UnitForm(state::ProviderContainer& container, ui::SheetSubmit& submit,
     column->addWidget(m_name);
 
     if (!m_row) {
-        auto holder = std::make_shared<QPointer<TaxSwitchRow>>();
-        auto* decimal = new TaxSwitchRow(
+        auto holder = std::make_shared<QPointer<ui::SettingSwitchRow>>();
+        auto* decimal = new ui::SettingSwitchRow(
             l.unitSettingsDecimal(), l.unitSettingsDecimalHint(), m_decimal,
             [this, holder](bool value) {
                 m_decimal = value;

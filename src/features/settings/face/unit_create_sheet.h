@@ -24,10 +24,6 @@ class KTextField;
 class SheetSubmit;
 } // namespace tarlex::ui
 
-namespace tarlex::staff {
-class KSwitch;
-}
-
 namespace tarlex::store_settings {
 
 inline constexpr int kMaxUnitNameLength = 24;

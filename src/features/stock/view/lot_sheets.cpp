@@ -7,6 +7,7 @@
 #include "core/stock/stock_op.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/stock_models.h"
+#include "features/stock/face/expiry_field.h"
 #include "features/stock/flow/stock_flow.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
@@ -20,7 +21,6 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
-#include "ui/stock/expiry_field.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

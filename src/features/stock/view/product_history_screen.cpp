@@ -10,6 +10,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/unit_providers.h"
+#include "features/stock/face/movement_texts.h"
 #include "features/stock/state/product_history.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -22,7 +23,6 @@
 #include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
-#include "ui/stock/movement_texts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -5,7 +5,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
-#include "ui/customers/segmented_choice.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/kind_look.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"

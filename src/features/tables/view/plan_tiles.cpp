@@ -3,11 +3,11 @@
 #include "core/format/datetime.h"
 #include "core/money/format.h"
 #include "core/restaurant/table_time.h"
+#include "features/tables/face/table_state_colors.h"
 #include "features/tables/state/table_labels.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
-#include "ui/restaurant/table_state_colors.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

@@ -2,10 +2,10 @@
 
 #include "data/providers/catalog_providers.h"
 #include "features/catalog/face/category_sheets.h"
-#include "ui/catalog/category_colors.h"
-#include "ui/catalog/names_editor.h"
+#include "features/catalog/face/names_editor.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/category_colors.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/text_controller.h"
 

@@ -4,6 +4,7 @@
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "features/expenses/face/expense_sheet.h"
+#include "features/expenses/face/expense_widgets.h"
 #include "features/expenses/view/expense_void_sheet.h"
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"
@@ -11,8 +12,8 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/switch.h"
 #include "ui/controls/text_field.h"
-#include "ui/expenses/expense_widgets.h"
 #include "ui/staff/staff_widgets.h"
 
 #include "support/event_loop.h"
@@ -198,7 +199,7 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     EXPECT_FALSE(repeat->drawer()) << "no open shift: the drawer is off";
     EXPECT_EQ(repeat->selectedRef(), QStringLiteral("key:transport"));
     EXPECT_EQ(repeat->day(), QStringLiteral("2026-03-18")) << "a repeat is for today";
-    auto* toggle = shown<staff::KSwitch>(view.w.window, QStringLiteral("expense-from-drawer"));
+    auto* toggle = shown<ui::KSwitch>(view.w.window, QStringLiteral("expense-from-drawer"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isEnabled());
 }

@@ -5,11 +5,11 @@
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "features/onboarding/view/frame/pin_setup_view.h"
 #include "features/onboarding/view/guide/guide_motion.h"
+#include "features/settings/face/business_type_grid.h"
+#include "features/settings/face/business_type_icons.h"
 #include "support/event_loop.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
-#include "ui/store/business_type_grid.h"
-#include "ui/store/business_type_icons.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>

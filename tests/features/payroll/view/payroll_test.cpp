@@ -29,8 +29,8 @@
 #include "ui/controls/confirm_challenge.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"

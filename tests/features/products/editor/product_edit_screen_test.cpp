@@ -9,12 +9,12 @@
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
 #include "support/paint_warnings.h"
-#include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/confirm_dialog.h"
+#include "ui/controls/editor_controls.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/fonts.h"
 
 #include <gtest/gtest.h>

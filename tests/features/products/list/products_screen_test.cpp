@@ -21,10 +21,10 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/page_bar.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 
 #include <QApplication>
 #include <QCheckBox>

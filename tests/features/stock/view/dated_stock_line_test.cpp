@@ -1,12 +1,12 @@
 #include "../stock_window.h"
 
 #include "app_state/timer/store_day.h"
+#include "features/stock/face/expiry_field.h"
 #include "features/stock/view/dated_stock_line.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
-#include "ui/stock/expiry_field.h"
 
 #include <QVBoxLayout>
 

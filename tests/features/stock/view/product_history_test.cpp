@@ -2,13 +2,13 @@
 
 #include "data/cloud/device_api.h"
 #include "data/cloud/http_exchange.h"
+#include "features/stock/face/movement_texts.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/view/product_history_screen.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/locale_rules.h"
 #include "support/http_peer.h"
 #include "ui/lists/adaptive_list_view.h"
-#include "ui/stock/movement_texts.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

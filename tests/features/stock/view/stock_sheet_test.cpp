@@ -1,16 +1,16 @@
 #include "../stock_window.h"
 
 #include "app_state/timer/store_day.h"
+#include "features/stock/face/expiry_field.h"
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
-#include "ui/stock/expiry_field.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "features/onboarding/flow/demo_mode.h"
 #include "features/onboarding/state/demo_state.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
+#include "features/settings/face/business_type_grid.h"
 #include "platform/store_rules.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
-#include "ui/store/business_type_grid.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/settings/face/business_type_icons.h"
 #include "ui/icons.h"
-#include "ui/store/business_type_icons.h"
 
 namespace tarlex::onboarding::icons {
 

@@ -1,8 +1,8 @@
 #include "features/onboarding/view/frame/reservations_choice.h"
 
 #include "core/profiles/business_profiles.h"
+#include "features/tables/face/reservations_switch.h"
 #include "ui/body_swap.h"
-#include "ui/restaurant/reservations_switch.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

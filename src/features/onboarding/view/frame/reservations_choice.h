@@ -4,7 +4,7 @@
 // offered only for a trade whose profile has tables, and built again with the new value each
 // time the row reports a change, as the row expects of its owner.
 
-#include "ui/restaurant/reservations_switch.h"
+#include "features/tables/face/reservations_switch.h"
 
 #include <QPointer>
 #include <QString>

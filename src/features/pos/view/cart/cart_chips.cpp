@@ -1,12 +1,12 @@
 #include "features/pos/view/cart/cart_chips.h"
 
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/view/keys/key_hint.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

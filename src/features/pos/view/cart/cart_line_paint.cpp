@@ -4,9 +4,9 @@
 
 #include "features/pos/view/cart/cart_line_tile.h"
 
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/face/pos_marks.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
+#include "features/pos/face/pos_paint.h"
 #include "ui/tarlex_palette.h"
 
 #include <QEasingCurve>

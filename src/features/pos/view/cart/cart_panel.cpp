@@ -1,6 +1,8 @@
 #include "features/pos/view/cart/cart_panel.h"
 
 #include "core/state/provider_container.h"
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -18,8 +20,6 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"

@@ -1,12 +1,12 @@
 #include "features/pos/view/cart/cart_panel_footer.h"
 
 #include "core/state/provider_container.h"
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/view/cart/cart_chips.h"
 #include "features/pos/view/cart/cart_totals.h"
 #include "features/pos/view/cart/kitchen_pending_button.h"
 #include "ui/catalogue.h"
-#include "ui/pos/pos_icons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

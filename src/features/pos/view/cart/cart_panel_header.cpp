@@ -1,12 +1,12 @@
 #include "features/pos/view/cart/cart_panel_header.h"
 
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/view/cart/cart_chips.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -5,11 +5,11 @@
 // cart, the button for a sale on credit.
 
 #include "core/sale/cart.h"
+#include "features/pos/face/cart_percent_text.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_setup.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/icons.h"
-#include "ui/pos/cart_percent_text.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "features/pos/view/cart/summary_bar.h"
 
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"

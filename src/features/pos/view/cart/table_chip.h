@@ -6,8 +6,8 @@
 
 #include "data/repositories/table_models.h"
 #include "features/pos/state/pos_tables.h"
+#include "features/tables/face/table_state_colors.h"
 #include "ui/icons.h"
-#include "ui/restaurant/table_state_colors.h"
 
 #include <QAbstractButton>
 #include <QWidget>

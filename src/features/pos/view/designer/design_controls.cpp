@@ -1,9 +1,9 @@
 #include "features/pos/view/designer/design_controls.h"
 
+#include "ui/controls/switch.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -422,7 +422,7 @@ SwitchRow::SwitchRow(const QString& title, std::function<void(bool)> onChange, Q
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
-    m_switch = new staff::KSwitch(this);
+    m_switch = new ui::KSwitch(this);
     // The row is the one target: the switch only shows the value.
     m_switch->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_switch->setFocusPolicy(Qt::NoFocus);

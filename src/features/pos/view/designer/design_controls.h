@@ -15,7 +15,7 @@
 
 class QLabel;
 
-namespace tarlex::staff {
+namespace tarlex::ui {
 class KSwitch;
 }
 
@@ -157,7 +157,7 @@ protected:
 private:
     QLabel* m_title;
     QLabel* m_subtitle;
-    staff::KSwitch* m_switch;
+    ui::KSwitch* m_switch;
     std::function<void(bool)> m_onChange;
 };
 

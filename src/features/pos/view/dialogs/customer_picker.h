@@ -4,9 +4,9 @@
 // who owes money, or add a new customer with a name and an optional phone and choose them at
 // once.
 
+#include "features/customers/face/customer_picker_row.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_customers.h"
-#include "ui/customers/customer_picker_row.h"
 
 #include <QAbstractButton>
 #include <QString>

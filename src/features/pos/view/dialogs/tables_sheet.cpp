@@ -7,6 +7,7 @@
 #include "data/repositories/floor_plan_models.h"
 #include "data/repositories/table_models.h"
 #include "features/pos/state/pos_tables.h"
+#include "features/tables/face/table_state_colors.h"
 #include "services/sync/fast_poll.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -16,7 +17,6 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
-#include "ui/restaurant/table_state_colors.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

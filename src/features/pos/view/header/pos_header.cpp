@@ -1,5 +1,6 @@
 #include "features/pos/view/header/pos_header.h"
 
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/view/header/pos_tool_button.h"
 #include "features/sync/face/sync_indicator.h"
 #include "ui/catalogue.h"
@@ -8,7 +9,6 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/sync_status_chip.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -1,11 +1,11 @@
 #include "features/pos/view/header/rate_chip.h"
 
 #include "core/format/number.h"
+#include "features/pos/face/pos_icons.h"
+#include "features/pos/face/pos_paint.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

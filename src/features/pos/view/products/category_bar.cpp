@@ -1,11 +1,11 @@
 #include "features/pos/view/products/category_bar.h"
 
 #include "core/i18n_field.h"
+#include "features/pos/face/pos_paint.h"
 #include "features/pos/state/pos_design.h"
 #include "features/pos/view/products/quick_strip.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_paint.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 

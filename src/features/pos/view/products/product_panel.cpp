@@ -1,5 +1,6 @@
 #include "features/pos/view/products/product_panel.h"
 
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/header/pos_tool_button.h"
@@ -9,7 +10,6 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"

@@ -6,6 +6,7 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_lot_providers.h"
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/quick_products.h"
@@ -18,7 +19,6 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/frame_clock.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/theme_scope.h"
 

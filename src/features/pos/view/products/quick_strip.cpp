@@ -1,11 +1,11 @@
 #include "features/pos/view/products/quick_strip.h"
 
+#include "features/pos/face/pos_icons.h"
 #include "l10n/app_locale.h"
 #include "ui/catalogue.h"
 #include "ui/controls/fitted_name.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -1,7 +1,7 @@
 #include "features/pos/view/products/till_pictures.h"
 
-#include "ui/catalog/picture_decoder.h"
-#include "ui/catalog/product_picture_loader.h"
+#include "features/products/face/picture_decoder.h"
+#include "features/products/face/product_picture_loader.h"
 
 #include <QPointer>
 #include <QWidget>

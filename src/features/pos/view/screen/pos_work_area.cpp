@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "features/pos/face/pos_icons.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/view/cart/cart_line_list.h"
@@ -23,7 +24,6 @@
 #include "ui/forms/text_controller.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
-#include "ui/pos/pos_icons.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>

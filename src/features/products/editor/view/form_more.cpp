@@ -11,14 +11,14 @@
 #include "features/pos/state/kitchen_setup.h"
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
+#include "features/settings/face/station_picker.h"
 #include "l10n/catalog_texts.h"
-#include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/editor_controls.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/forms/labeled_dropdown.h"
-#include "ui/kitchen/station_picker.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -13,13 +13,13 @@
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "l10n/labels.h"
-#include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/editor_controls.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/theme_scope.h"
 
 #include <QFrame>

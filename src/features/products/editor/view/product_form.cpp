@@ -12,17 +12,18 @@
 #include "features/catalog/face/category_sheets.h"
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/pharmacy_fields.h"
+#include "features/products/face/product_image_sheet.h"
 #include "features/settings/face/unit_create_sheet.h"
+#include "features/stock/face/expiry_field.h"
 #include "l10n/labels.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/images/product_image_picker.h"
 #include "ui/body_swap.h"
-#include "ui/catalog/editor_controls.h"
-#include "ui/catalog/product_image_sheet.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
+#include "ui/controls/editor_controls.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
@@ -30,7 +31,6 @@
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
 #include "ui/motion.h"
-#include "ui/stock/expiry_field.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

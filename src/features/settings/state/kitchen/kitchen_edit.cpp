@@ -2,7 +2,7 @@
 
 #include "core/i18n_field.h"
 #include "data/sync/store_fields.h"
-#include "ui/catalog/category_colors.h"
+#include "ui/controls/category_colors.h"
 
 #include <QColor>
 

@@ -6,7 +6,7 @@
 
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
-#include "ui/kitchen/station_picker.h"
+#include "features/settings/face/station_picker.h"
 
 #include <QColor>
 #include <QString>

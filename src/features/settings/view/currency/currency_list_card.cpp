@@ -8,9 +8,9 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/controls/switch.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -134,7 +134,7 @@ QWidget* currencyRow(
         trailing = new ui::LoadingView({}, std::chrono::milliseconds(0), row);
         trailing->setFixedSize(24, 24);
     } else if (options.mayWrite) {
-        auto* toggle = new staff::KSwitch(row);
+        auto* toggle = new ui::KSwitch(row);
         toggle->setChecked(on);
         toggle->setAccessibleName(l.settingsCurrenciesToggle(code));
         toggle->setEnabled(static_cast<bool>(change));

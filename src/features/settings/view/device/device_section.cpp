@@ -4,7 +4,6 @@
 #include "core/state/provider_container.h"
 #include "data/device/device_info.h"
 #include "data/providers/settings_providers.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/flow/device/device_profile_flow.h"
 #include "features/settings/flow/device/device_reset.h"
 #include "features/settings/state/about/update_card_texts.h"
@@ -21,6 +20,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/focus_return.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
@@ -182,7 +182,7 @@ QWidget* DeviceSection::soundRow(QWidget& parent)
     row->setSpacing(8);
     const bool on = m_container.read(scanner::addSoundOnProvider);
     state::ProviderContainer* container = &m_container;
-    auto* toggle = new store_settings::TaxSwitchRow(
+    auto* toggle = new ui::SettingSwitchRow(
         l.posDesignAddSound(), l.settingsSoundHint(), on,
         [container](bool value) {
             try {
@@ -217,7 +217,7 @@ QWidget* DeviceSection::autostartRow(QWidget& parent, const autostart::Autostart
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     const bool on = status.enabled && status.issue != autostart::AutostartIssue::disabledInSystem;
-    auto* toggle = new store_settings::TaxSwitchRow(l.autostartTitle(), l.autostartHint(), on,
+    auto* toggle = new ui::SettingSwitchRow(l.autostartTitle(), l.autostartHint(), on,
         m_autostartBusy ? std::function<void(bool)>()
                         : std::function<void(bool)>([this](bool value) { setAutostart(value); }),
         box);
@@ -280,7 +280,7 @@ QWidget* DeviceSection::costsRow(QWidget& parent)
         = loaded(m_container.read(deviceProfileProvider)).value_or(std::optional<QString>());
     const bool on = profile == QStringLiteral("owner");
     auto* line = new QHBoxLayout;
-    auto* toggle = new store_settings::TaxSwitchRow(l.settingsCostsTitle(), l.settingsCostsHint(), on,
+    auto* toggle = new ui::SettingSwitchRow(l.settingsCostsTitle(), l.settingsCostsHint(), on,
         m_costsBusy ? std::function<void(bool)>()
                     : std::function<void(bool)>([this](bool value) { setCostsOnDevice(value); }),
         box);

@@ -15,12 +15,12 @@
 #include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/switch.h"
 #include "ui/focus_by_name.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
-#include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -87,7 +87,7 @@ FeatureSwitch::FeatureSwitch(Options options, QWidget* parent)
         column->addWidget(hint);
     }
     row->addWidget(texts, 1);
-    m_switch = new staff::KSwitch(this);
+    m_switch = new ui::KSwitch(this);
     m_switch->setObjectName(options.key);
     m_switch->setChecked(m_value);
     // The line is the one stop for the keys, with the ring around it: its switch hands the focus

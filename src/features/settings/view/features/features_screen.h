@@ -16,7 +16,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::staff {
+namespace tarlex::ui {
 class KSwitch;
 }
 
@@ -46,7 +46,7 @@ public:
     explicit FeatureSwitch(Options options, QWidget* parent = nullptr);
 
     bool value() const { return m_value; }
-    staff::KSwitch* toggle() const { return m_switch; }
+    ui::KSwitch* toggle() const { return m_switch; }
     QSize sizeHint() const override;
 
 protected:
@@ -55,7 +55,7 @@ protected:
 
 private:
     bool m_value;
-    staff::KSwitch* m_switch;
+    ui::KSwitch* m_switch;
 };
 
 // The card of switches; empty for a member who may not change the store settings.

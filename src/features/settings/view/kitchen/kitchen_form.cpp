@@ -5,7 +5,7 @@
 #include "core/i18n_field.h"
 #include "core/ids.h"
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
+#include "data/providers/data_providers.h"
 #include "features/settings/flow/kitchen/kitchen_save_flow.h"
 #include "features/settings/view/settings_icons.h"
 #include "ui/body_swap.h"
@@ -14,6 +14,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
@@ -257,7 +258,7 @@ std::vector<QWidget*> KitchenForm::sections(QWidget& parent)
 {
     const AppLocalizations l = ui::catalogueOf(&parent);
     std::vector<QWidget*> out;
-    auto* on = new TaxSwitchRow(
+    auto* on = new ui::SettingSwitchRow(
         l.kitchenSwitch(), l.kitchenSwitchHint(), m_edit.on(), [this](bool value) { setOn(value); }, &parent);
     on->setObjectName(QStringLiteral("kitchen-switch"));
     out.push_back(new ui::SectionCard({}, on, &parent));
@@ -269,7 +270,7 @@ std::vector<QWidget*> KitchenForm::sections(QWidget& parent)
     QVBoxLayout* orders = nullptr;
     QWidget* ordersCard = kitchenSection(
         l.kitchenOrdersTitle(), l.kitchenOrdersHint(), QStringLiteral("kitchen-orders"), orders, parent);
-    auto* pickup = new TaxSwitchRow(
+    auto* pickup = new ui::SettingSwitchRow(
         l.kitchenPickup(), l.kitchenPickupHint(), m_edit.pickup(),
         [this](bool value) {
             m_edit.setPickup(value);
@@ -278,7 +279,7 @@ std::vector<QWidget*> KitchenForm::sections(QWidget& parent)
         &parent);
     pickup->setObjectName(QStringLiteral("pickup-switch"));
     orders->addWidget(pickup);
-    auto* delivery = new TaxSwitchRow(
+    auto* delivery = new ui::SettingSwitchRow(
         l.kitchenDelivery(), l.kitchenDeliveryHint(), m_edit.delivery(),
         [this](bool value) {
             m_edit.setDelivery(value);
@@ -354,7 +355,7 @@ QWidget* KitchenForm::stationCard(int index, QWidget& parent)
         badge->setObjectName(QStringLiteral("kitchen-default-badge"));
         column->addWidget(badge, 0, Qt::AlignLeading);
     }
-    auto* autoPrint = new TaxSwitchRow(
+    auto* autoPrint = new ui::SettingSwitchRow(
         l.kitchenStationAuto(), l.kitchenStationAutoHint(), station.autoPrint,
         [this, id](bool value) {
             m_edit.setAutoPrint(id, value);

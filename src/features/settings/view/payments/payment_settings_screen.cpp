@@ -1,7 +1,6 @@
 #include "features/settings/view/payments/payment_settings_screen.h"
 
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/state/store/store_labels.h"
 #include "features/settings/state/store/store_settings_logic.h"
 #include "features/settings/view/store/store_form_parts.h"
@@ -11,6 +10,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/state_views.h"
 #include "ui/focus_return.h"
 #include "ui/settings/info_row.h"
@@ -138,7 +138,7 @@ std::vector<QWidget*> PaymentForm::sections(QWidget& parent)
 {
     const AppLocalizations l = ui::catalogueOf(&parent);
     std::vector<QWidget*> out;
-    auto* credit = new TaxSwitchRow(
+    auto* credit = new ui::SettingSwitchRow(
         l.settingsStoreCredit(), l.paymentSettingsCreditHint(), m_credit, [this](bool on) { setCredit(on); }, &parent);
     credit->setObjectName(QStringLiteral("payments-credit"));
     out.push_back(new ui::SectionCard(

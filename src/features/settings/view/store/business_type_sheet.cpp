@@ -4,7 +4,7 @@
 #include "app_state/session/store_context.h"
 #include "core/profiles/business_profiles.h"
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
+#include "features/settings/face/business_type_grid.h"
 #include "features/settings/flow/store/business_type_flow.h"
 #include "features/settings/view/store/store_form_parts.h"
 #include "features/settings/view/store/store_settings_frame.h"
@@ -16,9 +16,9 @@
 #include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
-#include "ui/store/business_type_grid.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -270,7 +270,7 @@ void BusinessTypeSheetBody::buildSummary(QVBoxLayout* column, const QString& pic
             column->addWidget(alert(
                 QStringLiteral("store-type-warn-devices"), l.storeTypeWarnDevices(), ui::StatusTone::warn, parent));
     }
-    auto* categories = new TaxSwitchRow(
+    auto* categories = new ui::SettingSwitchRow(
         l.storeTypeAddCategories(toName), l.storeTypeAddCategoriesHint(), m_categories,
         [this](bool on) { setAddCategories(on); }, parent);
     categories->setObjectName(QStringLiteral("store-type-categories"));

@@ -4,12 +4,12 @@
 #include "app_state/session/store_context.h"
 #include "core/catalog/pharmacy.h"
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/view/store/store_settings_frame.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/provider_subscriber.h"
 #include "ui/staff/staff_widgets.h"
 
@@ -46,7 +46,7 @@ void PharmacyFieldsCard::rebuild()
     if (!shown)
         return;
     const AppLocalizations l = ui::catalogueOf(this);
-    auto* line = new TaxSwitchRow(
+    auto* line = new ui::SettingSwitchRow(
         l.unitSettingsPharmacyTitle(), l.unitSettingsPharmacyHint(), store.value()->pharmacyFieldsEnabled,
         [this](bool on) { set(on); }, this);
     line->setObjectName(QStringLiteral("pharmacy-fields-line"));

@@ -11,7 +11,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/settings_providers.h"
 #include "data/sync/store_fields.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/state/store/store_labels.h"
 #include "features/settings/state/store/store_settings_logic.h"
 #include "features/settings/view/store/pharmacy_fields_card.h"
@@ -24,6 +23,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 #include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
@@ -338,8 +338,8 @@ QWidget* StoreForm::switchCard(const QString& key, const QString& title, const Q
     std::function<void(bool)> onChanged, QWidget& parent)
 {
     // The line only asks for the new value; the form keeps it and the line shows it.
-    auto shown = std::make_shared<QPointer<TaxSwitchRow>>();
-    auto* row = new TaxSwitchRow(
+    auto shown = std::make_shared<QPointer<ui::SettingSwitchRow>>();
+    auto* row = new ui::SettingSwitchRow(
         lineTitle, lineHint, value,
         [onChanged, shown](bool next) {
             onChanged(next);
@@ -418,7 +418,7 @@ void StoreForm::fillService()
     m_serviceExample = nullptr;
     const AppLocalizations l = ui::catalogueOf(this);
     QLayout* column = m_serviceBody->layout();
-    auto* fee = new TaxSwitchRow(
+    auto* fee = new ui::SettingSwitchRow(
         l.moneyServiceFee(), l.moneyServiceFeeHint(), m_service, [this](bool on) { setService(on); }, m_serviceBody);
     fee->setObjectName(QStringLiteral("store-service"));
     column->addWidget(fee);

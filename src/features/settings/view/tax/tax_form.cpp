@@ -3,7 +3,6 @@
 #include "app_state/router/router.h"
 #include "app_state/router/routes.h"
 #include "core/state/provider_container.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/state/store/store_settings_logic.h"
 #include "features/settings/state/tax/tax_providers.h"
 #include "ui/body_swap.h"
@@ -13,6 +12,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 #include "ui/focus_return.h"
 #include "ui/provider_subscriber.h"
@@ -114,7 +114,7 @@ std::vector<QWidget*> TaxForm::sections(QWidget& parent)
 {
     const AppLocalizations l = ui::catalogueOf(&parent);
     std::vector<QWidget*> out;
-    auto* enabled = new TaxSwitchRow(
+    auto* enabled = new ui::SettingSwitchRow(
         l.settingsStoreTaxEnabled(), l.settingsStoreTaxEnabledHint(), m_values.enabled,
         [this](bool value) { setTaxEnabled(value); }, &parent);
     enabled->setObjectName(QStringLiteral("tax-enabled"));

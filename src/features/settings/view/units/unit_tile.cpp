@@ -3,6 +3,7 @@
 #include "features/settings/view/settings_icons.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
+#include "ui/controls/switch.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/staff/staff_widgets.h"
@@ -83,7 +84,7 @@ UnitTile::UnitTile(const UnitText& texts, const UnitTileShown& shown, QWidget* p
         connect(renameButton, &QToolButton::clicked, this, &UnitTile::renamePressed);
         line->addWidget(renameButton);
     }
-    auto* toggle = new staff::KSwitch(this);
+    auto* toggle = new ui::KSwitch(this);
     toggle->setObjectName(QStringLiteral("unit-switch-") + key);
     toggle->setChecked(shown.on);
     toggle->setAccessibleName(title);

@@ -1,8 +1,8 @@
+#include "features/settings/face/station_picker.h"
 #include "features/settings/state/currency/currency_catalog.h"
 #include "features/settings/state/currency/rate_logic.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
-#include "ui/kitchen/station_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "l10n/l10n.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
-#include "ui/staff/staff_widgets.h"
+#include "ui/controls/switch.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,7 +150,7 @@ TEST(CurrencySettingsScreen, CashierSeesBadgesAndMayOnlyRecordARate)
         SettingsWindow w("CASHIER", locale, "offline", [](AppDatabase& app) { addUsd(app, true); });
         auto* screen = w.show(new CurrencySettingsScreen(*w.container, &w.window));
         EXPECT_NE(w.find<QWidget>(QStringLiteral("currencies-owner-only")), nullptr);
-        EXPECT_EQ(w.find<staff::KSwitch>(QStringLiteral("currency-trailing-USD")), nullptr);
+        EXPECT_EQ(w.find<ui::KSwitch>(QStringLiteral("currency-trailing-USD")), nullptr);
         EXPECT_EQ(w.find<QWidget>(QStringLiteral("currencies-add")), nullptr);
         w.grab(QStringLiteral("currency_settings_cashier_") + QString::fromLatin1(locale));
         screen->newRate(QStringLiteral("USD"));

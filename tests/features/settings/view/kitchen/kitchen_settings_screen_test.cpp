@@ -1,11 +1,11 @@
-#include "features/common/tax/tax_switch_row.h"
+#include "features/settings/face/station_picker.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/state/kitchen/kitchen_edit.h"
 #include "features/settings/view/kitchen/kitchen_form.h"
 #include "features/settings/view/kitchen/kitchen_settings_screen.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/forms/labeled_dropdown.h"
-#include "ui/kitchen/station_picker.h"
 #include "ui/settings/choice_list.h"
 
 #include <QComboBox>
@@ -43,7 +43,7 @@ TEST(KitchenSettingsScreen, StationsAreAssignedToACategoryAndAProduct)
     auto* screen = w.show(new KitchenSettingsScreen(*w.container, nullptr, &w.window));
     KitchenForm* form = screen->form();
     ASSERT_NE(form, nullptr);
-    QTest::mouseClick(w.find<TaxSwitchRow>(QStringLiteral("kitchen-switch")), Qt::LeftButton);
+    QTest::mouseClick(w.find<ui::SettingSwitchRow>(QStringLiteral("kitchen-switch")), Qt::LeftButton);
     w.settle();
     ASSERT_EQ(form->edit().stations().size(), 1u);
     EXPECT_EQ(form->edit().stations().front().name, u"Kitchen");
@@ -75,7 +75,7 @@ TEST(KitchenSettingsScreen, StationsAreAssignedToACategoryAndAProduct)
     form->pickProduct(juice);
     w.settle();
     form->edit().setProductChoice(QStringLiteral("p1"), kNoStation);
-    QTest::mouseClick(w.find<TaxSwitchRow>(QStringLiteral("pickup-switch")), Qt::LeftButton);
+    QTest::mouseClick(w.find<ui::SettingSwitchRow>(QStringLiteral("pickup-switch")), Qt::LeftButton);
     w.settle();
     w.grab(QStringLiteral("kitchen_form_en"));
     QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("kitchen-save")), Qt::LeftButton);

@@ -1,4 +1,3 @@
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/features/features_screen.h"
 #include "features/settings/view/payments/payment_settings_screen.h"
@@ -7,8 +6,9 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/note_box.h"
+#include "ui/controls/setting_switch_row.h"
+#include "ui/controls/switch.h"
 #include "ui/settings/info_row.h"
-#include "ui/staff/staff_widgets.h"
 
 #include <QLabel>
 
@@ -167,7 +167,7 @@ int64_t rows(SettingsWindow& w, const char* table)
 
 void flip(SettingsWindow& w, const QString& key)
 {
-    auto* toggle = w.find<staff::KSwitch>(key);
+    auto* toggle = w.find<ui::KSwitch>(key);
     ASSERT_NE(toggle, nullptr) << key.toStdString();
     QTest::mouseClick(toggle, Qt::LeftButton);
     w.settle();
@@ -219,7 +219,7 @@ TEST(FeaturesScreen, ExpensesOffHidesTheCashierSwitchAndItsValueComesBack)
     EXPECT_EQ(w.find<QWidget>(QStringLiteral("feature-cashier-expenses")), nullptr);
     EXPECT_TRUE(w.store().cashierExpensesAllowed);
     flip(w, QStringLiteral("feature-expenses"));
-    auto* cashier = w.find<staff::KSwitch>(QStringLiteral("feature-cashier-expenses"));
+    auto* cashier = w.find<ui::KSwitch>(QStringLiteral("feature-cashier-expenses"));
     ASSERT_NE(cashier, nullptr);
     EXPECT_TRUE(cashier->isChecked());
 
@@ -227,8 +227,8 @@ TEST(FeaturesScreen, ExpensesOffHidesTheCashierSwitchAndItsValueComesBack)
     revokeOwner(w);
     flip(w, QStringLiteral("feature-payroll"));
     EXPECT_TRUE(w.store().payrollEnabled);
-    ASSERT_NE(w.find<staff::KSwitch>(QStringLiteral("feature-payroll")), nullptr);
-    EXPECT_TRUE(w.find<staff::KSwitch>(QStringLiteral("feature-payroll"))->isChecked());
+    ASSERT_NE(w.find<ui::KSwitch>(QStringLiteral("feature-payroll")), nullptr);
+    EXPECT_TRUE(w.find<ui::KSwitch>(QStringLiteral("feature-payroll"))->isChecked());
 }
 
 TEST(FeaturesScreen, CardIsEmptyForACashier)

@@ -1,10 +1,10 @@
-#include "features/common/tax/tax_switch_row.h"
+#include "features/settings/face/business_type_grid.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/store/business_type_sheet.h"
 #include "features/settings/view/store/store_settings_frame.h"
 #include "features/settings/view/store/store_settings_screen.h"
 #include "ui/controls/app_button.h"
-#include "ui/store/business_type_grid.h"
+#include "ui/controls/setting_switch_row.h"
 
 #include <QLabel>
 
@@ -240,7 +240,7 @@ TEST(BusinessTypeSheet, UsualCategoriesAreAddedInTheStoresLanguage)
     w.show(makeStoreSettingsScreen(*w.container, nullptr, &w.window));
     openAndPick(w, "BAKERY");
     // A store without products starts with the categories switched on.
-    auto* categories = w.find<TaxSwitchRow>(QStringLiteral("store-type-categories"));
+    auto* categories = w.find<ui::SettingSwitchRow>(QStringLiteral("store-type-categories"));
     ASSERT_NE(categories, nullptr);
     EXPECT_TRUE(categories->value());
     click(w, QStringLiteral("store-type-confirm"));

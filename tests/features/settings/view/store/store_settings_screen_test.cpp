@@ -1,5 +1,4 @@
 #include "core/profiles/business_profiles.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/store/pharmacy_fields_card.h"
 #include "features/settings/view/store/receipt_texts_editor.h"
@@ -10,6 +9,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 #include "ui/settings/info_row.h"
 

@@ -1,11 +1,11 @@
 #include "app_state/router/router.h"
-#include "features/common/tax/tax_switch_row.h"
 #include "features/settings/settings_window.h"
 #include "features/settings/view/store/store_settings_frame.h"
 #include "features/settings/view/tax/tax_form.h"
 #include "features/settings/view/tax/tax_settings_screen.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 
 #include <QLabel>
@@ -43,7 +43,7 @@ TEST(TaxSettingsScreen, OwnerSwitchesTaxOnWithTheExampleAndSaves)
     ASSERT_EQ(frame->shown(), StoreSettingsFrame::Shown::form);
     EXPECT_EQ(w.find<QWidget>(QStringLiteral("tax-rate")), nullptr);
 
-    QTest::mouseClick(w.find<TaxSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
+    QTest::mouseClick(w.find<ui::SettingSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
     w.settle();
     // A store that never used tax starts with prices that include it.
     auto* form = w.find<TaxForm>(QStringLiteral("tax-form"));
@@ -77,7 +77,7 @@ TEST(TaxSettingsScreen, InvalidRateBlocksAndAFailedSaveKeepsTheForm)
 {
     SettingsWindow w("OWNER", "en");
     w.show(makeTaxSettingsScreen(*w.container, nullptr, &w.window));
-    QTest::mouseClick(w.find<TaxSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
+    QTest::mouseClick(w.find<ui::SettingSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
     w.settle();
     typeInto(w.find<ui::KTextField>(QStringLiteral("tax-rate")), QStringLiteral("100.5"));
     QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("tax-save")), Qt::LeftButton);
@@ -160,7 +160,7 @@ TEST(TaxSettingsScreen, CashierSeesTheSummaryInBothLanguages)
     }
     SettingsWindow ar("OWNER", "ar", "cloud");
     ar.show(makeTaxSettingsScreen(*ar.container, nullptr, &ar.window));
-    QTest::mouseClick(ar.find<TaxSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
+    QTest::mouseClick(ar.find<ui::SettingSwitchRow>(QStringLiteral("tax-enabled")), Qt::LeftButton);
     ar.settle();
     typeInto(ar.find<ui::KTextField>(QStringLiteral("tax-rate")), QStringLiteral("15"));
     ar.grab(QStringLiteral("tax_settings_form_ar"));

@@ -2,6 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
+#include "features/tables/face/reservations_switch.h"
 #include "features/tables/reservations/view/calendar_parts.h"
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/reservations/view/reservations_screen.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/calendar.h"
-#include "ui/restaurant/reservations_switch.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
