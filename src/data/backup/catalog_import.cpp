@@ -392,6 +392,8 @@ struct CatalogImporter::Run {
     // turn comes, so that no more than one is held at a time.
     std::vector<std::pair<QString, QString>> images;
     std::unordered_map<QString, size_t> imageAt; // product id -> its place in `images`
+    // The images of the batch being written, queued in `images` after its commit.
+    std::vector<std::pair<QString, QString>> batchImages;
     std::map<QString, int64_t> activity;
     // What a batch written off the screens' thread leaves for them: its progress notes and the
     // failure that stopped it.
@@ -406,6 +408,13 @@ struct CatalogImporter::Run {
     // longer read.
     std::function<void()> nextStep(Writers& w);
     void writeBatch();
+    // Writes the steps taken for a batch again, each in a savepoint of its own, after the batch
+    // written whole was undone for a row of it that was refused.
+    void writeRowByRow(Writers& w, const std::vector<std::function<void()>>& taken);
+    // Counts a step written, and its progress note when one is due.
+    void stepDone();
+    // The batch's images, after its commit, in the queue of the import's images.
+    void queueBatchImages();
     void afterBatch(const std::shared_ptr<Run>& self);
     void finishImages(const std::shared_ptr<Run>& self, size_t index);
     void fail(std::exception_ptr error)
@@ -972,13 +981,9 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                     reference && (creating || !existing->product.imagePath)) {
                     if (const std::optional<QString> path = r->content->imagePathOf(*reference);
                         path && r->content->holdsImage(*path)) {
-                        // Looked up by id, not searched: a large catalogue's pictures would cost
-                        // a pass over the queue for each of them.
-                        const auto [queued, added] = r->imageAt.try_emplace(targetId, r->images.size());
-                        if (added)
-                            r->images.emplace_back(targetId, *path);
-                        else
-                            r->images[queued->second].second = *path;
+                        // Queued once the batch is committed: a batch written again leaves
+                        // none of its first try's behind.
+                        r->batchImages.emplace_back(targetId, *path);
                     }
                 }
             };
@@ -1096,47 +1101,108 @@ void CatalogImporter::Run::writeBatch()
     const Parts& parts = importer->m_parts;
     Writers& w = *writers;
     Database& db = w.database->db();
-    const int64_t total = totalSteps();
     try {
-        // One transaction per batch; each row in a savepoint, so a refused row goes alone. The
-        // member's rights are read again for each batch.
+        // One transaction per batch, its rows written without a savepoint each: a savepoint
+        // costs a product's save nearly as much again (the search index writes out what it has
+        // gathered at each one). The member's rights are read again for each batch.
         w.productRun.reset();
         w.countRun.reset();
         w.facts.reset();
-        Transaction batch(db);
-        QElapsedTimer spent;
-        spent.start();
-        for (int taken = 0; taken < std::max(1, parts.batchRows); ++taken) {
-            if (taken > 0 && spent.elapsed() >= parts.batchTime.count())
-                break;
-            std::function<void()> step;
-            try {
-                step = nextStep(w);
-            } catch (...) {
-                // The file no longer reads as it was checked: what was written stays.
-                failure = std::current_exception();
-                break;
+        // What the batch's rows count, taken back when the batch is written again.
+        const CatalogImportResult counted = result;
+        const std::map<QString, int64_t> activityBefore = activity;
+        const int64_t stepsBefore = doneSteps;
+        const size_t notesBefore = progressDue.size();
+        std::vector<std::function<void()>> taken;
+        {
+            Transaction batch(db);
+            QElapsedTimer spent;
+            spent.start();
+            bool refused = false;
+            while (int(taken.size()) < std::max(1, parts.batchRows)) {
+                if (!taken.empty() && spent.elapsed() >= parts.batchTime.count())
+                    break;
+                std::function<void()> step;
+                try {
+                    step = nextStep(w);
+                } catch (...) {
+                    // The file no longer reads as it was checked: what was written stays.
+                    failure = std::current_exception();
+                    break;
+                }
+                if (!step)
+                    break;
+                taken.push_back(step);
+                try {
+                    step();
+                } catch (...) {
+                    refused = true;
+                    break;
+                }
+                stepDone();
             }
-            if (!step)
-                break;
-            try {
-                Transaction row(db);
-                step();
-                row.commit();
-            } catch (const DuplicateBarcodeException&) {
-                // Counted as skipped by the step; the import goes on.
-            } catch (...) {
-                failure = std::current_exception();
-                break;
+            if (!refused) {
+                batch.commit();
+                queueBatchImages();
+                return;
             }
-            ++doneSteps;
-            if (doneSteps % kProgressEvery == 0 || doneSteps == total)
-                progressDue.emplace_back(doneSteps, total);
         }
-        // What was written before a failure stays.
-        batch.commit();
+        // A row was refused: the batch as it was is undone and written again from the same rows,
+        // each in a savepoint of its own, so that the refused row goes alone.
+        result = counted;
+        activity = activityBefore;
+        doneSteps = stepsBefore;
+        progressDue.resize(notesBefore);
+        batchImages.clear();
+        writeRowByRow(w, taken);
     } catch (...) {
         failure = std::current_exception();
+    }
+}
+
+void CatalogImporter::Run::writeRowByRow(Writers& w, const std::vector<std::function<void()>>& taken)
+{
+    Database& db = w.database->db();
+    w.productRun.reset();
+    w.countRun.reset();
+    w.facts.reset();
+    Transaction batch(db);
+    for (const std::function<void()>& step : taken) {
+        try {
+            Transaction row(db);
+            step();
+            row.commit();
+        } catch (const DuplicateBarcodeException&) {
+            // Counted as skipped by the step; the import goes on.
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+        stepDone();
+    }
+    // What was written before a failure stays.
+    batch.commit();
+    queueBatchImages();
+}
+
+void CatalogImporter::Run::stepDone()
+{
+    ++doneSteps;
+    const int64_t total = totalSteps();
+    if (doneSteps % kProgressEvery == 0 || doneSteps == total)
+        progressDue.emplace_back(doneSteps, total);
+}
+
+void CatalogImporter::Run::queueBatchImages()
+{
+    for (auto& [productId, path] : std::exchange(batchImages, {})) {
+        // Looked up by id, not searched: a large catalogue's pictures would cost a pass over the
+        // queue for each of them.
+        const auto [queued, added] = imageAt.try_emplace(productId, images.size());
+        if (added)
+            images.emplace_back(productId, std::move(path));
+        else
+            images[queued->second].second = std::move(path);
     }
 }
 
