@@ -408,6 +408,11 @@ struct CatalogImporter::Run {
     // longer read.
     std::function<void()> nextStep(Writers& w);
     void writeBatch();
+    // The rows of one batch and its commit.
+    void writeRows();
+    // On the import's own connection, after its last batch: what its commits left unsynced
+    // made durable, and the connection's commits synced again.
+    void settle();
     // Writes the steps taken for a batch again, each in a savepoint of its own, after the batch
     // written whole was undone for a row of it that was refused.
     void writeRowByRow(Writers& w, const std::vector<std::function<void()>>& taken);
@@ -706,6 +711,12 @@ void CatalogImporter::openWriters(
     Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs)
 {
     writers.ownDatabase = m_parts.openWriter();
+    // Its batches' commits are not synced each: an import can be run again, and its second run
+    // finds every product of the first, so a power cut may lose its last batches, as long as it
+    // loses no part of one (in the log each commit stays whole and the file sound). Its end is
+    // synced before it reports done (Run::settle); a sale's commit on another connection stays
+    // synced. About a third of the import's time was its batches' synced commits.
+    writers.ownDatabase->db().execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     // The screens' clock is theirs alone; this one dates the rows with its correction.
     writers.ownClock = std::make_unique<AppClock>();
     if (clockOffsetMs)
@@ -1097,6 +1108,28 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
 }
 
 void CatalogImporter::Run::writeBatch()
+{
+    writeRows();
+    if (!failure && writers->ownConnection() && finished()) {
+        try {
+            settle();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+}
+
+void CatalogImporter::Run::settle()
+{
+    Database& db = writers->database->db();
+    db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Every row of the log copied into the file, the log synced before and the file after (the
+    // log of the unsynced commits may have been partly copied already): once it returns, no
+    // batch of the import is left to a later synced commit.
+    db.select(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+}
+
+void CatalogImporter::Run::writeRows()
 {
     const Parts& parts = importer->m_parts;
     Writers& w = *writers;

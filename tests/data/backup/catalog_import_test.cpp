@@ -714,6 +714,43 @@ TEST_F(CatalogImportTest, OnAConnectionOfItsOwnTheWritesLeaveTheScreensFreeAndSt
         << "booked for the member the import was begun for";
 }
 
+// On its own connection the import's batches commit without a sync each (an import run again
+// finds every product of the first), and its end is made durable before it reports done: its
+// rows are then in the store's file itself, not only in the log, and the connection syncs its
+// commits again.
+TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportCommitsUnsyncedAndSyncsItsEnd)
+{
+    const QString path = db().path();
+    AppDatabase* writer = nullptr;
+    openWriter = [path, &writer] {
+        std::unique_ptr<AppDatabase> opened = AppDatabase::open(path);
+        writer = opened.get();
+        return opened;
+    };
+    // The writer's sync level after each piece of work handed to the worker: the planning, then
+    // each batch.
+    std::vector<int64_t> levels;
+    offload = [&](std::function<void()> work, std::function<void()> then) {
+        work();
+        levels.push_back(std::get<int64_t>(writer->db().select(s("PRAGMA synchronous")).at(0).values().at(0)));
+        then();
+    };
+    const CatalogImportResult result = run(otherShop(), kAll);
+    EXPECT_EQ(result.created, 2);
+    ASSERT_GE(levels.size(), 3u) << "the planning and two batches at least";
+    EXPECT_EQ(levels.back(), 2) << "FULL again once the last batch is written";
+    levels.pop_back();
+    EXPECT_EQ(levels, std::vector<int64_t>(levels.size(), 1)) << "NORMAL for the planning and every batch before";
+
+    // The store's file alone, without its log: the import's rows are there.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(s("store.sqlite"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const std::unique_ptr<Database> file = Database::open(copy);
+    EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM products")).at(0).values().at(0)), 2);
+    EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM customers")).at(0).values().at(0)), 1);
+}
+
 // The member signed in decides: a cashier's session imports nothing, nor does a deactivated
 // owner's or nobody's, and an opening debt is never booked for them.
 TEST_F(CatalogImportTest, OnlyTheSignedInMemberWithTheRightImports)
