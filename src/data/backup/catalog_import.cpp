@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -1135,9 +1136,9 @@ void CatalogImporter::Run::writeRows()
     Writers& w = *writers;
     Database& db = w.database->db();
     try {
-        // One transaction per batch, its rows written without a savepoint each: a savepoint
-        // costs a product's save nearly as much again (the search index writes out what it has
-        // gathered at each one). The member's rights are read again for each batch.
+        // One transaction per batch, its rows written without a savepoint each: at each savepoint
+        // the search index writes out what it has gathered as a segment of its own, which it
+        // merges again later. The member's rights are read again for each batch.
         w.productRun.reset();
         w.countRun.reset();
         w.facts.reset();
@@ -1148,6 +1149,15 @@ void CatalogImporter::Run::writeRows()
         const size_t notesBefore = progressDue.size();
         std::vector<std::function<void()>> taken;
         {
+            // Nor do the saves' own transactions take one: any of them undone undoes the batch
+            // (as the batch is the outermost transaction, not inside another).
+            const bool flat = !db.inTransaction();
+            if (flat)
+                db.nestWithoutSavepoints(true);
+            const auto savepointsAgain = qScopeGuard([&db, flat] {
+                if (flat)
+                    db.nestWithoutSavepoints(false);
+            });
             Transaction batch(db);
             QElapsedTimer spent;
             spent.start();
@@ -1169,6 +1179,11 @@ void CatalogImporter::Run::writeRows()
                 try {
                     step();
                 } catch (...) {
+                    refused = true;
+                    break;
+                }
+                if (db.nestedRolledBack()) {
+                    // Refused inside and passed over by the save: its part is not undone alone.
                     refused = true;
                     break;
                 }
