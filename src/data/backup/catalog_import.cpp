@@ -1190,6 +1190,10 @@ void CatalogImporter::Run::writeRows()
                 stepDone();
             }
             if (!refused) {
+                // With savepoints again before the commit: its listeners may write, in
+                // transactions of their own.
+                if (flat)
+                    db.nestWithoutSavepoints(false);
                 batch.commit();
                 queueBatchImages();
                 return;

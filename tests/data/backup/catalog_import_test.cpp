@@ -432,6 +432,33 @@ TEST_F(CatalogImportTest, ARowRefusedInTheMiddleOfABatchLeavesTheRowsAroundItWri
     }
 }
 
+// A listener of the screens' connection that writes when it hears of a batch's commit has its
+// inner transactions undone alone, as anywhere else: the batch's rows without savepoints end
+// before their commit.
+TEST_F(CatalogImportTest, AListenerThatWritesAtABatchsCommitKeepsItsSavepoints)
+{
+    db().execute(s("CREATE TABLE heard (x INTEGER)"));
+    bool written = false;
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) {
+        if (!tables.contains(s("products")) || std::exchange(written, true))
+            return;
+        db().transaction([&] {
+            db().execute(s("INSERT INTO heard VALUES (1)"));
+            try {
+                db().transaction([&] {
+                    db().execute(s("INSERT INTO heard VALUES (2)"));
+                    throw std::runtime_error("undone");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        });
+    });
+    EXPECT_EQ(run(otherShop(), kAll).created, 2);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM heard")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM heard WHERE x = 2")), 0);
+}
+
 // A further barcode of a file's product that is another product's own barcode is left out:
 // one of the store (taken before the import) and one written by the same import a row before.
 // The product keeps its other barcodes.
