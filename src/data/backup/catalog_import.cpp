@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -401,6 +402,8 @@ struct CatalogImporter::Run {
     // turn comes, so that no more than one is held at a time.
     std::vector<std::pair<QString, QString>> images;
     std::unordered_map<QString, size_t> imageAt; // product id -> its place in `images`
+    // The images of the batch being written, queued in `images` after its commit.
+    std::vector<std::pair<QString, QString>> batchImages;
     std::map<QString, int64_t> activity;
     // What a batch written off the screens' thread leaves for them: its progress notes and the
     // failure that stopped it.
@@ -415,6 +418,18 @@ struct CatalogImporter::Run {
     // longer read.
     std::function<void()> nextStep(Writers& w);
     void writeBatch();
+    // The rows of one batch and its commit.
+    void writeRows();
+    // On the import's own connection, after its last batch: what its commits left unsynced
+    // made durable, and the connection's commits synced again.
+    void settle();
+    // Writes the steps taken for a batch again, each in a savepoint of its own, after the batch
+    // written whole was undone for a row of it that was refused.
+    void writeRowByRow(Writers& w, const std::vector<std::function<void()>>& taken);
+    // Counts a step written, and its progress note when one is due.
+    void stepDone();
+    // The batch's images, after its commit, in the queue of the import's images.
+    void queueBatchImages();
     void afterBatch(const std::shared_ptr<Run>& self);
     void finishImages(const std::shared_ptr<Run>& self, size_t index);
     void fail(std::exception_ptr error)
@@ -706,6 +721,12 @@ void CatalogImporter::openWriters(
     Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs)
 {
     writers.ownDatabase = m_parts.openWriter();
+    // Its batches' commits are not synced each: an import can be run again, and its second run
+    // finds every product of the first, so a power cut may lose its last batches, as long as it
+    // loses no part of one (in the log each commit stays whole and the file sound). Its end is
+    // synced before it reports done (Run::settle); a sale's commit on another connection stays
+    // synced. About a third of the import's time was its batches' synced commits.
+    writers.ownDatabase->db().execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     // The screens' clock is theirs alone; this one dates the rows with its correction.
     writers.ownClock = std::make_unique<AppClock>();
     if (clockOffsetMs)
@@ -981,13 +1002,9 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
                     reference && (creating || !existing->product.imagePath)) {
                     if (const std::optional<QString> path = r->content->imagePathOf(*reference);
                         path && r->content->holdsImage(*path)) {
-                        // Looked up by id, not searched: a large catalogue's pictures would cost
-                        // a pass over the queue for each of them.
-                        const auto [queued, added] = r->imageAt.try_emplace(targetId, r->images.size());
-                        if (added)
-                            r->images.emplace_back(targetId, *path);
-                        else
-                            r->images[queued->second].second = *path;
+                        // Queued once the batch is committed: a batch written again leaves
+                        // none of its first try's behind.
+                        r->batchImages.emplace_back(targetId, *path);
                     }
                 }
             };
@@ -1102,50 +1119,151 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
 
 void CatalogImporter::Run::writeBatch()
 {
+    writeRows();
+    if (!failure && writers->ownConnection() && finished()) {
+        try {
+            settle();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+}
+
+void CatalogImporter::Run::settle()
+{
+    Database& db = writers->database->db();
+    db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Every row of the log copied into the file, the log synced before and the file after (the
+    // log of the unsynced commits may have been partly copied already): once it returns, no
+    // batch of the import is left to a later synced commit.
+    db.select(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+}
+
+void CatalogImporter::Run::writeRows()
+{
     const Parts& parts = importer->m_parts;
     Writers& w = *writers;
     Database& db = w.database->db();
-    const int64_t total = totalSteps();
     try {
-        // One transaction per batch; each row in a savepoint, so a refused row goes alone. The
-        // member's rights are read again for each batch.
+        // One transaction per batch, its rows written without a savepoint each: at each savepoint
+        // the search index writes out what it has gathered as a segment of its own, which it
+        // merges again later. The member's rights are read again for each batch.
         w.productRun.reset();
         w.countRun.reset();
         w.facts.reset();
-        Transaction batch(db);
-        QElapsedTimer spent;
-        spent.start();
-        for (int taken = 0; taken < std::max(1, parts.batchRows); ++taken) {
-            if (taken > 0 && spent.elapsed() >= parts.batchTime.count())
-                break;
-            std::function<void()> step;
-            try {
-                step = nextStep(w);
-            } catch (...) {
-                // The file no longer reads as it was checked: what was written stays.
-                failure = std::current_exception();
-                break;
+        // What the batch's rows count, taken back when the batch is written again.
+        const CatalogImportResult counted = result;
+        const std::map<QString, int64_t> activityBefore = activity;
+        const int64_t stepsBefore = doneSteps;
+        const size_t notesBefore = progressDue.size();
+        std::vector<std::function<void()>> taken;
+        {
+            // Nor do the saves' own transactions take one: any of them undone undoes the batch
+            // (as the batch is the outermost transaction, not inside another).
+            const bool flat = !db.inTransaction();
+            if (flat)
+                db.nestWithoutSavepoints(true);
+            const auto savepointsAgain = qScopeGuard([&db, flat] {
+                if (flat)
+                    db.nestWithoutSavepoints(false);
+            });
+            Transaction batch(db);
+            QElapsedTimer spent;
+            spent.start();
+            bool refused = false;
+            while (int(taken.size()) < std::max(1, parts.batchRows)) {
+                if (!taken.empty() && spent.elapsed() >= parts.batchTime.count())
+                    break;
+                std::function<void()> step;
+                try {
+                    step = nextStep(w);
+                } catch (...) {
+                    // The file no longer reads as it was checked: what was written stays.
+                    failure = std::current_exception();
+                    break;
+                }
+                if (!step)
+                    break;
+                taken.push_back(step);
+                try {
+                    step();
+                } catch (...) {
+                    refused = true;
+                    break;
+                }
+                if (db.nestedRolledBack()) {
+                    // Refused inside and passed over by the save: its part is not undone alone.
+                    refused = true;
+                    break;
+                }
+                stepDone();
             }
-            if (!step)
-                break;
-            try {
-                Transaction row(db);
-                step();
-                row.commit();
-            } catch (const DuplicateBarcodeException&) {
-                // Counted as skipped by the step; the import goes on.
-            } catch (...) {
-                failure = std::current_exception();
-                break;
+            if (!refused) {
+                // With savepoints again before the commit: its listeners may write, in
+                // transactions of their own.
+                if (flat)
+                    db.nestWithoutSavepoints(false);
+                batch.commit();
+                queueBatchImages();
+                return;
             }
-            ++doneSteps;
-            if (doneSteps % kProgressEvery == 0 || doneSteps == total)
-                progressDue.emplace_back(doneSteps, total);
         }
-        // What was written before a failure stays.
-        batch.commit();
+        // A row was refused: the batch as it was is undone and written again from the same rows,
+        // each in a savepoint of its own, so that the refused row goes alone.
+        result = counted;
+        activity = activityBefore;
+        doneSteps = stepsBefore;
+        progressDue.resize(notesBefore);
+        batchImages.clear();
+        writeRowByRow(w, taken);
     } catch (...) {
         failure = std::current_exception();
+    }
+}
+
+void CatalogImporter::Run::writeRowByRow(Writers& w, const std::vector<std::function<void()>>& taken)
+{
+    Database& db = w.database->db();
+    w.productRun.reset();
+    w.countRun.reset();
+    w.facts.reset();
+    Transaction batch(db);
+    for (const std::function<void()>& step : taken) {
+        try {
+            Transaction row(db);
+            step();
+            row.commit();
+        } catch (const DuplicateBarcodeException&) {
+            // Counted as skipped by the step; the import goes on.
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+        stepDone();
+    }
+    // What was written before a failure stays.
+    batch.commit();
+    queueBatchImages();
+}
+
+void CatalogImporter::Run::stepDone()
+{
+    ++doneSteps;
+    const int64_t total = totalSteps();
+    if (doneSteps % kProgressEvery == 0 || doneSteps == total)
+        progressDue.emplace_back(doneSteps, total);
+}
+
+void CatalogImporter::Run::queueBatchImages()
+{
+    for (auto& [productId, path] : std::exchange(batchImages, {})) {
+        // Looked up by id, not searched: a large catalogue's pictures would cost a pass over the
+        // queue for each of them.
+        const auto [queued, added] = imageAt.try_emplace(productId, images.size());
+        if (added)
+            images.emplace_back(productId, std::move(path));
+        else
+            images[queued->second].second = std::move(path);
     }
 }
 

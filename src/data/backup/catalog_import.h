@@ -3,8 +3,9 @@
 // The catalog import: a backup's categories, brands, own units, products (price, extra
 // barcodes, stock count, picture) and new customers with their opening balances written into
 // the current store through the repositories, so that every row is marked for sync like a
-// change made by hand. Rows are written in batches of one transaction each, every row in a
-// savepoint of its own: a refused row is undone alone, and the UI loop runs between batches.
+// change made by hand. Rows are written in batches of one transaction each; a batch with a
+// refused row is undone and written again with every row in a savepoint of its own, so that the
+// refused row is undone alone. The UI loop runs between batches.
 // Given a writer of its own (Parts::openWriter), the planning and the rows' writes run off the
 // screens' thread on a connection of their own; the screens' thread then only hears of each
 // batch's commit. Running the same import again finds the rows of the first one by their

@@ -332,9 +332,17 @@ void Database::begin()
         }
         if (m_yields)
             beginYieldingWrite(m_path, m_db, m_holds);
-    } else
+    } else if (!m_nestedFlat)
         execute(QStringLiteral("SAVEPOINT tarlex_sp_%1").arg(m_written.size()));
     m_written.emplace_back();
+}
+
+void Database::nestWithoutSavepoints(bool on)
+{
+    if (m_written.size() > 1)
+        throw StateError(QStringLiteral("Savepoints nur außerhalb einer inneren Transaktion umschalten"));
+    m_nestedFlat = on;
+    m_nestedRolledBack = false;
 }
 
 TableSet Database::commit()
@@ -349,7 +357,8 @@ TableSet Database::commit()
         m_written.pop_back();
         return written;
     } else {
-        execute(QStringLiteral("RELEASE tarlex_sp_%1").arg(depth - 1));
+        if (!m_nestedFlat)
+            execute(QStringLiteral("RELEASE tarlex_sp_%1").arg(depth - 1));
         TableSet written = std::move(m_written.back());
         m_written.pop_back();
         m_written.back().insert(written.begin(), written.end());
@@ -367,6 +376,9 @@ void Database::rollback()
         if (m_yields)
             endYieldingWrite(m_db);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (m_nestedFlat) {
+        // Nothing of this level alone can be undone: the outermost transaction is to be.
+        m_nestedRolledBack = true;
     } else {
         const QByteArray name = QStringLiteral("tarlex_sp_%1").arg(depth - 1).toUtf8();
         sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).constData(), nullptr, nullptr, nullptr);

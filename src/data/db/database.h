@@ -115,6 +115,14 @@ public:
     static constexpr int kBriefLockWaitMs = 8;
 
     bool inTransaction() const { return !m_written.empty(); }
+    // While on, a transaction begun inside another takes no savepoint: its commit is left to
+    // the outermost one, and its rollback, which then undoes nothing of its own, is only
+    // recorded (nestedRolledBack) until it is set again. For a writer of many rows that undoes
+    // the outermost transaction whole and writes it again with savepoints once an inner one
+    // rolled back: at each savepoint the search index writes out a segment of its own. Set only
+    // outside a nested transaction.
+    void nestWithoutSavepoints(bool on);
+    bool nestedRolledBack() const { return m_nestedRolledBack; }
     // Records that the running statement wrote `table`.
     void markWritten(const QString& table);
     void markWritten(const TableSet& tables);
@@ -162,6 +170,8 @@ private:
     };
     std::unordered_map<QString, CachedStatement, KeyHash> m_cache;
     std::vector<TableSet> m_written; // one set per open transaction level
+    bool m_nestedFlat = false;
+    bool m_nestedRolledBack = false;
     // Shared so that a subscription can tell whether the connection is still there.
     struct ChangeListeners {
         std::map<int, ChangeListener> byId;

@@ -116,7 +116,7 @@ protected:
         parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
         parts.canSeeCost = canSeeCost;
         parts.openWriter = openWriter;
-        parts.batchRows = 2; // several batches even for a small file
+        parts.batchRows = batchRows;
         parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
                               std::function<void(bool)> done) {
             savedImages.emplace_back(productId, extension);
@@ -163,6 +163,7 @@ protected:
 
     CatalogImporter::Offload offload;
     std::function<std::unique_ptr<AppDatabase>()> openWriter;
+    int batchRows = 2; // several batches even for a small file
     std::vector<std::pair<QString, QString>> savedImages;
     std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
     std::vector<std::pair<int64_t, int64_t>> progress;
@@ -359,6 +360,103 @@ TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductA
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("p1")) }), 0);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE barcode = '111'")), 1);
     EXPECT_EQ(result.customers, 1) << "the rows after the refused one are written";
+}
+
+// A row refused in the middle of a batch goes alone, on the screens' connection and on the
+// import's own: the rows before and after it in the same batch are written once each, with
+// their counts, stock movements, sync marks and pictures, and the refused row is counted once.
+TEST_F(CatalogImportTest, ARowRefusedInTheMiddleOfABatchLeavesTheRowsAroundItWrittenOnce)
+{
+    const auto item = [](const char* id, const char* barcode) {
+        return Json { { "id", id }, { "nameI18n", { { "en", id } } }, { "barcode", barcode }, { "stockTracked", true },
+            { "stockQuantity", "3" }, { "imagePath", "local/tea.png" },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 400 } } }) } };
+    };
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("pharmacy");
+    content->catalog = Json { { "products",
+        Json::array({ item("p1", "8001"), item("p2", "8002"), item("p3", "8003"), item("p4", "8004") }) } };
+    content->imagePaths = { { s("local/tea.png"), s("images/tea.png") } };
+    content->images = { { s("images/tea.png"), kPng } };
+    const QString path = db().path();
+    struct Case {
+        const char* name;
+        bool ownConnection;
+    };
+    const Case cases[] = { { "on the screens' connection", false }, { "on the import's own", true } };
+    batchRows = 10; // the four products in one batch
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(s("DELETE FROM outbox"));
+        db().execute(s("DELETE FROM stock_movements"));
+        db().execute(s("DELETE FROM product_prices"));
+        db().execute(s("DELETE FROM products"));
+        savedImages.clear();
+        activities.clear();
+        openWriter = c.ownConnection ? std::function([path] { return AppDatabase::open(path); }) : nullptr;
+        // Another product takes the third row's barcode once the plan is worked out.
+        bool taken = false;
+        offload = [this, &taken](std::function<void()> work, std::function<void()> then) {
+            work();
+            if (!std::exchange(taken, true)) {
+                addProduct(s("p-here"));
+                db().execute(s("UPDATE products SET barcode = '8003' WHERE id = 'p-here'"));
+            }
+            then();
+        };
+        const CatalogImportResult result = run(content, kAll);
+        EXPECT_EQ(result.created, 3);
+        EXPECT_EQ(result.skipped, 1);
+        std::vector<QString> written;
+        for (const char* fileId : { "p1", "p2", "p4" }) {
+            const QString id = importId(s("s1"), s(fileId));
+            written.push_back(id);
+            EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ? AND barcode IS NOT NULL"), { id }), 1)
+                << fileId;
+            EXPECT_EQ(count(s("SELECT COUNT(*) FROM stock_movements WHERE product_id = ?"), { id }), 1) << fileId;
+            EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { id }), 1)
+                << fileId;
+        }
+        const QString refused = importId(s("s1"), s("p3"));
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { refused }), 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE entity_id = ?"), { refused }), 0);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM stock_movements")), 3);
+        std::vector<QString> pictured;
+        for (const auto& [productId, extension] : savedImages)
+            pictured.push_back(productId);
+        EXPECT_EQ(pictured, written) << "each written product's picture once, the refused one's none";
+        ASSERT_EQ(activities.size(), 1u);
+        EXPECT_EQ(activities[0].second.at(s("products")), 3);
+        EXPECT_EQ(activities[0].second.at(s("stock")), 3);
+        EXPECT_EQ(progress, (std::vector<std::pair<int64_t, int64_t>> { { 4, 4 } })) << "each row counted once";
+    }
+}
+
+// A listener of the screens' connection that writes when it hears of a batch's commit has its
+// inner transactions undone alone, as anywhere else: the batch's rows without savepoints end
+// before their commit.
+TEST_F(CatalogImportTest, AListenerThatWritesAtABatchsCommitKeepsItsSavepoints)
+{
+    db().execute(s("CREATE TABLE heard (x INTEGER)"));
+    bool written = false;
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) {
+        if (!tables.contains(s("products")) || std::exchange(written, true))
+            return;
+        db().transaction([&] {
+            db().execute(s("INSERT INTO heard VALUES (1)"));
+            try {
+                db().transaction([&] {
+                    db().execute(s("INSERT INTO heard VALUES (2)"));
+                    throw std::runtime_error("undone");
+                });
+            } catch (const std::runtime_error&) {
+            }
+        });
+    });
+    EXPECT_EQ(run(otherShop(), kAll).created, 2);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM heard")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM heard WHERE x = 2")), 0);
 }
 
 // A further barcode of a file's product that is another product's own barcode is left out:
@@ -641,6 +739,43 @@ TEST_F(CatalogImportTest, OnAConnectionOfItsOwnTheWritesLeaveTheScreensFreeAndSt
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { tea }), 1);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = 'owner'")), 1)
         << "booked for the member the import was begun for";
+}
+
+// On its own connection the import's batches commit without a sync each (an import run again
+// finds every product of the first), and its end is made durable before it reports done: its
+// rows are then in the store's file itself, not only in the log, and the connection syncs its
+// commits again.
+TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportCommitsUnsyncedAndSyncsItsEnd)
+{
+    const QString path = db().path();
+    AppDatabase* writer = nullptr;
+    openWriter = [path, &writer] {
+        std::unique_ptr<AppDatabase> opened = AppDatabase::open(path);
+        writer = opened.get();
+        return opened;
+    };
+    // The writer's sync level after each piece of work handed to the worker: the planning, then
+    // each batch.
+    std::vector<int64_t> levels;
+    offload = [&](std::function<void()> work, std::function<void()> then) {
+        work();
+        levels.push_back(std::get<int64_t>(writer->db().select(s("PRAGMA synchronous")).at(0).values().at(0)));
+        then();
+    };
+    const CatalogImportResult result = run(otherShop(), kAll);
+    EXPECT_EQ(result.created, 2);
+    ASSERT_GE(levels.size(), 3u) << "the planning and two batches at least";
+    EXPECT_EQ(levels.back(), 2) << "FULL again once the last batch is written";
+    levels.pop_back();
+    EXPECT_EQ(levels, std::vector<int64_t>(levels.size(), 1)) << "NORMAL for the planning and every batch before";
+
+    // The store's file alone, without its log: the import's rows are there.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(s("store.sqlite"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const std::unique_ptr<Database> file = Database::open(copy);
+    EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM products")).at(0).values().at(0)), 2);
+    EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM customers")).at(0).values().at(0)), 1);
 }
 
 // The member signed in decides: a cashier's session imports nothing, nor does a deactivated

@@ -95,6 +95,46 @@ TEST_F(DatabaseLayer, FailedInnerSavepointIsUndoneAloneAndItsTablesAreNotAnnounc
     EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") });
 }
 
+// Without savepoints an inner transaction's rollback undoes nothing of its own and is only
+// recorded, for the outermost one to be undone whole; its commit joins the outermost one's.
+// The record starts over when the mode is set, and the mode is set only at the outermost level.
+TEST_F(DatabaseLayer, WithoutSavepointsAnInnerRollbackIsRecordedForTheOuterTransaction)
+{
+    m_db->nestWithoutSavepoints(true);
+    m_db->transaction([&] {
+        write("a", 1);
+        m_db->transaction([&] { write("a", 2); });
+        EXPECT_FALSE(m_db->nestedRolledBack());
+        try {
+            m_db->transaction([&] {
+                write("b", 3);
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_TRUE(m_db->nestedRolledBack());
+        EXPECT_EQ(count("b"), 1) << "no savepoint to undo it alone";
+        EXPECT_THROW(m_db->transaction([&] { m_db->nestWithoutSavepoints(false); }), StateError);
+    });
+    EXPECT_EQ(count("a"), 2);
+    ASSERT_EQ(m_notified.size(), 1u);
+    EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") }) << "the rolled back level's tables are not told";
+    EXPECT_TRUE(m_db->nestedRolledBack()) << "kept until the mode is set again";
+    m_db->nestWithoutSavepoints(false);
+    EXPECT_FALSE(m_db->nestedRolledBack());
+    m_db->transaction([&] {
+        try {
+            m_db->transaction([&] {
+                write("a", 4);
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    });
+    EXPECT_EQ(count("a"), 2) << "with savepoints again the inner level is undone alone";
+    EXPECT_FALSE(m_db->nestedRolledBack());
+}
+
 TEST_F(DatabaseLayer, WritesOutsideATransactionNotifyAtOnce)
 {
     write("a", 1);
