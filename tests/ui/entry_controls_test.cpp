@@ -13,6 +13,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include "support/control_window.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
@@ -32,43 +33,7 @@ namespace {
 using namespace tarlex;
 using namespace tarlex::ui;
 
-// A shown window that speaks `tag`, its content in a column.
-struct Window {
-    explicit Window(const char* tag = "en", QSize size = { 800, 900 })
-    {
-        const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
-        new LocalizationScope(lookupAppLocalizations(locale), &root);
-        applyTheme(root, TarlexTheme::forLocale(TarlexSurface::light, locale));
-        setReduceMotion(root, true);
-        root.setLayoutDirection(isRtlLocale(locale) ? Qt::RightToLeft : Qt::LeftToRight);
-        column = new QVBoxLayout(&root);
-        root.resize(size);
-        root.show();
-    }
-    template <class W> W* find(const QString& key) const { return root.findChild<W*>(key); }
-    QWidget root;
-    QVBoxLayout* column = nullptr;
-};
-
-void endOfTurn()
-{
-    test::drainEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Types `text` key by key; letters outside ASCII come as key events carrying their text,
-// as an input method delivers them.
-void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(widget, QString(c));
-        } else {
-            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-}
+using Window = test::ControlWindow;
 TEST(AmountInput, ReadsWritesAndFitsAmountsByTheCurrencysDigits)
 {
     struct Read {
@@ -127,7 +92,7 @@ TEST(AmountField, TheKeystrokeFilterLetsOnlyAnAmountOfTheCurrencyBeTyped)
             = window.find<KTextField>(QStringLiteral("amount-") + QString::fromLatin1(c.currency))->lineEdit();
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
-        typeKeys(edit, QString::fromUtf8(c.typed));
+        test::typeControlKeys(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(controller.text(), QString::fromUtf8(c.kept));
     }
@@ -185,14 +150,14 @@ TEST(FormSheet, SubmitClosesOnlyWithAResultAndCancelRunsNoSave)
     EXPECT_FALSE(save->busy());
     keepOpen = false;
     QTest::mouseClick(save, Qt::LeftButton);
-    endOfTurn();
+    test::endControlTurn();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->toInt(), 42);
 
     sheet = open();
     saves = 0;
     QTest::mouseClick(sheet->findChild<AppButton*>(QStringLiteral("form-cancel")), Qt::LeftButton);
-    endOfTurn();
+    test::endControlTurn();
     EXPECT_FALSE(answer);
     EXPECT_EQ(saves, 0);
 
@@ -215,7 +180,7 @@ TEST(CurrencyPicker, ShowsOneSegmentPerCurrencyFromTwoOn)
         &window.root);
     window.column->addWidget(three);
     window.column->addStretch(1);
-    endOfTurn();
+    test::endControlTurn();
     SegmentedChoice* segments = three->segments();
     ASSERT_NE(segments, nullptr);
     EXPECT_EQ(segments->count(), 3);

@@ -16,6 +16,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include "support/control_window.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
@@ -35,43 +36,7 @@ namespace {
 using namespace tarlex;
 using namespace tarlex::ui;
 
-// A shown window that speaks `tag`, its content in a column.
-struct Window {
-    explicit Window(const char* tag = "en", QSize size = { 800, 900 })
-    {
-        const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
-        new LocalizationScope(lookupAppLocalizations(locale), &root);
-        applyTheme(root, TarlexTheme::forLocale(TarlexSurface::light, locale));
-        setReduceMotion(root, true);
-        root.setLayoutDirection(isRtlLocale(locale) ? Qt::RightToLeft : Qt::LeftToRight);
-        column = new QVBoxLayout(&root);
-        root.resize(size);
-        root.show();
-    }
-    template <class W> W* find(const QString& key) const { return root.findChild<W*>(key); }
-    QWidget root;
-    QVBoxLayout* column = nullptr;
-};
-
-void endOfTurn()
-{
-    test::drainEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Types `text` key by key; letters outside ASCII come as key events carrying their text,
-// as an input method delivers them.
-void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(widget, QString(c));
-        } else {
-            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-}
+using Window = test::ControlWindow;
 
 TEST(StatusViews, ColoursNamesAndErrorsOfStatuses)
 {
@@ -109,7 +74,7 @@ TEST(StatusViews, ColoursNamesAndErrorsOfStatuses)
         QStringLiteral("Stammkunde"), QStringLiteral("green"), [&] { ++taps; }, &window.root);
     window.column->addWidget(still, 0, Qt::AlignLeading);
     window.column->addWidget(tappable, 0, Qt::AlignLeading);
-    endOfTurn();
+    test::endControlTurn();
     EXPECT_FALSE(still->tappable());
     EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(still->shownName(), QStringLiteral("Stammkunde")) << "the chip has room for its whole name";
@@ -144,7 +109,7 @@ TEST(StatusPicker, PickingNoStatusDiffersFromDismissing)
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("status-option-st-1"))->isChecked());
     none->setFocus();
     QTest::keyClick(none, Qt::Key_Space);
-    endOfTurn();
+    test::endControlTurn();
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, QString());
 
@@ -153,7 +118,7 @@ TEST(StatusPicker, PickingNoStatusDiffersFromDismissing)
         &window.root, QStringLiteral("st-2"), statuses, [&](std::optional<QString> id) { answer = id; });
     EXPECT_TRUE(sheet->findChild<QAbstractButton*>(QStringLiteral("status-option-st-2"))->isChecked());
     QTest::keyClick(sheet, Qt::Key_Escape);
-    endOfTurn();
+    test::endControlTurn();
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, std::nullopt);
 
@@ -163,7 +128,7 @@ TEST(StatusPicker, PickingNoStatusDiffersFromDismissing)
         QPointer<AdaptiveSheet> open
             = showCustomerStatusPicker(&shown.root, QStringLiteral("st-2"), statuses, [](std::optional<QString>) {});
         ASSERT_TRUE(open);
-        endOfTurn();
+        test::endControlTurn();
         tarlex::testing::saveScreenGrab(
             shown.root, QStringLiteral("customers-status-picker-%1").arg(QLatin1String(tag)));
     }
@@ -208,19 +173,19 @@ protected:
         QLineEdit* edit = sheet->findChild<KTextField*>(key)->lineEdit();
         edit->setFocus();
         edit->selectAll();
-        typeKeys(edit, text);
+        test::typeControlKeys(edit, text);
     }
     static void enter(QWidget* sheet, const QString& key)
     {
         QTest::keyClick(sheet->findChild<KTextField*>(key)->lineEdit(), Qt::Key_Return);
-        endOfTurn();
+        test::endControlTurn();
     }
     static void press(QWidget* sheet, const QString& key)
     {
         auto* button = sheet->findChild<QAbstractButton*>(key);
         ASSERT_NE(button, nullptr) << key.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        endOfTurn();
+        test::endControlTurn();
     }
     std::vector<CustomerStatusRow> stored() { return repository->statuses(true); }
 
@@ -268,7 +233,7 @@ TEST_F(ManageStatuses, LiveRowsMoveRenameMakeDefaultAndArchiveThroughTheReposito
     repository->setDefault(first);
     Window window;
     QPointer<AdaptiveSheet> sheet = open(window);
-    endOfTurn();
+    test::endControlTurn();
     auto button = [&](const QString& key) { return sheet->findChild<QAbstractButton*>(key); };
     EXPECT_FALSE(button(QStringLiteral("ms-up-") + first)->isEnabled());
     EXPECT_TRUE(button(QStringLiteral("ms-down-") + first)->isEnabled());
@@ -297,7 +262,7 @@ TEST_F(ManageStatuses, LiveRowsMoveRenameMakeDefaultAndArchiveThroughTheReposito
     EXPECT_FALSE(stored()[0].archivedAt);
     press(sheet, QStringLiteral("ms-archive-") + second);
     press(sheet, QStringLiteral("ms-archive-yes"));
-    endOfTurn();
+    test::endControlTurn();
     EXPECT_TRUE(repository->statuses(true).back().archivedAt || repository->statuses(true).front().archivedAt);
 
     auto* toggle = button(QStringLiteral("ms-archived-toggle"));
@@ -315,7 +280,7 @@ TEST_F(ManageStatuses, AMemberWithoutTheRightIsToldSoAndNothingIsWritten)
     session.set(QStringLiteral("cashier"));
     Window window("ar");
     QPointer<AdaptiveSheet> sheet = open(window);
-    endOfTurn();
+    test::endControlTurn();
     type(sheet, QStringLiteral("ms-add-name"), QStringLiteral("جديد"));
     press(sheet, QStringLiteral("ms-add"));
     EXPECT_EQ(sheet->findChild<KTextField*>(QStringLiteral("ms-add-name"))->errorShown(),
@@ -352,7 +317,7 @@ TEST(AgingViews, BandsAndLegendFollowTheBuckets)
         auto* summary = new AgingSummary({ 5000, 0, 0, 0 }, QStringLiteral("IQD"), &window.root);
         summary->resize(width, 200);
         summary->show();
-        endOfTurn();
+        test::endControlTurn();
         EXPECT_EQ(summary->tiles(), width >= 480);
         delete summary;
     }
@@ -377,7 +342,7 @@ TEST(AgingViews, TheAgingCardAndChipsInBothDirections)
                                      QStringLiteral("زبون دائم جداً"), QStringLiteral("purple"), [] {}, &window.root),
             0, Qt::AlignLeading);
         window.column->addStretch(1);
-        endOfTurn();
+        test::endControlTurn();
         for (BalanceChip* chip : chips->findChildren<BalanceChip*>())
             EXPECT_GE(chip->width(), chip->sizeHint().width()) << "no chip is cut: " << chip->text().toStdString();
         EXPECT_TRUE(window.root.findChild<QWidget*>(QStringLiteral("aging-legend-tiles")));
