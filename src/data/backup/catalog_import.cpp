@@ -190,41 +190,43 @@ std::optional<int64_t> inRange(std::optional<int64_t> value, int64_t low, std::o
 // program writes them trimmed.
 class StoreProducts final : public TargetProducts {
 public:
-    explicit StoreProducts(Database& db)
+    // `withNames`: with each product's names, which only a preview's conflicts show.
+    explicit StoreProducts(Database& db, bool withNames = false)
         : m_db(db)
+        , m_withNames(withNames)
     {
     }
     std::optional<TargetProduct> byId(const QString& id) const override
     {
-        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE id = ?"), id);
+        return first(QStringLiteral("FROM products WHERE id = ?"), id);
     }
     std::optional<TargetProduct> byBarcode(const QString& barcode) const override
     {
-        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE barcode = ? "
-                                    "ORDER BY rowid DESC LIMIT 1"),
-            barcode);
+        return first(QStringLiteral("FROM products WHERE barcode = ? ORDER BY rowid DESC LIMIT 1"), barcode);
     }
     std::optional<TargetProduct> bySku(const QString& sku) const override
     {
-        return first(QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL FROM products WHERE sku = ? AND "
-                                    "deleted_at IS NULL ORDER BY rowid LIMIT 1"),
-            sku);
+        return first(QStringLiteral("FROM products WHERE sku = ? AND deleted_at IS NULL ORDER BY rowid LIMIT 1"), sku);
     }
 
 private:
-    std::optional<TargetProduct> first(const QString& sql, const QString& key) const
+    std::optional<TargetProduct> first(const QString& from, const QString& key) const
     {
         using tarlex::db::mapColumn;
         using tarlex::db::mapOptionalColumn;
-        const std::vector<ResultRow> rows = m_db.select(sql, { key });
+        const QString columns = m_withNames
+            ? QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n ")
+            : QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL ");
+        const std::vector<ResultRow> rows = m_db.select(columns + from, { key });
         if (rows.empty())
             return std::nullopt;
         const std::vector<SqlValue>& v = rows.front().values();
-        // The names only show in a preview's conflicts, which this planning does not keep.
         return TargetProduct { mapColumn<QString>(v[0], "id"), mapOptionalColumn<QString>(v[1], "barcode"),
-            mapOptionalColumn<QString>(v[2], "sku"), mapColumn<bool>(v[3], "deleted"), {} };
+            mapOptionalColumn<QString>(v[2], "sku"), mapColumn<bool>(v[3], "deleted"),
+            m_withNames ? mapColumn<I18nMap>(v[4], "name_i18n") : I18nMap {} };
     }
     Database& m_db;
+    bool m_withNames;
 };
 
 } // namespace
@@ -263,6 +265,8 @@ public:
                                      "WITHOUT ROWID"));
         m_db->execute(QStringLiteral("CREATE TABLE due (high INTEGER NOT NULL, low INTEGER NOT NULL, is_update "
                                      "INTEGER NOT NULL, store_id TEXT, PRIMARY KEY (high, low)) WITHOUT ROWID"));
+        m_db->execute(QStringLiteral("CREATE TABLE shown (high INTEGER NOT NULL, low INTEGER NOT NULL, target_id TEXT "
+                                     "NOT NULL, names TEXT NOT NULL, PRIMARY KEY (high, low)) WITHOUT ROWID"));
     }
 
     void addNamed(const KeyDigest& storeId) override { addKey(0, storeId); }
@@ -289,6 +293,35 @@ public:
         m_db->execute(replace ? QStringLiteral("INSERT OR REPLACE INTO claims VALUES (?, ?, ?, ?)")
                               : QStringLiteral("INSERT OR IGNORE INTO claims VALUES (?, ?, ?, ?)"),
             { digestHalf(barcode.high), digestHalf(barcode.low), digestHalf(storeId.high), digestHalf(storeId.low) });
+    }
+
+    void setShown(const KeyDigest& barcode, const Shown& shown) override
+    {
+        nlohmann::ordered_json names = nlohmann::ordered_json::array();
+        for (const auto& [language, name] : shown.names)
+            names.push_back({ language.toStdString(), name.toStdString() });
+        m_db->execute(QStringLiteral("INSERT OR REPLACE INTO shown VALUES (?, ?, ?, ?)"),
+            { digestHalf(barcode.high), digestHalf(barcode.low), shown.targetId,
+                QString::fromStdString(names.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) });
+    }
+    std::optional<Shown> shown(const KeyDigest& barcode) const override
+    {
+        const std::vector<ResultRow> rows
+            = m_db->select(QStringLiteral("SELECT target_id, names FROM shown WHERE high = ? AND low = ?"),
+                { digestHalf(barcode.high), digestHalf(barcode.low) });
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<SqlValue>& v = rows.front().values();
+        Shown found { std::get<QString>(v[0]), {} };
+        const auto names = nlohmann::ordered_json::parse(std::get<QString>(v[1]).toStdString(), nullptr, false);
+        if (names.is_array()) {
+            for (const auto& pair : names) {
+                if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+                    found.names.emplace_back(QString::fromStdString(pair[0].get<std::string>()),
+                        QString::fromStdString(pair[1].get<std::string>()));
+            }
+        }
+        return found;
     }
 
     // A planned product, counted as due; a skipped one, counted in `skipped`.
@@ -549,31 +582,6 @@ void CatalogImporter::offload(std::function<void()> work, std::function<void()> 
     then();
 }
 
-void CatalogImporter::previewOffThread(
-    std::shared_ptr<const TarlexContent> content, const PlanOptions& options, PreviewDone done)
-{
-    PlanRequest request;
-    try {
-        request = planRequest(*content, options);
-        if (!m_previewTarget)
-            m_previewTarget = std::make_shared<const TargetSnapshot>(snapshot());
-    } catch (...) {
-        done(std::nullopt, std::current_exception());
-        return;
-    }
-    auto plan = std::make_shared<std::optional<ImportPlan>>();
-    auto error = std::make_shared<std::exception_ptr>();
-    offload(
-        [content, request, target = m_previewTarget, plan, error] {
-            try {
-                *plan = planImport(fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
-            } catch (...) {
-                *error = std::current_exception();
-            }
-        },
-        [plan, error, done = std::move(done)] { done(std::move(*plan), *error); });
-}
-
 // The file's side of an import, worked out off the screens' thread: the plan and the file's
 // rows by id.
 struct CatalogImporter::Prepared {
@@ -588,8 +596,47 @@ struct CatalogImporter::Prepared {
     std::exception_ptr error;
 };
 
-void CatalogImporter::planStreamed(
-    const TarlexContent& content, const PlanRequest& request, AppDatabase& database, Prepared& prepared)
+void CatalogImporter::previewOffThread(
+    std::shared_ptr<const TarlexContent> content, const PlanOptions& options, PreviewDone done)
+{
+    PlanRequest request;
+    const bool ownConnection = bool(m_parts.openWriter);
+    try {
+        request = planRequest(*content, options);
+        // Without a connection of its own the store is read here, once, and kept for the next
+        // previews (a sheet's switches change only the options).
+        if (!ownConnection && !m_previewTarget)
+            m_previewTarget = std::make_shared<const TargetSnapshot>(snapshot());
+    } catch (...) {
+        done(std::nullopt, std::current_exception());
+        return;
+    }
+    auto plan = std::make_shared<std::optional<ImportPlan>>();
+    auto error = std::make_shared<std::exception_ptr>();
+    offload(
+        [self = shared_from_this(), ownConnection, content, request, target = m_previewTarget, plan, error] {
+            try {
+                if (ownConnection) {
+                    // On a connection of its own, the products planned as the file streams
+                    // against the store's found by index: neither the file's products, nor the
+                    // store's, nor a plan of each is held, whatever the catalogue's size.
+                    const std::unique_ptr<AppDatabase> reader = self->m_parts.openWriter();
+                    Prepared prepared;
+                    self->planStreamed(*content, request, *reader, prepared, true);
+                    *plan = std::move(prepared.plan);
+                } else {
+                    *plan = planImport(
+                        fileKeysOf(*content), request.options, request.fileStore, *target, request.storeId);
+                }
+            } catch (...) {
+                *error = std::current_exception();
+            }
+        },
+        [plan, error, done = std::move(done)] { done(std::move(*plan), *error); });
+}
+
+void CatalogImporter::planStreamed(const TarlexContent& content, const PlanRequest& request, AppDatabase& database,
+    Prepared& prepared, bool forPreview)
 {
     // The categories, brands and customers as before; the products read from the file twice
     // in its order (for the ids it names, then for their plan) and each planned against the
@@ -598,10 +645,10 @@ void CatalogImporter::planStreamed(
     keys.products.clear();
     const TargetSnapshot target = snapshotOf(database, false);
     prepared.plan = planImport(keys, request.options, request.fileStore, target, request.storeId);
-    const StoreProducts store(database.db());
+    const StoreProducts store(database.db(), forPreview);
     ScratchKeys& scratch = *prepared.due;
     auto planner = std::make_shared<ProductPlanner>(prepared.plan, request.options, request.storeId,
-        target.primaryCurrency, target.currencies, &store, &scratch, false);
+        target.primaryCurrency, target.currencies, &store, &scratch, forPreview);
     // Each pass one transaction of the scratch file's own; the store's file is only read.
     Transaction named(scratch.db());
     content.forEachProduct([&planner](ImportJson&& row) {
@@ -611,9 +658,13 @@ void CatalogImporter::planStreamed(
     });
     named.commit();
     Transaction planned(scratch.db());
-    content.forEachProduct([&planner, &prepared, &scratch](ImportJson&& row) {
-        if (const std::optional<FileProduct> product = fileProductOf(row); product && !product->deleted)
-            scratch.addDue(planner->plan(*product), *planner, prepared.productsSkipped);
+    content.forEachProduct([&planner, &prepared, &scratch, forPreview](ImportJson&& row) {
+        if (const std::optional<FileProduct> product = fileProductOf(row); product && !product->deleted) {
+            const PlannedProduct planned = planner->plan(*product);
+            // A preview shows the counts and the first conflicts: nothing is due.
+            if (!forPreview)
+                scratch.addDue(planned, *planner, prepared.productsSkipped);
+        }
         return true;
     });
     planned.commit();

@@ -109,9 +109,10 @@ public:
     // The current store as the plan compares against it; StateError without a store.
     TargetSnapshot snapshot();
     ImportPlan preview(const TarlexContent& content, const PlanOptions& options);
-    // The same plan worked out through `offload`, against a snapshot of the store taken at the
-    // first preview and kept for the next ones (a sheet's switches change only the options);
-    // `done` gets the plan or the failure.
+    // The plan as a preview shows it, worked out through `offload`: with a writer of its own
+    // (Parts::openWriter) on a connection of its own as the file streams, its products' counts
+    // and first conflicts but no row of each product; else against a snapshot of the store taken
+    // at the first preview and kept for the next ones. `done` gets the plan or the failure.
     using PreviewDone = std::function<void(std::optional<ImportPlan> plan, std::exception_ptr error)>;
     void previewOffThread(std::shared_ptr<const TarlexContent> content, const PlanOptions& options, PreviewDone done);
     // Plans again against the store as it is now and writes that plan. `onProgress` comes at
@@ -139,8 +140,9 @@ private:
     void build(const std::shared_ptr<Run>& run, Prepared& prepared, Writers& writers);
     static TargetSnapshot snapshotOf(AppDatabase& database, bool withProducts = true);
     // The plan of `apply` on the writer's own connection, its products planned as the file streams.
-    void planStreamed(
-        const TarlexContent& content, const PlanRequest& request, AppDatabase& database, Prepared& prepared);
+    // `forPreview`: the plan a preview shows (its counts and first conflicts), nothing made due.
+    void planStreamed(const TarlexContent& content, const PlanRequest& request, AppDatabase& database,
+        Prepared& prepared, bool forPreview = false);
     // A connection of the run's own (Parts::openWriter) and repositories over it, for the member.
     void openWriters(Writers& writers, const std::optional<QString>& memberId, std::optional<int64_t> clockOffsetMs);
     // The member signed in, whom every write is checked and recorded for.

@@ -491,7 +491,10 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
         return planned;
     };
     auto conflict = [this](const QString& code, const QString& fileId, const QString& withId, const NameMap& names) {
-        if (m_keepConflicts)
+        if (!m_keepConflicts)
+            return;
+        ++m_conflictCount;
+        if (m_conflicts.size() < kKeptConflicts)
             m_conflicts.push_back({ code, fileId, withId, names });
     };
     // A file that names one id twice describes one product: the first row is planned, the
@@ -541,9 +544,10 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
     if (barcode) {
         const std::optional<KeyDigest> claimed = m_keys->claim(KeyDigest::of(*barcode));
         if (claimed && !(*claimed == storeKey)) {
-            const auto shown = m_shown.find(KeyDigest::of(*barcode));
-            if (shown != m_shown.end())
-                conflict(*barcode, row.id, shown->second.targetId, shown->second.names);
+            if (m_keepConflicts) {
+                if (const std::optional<PlanKeys::Shown> shown = m_keys->shown(KeyDigest::of(*barcode)))
+                    conflict(*barcode, row.id, shown->targetId, shown->names);
+            }
             return skip("barcode");
         }
         if (holder && holder->id != storeId) {
@@ -553,8 +557,11 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
     }
     bool tooHigh = false;
     const std::optional<QString> currency = currencyOf(row, &tooHigh);
-    if (!currency)
+    if (!currency) {
+        if (!tooHigh)
+            ++m_withoutPrice;
         return skip(tooHigh ? "priceTooHigh" : "noPrice");
+    }
     if (currency->isEmpty()) {
         for (const FilePrice& price : row.prices) {
             if (price.sellMinor > 0 && price.sellMinor <= kProductPriceMaxMinor) {
@@ -581,7 +588,15 @@ void ProductPlanner::claim(
         return;
     m_keys->setClaim(key, target, true);
     if (m_keepConflicts)
-        m_shown[key] = Shown { targetId, names };
+        m_keys->setShown(key, PlanKeys::Shown { targetId, names });
+}
+
+std::optional<PlanKeys::Shown> MemoryPlanKeys::shown(const KeyDigest& barcode) const
+{
+    const auto found = m_shown.find(barcode);
+    if (found == m_shown.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<KeyDigest> MemoryPlanKeys::claim(const KeyDigest& barcode) const
@@ -605,6 +620,9 @@ void ProductPlanner::finish(ImportPlan& plan)
     plan.conflicts.insert(
         plan.conflicts.end(), std::make_move_iterator(m_conflicts.begin()), std::make_move_iterator(m_conflicts.end()));
     m_conflicts.clear();
+    plan.conflictCount += m_conflictCount;
+    m_conflictCount = 0;
+    plan.productsWithoutPrice += std::exchange(m_withoutPrice, 0);
     for (const auto& [code, count] : m_skippedCurrencies)
         plan.skippedCurrencies.emplace_back(code, count);
     plan.matchedByCode += m_matchedByCode;

@@ -169,15 +169,23 @@ struct PlanCounts {
     int64_t writable() const { return productsNew + productsUpdated + customersNew + categoriesNew + brandsNew; }
 };
 
+// The conflicts a plan keeps with the names they show: a file of any size shows a few of them
+// and counts the rest.
+inline constexpr size_t kKeptConflicts = 100;
+
 struct ImportPlan {
     bool sameStore = false;
     std::vector<PlannedRef> categories;
     std::vector<PlannedRef> brands;
     std::vector<PlannedProduct> products;
     std::vector<PlannedCustomer> customers;
+    // The first conflicts (at most kKeptConflicts), in the file's order; conflictCount counts them all.
     std::vector<PlanConflict> conflicts;
+    int64_t conflictCount = 0;
     std::vector<std::pair<QString, int64_t>> skippedCurrencies; // ascending by code
     PlanCounts counts;
+    // Products skipped for want of a price above zero.
+    int64_t productsWithoutPrice = 0;
     // Updates of products the file does not name by their own id, found by barcode or SKU: the
     // preview tells of them, whichever shop the file comes from.
     int64_t matchedByCode = 0;
@@ -250,6 +258,13 @@ public:
     virtual std::optional<KeyDigest> claim(const KeyDigest& barcode) const = 0;
     // Claims the barcode for `storeId`; one that holds a claim already keeps it unless `replace`.
     virtual void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) = 0;
+    // The product a claim shows in a conflict (a preview's): its store id and names.
+    struct Shown {
+        QString targetId;
+        NameMap names;
+    };
+    virtual void setShown(const KeyDigest& barcode, const Shown& shown) = 0;
+    virtual std::optional<Shown> shown(const KeyDigest& barcode) const = 0;
 };
 
 class MemoryPlanKeys final : public PlanKeys {
@@ -259,11 +274,14 @@ public:
     bool addPlanned(const KeyDigest& fileId) override { return m_planned.insert(fileId).second; }
     std::optional<KeyDigest> claim(const KeyDigest& barcode) const override;
     void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override;
+    void setShown(const KeyDigest& barcode, const Shown& shown) override { m_shown[barcode] = shown; }
+    std::optional<Shown> shown(const KeyDigest& barcode) const override;
 
 private:
     std::unordered_set<KeyDigest, KeyDigestHash> m_named;
     std::unordered_set<KeyDigest, KeyDigestHash> m_planned;
     std::unordered_map<KeyDigest, KeyDigest, KeyDigestHash> m_claims;
+    std::unordered_map<KeyDigest, Shown, KeyDigestHash> m_shown;
 };
 
 // The file's products planned one row at a time, in the file's order, as planImport plans them:
@@ -272,8 +290,8 @@ private:
 class ProductPlanner {
 public:
     // `plan` holds the categories' and brands' plan the products refer to; `store` and `keys` are
-    // asked only by `name` and `plan`; `keepConflicts` keeps each barcode conflict with the names
-    // it shows (a preview's), else they are left out.
+    // asked only by `name` and `plan`; `keepConflicts` keeps the first barcode conflicts with the
+    // names they show (a preview's) and counts them all, else they are left out.
     ProductPlanner(const ImportPlan& plan, const PlanOptions& options, const QString& targetStoreId,
         const QString& primaryCurrency, const std::vector<QString>& currencies, const TargetProducts* store,
         PlanKeys* keys, bool keepConflicts);
@@ -291,11 +309,6 @@ public:
     const PlanCounts& counts() const { return m_counts; }
 
 private:
-    // A claim as a conflict reports it: the product's id and names.
-    struct Shown {
-        QString targetId;
-        NameMap names;
-    };
     void claim(
         const QString& barcode, const KeyDigest& target, const QString& targetId, const NameMap& names, bool replace);
     std::optional<QString> currencyOf(const FileProduct& row, bool* tooHigh) const;
@@ -311,8 +324,9 @@ private:
     const TargetProducts* m_store;
     PlanKeys* m_keys;
     bool m_keepConflicts;
-    std::unordered_map<KeyDigest, Shown, KeyDigestHash> m_shown; // kept with the conflicts only
     std::vector<PlanConflict> m_conflicts;
+    int64_t m_conflictCount = 0;
+    int64_t m_withoutPrice = 0;
     std::map<QString, int64_t> m_skippedCurrencies;
     int64_t m_matchedByCode = 0;
     PlanCounts m_counts;

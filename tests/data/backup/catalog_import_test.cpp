@@ -613,6 +613,68 @@ TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportWritesWhatThePreviewPlans)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("c2")) }), 0);
 }
 
+// On a connection of its own the preview plans the file as it streams and asks the store for
+// each row's product by index, holding no plan of each product: it shows what the whole plan
+// shows (its counts, the products without a price, the products matched by code, the first
+// conflicts with the names they show) and counts every conflict beyond the ones it keeps.
+TEST_F(CatalogImportTest, OnItsOwnConnectionThePreviewShowsWhatTheWholePlanShows)
+{
+    const auto item = [](const QString& id, const QString& barcode, const QString& name, int64_t price) {
+        return Json { { "id", id.toStdString() }, { "nameI18n", { { "en", name.toStdString() } } },
+            { "barcode", barcode.toStdString() },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", price } } }) } };
+    };
+    // The file of this very shop: its ids are the shop's own.
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("s1");
+    Json rows = Json::array({ item(s("a"), s("222"), s("Tea"), 500), item(s("free"), s("333"), s("Free"), 0),
+        item(s("found"), s("444"), s("Found"), 700) });
+    // Each second row of a pair carries the first one's barcode: more conflicts than a plan keeps.
+    const int pairs = int(kKeptConflicts) + 10;
+    for (int i = 0; i < pairs; ++i) {
+        const QString code = QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0'));
+        rows.push_back(item(QStringLiteral("x%1").arg(i), code, QStringLiteral("First %1").arg(i), 100));
+        rows.push_back(item(QStringLiteral("y%1").arg(i), code, QStringLiteral("Second %1").arg(i), 100));
+    }
+    content->catalog = Json { { "products", rows } };
+    // The shop's "a", and "b" that holds the barcode the file gives "a"; "mine" holds the
+    // barcode of the file's "found", which the file does not name by the shop's id.
+    for (const char* id : { "a", "b", "mine" })
+        addProduct(s(id));
+    db().execute(s("UPDATE products SET barcode = '111' WHERE id = 'a'"));
+    db().execute(s("UPDATE products SET barcode = '222', name_i18n = '{\"en\":\"Bee\"}' WHERE id = 'b'"));
+    db().execute(s("UPDATE products SET barcode = '444' WHERE id = 'mine'"));
+
+    const ImportPlan whole = importer()->preview(*content, kAll);
+    const QString path = db().path();
+    openWriter = [path] { return AppDatabase::open(path); };
+    std::optional<ImportPlan> streamed;
+    importer()->previewOffThread(content, kAll, [&](std::optional<ImportPlan> plan, std::exception_ptr error) {
+        if (error)
+            std::rethrow_exception(error);
+        streamed = std::move(plan);
+    });
+    ASSERT_TRUE(streamed);
+    EXPECT_TRUE(streamed->products.empty()) << "no plan of each product is held";
+    EXPECT_EQ(streamed->counts.toJson(), whole.counts.toJson());
+    EXPECT_EQ(streamed->productsWithoutPrice, 1);
+    EXPECT_EQ(whole.productsWithoutPrice, 1);
+    EXPECT_EQ(streamed->matchedByCode, 1);
+    EXPECT_EQ(whole.matchedByCode, 1);
+    EXPECT_EQ(streamed->conflictCount, pairs + 1);
+    EXPECT_EQ(whole.conflictCount, pairs + 1);
+    ASSERT_EQ(streamed->conflicts.size(), kKeptConflicts);
+    ASSERT_EQ(whole.conflicts.size(), kKeptConflicts);
+    for (size_t i = 0; i < kKeptConflicts; ++i)
+        EXPECT_EQ(streamed->conflicts[i].toJson(), whole.conflicts[i].toJson()) << i;
+    EXPECT_EQ(streamed->conflicts[0].withId, s("b"));
+    EXPECT_EQ(streamed->conflicts[0].withNames, (NameMap { { s("en"), s("Bee") } }))
+        << "a conflict with a product of the shop shows its names";
+    EXPECT_EQ(streamed->conflicts[1].fileId, s("y0"));
+    EXPECT_EQ(streamed->conflicts[1].withNames, (NameMap { { s("en"), s("First 0") } }))
+        << "a conflict with an earlier row of the file shows that row's names";
+}
+
 // The preview counts only what the import writes: a customer without a name is skipped with
 // its reason, as is a product without a price.
 TEST_F(CatalogImportTest, ThePreviewSkipsANamelessCustomerAndGivesEachSkipItsReason)
@@ -959,6 +1021,80 @@ TEST(CatalogImportMemory, AnImportOfALargeCatalogueHoldsNoPlanOfEveryProduct)
     EXPECT_EQ(figures.at(2).toInt(), kProducts / 100);
     const int64_t grown = figures.at(0).toLongLong();
     std::printf("the imports' peak memory grew by %lld MB\n", static_cast<long long>(grown >> 20));
+    EXPECT_LT(grown, int64_t(32) << 20) << "grew by " << (grown >> 20) << " MB";
+}
+
+// The child: the preview of the backup `file` for another shop, as the import sheet asks for it
+// (on a connection of its own). Prints the growth of the peak memory over the preview and the
+// products it counts as new.
+const bool kPreviewMemoryRole = test::registerChildRole("preview-memory", [](const QStringList& arguments) {
+    const QDir folder(arguments.value(0));
+    const QString file = arguments.value(1);
+    const QString target = folder.filePath(QStringLiteral("target.sqlite"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
+    try {
+        std::unique_ptr<AppDatabase> app = AppDatabase::open(target);
+        insert(app->db(), app->stores(), StoresCompanion::insert(s("s2"), s("o1"), s("Laden"), s("IQD"), at));
+        StoreCurrenciesCompanion currency = StoreCurrenciesCompanion::insert(s("s2"), s("IQD"));
+        currency.isPrimary = true;
+        insert(app->db(), app->storeCurrencies(), currency);
+        insert(app->db(), app->members(), MembersCompanion::insert(s("owner"), s("s2"), s("Owner"), s("OWNER"), at));
+        SessionActor session;
+        session.set(s("owner"));
+        auto content = std::make_shared<const TarlexContent>(readTarlexFile(file, false, TarlexSections::rowsStreamed));
+        CatalogImporter::Parts parts;
+        parts.database = std::shared_ptr<AppDatabase>(app.get(), [](AppDatabase*) {});
+        parts.catalog = std::make_shared<CatalogRepository>(*app, nullptr, &session);
+        parts.categories = std::make_shared<CategoryRepository>(*app, nullptr, &session);
+        parts.stock = std::make_shared<StockRepository>(*app, nullptr, &session);
+        parts.customers = std::make_shared<CustomerRepository>(*app, nullptr, &session);
+        parts.units = std::make_shared<StoreUnitRepository>(*app, nullptr, &session);
+        parts.openWriter = [target] { return AppDatabase::open(target); };
+        auto importer = std::make_shared<CatalogImporter>(std::move(parts));
+        if (!resetImportPeak())
+            throw StateError(QStringLiteral("the peak memory cannot be reset"));
+        const int64_t before = importPeakResident();
+        std::optional<ImportPlan> plan;
+        std::exception_ptr failure;
+        importer->previewOffThread(
+            content, PlanOptions { true, true, true, false }, [&](std::optional<ImportPlan> p, std::exception_ptr e) {
+                failure = e;
+                plan = std::move(p);
+            });
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!plan)
+            throw StateError(QStringLiteral("no plan"));
+        std::printf("%lld %lld\n", static_cast<long long>(importPeakResident() - before),
+            static_cast<long long>(plan->counts.productsNew));
+        std::fflush(stdout);
+        return 0;
+    } catch (const std::exception& error) {
+        std::printf("failed: %s\n", error.what());
+        std::fflush(stdout);
+        return 2;
+    }
+});
+
+// The import sheet's preview, like the import, holds neither the file's products nor a plan of
+// each of them, whatever the catalogue's size (10,000 products named in five languages are
+// about 50 MB of names in memory).
+TEST(CatalogImportMemory, APreviewOfALargeCatalogueHoldsNoPlanOfEveryProduct)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int kProducts = 10000;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("shop.tarlex"));
+    writeLargeBackup(QDir(folder.path()), kProducts, file);
+    std::unique_ptr<QProcess> child = test::startMeasuredChild("preview-memory", { folder.path(), file });
+    const std::optional<QString> line = test::readChildLine(*child, 240000);
+    child->waitForFinished(30000);
+    ASSERT_TRUE(line);
+    const QStringList figures = line->split(QLatin1Char(' '));
+    ASSERT_EQ(figures.size(), 2) << line->toStdString();
+    EXPECT_EQ(figures.at(1).toInt(), kProducts / 100);
+    const int64_t grown = figures.at(0).toLongLong();
+    std::printf("the preview's peak memory grew by %lld MB\n", static_cast<long long>(grown >> 20));
     EXPECT_LT(grown, int64_t(32) << 20) << "grew by " << (grown >> 20) << " MB";
 }
 

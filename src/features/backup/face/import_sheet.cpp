@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace tarlex::backup {
 
@@ -266,7 +267,7 @@ QWidget* ImportSheetBody::previewBox(QWidget& parent)
         return int(std::count_if(rows.begin(), rows.end(),
             [reason](const auto& row) { return row.action == u"skip" && row.reason == QLatin1String(reason); }));
     };
-    if (const int noPrice = skippedFor(m_plan->products, "noPrice"); noPrice > 0)
+    if (const int noPrice = int(m_plan->productsWithoutPrice); noPrice > 0)
         column->addWidget(
             importNote(*box, ui::StatusTone::warn, l.backupImportNoPrice(noPrice), QStringLiteral("import-no-price")));
     if (const int noName = skippedFor(m_plan->customers, "noName"); noName > 0 && m_options.importCustomers)
@@ -283,9 +284,9 @@ QWidget* ImportSheetBody::previewBox(QWidget& parent)
             l.backupImportConflict(conflict.barcode, isolateText(pickI18n(conflict.withNames, language))),
             QStringLiteral("import-conflict-%1").arg(i)));
     }
-    if (m_plan->conflicts.size() > size_t(kShownConflicts))
+    if (m_plan->conflictCount > kShownConflicts)
         column->addWidget(importNote(*box, ui::StatusTone::warn,
-            l.backupImportMoreConflicts(int(m_plan->conflicts.size()) - kShownConflicts),
+            l.backupImportMoreConflicts(int(std::min<int64_t>(m_plan->conflictCount, INT_MAX)) - kShownConflicts),
             QStringLiteral("import-more-conflicts")));
     if (c.writable() == 0)
         column->addWidget(
