@@ -311,7 +311,7 @@ def define_validate_integrity(t):
     for kind, var in ((t.companion, 'companion'), (t.row, 'row')):
         out += ['IntegrityReport %s::validateIntegrity(const %s& %s, bool isInserting) const' % (t.info, kind, var),
                 '{',
-                '    return validateColumns(%s.toColumns(), isInserting, %s.toString());' % (var, var),
+                '    return validateColumns(%s.toColumns(), isInserting, [&%s] { return %s.toString(); });' % (var, var, var),
                 '}', '']
     return out
 

@@ -61,8 +61,13 @@ QString TableInfo::qualified(const ColumnInfo& column) const
 
 IntegrityReport TableInfo::validateColumns(const SqlColumns& values, bool isInserting, const QString& subject) const
 {
+    return validateColumns(values, isInserting, [&subject] { return subject; });
+}
+
+IntegrityReport TableInfo::validateColumns(
+    const SqlColumns& values, bool isInserting, const std::function<QString()>& subject) const
+{
     IntegrityReport report;
-    report.subject = subject;
     for (const auto& c : columns()) {
         if (c.converter != ConverterKind::none)
             continue; // converted columns are left to SQLite's constraints
@@ -83,6 +88,8 @@ IntegrityReport TableInfo::validateColumns(const SqlColumns& values, bool isInse
                 { QString::fromLatin1(c.field), QStringLiteral("This value was required, but isn't present") });
         }
     }
+    if (!report.failures.empty())
+        report.subject = subject();
     return report;
 }
 

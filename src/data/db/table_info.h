@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <span>
 #include <vector>
 
@@ -91,6 +93,10 @@ public:
 
     // The check of `validateIntegrity` on a column map (writers that build maps themselves).
     IntegrityReport validateColumns(const SqlColumns& values, bool isInserting, const QString& subject) const;
+    // The same with the row's description made only for a report that fails: a row written
+    // describes itself for nothing otherwise (a large import writes hundreds of thousands).
+    IntegrityReport validateColumns(
+        const SqlColumns& values, bool isInserting, const std::function<QString()>& subject) const;
 
 private:
     const TableSchema* m_schema;
