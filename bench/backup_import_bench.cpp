@@ -17,6 +17,7 @@
 #include "data/backup/restore_copy.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/currency_usage_counter.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -72,7 +74,8 @@ void ownerShop(AppDatabase& app, const char* storeId)
 
 // A till booking on a connection of its own beside the import, about every 100 ms: how long
 // its write took from its begin (the wait for the import's batch to let go of the lock) to its
-// synced commit, the longest and the mean, for a stretch between restarts.
+// synced commit, the longest and the mean, for a stretch between restarts. The connection is
+// opened as the program opens the screens' one: its log's checkpoints run beside it, on a worker.
 class TillWriteProbe {
 public:
     explicit TillWriteProbe(const QString& path)
@@ -97,6 +100,7 @@ private:
     void run(const QString& path)
     {
         std::unique_ptr<AppDatabase> till = AppDatabase::open(path);
+        const std::unique_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(till->db());
         int64_t n = 0;
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(97));
@@ -277,10 +281,11 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         if (failure)
             std::rethrow_exception(failure);
         std::printf("import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
-                    "write beside it %.1f ms at most, %.1f ms on average (peak %.0f MiB)\n",
+                    "write beside it %.1f ms at most, %.1f ms on average, the log %.0f MiB (peak %.0f MiB)\n",
             run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
-            till.longestMs(), till.meanMs(), peakMiB());
+            till.longestMs(), till.meanMs(), double(QFileInfo(targetPath + QStringLiteral("-wal")).size()) / 1048576.0,
+            peakMiB());
     }
     probe.stop();
 
