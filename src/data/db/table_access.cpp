@@ -3,7 +3,11 @@
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <unordered_map>
+#include <vector>
 
 namespace tarlex::table_access {
 
@@ -49,11 +53,60 @@ TableSet withCascades(const QString& table)
     return out;
 }
 
-} // namespace
+// The statement texts made for each table, kind of write and set of columns, kept per thread:
+// a large import writes hundreds of thousands of rows through a few dozen of them, and each
+// text made anew took more time than preparing its cached statement.
+class StatementTexts {
+public:
+    template <class Make> const QString& get(const TableSchema& table, int kind, const SqlColumns& values, Make make)
+    {
+        size_t hash = qHashMulti(size_t(kind), reinterpret_cast<quintptr>(&table));
+        for (const auto& v : values)
+            hash = qHashMulti(hash, v.name);
+        std::vector<Entry>& bucket = m_byHash[hash];
+        for (const Entry& entry : bucket) {
+            if (entry.table == &table && entry.kind == kind && sameNames(entry.names, values))
+                return entry.text;
+        }
+        Entry entry { &table, kind, {}, make() };
+        entry.names.reserve(values.size());
+        for (const auto& v : values)
+            entry.names.push_back(v.name);
+        bucket.push_back(std::move(entry));
+        return bucket.back().text;
+    }
 
-int64_t insertColumns(Database& db, const TableInfo& table, const SqlColumns& values, InsertMode mode)
+private:
+    struct Entry {
+        const TableSchema* table;
+        int kind;
+        std::vector<QString> names;
+        QString text;
+    };
+    static bool sameNames(const std::vector<QString>& names, const SqlColumns& values)
+    {
+        if (names.size() != values.size())
+            return false;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != values[i].name)
+                return false;
+        }
+        return true;
+    }
+    std::unordered_map<size_t, std::vector<Entry>> m_byHash;
+};
+
+StatementTexts& statementTexts()
 {
-    checkDeclared(table, values);
+    thread_local StatementTexts texts;
+    return texts;
+}
+
+constexpr int kUpdateText = -1;
+constexpr int kSelectAllText = -2;
+
+QString insertText(const TableInfo& table, const SqlColumns& values, InsertMode mode)
+{
     QString verb = QStringLiteral("INSERT");
     if (mode == InsertMode::insertOrReplace)
         verb = QStringLiteral("INSERT OR REPLACE");
@@ -88,6 +141,16 @@ int64_t insertColumns(Database& db, const TableInfo& table, const SqlColumns& va
                                   : QStringLiteral("UPDATE SET ") + sets.join(QStringLiteral(", ")));
         }
     }
+    return sql;
+}
+
+} // namespace
+
+int64_t insertColumns(Database& db, const TableInfo& table, const SqlColumns& values, InsertMode mode)
+{
+    checkDeclared(table, values);
+    const QString sql
+        = statementTexts().get(table.tableSchema(), int(mode), values, [&] { return insertText(table, values, mode); });
     db.execute(sql, valuesOf(values));
     // A replace deletes the old row first, and with it the rows that cascade from it.
     db.markWritten(
@@ -101,11 +164,13 @@ int64_t updateColumns(Database& db, const TableInfo& table, const SqlColumns& va
     if (values.empty())
         return 0;
     checkDeclared(table, values);
-    QStringList sets;
-    for (const auto& v : values)
-        sets << quoted(v.name) + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("UPDATE ") + quoted(table.tableName()) + QStringLiteral(" SET ")
-        + sets.join(QStringLiteral(", "));
+    QString sql = statementTexts().get(table.tableSchema(), kUpdateText, values, [&] {
+        QStringList sets;
+        for (const auto& v : values)
+            sets << quoted(v.name) + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE ") + quoted(table.tableName()) + QStringLiteral(" SET ")
+            + sets.join(QStringLiteral(", "));
+    });
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     std::vector<SqlValue> all = valuesOf(values);
@@ -130,11 +195,13 @@ int64_t deleteWhere(Database& db, const TableInfo& table, const QString& where, 
 
 QString selectAllSql(const TableInfo& table)
 {
-    QStringList names;
-    for (const auto& c : table.columns())
-        names << quoted(c.sqlName());
-    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + quoted(table.tableName());
+    return statementTexts().get(table.tableSchema(), kSelectAllText, SqlColumns {}, [&] {
+        QStringList names;
+        for (const auto& c : table.columns())
+            names << quoted(c.sqlName());
+        return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + quoted(table.tableName());
+    });
 }
 
 } // namespace tarlex::table_access
