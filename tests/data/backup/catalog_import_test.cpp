@@ -946,24 +946,21 @@ void writeLargeBackup(const QDir& folder, int products, const QString& file)
     buildTarlexFile(job);
 }
 
-// The child: the import of the backup `file` into another shop, twice (the second finds every
-// product of the first) on a connection of the import's own, the products read from the file.
-// Prints the growth of the peak memory over both imports and the products created and updated.
-const bool kImportMemoryRole = test::registerChildRole("import-memory", [](const QStringList& arguments) {
-    const QDir folder(arguments.value(0));
-    const QString file = arguments.value(1);
-    const QString target = folder.filePath(QStringLiteral("target.sqlite"));
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
-    try {
-        std::unique_ptr<AppDatabase> app = AppDatabase::open(target);
+// Another shop in the child, its owner signed in, with the backup `file` read as the import
+// sheet reads it and the importer as the program makes it (on a connection of its own).
+struct ChildShop {
+    ChildShop(const QDir& folder, const QString& file)
+        : target(folder.filePath(QStringLiteral("target.sqlite")))
+        , app(AppDatabase::open(target))
+    {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
         insert(app->db(), app->stores(), StoresCompanion::insert(s("s2"), s("o1"), s("Laden"), s("IQD"), at));
         StoreCurrenciesCompanion currency = StoreCurrenciesCompanion::insert(s("s2"), s("IQD"));
         currency.isPrimary = true;
         insert(app->db(), app->storeCurrencies(), currency);
         insert(app->db(), app->members(), MembersCompanion::insert(s("owner"), s("s2"), s("Owner"), s("OWNER"), at));
-        SessionActor session;
         session.set(s("owner"));
-        auto content = std::make_shared<const TarlexContent>(readTarlexFile(file, false, TarlexSections::rowsStreamed));
+        content = std::make_shared<const TarlexContent>(readTarlexFile(file, false, TarlexSections::rowsStreamed));
         CatalogImporter::Parts parts;
         parts.database = std::shared_ptr<AppDatabase>(app.get(), [](AppDatabase*) {});
         parts.catalog = std::make_shared<CatalogRepository>(*app, nullptr, &session);
@@ -971,34 +968,81 @@ const bool kImportMemoryRole = test::registerChildRole("import-memory", [](const
         parts.stock = std::make_shared<StockRepository>(*app, nullptr, &session);
         parts.customers = std::make_shared<CustomerRepository>(*app, nullptr, &session);
         parts.units = std::make_shared<StoreUnitRepository>(*app, nullptr, &session);
-        parts.openWriter = [target] { return AppDatabase::open(target); };
-        auto importer = std::make_shared<CatalogImporter>(std::move(parts));
-        if (!resetImportPeak())
-            throw StateError(QStringLiteral("the peak memory cannot be reset"));
-        const int64_t before = importPeakResident();
-        CatalogImportResult first;
-        CatalogImportResult second;
-        for (CatalogImportResult* result : { &first, &second }) {
-            std::exception_ptr failure;
-            importer->apply(content, PlanOptions { true, true, true, false }, {},
-                [&](std::optional<CatalogImportResult> r, std::exception_ptr error) {
-                    failure = error;
-                    if (r)
-                        *result = *r;
-                });
-            if (failure)
-                std::rethrow_exception(failure);
-        }
-        std::printf("%lld %lld %lld\n", static_cast<long long>(importPeakResident() - before),
-            static_cast<long long>(first.created), static_cast<long long>(second.updated));
-        std::fflush(stdout);
-        return 0;
-    } catch (const std::exception& error) {
-        std::printf("failed: %s\n", error.what());
-        std::fflush(stdout);
-        return 2;
+        parts.openWriter = [path = target] { return AppDatabase::open(path); };
+        importer = std::make_shared<CatalogImporter>(std::move(parts));
     }
-});
+    QString target;
+    std::unique_ptr<AppDatabase> app;
+    SessionActor session;
+    std::shared_ptr<const TarlexContent> content;
+    std::shared_ptr<CatalogImporter> importer;
+};
+
+// A child role that measures `work` on a ChildShop of the backup named by its arguments: prints
+// the growth of the peak memory over it, then the figures `work` gives.
+test::ChildRole measuredInAShop(std::function<QList<int64_t>(ChildShop&)> work)
+{
+    return [work = std::move(work)](const QStringList& arguments) {
+        try {
+            ChildShop shop(QDir(arguments.value(0)), arguments.value(1));
+            if (!resetImportPeak())
+                throw StateError(QStringLiteral("the peak memory cannot be reset"));
+            const int64_t before = importPeakResident();
+            const QList<int64_t> figures = work(shop);
+            std::printf("%lld", static_cast<long long>(importPeakResident() - before));
+            for (const int64_t figure : figures)
+                std::printf(" %lld", static_cast<long long>(figure));
+            std::printf("\n");
+            std::fflush(stdout);
+            return 0;
+        } catch (const std::exception& error) {
+            std::printf("failed: %s\n", error.what());
+            std::fflush(stdout);
+            return 2;
+        }
+    };
+}
+
+// The figures a measured child printed for a backup of `products` products named in five
+// languages: the growth of its peak memory first.
+QList<int64_t> measuredFigures(const char* role, int products)
+{
+    QTemporaryDir folder;
+    EXPECT_TRUE(folder.isValid());
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("shop.tarlex"));
+    writeLargeBackup(QDir(folder.path()), products, file);
+    std::unique_ptr<QProcess> child = test::startMeasuredChild(role, { folder.path(), file });
+    const std::optional<QString> line = test::readChildLine(*child, 240000);
+    child->waitForFinished(30000);
+    QList<int64_t> figures;
+    if (!line) {
+        ADD_FAILURE() << "the child printed nothing";
+        return figures;
+    }
+    for (const QString& figure : line->split(QLatin1Char(' ')))
+        figures.append(figure.toLongLong());
+    std::printf("%s: the peak memory grew by %lld MB\n", role, static_cast<long long>(figures.value(0) >> 20));
+    return figures;
+}
+
+// The child: the import of the backup into another shop, twice (the second finds every product
+// of the first), the products read from the file; the products created and updated.
+const bool kImportMemoryRole = test::registerChildRole("import-memory", measuredInAShop([](ChildShop& shop) {
+    CatalogImportResult first;
+    CatalogImportResult second;
+    for (CatalogImportResult* result : { &first, &second }) {
+        std::exception_ptr failure;
+        shop.importer->apply(shop.content, PlanOptions { true, true, true, false }, {},
+            [&](std::optional<CatalogImportResult> r, std::exception_ptr error) {
+                failure = error;
+                if (r)
+                    *result = *r;
+            });
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return QList<int64_t> { first.created, second.updated };
+}));
 
 // An import's memory stays near one batch of rows whatever the catalogue's size: it holds
 // neither the file's products nor a plan of each of them, the ones it skips included. 10,000
@@ -1006,96 +1050,40 @@ const bool kImportMemoryRole = test::registerChildRole("import-memory", [](const
 // caches take about 17 MB.
 TEST(CatalogImportMemory, AnImportOfALargeCatalogueHoldsNoPlanOfEveryProduct)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     constexpr int kProducts = 10000;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("shop.tarlex"));
-    writeLargeBackup(QDir(folder.path()), kProducts, file);
-    std::unique_ptr<QProcess> child = test::startMeasuredChild("import-memory", { folder.path(), file });
-    const std::optional<QString> line = test::readChildLine(*child, 240000);
-    child->waitForFinished(30000);
-    ASSERT_TRUE(line);
-    const QStringList figures = line->split(QLatin1Char(' '));
-    ASSERT_EQ(figures.size(), 3) << line->toStdString();
-    EXPECT_EQ(figures.at(1).toInt(), kProducts / 100);
-    EXPECT_EQ(figures.at(2).toInt(), kProducts / 100);
-    const int64_t grown = figures.at(0).toLongLong();
-    std::printf("the imports' peak memory grew by %lld MB\n", static_cast<long long>(grown >> 20));
-    EXPECT_LT(grown, int64_t(32) << 20) << "grew by " << (grown >> 20) << " MB";
+    const QList<int64_t> figures = measuredFigures("import-memory", kProducts);
+    ASSERT_EQ(figures.size(), 3);
+    EXPECT_EQ(figures.at(1), kProducts / 100);
+    EXPECT_EQ(figures.at(2), kProducts / 100);
+    EXPECT_LT(figures.at(0), int64_t(32) << 20) << "grew by " << (figures.at(0) >> 20) << " MB";
 }
 
-// The child: the preview of the backup `file` for another shop, as the import sheet asks for it
-// (on a connection of its own). Prints the growth of the peak memory over the preview and the
+// The child: the preview of the backup for another shop, as the import sheet asks for it; the
 // products it counts as new.
-const bool kPreviewMemoryRole = test::registerChildRole("preview-memory", [](const QStringList& arguments) {
-    const QDir folder(arguments.value(0));
-    const QString file = arguments.value(1);
-    const QString target = folder.filePath(QStringLiteral("target.sqlite"));
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
-    try {
-        std::unique_ptr<AppDatabase> app = AppDatabase::open(target);
-        insert(app->db(), app->stores(), StoresCompanion::insert(s("s2"), s("o1"), s("Laden"), s("IQD"), at));
-        StoreCurrenciesCompanion currency = StoreCurrenciesCompanion::insert(s("s2"), s("IQD"));
-        currency.isPrimary = true;
-        insert(app->db(), app->storeCurrencies(), currency);
-        insert(app->db(), app->members(), MembersCompanion::insert(s("owner"), s("s2"), s("Owner"), s("OWNER"), at));
-        SessionActor session;
-        session.set(s("owner"));
-        auto content = std::make_shared<const TarlexContent>(readTarlexFile(file, false, TarlexSections::rowsStreamed));
-        CatalogImporter::Parts parts;
-        parts.database = std::shared_ptr<AppDatabase>(app.get(), [](AppDatabase*) {});
-        parts.catalog = std::make_shared<CatalogRepository>(*app, nullptr, &session);
-        parts.categories = std::make_shared<CategoryRepository>(*app, nullptr, &session);
-        parts.stock = std::make_shared<StockRepository>(*app, nullptr, &session);
-        parts.customers = std::make_shared<CustomerRepository>(*app, nullptr, &session);
-        parts.units = std::make_shared<StoreUnitRepository>(*app, nullptr, &session);
-        parts.openWriter = [target] { return AppDatabase::open(target); };
-        auto importer = std::make_shared<CatalogImporter>(std::move(parts));
-        if (!resetImportPeak())
-            throw StateError(QStringLiteral("the peak memory cannot be reset"));
-        const int64_t before = importPeakResident();
-        std::optional<ImportPlan> plan;
-        std::exception_ptr failure;
-        importer->previewOffThread(
-            content, PlanOptions { true, true, true, false }, [&](std::optional<ImportPlan> p, std::exception_ptr e) {
-                failure = e;
-                plan = std::move(p);
-            });
-        if (failure)
-            std::rethrow_exception(failure);
-        if (!plan)
-            throw StateError(QStringLiteral("no plan"));
-        std::printf("%lld %lld\n", static_cast<long long>(importPeakResident() - before),
-            static_cast<long long>(plan->counts.productsNew));
-        std::fflush(stdout);
-        return 0;
-    } catch (const std::exception& error) {
-        std::printf("failed: %s\n", error.what());
-        std::fflush(stdout);
-        return 2;
-    }
-});
+const bool kPreviewMemoryRole = test::registerChildRole("preview-memory", measuredInAShop([](ChildShop& shop) {
+    std::optional<ImportPlan> plan;
+    std::exception_ptr failure;
+    shop.importer->previewOffThread(
+        shop.content, PlanOptions { true, true, true, false }, [&](std::optional<ImportPlan> p, std::exception_ptr e) {
+            failure = e;
+            plan = std::move(p);
+        });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!plan)
+        throw StateError(QStringLiteral("no plan"));
+    return QList<int64_t> { plan->counts.productsNew };
+}));
 
 // The import sheet's preview, like the import, holds neither the file's products nor a plan of
-// each of them, whatever the catalogue's size (10,000 products named in five languages are
-// about 50 MB of names in memory).
+// each of them, whatever the catalogue's size.
 TEST(CatalogImportMemory, APreviewOfALargeCatalogueHoldsNoPlanOfEveryProduct)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     constexpr int kProducts = 10000;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("shop.tarlex"));
-    writeLargeBackup(QDir(folder.path()), kProducts, file);
-    std::unique_ptr<QProcess> child = test::startMeasuredChild("preview-memory", { folder.path(), file });
-    const std::optional<QString> line = test::readChildLine(*child, 240000);
-    child->waitForFinished(30000);
-    ASSERT_TRUE(line);
-    const QStringList figures = line->split(QLatin1Char(' '));
-    ASSERT_EQ(figures.size(), 2) << line->toStdString();
-    EXPECT_EQ(figures.at(1).toInt(), kProducts / 100);
-    const int64_t grown = figures.at(0).toLongLong();
-    std::printf("the preview's peak memory grew by %lld MB\n", static_cast<long long>(grown >> 20));
-    EXPECT_LT(grown, int64_t(32) << 20) << "grew by " << (grown >> 20) << " MB";
+    const QList<int64_t> figures = measuredFigures("preview-memory", kProducts);
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures.at(1), kProducts / 100);
+    EXPECT_LT(figures.at(0), int64_t(32) << 20) << "grew by " << (figures.at(0) >> 20) << " MB";
 }
 
 } // namespace
