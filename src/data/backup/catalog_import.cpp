@@ -15,6 +15,7 @@
 #include "data/db/column_forms.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
@@ -386,6 +387,8 @@ using catalog_import_scratch::ScratchKeys;
 // screens' thread, or a connection of the run's own with repositories over it.
 struct CatalogImporter::Writers {
     std::unique_ptr<AppDatabase> ownDatabase;
+    // The file's checkpoints, held while the own connection writes; given back before it closes.
+    std::unique_ptr<LogCheckpointsHeld> ownCheckpoints;
     std::unique_ptr<SessionActor> ownSession;
     std::unique_ptr<AppClock> ownClock;
     AppDatabase* database = nullptr;
@@ -785,7 +788,9 @@ void CatalogImporter::openWriters(
     writers.database = writers.ownDatabase.get();
     // Its checkpoints stay inside its batches' commits: on a worker of their own they let the log
     // grow while the batches follow each other, and a till's write beside the import then waited
-    // up to 700 ms instead of 130 (backup_import_bench).
+    // up to 700 ms instead of 130 (backup_import_bench). The screens' checkpointer leaves the log
+    // to them meanwhile, instead of copying the same log beside them.
+    writers.ownCheckpoints = std::make_unique<LogCheckpointsHeld>(writers.ownDatabase->db().handle());
     writers.ownSession = std::make_unique<SessionActor>();
     if (memberId)
         writers.ownSession->set(*memberId);

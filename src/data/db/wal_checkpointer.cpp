@@ -34,7 +34,42 @@ std::string fileOf(sqlite3* db)
     return name ? std::string(name) : std::string();
 }
 
+// The files whose checkpoints a batch writer holds, once for each holder.
+struct HeldCheckpoints {
+    std::mutex mutex;
+    std::multiset<std::string, std::less<>> files;
+};
+
+HeldCheckpoints& heldCheckpoints()
+{
+    static HeldCheckpoints held;
+    return held;
+}
+
+bool checkpointsHeld(const std::string& file)
+{
+    HeldCheckpoints& held = heldCheckpoints();
+    const std::lock_guard lock(held.mutex);
+    return held.files.count(file) > 0;
+}
+
 } // namespace
+
+LogCheckpointsHeld::LogCheckpointsHeld(sqlite3* db)
+    : m_file(fileOf(db))
+{
+    HeldCheckpoints& held = heldCheckpoints();
+    const std::lock_guard lock(held.mutex);
+    held.files.insert(m_file);
+}
+
+LogCheckpointsHeld::~LogCheckpointsHeld()
+{
+    HeldCheckpoints& held = heldCheckpoints();
+    const std::lock_guard lock(held.mutex);
+    if (const auto found = held.files.find(m_file); found != held.files.end())
+        held.files.erase(found);
+}
 
 void noteLogCheckpointedWhole(sqlite3* db)
 {
@@ -76,6 +111,7 @@ WalCheckpointer::WalCheckpointer(Database& db, Options options)
         Statement own = m_db.prepare(QStringLiteral("PRAGMA wal_autocheckpoint"));
         m_ownPages = own.step() ? static_cast<int>(own.integer(0)) : 1000;
     }
+    m_file = fileOf(m_db.handle());
     // The pragma clears SQLite's own hook; ours takes its place.
     m_db.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     sqlite3_wal_hook(m_db.handle(), &WalCheckpointer::committed, this);
@@ -123,6 +159,11 @@ void WalCheckpointer::loop()
             if (m_stopping)
                 break;
             m_due = false;
+        }
+        if (checkpointsHeld(m_file)) {
+            // The batch writer that holds them copies the log in its own commits.
+            m_left.fetch_add(1);
+            continue;
         }
         try {
             if (!db)

@@ -81,6 +81,30 @@ TEST(WalCheckpointer, NotesACheckpointThatCopiedTheWholeLog)
     }
 }
 
+// While a batch writer on another connection holds the file's checkpoints, the worker leaves
+// the log to it however far the commits here take it, and checkpoints again once it is given back.
+TEST(WalCheckpointer, LeavesTheLogToABatchWriterThatHoldsTheFilesCheckpoints)
+{
+    QTemporaryDir dir;
+    auto app = AppDatabase::open(dir.filePath(QStringLiteral("held.sqlite")));
+    Database& db = app->db();
+    WalCheckpointer checkpoints(db, { .pages = 5, .coalesceMs = 5 });
+    std::unique_ptr<Database> batches = Database::open(db.path());
+    {
+        const LogCheckpointsHeld held(batches->handle());
+        for (int round = 0; round < 3; ++round)
+            writeRows(db, round * 100, 100);
+        for (int wait = 0; wait < 400 && checkpoints.leftToTheirHolder() == 0; ++wait)
+            QThread::msleep(5);
+        EXPECT_GE(checkpoints.leftToTheirHolder(), 1);
+        EXPECT_EQ(checkpoints.checkpoints(), 0);
+    }
+    writeRows(db, 1000, 100);
+    for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
+        QThread::msleep(5);
+    EXPECT_GE(checkpoints.checkpoints(), 1) << "given back";
+}
+
 TEST(WalCheckpointer, OnlyAFileInWriteAheadModeHandsItsCheckpointsToAWorker)
 {
     auto memory = AppDatabase::open(QStringLiteral(":memory:"));
