@@ -16,15 +16,24 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCheckpoint, "tarlex.data.checkpoint")
 
-struct WholeCheckpoints {
+// Files named by the connections of this program, each as often as it was named.
+struct NamedFiles {
     std::mutex mutex;
-    std::set<std::string, std::less<>> files;
+    std::multiset<std::string, std::less<>> files;
 };
 
-WholeCheckpoints& wholeCheckpoints()
+// The files whose last checkpoint copied the whole log.
+NamedFiles& wholeCheckpoints()
 {
-    static WholeCheckpoints checkpoints;
+    static NamedFiles checkpoints;
     return checkpoints;
+}
+
+// The files whose checkpoints a batch writer holds, once for each holder.
+NamedFiles& heldCheckpoints()
+{
+    static NamedFiles held;
+    return held;
 }
 
 // The file as SQLite names it, the same for every connection to it however it was opened.
@@ -34,21 +43,9 @@ std::string fileOf(sqlite3* db)
     return name ? std::string(name) : std::string();
 }
 
-// The files whose checkpoints a batch writer holds, once for each holder.
-struct HeldCheckpoints {
-    std::mutex mutex;
-    std::multiset<std::string, std::less<>> files;
-};
-
-HeldCheckpoints& heldCheckpoints()
-{
-    static HeldCheckpoints held;
-    return held;
-}
-
 bool checkpointsHeld(const std::string& file)
 {
-    HeldCheckpoints& held = heldCheckpoints();
+    NamedFiles& held = heldCheckpoints();
     const std::lock_guard lock(held.mutex);
     return held.files.count(file) > 0;
 }
@@ -58,14 +55,14 @@ bool checkpointsHeld(const std::string& file)
 LogCheckpointsHeld::LogCheckpointsHeld(sqlite3* db)
     : m_file(fileOf(db))
 {
-    HeldCheckpoints& held = heldCheckpoints();
+    NamedFiles& held = heldCheckpoints();
     const std::lock_guard lock(held.mutex);
     held.files.insert(m_file);
 }
 
 LogCheckpointsHeld::~LogCheckpointsHeld()
 {
-    HeldCheckpoints& held = heldCheckpoints();
+    NamedFiles& held = heldCheckpoints();
     const std::lock_guard lock(held.mutex);
     if (const auto found = held.files.find(m_file); found != held.files.end())
         held.files.erase(found);
@@ -76,15 +73,17 @@ void noteLogCheckpointedWhole(sqlite3* db)
     std::string file = fileOf(db);
     if (file.empty())
         return;
-    WholeCheckpoints& checkpoints = wholeCheckpoints();
+    NamedFiles& checkpoints = wholeCheckpoints();
     const std::lock_guard lock(checkpoints.mutex);
-    checkpoints.files.insert(std::move(file));
+    // Noted once, however often it is copied whole before the note is taken.
+    if (!checkpoints.files.count(file))
+        checkpoints.files.insert(std::move(file));
 }
 
 bool takeLogCheckpointedWhole(sqlite3* db)
 {
     const std::string file = fileOf(db);
-    WholeCheckpoints& checkpoints = wholeCheckpoints();
+    NamedFiles& checkpoints = wholeCheckpoints();
     const std::lock_guard lock(checkpoints.mutex);
     return checkpoints.files.erase(file) > 0;
 }
