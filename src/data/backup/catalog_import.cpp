@@ -781,6 +781,8 @@ void CatalogImporter::openWriters(
     // synced before it reports done (Run::settle); a sale's commit on another connection stays
     // synced. About a third of the import's time was its batches' synced commits.
     writers.ownDatabase->db().execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    writers.ownDatabase->db().select(
+        QStringLiteral("PRAGMA journal_size_limit = ") + QString::number(std::max<int64_t>(0, m_parts.logSizeLimit)));
     // The screens' clock is theirs alone; this one dates the rows with its correction.
     writers.ownClock = std::make_unique<AppClock>();
     if (clockOffsetMs)
@@ -1191,8 +1193,11 @@ void CatalogImporter::Run::settle()
     db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
     // Every row of the log copied into the file, the log synced before and the file after (the
     // log of the unsynced commits may have been partly copied already): once it returns, no
-    // batch of the import is left to a later synced commit.
-    db.select(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+    // batch of the import is left to a later synced commit. Then, once the readers of the moment
+    // are done, the log's file is cut to nothing: the largest log of the import stayed on the
+    // disk otherwise (386 MiB after 100,000 products), as no later write of this connection
+    // cuts it back.
+    db.select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 void CatalogImporter::Run::writeRows()

@@ -94,6 +94,10 @@ public:
         // however slow a row is on a large or busy file.
         int batchRows = 250;
         std::chrono::milliseconds batchTime { 50 };
+        // The size the log's file is cut back to when the import's own connection starts the log
+        // over: a large import lets the log grow to hundreds of megabytes for a while, which the
+        // file would otherwise keep on the disk until the program ends.
+        int64_t logSizeLimit = int64_t(64) << 20;
         // Opens the store's file once more, for the thread that writes the rows: the planning and
         // the batches then run through `offload` on that connection, with repositories of their
         // own over it (for the member signed in when the import began, dated by a clock of their

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -117,6 +118,7 @@ protected:
         parts.canSeeCost = canSeeCost;
         parts.openWriter = openWriter;
         parts.batchRows = batchRows;
+        parts.logSizeLimit = logSizeLimit;
         parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
                               std::function<void(bool)> done) {
             savedImages.emplace_back(productId, extension);
@@ -164,6 +166,7 @@ protected:
     CatalogImporter::Offload offload;
     std::function<std::unique_ptr<AppDatabase>()> openWriter;
     int batchRows = 2; // several batches even for a small file
+    int64_t logSizeLimit = int64_t(64) << 20;
     std::vector<std::pair<QString, QString>> savedImages;
     std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
     std::vector<std::pair<int64_t, int64_t>> progress;
@@ -838,6 +841,30 @@ TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportCommitsUnsyncedAndSyncsItsE
     const std::unique_ptr<Database> file = Database::open(copy);
     EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM products")).at(0).values().at(0)), 2);
     EXPECT_EQ(std::get<int64_t>(file->select(s("SELECT COUNT(*) FROM customers")).at(0).values().at(0)), 1);
+}
+
+// A large import lets the log grow for a while; the import's connection cuts the log's file back
+// when it starts the log over and to nothing at its end, instead of leaving the largest log on the
+// disk until the program ends.
+TEST_F(CatalogImportTest, OnItsOwnConnectionTheImportCutsTheLogsFileBack)
+{
+    const QString path = db().path();
+    const QString log = path + s("-wal");
+    openWriter = [path] { return AppDatabase::open(path); };
+    logSizeLimit = 32 * 1024;
+    // A log of some megabytes that no checkpoint has started over yet.
+    db().execute(s("PRAGMA wal_autocheckpoint = 0"));
+    db().transaction([&] {
+        for (int i = 0; i < 13; ++i)
+            db().execute(s("INSERT INTO kv (key, value) VALUES (?, ?)"),
+                { QStringLiteral("big%1").arg(i), QString(400 * 1024, QLatin1Char('x')) });
+    });
+    db().execute(s("PRAGMA wal_autocheckpoint = 1000"));
+    ASSERT_GT(QFileInfo(log).size(), int64_t(4) << 20);
+    const CatalogImportResult result = run(otherShop(), kAll);
+    EXPECT_EQ(result.created, 2);
+    EXPECT_EQ(QFileInfo(log).size(), 0) << "cut to nothing at the end";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM kv WHERE key LIKE 'big%'")), 13);
 }
 
 // The member signed in decides: a cashier's session imports nothing, nor does a deactivated
