@@ -296,14 +296,11 @@ public:
             { digestHalf(barcode.high), digestHalf(barcode.low), digestHalf(storeId.high), digestHalf(storeId.low) });
     }
 
+    // The names kept in the form the products' own names take.
     void setShown(const KeyDigest& barcode, const Shown& shown) override
     {
-        nlohmann::ordered_json names = nlohmann::ordered_json::array();
-        for (const auto& [language, name] : shown.names)
-            names.push_back({ language.toStdString(), name.toStdString() });
         m_db->execute(QStringLiteral("INSERT OR REPLACE INTO shown VALUES (?, ?, ?, ?)"),
-            { digestHalf(barcode.high), digestHalf(barcode.low), shown.targetId,
-                QString::fromStdString(names.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) });
+            { digestHalf(barcode.high), digestHalf(barcode.low), shown.targetId, tarlex::db::sqlOf(shown.names) });
     }
     std::optional<Shown> shown(const KeyDigest& barcode) const override
     {
@@ -313,16 +310,8 @@ public:
         if (rows.empty())
             return std::nullopt;
         const std::vector<SqlValue>& v = rows.front().values();
-        Shown found { std::get<QString>(v[0]), {} };
-        const auto names = nlohmann::ordered_json::parse(std::get<QString>(v[1]).toStdString(), nullptr, false);
-        if (names.is_array()) {
-            for (const auto& pair : names) {
-                if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
-                    found.names.emplace_back(QString::fromStdString(pair[0].get<std::string>()),
-                        QString::fromStdString(pair[1].get<std::string>()));
-            }
-        }
-        return found;
+        return Shown { tarlex::db::mapColumn<QString>(v[0], "target_id"),
+            tarlex::db::mapColumn<I18nMap>(v[1], "names") };
     }
 
     // A planned product, counted as due; a skipped one, counted in `skipped`.

@@ -144,6 +144,21 @@ int WalCheckpointer::committed(void* self, sqlite3*, const char*, int pages)
     return SQLITE_OK;
 }
 
+void WalCheckpointer::count(std::atomic<int>& runs)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        runs.fetch_add(1);
+    }
+    m_ran.notify_all();
+}
+
+bool WalCheckpointer::waitForRuns(int runs, std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(m_mutex);
+    return m_ran.wait_for(lock, bound, [&] { return m_checkpoints.load() + m_left.load() >= runs; });
+}
+
 void WalCheckpointer::loop()
 {
     std::unique_ptr<Database> db;
@@ -161,7 +176,7 @@ void WalCheckpointer::loop()
         }
         if (checkpointsHeld(m_file)) {
             // The batch writer that holds them copies the log in its own commits.
-            m_left.fetch_add(1);
+            count(m_left);
             continue;
         }
         try {
@@ -178,7 +193,7 @@ void WalCheckpointer::loop()
                 db->throwError(rc);
             if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
                 noteLogCheckpointedWhole(db->handle());
-            m_checkpoints.fetch_add(1);
+            count(m_checkpoints);
         } catch (const std::exception& error) {
             // The log only grows until a later checkpoint (or the connection's close) takes it.
             qCWarning(lcCheckpoint, "checkpoint: %s", error.what());

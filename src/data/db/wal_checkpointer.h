@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -73,10 +74,14 @@ public:
     // The checkpoints run so far, and those left to a connection that held the file's.
     int checkpoints() const { return m_checkpoints.load(); }
     int leftToTheirHolder() const { return m_left.load(); }
+    // Waits until the worker has run `runs` times (checkpoints and those left to a holder
+    // together), at most `bound`; false when the bound passed first.
+    bool waitForRuns(int runs, std::chrono::milliseconds bound);
 
 private:
     static int committed(void* self, sqlite3* db, const char* schema, int pages);
     void loop();
+    void count(std::atomic<int>& runs);
 
     Database& m_db;
     QString m_path;
@@ -84,6 +89,7 @@ private:
     int m_ownPages = 1000; // the connection's own setting, given back at the end
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_ran;
     bool m_due = false;
     bool m_stopping = false;
     std::atomic<int> m_checkpoints { 0 };

@@ -2,7 +2,6 @@
 #include "data/db/wal_checkpointer.h"
 
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,9 @@ namespace wal_checkpointer_test {
 using namespace tarlex;
 
 namespace {
+
+// How long a test waits for the worker before it fails.
+constexpr std::chrono::milliseconds kBound { 5000 };
 
 int64_t pragma(Database& db, const QString& sql)
 {
@@ -38,9 +40,7 @@ TEST(WalCheckpointer, TakesTheCheckpointsOffTheWritersCommitsAndGivesThemBack)
         EXPECT_EQ(pragma(db, QStringLiteral("PRAGMA wal_autocheckpoint")), 0);
         for (int round = 0; round < 5; ++round)
             writeRows(db, round * 100, 100);
-        for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
-            QThread::msleep(5);
-        EXPECT_GE(checkpoints.checkpoints(), 1);
+        ASSERT_TRUE(checkpoints.waitForRuns(1, kBound)) << "no checkpoint within the bound";
         // Coalesced: far fewer checkpoints than commits over the threshold.
         EXPECT_LT(checkpoints.checkpoints(), 5);
         // Another connection sees every committed row beside the worker's checkpoints.
@@ -70,9 +70,7 @@ TEST(WalCheckpointer, NotesACheckpointThatCopiedTheWholeLog)
         {
             WalCheckpointer checkpoints(db, { .pages = 5, .coalesceMs = 5 });
             writeRows(db, 100, 100);
-            for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
-                QThread::msleep(5);
-            ASSERT_GE(checkpoints.checkpoints(), 1);
+            ASSERT_TRUE(checkpoints.waitForRuns(1, kBound)) << "no checkpoint within the bound";
         }
         EXPECT_EQ(takeLogCheckpointedWhole(db.handle()), !readerHoldsASnapshot);
         EXPECT_FALSE(takeLogCheckpointedWhole(db.handle())) << "taken once";
@@ -94,14 +92,17 @@ TEST(WalCheckpointer, LeavesTheLogToABatchWriterThatHoldsTheFilesCheckpoints)
         const LogCheckpointsHeld held(batches->handle());
         for (int round = 0; round < 3; ++round)
             writeRows(db, round * 100, 100);
-        for (int wait = 0; wait < 400 && checkpoints.leftToTheirHolder() == 0; ++wait)
-            QThread::msleep(5);
+        ASSERT_TRUE(checkpoints.waitForRuns(1, kBound)) << "the worker did not wake within the bound";
         EXPECT_GE(checkpoints.leftToTheirHolder(), 1);
         EXPECT_EQ(checkpoints.checkpoints(), 0);
     }
-    writeRows(db, 1000, 100);
-    for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
-        QThread::msleep(5);
+    // A run of the worker that began while the log was held may still come in first, with the
+    // next commit's wake: then the commit after it wakes the worker again.
+    for (int round = 0; round < 3 && checkpoints.checkpoints() == 0; ++round) {
+        const int runs = checkpoints.checkpoints() + checkpoints.leftToTheirHolder();
+        writeRows(db, 1000 + round * 100, 100);
+        ASSERT_TRUE(checkpoints.waitForRuns(runs + 1, kBound)) << "no run within the bound";
+    }
     EXPECT_GE(checkpoints.checkpoints(), 1) << "given back";
 }
 
