@@ -20,6 +20,7 @@
 #include "support/fake_backup_file_actions.h"
 #include "support/screen_grab.h"
 #include "support/seeded_store.h"
+#include "support/settled.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -317,6 +318,8 @@ TEST_P(ImportSheetTest, ThePreviewFollowsTheOptionsAndTheImportEndsDone)
     ASSERT_NE(newest<QWidget>(*body, QStringLiteral("import-currency-EUR")), nullptr);
     EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-price")), nullptr);
     EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-name")), nullptr);
+    // The sheet lays itself out anew for the preview it was handed: its grab after that.
+    EXPECT_TRUE(tarlex::test::waitUntilSettled()) << "the sheet did not come to rest";
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(
         w.window(), QStringLiteral("import_sheet_%1").arg(QString::fromLatin1(GetParam())))
                      .isEmpty());
