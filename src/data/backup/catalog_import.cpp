@@ -19,6 +19,7 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/product_derived_data.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
@@ -30,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -42,10 +44,33 @@ namespace tarlex::backup {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcCatalogImport, "tarlex.data.catalog_import")
+
 using ImportJson = nlohmann::ordered_json;
 
 constexpr int64_t kProgressEvery = 25;
 constexpr int64_t kMaxTaxBp = 10000;
+
+// Drops the products' derived data when the file brings at least `from` new products and no
+// fewer than the store holds: building it afresh after the rows costs a fraction of what its
+// triggers cost for each new product, and at most twice the new products' worth of building.
+bool dropDerivedDataFor(int64_t adding, int64_t from, Database& db)
+{
+    if (adding < std::max<int64_t>(from, 1))
+        return false;
+    {
+        Statement held = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\""));
+        if (!held.step() || adding < held.integer(0))
+            return false;
+    }
+    try {
+        dropProductDerivedData(db);
+    } catch (const std::exception& error) {
+        // A part left in place goes on by its triggers; the parts dropped are built again.
+        qCWarning(lcCatalogImport, "derived data not dropped for the import: %s", error.what());
+    }
+    return true;
+}
 
 const ImportJson* importField(const ImportJson& row, const char* key)
 {
@@ -420,6 +445,9 @@ struct CatalogImporter::Run {
     int64_t productsPlanned = 0;
     std::function<void(Writers&, const PlannedProduct&, const ImportJson& file)> writeProduct;
     std::unique_ptr<ProductRowFeed> feed;
+    // The products' derived data was dropped for the rows (Parts::rebuildDerivedFrom) and is
+    // not built again yet.
+    bool derivedDropped = false;
     bool productsRead = false;
     int64_t doneSteps = 0;
     CatalogImportResult result;
@@ -455,6 +483,9 @@ struct CatalogImporter::Run {
     void stepDone();
     // The batch's images, after its commit, in the queue of the import's images.
     void queueBatchImages();
+    // On the import's own connection, once its rows are written or it failed: the derived data
+    // dropped for them built again.
+    void buildDerivedAgain();
     void afterBatch(const std::shared_ptr<Run>& self);
     void finishImages(const std::shared_ptr<Run>& self, size_t index);
     void fail(std::exception_ptr error)
@@ -727,6 +758,9 @@ void CatalogImporter::apply(
                 prepared->brands = rowsById(content->catalog, "brands");
                 prepared->customers = rowsById(content->customers, "customers");
                 if (writers.ownConnection()) {
+                    // Before any of its rows is written.
+                    run->derivedDropped = dropDerivedDataFor(
+                        prepared->plan.counts.productsNew, self->m_parts.rebuildDerivedFrom, writers.database->db());
                     self->build(run, *prepared, writers);
                     // Freed here, not on the screens' thread: at a large catalogue the plan and
                     // the rows it was made from take a while to free.
@@ -735,6 +769,9 @@ void CatalogImporter::apply(
                 }
             } catch (...) {
                 prepared->error = std::current_exception();
+                // Nothing is written: what was dropped for the rows is built again at once.
+                if (run->writers->ownConnection())
+                    run->buildDerivedAgain();
             }
         },
         [self = shared_from_this(), run, prepared] {
@@ -1167,12 +1204,29 @@ std::function<void()> CatalogImporter::Run::nextStep(Writers& w)
 void CatalogImporter::Run::writeBatch()
 {
     writeRows();
+    if (writers->ownConnection() && (failure || finished()))
+        buildDerivedAgain();
     if (!failure && writers->ownConnection() && finished()) {
         try {
             settle();
         } catch (...) {
             failure = std::current_exception();
         }
+    }
+}
+
+void CatalogImporter::Run::buildDerivedAgain()
+{
+    if (!std::exchange(derivedDropped, false))
+        return;
+    try {
+        // Its steps back to back: a till's write waits for one at most, and the import is done
+        // once they are.
+        buildProductDerivedData(writers->database->db());
+    } catch (const std::exception& error) {
+        // Left to the program's builder at the next start; meanwhile the reads go to the
+        // products themselves.
+        qCWarning(lcCatalogImport, "derived data not built again after the import: %s", error.what());
     }
 }
 
@@ -1330,6 +1384,12 @@ void CatalogImporter::Run::afterBatch(const std::shared_ptr<Run>& self)
     for (const auto& [stepsDone, stepsTotal] : std::exchange(progressDue, {})) {
         if (onProgress)
             onProgress(stepsDone, stepsTotal);
+    }
+    if (failure && derivedDropped) {
+        // Stopped between batches (another member signed in): what was dropped for the rows is
+        // built again first, on the import's connection off the screens' thread.
+        importer->offload([self] { self->buildDerivedAgain(); }, [self] { self->afterBatch(self); });
+        return;
     }
     if (failure) {
         fail(failure);

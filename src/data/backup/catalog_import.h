@@ -98,6 +98,11 @@ public:
         // over: a large import lets the log grow to hundreds of megabytes for a while, which the
         // file would otherwise keep on the disk until the program ends.
         int64_t logSizeLimit = int64_t(64) << 20;
+        // A file that brings at least this many new products, and no fewer than the store holds
+        // already, is written on the import's own connection without the products' derived data,
+        // which the import then builds afresh before it reports done: kept by the triggers a row
+        // at a time, it was most of a large import's time.
+        int64_t rebuildDerivedFrom = 2000;
         // Opens the store's file once more, for the thread that writes the rows: the planning and
         // the batches then run through `offload` on that connection, with repositories of their
         // own over it (for the member signed in when the import began, dated by a clock of their

@@ -9,7 +9,10 @@
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "support/child_process.h"
@@ -119,6 +122,7 @@ protected:
         parts.openWriter = openWriter;
         parts.batchRows = batchRows;
         parts.logSizeLimit = logSizeLimit;
+        parts.rebuildDerivedFrom = rebuildDerivedFrom;
         parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
                               std::function<void(bool)> done) {
             savedImages.emplace_back(productId, extension);
@@ -167,6 +171,7 @@ protected:
     std::function<std::unique_ptr<AppDatabase>()> openWriter;
     int batchRows = 2; // several batches even for a small file
     int64_t logSizeLimit = int64_t(64) << 20;
+    int64_t rebuildDerivedFrom = 2000;
     std::vector<std::pair<QString, QString>> savedImages;
     std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
     std::vector<std::pair<int64_t, int64_t>> progress;
@@ -804,6 +809,69 @@ TEST_F(CatalogImportTest, OnAConnectionOfItsOwnTheWritesLeaveTheScreensFreeAndSt
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { tea }), 1);
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE user_id = 'owner'")), 1)
         << "booked for the member the import was begun for";
+}
+
+// On its own connection an import that brings more new products than the store holds writes
+// them without the products' derived data (kept by triggers a row at a time, it was most of a
+// large import's time) and builds it afresh before it reports done, also when another member
+// stopped it after its first batch; an import of fewer new products leaves it to its triggers.
+TEST_F(CatalogImportTest, OnItsOwnConnectionAnImportOfMoreProductsThanTheStoreHoldsBuildsTheirDerivedDataAfresh)
+{
+    const QString path = db().path();
+    openWriter = [path] { return AppDatabase::open(path); };
+    rebuildDerivedFrom = 2;
+    ensureProductSearchIndex(app());
+    ensureProductPageIndexes(db());
+    buildCurrencyUsageCounter(db());
+    int offloads = 0;
+    int signInAt = 0;
+    bool droppedMeanwhile = false;
+    offload = [&](std::function<void()> work, std::function<void()> then) {
+        if (++offloads == signInAt)
+            signIn(s("cashier"));
+        work();
+        droppedMeanwhile = droppedMeanwhile || !productSearchIndexPresent(db()) || !productPageIndexesPresent(db())
+            || !currencyUsageCounterPresent(db());
+        then();
+    };
+    const auto expectDerivedInStep = [this] {
+        EXPECT_TRUE(productSearchIndexSettled(db()));
+        EXPECT_TRUE(productPageIndexesPresent(db()));
+        EXPECT_TRUE(currencyUsageCounterPresent(db()));
+        const int64_t products = count(s("SELECT COUNT(*) FROM products"));
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_search_list")), products);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM perf_products_page_counts")), products);
+        EXPECT_EQ(count(s("SELECT COALESCE(SUM(products), 0) FROM perf_currency_usage WHERE currency_code = 'IQD'")),
+            currencyUsageFromPrices(db(), s("IQD")));
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_search WHERE product_search MATCH ?"),
+                      { *productSearchMatch({ s("soap") }) }),
+            count(s("SELECT COUNT(*) FROM products WHERE name_search LIKE '%soap%'")));
+    };
+    struct Case {
+        const char* name;
+        int signInAt;
+        bool refused;
+        bool drops;
+        int64_t products;
+    };
+    for (const Case& c : {
+             Case { "another member signs in as the first batch goes: stopped, built again all the same", 2, true, true,
+                 0 },
+             Case { "two new products into a store of none", 0, false, true, 2 },
+             Case { "the same file again: nothing new", 0, false, false, 2 },
+         }) {
+        SCOPED_TRACE(c.name);
+        offloads = 0;
+        signInAt = c.signInAt;
+        droppedMeanwhile = false;
+        if (c.refused)
+            EXPECT_THROW(run(otherShop(), kAll), CatalogException);
+        else
+            EXPECT_NO_THROW(run(otherShop(), kAll));
+        EXPECT_EQ(droppedMeanwhile, c.drops);
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), c.products);
+        expectDerivedInStep();
+    }
 }
 
 // On its own connection the import's batches commit without a sync each (an import run again

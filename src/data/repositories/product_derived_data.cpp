@@ -1,0 +1,34 @@
+#include "data/repositories/product_derived_data.h"
+
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
+
+namespace tarlex {
+
+void dropProductDerivedData(Database& db)
+{
+    dropProductSearchIndex(db);
+    dropProductPageIndexes(db);
+    dropCurrencyUsageCounter(db);
+}
+
+bool buildProductDerivedData(Database& db, const std::function<bool()>& between)
+{
+    bool stopped = false;
+    const auto rest = [&] {
+        stopped = stopped || (between && !between());
+        return !stopped;
+    };
+    // In the order the program's own builder takes them: the search index, then the page's
+    // tables with the sums and the low set, then the count per currency.
+    if (!buildProductSearchIndex(db, [&](const ProductSearchBuildProgress&) { return rest(); }))
+        return false;
+    ensureProductPageIndexes(db, rest);
+    if (stopped)
+        return false;
+    buildCurrencyUsageCounter(db, rest);
+    return !stopped && productPageIndexesPresent(db) && currencyUsageCounterPresent(db);
+}
+
+} // namespace tarlex
