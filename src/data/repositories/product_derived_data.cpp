@@ -2,7 +2,10 @@
 
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/product_page_tables.h"
 #include "data/repositories/product_search_index.h"
+
+#include <QScopeGuard>
 
 namespace tarlex {
 
@@ -15,6 +18,9 @@ void dropProductDerivedData(Database& db)
 
 bool buildProductDerivedData(Database& db, const std::function<bool()>& between)
 {
+    // The page's fill keeps its read open on this thread for a transaction tried again; this
+    // caller's thread may outlive the build.
+    const auto endRead = qScopeGuard([] { endProductPageFillRead(); });
     bool stopped = false;
     const auto rest = [&] {
         stopped = stopped || (between && !between());

@@ -483,6 +483,11 @@ void dropProductPageTables(Database& db)
         db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + quotedName(name));
 }
 
+void endProductPageFillRead()
+{
+    t_openFill.reset();
+}
+
 bool isProductPageTableTrigger(const QString& name, const QString& sql)
 {
     for (const bool filling : { true, false }) {

@@ -39,6 +39,11 @@ bool fillProductPageTables(Database& db, const std::function<bool()>& betweenBat
 // The tables, their triggers, progress rows and touched table, and the indexes of an earlier build.
 void dropProductPageTables(Database& db);
 
+// Ends a fill's read left open on this thread (one that threw, or was stopped by another
+// writer): a caller whose thread outlives its build, such as a pool's, lets go of the file's
+// read with it.
+void endProductPageFillRead();
+
 // True for one of the tables' triggers exactly as this program creates it.
 bool isProductPageTableTrigger(const QString& name, const QString& sql);
 

@@ -5,6 +5,7 @@
 #include "core/search_text.h"
 #include "data/db/db_errors.h"
 #include "data/repositories/catalog_usage.h"
+#include "data/repositories/product_derived_data.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "support/event_loop.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -987,6 +989,64 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
 // A batch whose transaction fails (as when another writer stops it) leaves the rows it had read
 // for the fill tried again, which writes them once, those of a product renamed meanwhile left
 // to the triggers, and reads on from there: every table ends with each product's row once.
+// A build of the derived data that fails partway lets go of its fill's read of the file: the
+// thread that ran it (a pool's, for the catalog import) outlives it, and a read left open keeps
+// every checkpoint from copying the log whole.
+TEST_F(ProductPageTest, ABuildOfTheDerivedDataThatFailsLetsGoOfItsReadOfTheFile)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 600; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 601, 4, 10, QLatin1Char('0'))) });
+    });
+    dropProductDerivedData(db());
+    std::promise<bool> failed;
+    std::promise<void> checked;
+    std::thread builder([&, path = db().path()] {
+        std::unique_ptr<AppDatabase> own = AppDatabase::open(path);
+        bool refusing = false;
+        try {
+            buildProductDerivedData(own->db(), [&] {
+                // Once the fill of the Arabic sort-key table is under way, its next batch is refused.
+                if (!refusing
+                    && !own->db()
+                            .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = "
+                                                   "'perf_products_page_progress'"))
+                            .empty()
+                    && !own->db()
+                            .select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
+                                                   "'perf_products_shown_ar' AND last_key IS NOT NULL AND done = 0"))
+                            .empty()) {
+                    own->db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON "
+                                                     "perf_products_shown_ar BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                                     "END"));
+                    refusing = true;
+                }
+                return true;
+            });
+            failed.set_value(false);
+        } catch (const std::exception&) {
+            failed.set_value(true);
+        }
+        // The thread stays until the file was checked, as a pool's would.
+        checked.get_future().wait();
+    });
+    std::future<bool> ended = failed.get_future();
+    if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        checked.set_value();
+        builder.join();
+        FAIL() << "the build did not end within a minute";
+    }
+    const bool refused = ended.get();
+    db().execute(QStringLiteral("UPDATE products SET is_active = 0 WHERE id = 'p0001'"));
+    const std::vector<SqlValue> checkpoint
+        = db().select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).front().values();
+    checked.set_value();
+    builder.join();
+    ASSERT_TRUE(refused) << "the fill was refused partway";
+    EXPECT_EQ(checkpoint.at(0), SqlValue(int64_t(0))) << "no read of the build holds the log";
+}
+
 TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
 {
     db().transaction([this] {
