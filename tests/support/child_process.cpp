@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -78,6 +80,25 @@ std::unique_ptr<QProcess> startMeasuredChild(const char* role, const QStringList
         options.isEmpty() ? QStringLiteral("quarantine_size_mb=0") : options + QStringLiteral(":quarantine_size_mb=0"));
 #endif
     return startChildWith(std::move(environment), role, arguments);
+}
+
+ChildRole figuresRole(std::function<QList<int64_t>(const QStringList& arguments)> measure)
+{
+    return [measure = std::move(measure)](const QStringList& arguments) {
+        try {
+            const QList<int64_t> figures = measure(arguments);
+            QByteArray line;
+            for (const int64_t figure : figures)
+                line += (line.isEmpty() ? QByteArray() : QByteArray(" ")) + QByteArray::number(qlonglong(figure));
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            return 0;
+        } catch (const std::exception& error) {
+            std::printf("failed: %s\n", error.what());
+            std::fflush(stdout);
+            return 2;
+        }
+    };
 }
 
 std::optional<QString> readChildLine(QProcess& child, int timeoutMs)

@@ -6,10 +6,12 @@
 // program again with that role and its arguments, and the child runs the role instead of the
 // tests.
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,10 @@ namespace tarlex::test {
 // What a child does: given its arguments, the exit code of the process. It may print lines on
 // its standard output for the parent (readChildLine).
 using ChildRole = std::function<int(const QStringList& arguments)>;
+
+// A role that measures: prints the figures `measure` gives on one line, a blank between them
+// (exit 0), or "failed: " and the error when it throws (exit 2).
+ChildRole figuresRole(std::function<QList<int64_t>(const QStringList& arguments)> measure);
 
 // Registers `role` under `name`; returns true so that it can initialise a static.
 bool registerChildRole(const char* name, ChildRole role);

@@ -6,10 +6,8 @@
 #include "data/backup/backup_writer.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
-#include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
-#include "data/repositories/product_page_index.h"
-#include "data/repositories/product_search_index.h"
+#include "data/repositories/product_derived_data.h"
 #include "data/repositories/report_summary.h"
 
 #include <QDir>
@@ -89,11 +87,9 @@ void scrubSnapshot(AppDatabase& snapshot)
     db.execute(QStringLiteral("DELETE FROM kv WHERE key NOT IN (") + marks + QLatin1Char(')'), args);
     db.execute(QStringLiteral("DELETE FROM outbox"));
     // Derived data: the device that restores the file builds its own.
-    dropProductSearchIndex(db);
-    dropProductPageIndexes(db);
+    dropProductDerivedData(db);
     dropOrderSearchIndex(db);
     dropReportSummary(db);
-    dropCurrencyUsageCounter(db);
     db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db.execute(QStringLiteral("VACUUM"));
 }

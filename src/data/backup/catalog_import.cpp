@@ -298,21 +298,17 @@ public:
     void addNamed(const KeyDigest& storeId) override { addKey(0, storeId); }
     bool named(const KeyDigest& storeId) const override
     {
-        return !m_db->select(QStringLiteral("SELECT 1 FROM keys WHERE kind = 0 AND high = ? AND low = ?"),
-                        { digestHalf(storeId.high), digestHalf(storeId.low) })
-                    .empty();
+        return rowOf(QStringLiteral("SELECT 1 FROM keys WHERE kind = 0 AND high = ? AND low = ?"), storeId).has_value();
     }
     bool addPlanned(const KeyDigest& fileId) override { return addKey(1, fileId); }
     std::optional<KeyDigest> claim(const KeyDigest& barcode) const override
     {
-        const std::vector<ResultRow> rows
-            = m_db->select(QStringLiteral("SELECT target_high, target_low FROM claims WHERE high = ? AND low = ?"),
-                { digestHalf(barcode.high), digestHalf(barcode.low) });
-        if (rows.empty())
+        const std::optional<std::vector<SqlValue>> v
+            = rowOf(QStringLiteral("SELECT target_high, target_low FROM claims WHERE high = ? AND low = ?"), barcode);
+        if (!v)
             return std::nullopt;
-        const std::vector<SqlValue>& v = rows.front().values();
-        return KeyDigest { static_cast<uint64_t>(std::get<int64_t>(v[0])),
-            static_cast<uint64_t>(std::get<int64_t>(v[1])) };
+        return KeyDigest { static_cast<uint64_t>(std::get<int64_t>(v->at(0))),
+            static_cast<uint64_t>(std::get<int64_t>(v->at(1))) };
     }
     void setClaim(const KeyDigest& barcode, const KeyDigest& storeId, bool replace) override
     {
@@ -329,14 +325,12 @@ public:
     }
     std::optional<Shown> shown(const KeyDigest& barcode) const override
     {
-        const std::vector<ResultRow> rows
-            = m_db->select(QStringLiteral("SELECT target_id, names FROM shown WHERE high = ? AND low = ?"),
-                { digestHalf(barcode.high), digestHalf(barcode.low) });
-        if (rows.empty())
+        const std::optional<std::vector<SqlValue>> v
+            = rowOf(QStringLiteral("SELECT target_id, names FROM shown WHERE high = ? AND low = ?"), barcode);
+        if (!v)
             return std::nullopt;
-        const std::vector<SqlValue>& v = rows.front().values();
-        return Shown { tarlex::db::mapColumn<QString>(v[0], "target_id"),
-            tarlex::db::mapColumn<I18nMap>(v[1], "names") };
+        return Shown { tarlex::db::mapColumn<QString>(v->at(0), "target_id"),
+            tarlex::db::mapColumn<I18nMap>(v->at(1), "names") };
     }
 
     // A planned product, counted as due; a skipped one, counted in `skipped`.
@@ -382,6 +376,14 @@ public:
     Database& db() { return *m_db; }
 
 private:
+    // The row that `sql` (which asks for a digest's two halves) finds for `key`.
+    std::optional<std::vector<SqlValue>> rowOf(const QString& sql, const KeyDigest& key) const
+    {
+        const std::vector<ResultRow> rows = m_db->select(sql, { digestHalf(key.high), digestHalf(key.low) });
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().values();
+    }
     bool addKey(int kind, const KeyDigest& key)
     {
         m_db->execute(QStringLiteral("INSERT OR IGNORE INTO keys VALUES (?, ?, ?)"),
@@ -769,7 +771,7 @@ void CatalogImporter::apply(
                 }
             } catch (...) {
                 prepared->error = std::current_exception();
-                // Nothing is written: what was dropped for the rows is built again at once.
+                // The import ends here: what was dropped for its rows is built again at once.
                 if (run->writers->ownConnection())
                     run->buildDerivedAgain();
             }

@@ -9,7 +9,7 @@
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/own_schema_objects.h"
-#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_derived_data.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_summary.h"
@@ -388,11 +388,9 @@ void stageWith(const QString& stagedPath, const std::function<void()>& write)
         connection->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
         // The staged copy's search index would only be dropped by the copy; the live file
         // keeps its own, rebuilt below when the copy left it out of step.
-        dropProductSearchIndex(*connection);
-        dropProductPageIndexes(*connection);
+        dropProductDerivedData(*connection);
         dropOrderSearchIndex(*connection);
         dropReportSummary(*connection);
-        dropCurrencyUsageCounter(*connection);
         AppDatabase staged(std::move(connection));
         checkBackupContent(staged.db());
         staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -146,12 +146,12 @@ int64_t peakResident()
 
 // The child: a shop of `products` products with long names and as many orders, made with SQL in
 // the folder; then its backup, printed as the growth of the peak memory it took.
-const bool kBackupMemoryRole = test::registerChildRole("backup-memory", [](const QStringList& arguments) {
-    const QDir folder(arguments.value(0));
-    const int products = arguments.value(1).toInt();
-    const QString shop = folder.filePath(QStringLiteral("shop.sqlite"));
-    const QString snapshot = folder.filePath(QStringLiteral("snapshot.sqlite"));
-    try {
+const bool kBackupMemoryRole = test::registerChildRole(
+    "backup-memory", test::figuresRole([](const QStringList& arguments) {
+        const QDir folder(arguments.value(0));
+        const int products = arguments.value(1).toInt();
+        const QString shop = folder.filePath(QStringLiteral("shop.sqlite"));
+        const QString snapshot = folder.filePath(QStringLiteral("snapshot.sqlite"));
         {
             std::unique_ptr<AppDatabase> app = AppDatabase::open(shop);
             Database& db = app->db();
@@ -189,17 +189,8 @@ const bool kBackupMemoryRole = test::registerChildRole("backup-memory", [](const
         job.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000000, QTimeZone::utc());
         const int64_t before = peakResident();
         const backup::TarlexManifest manifest = backup::buildTarlexFile(job);
-        const int64_t grown = peakResident() - before;
-        std::printf("%lld %lld\n", static_cast<long long>(grown),
-            static_cast<long long>(manifest.count(QStringLiteral("products"))));
-        std::fflush(stdout);
-        return 0;
-    } catch (const std::exception& error) {
-        std::printf("failed: %s\n", error.what());
-        std::fflush(stdout);
-        return 2;
-    }
-});
+        return QList<int64_t> { peakResident() - before, manifest.count(QStringLiteral("products")) };
+    }));
 
 TEST(BackupStreamMemory, TheBackupOfALargeShopTakesNoMoreMemoryThanASmallOnesPages)
 {

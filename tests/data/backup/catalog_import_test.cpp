@@ -1077,25 +1077,15 @@ struct ChildShop {
 // the growth of the peak memory over it, then the figures `work` gives.
 test::ChildRole measuredInAShop(std::function<QList<int64_t>(ChildShop&)> work)
 {
-    return [work = std::move(work)](const QStringList& arguments) {
-        try {
-            ChildShop shop(QDir(arguments.value(0)), arguments.value(1));
-            if (!resetImportPeak())
-                throw StateError(QStringLiteral("the peak memory cannot be reset"));
-            const int64_t before = importPeakResident();
-            const QList<int64_t> figures = work(shop);
-            std::printf("%lld", static_cast<long long>(importPeakResident() - before));
-            for (const int64_t figure : figures)
-                std::printf(" %lld", static_cast<long long>(figure));
-            std::printf("\n");
-            std::fflush(stdout);
-            return 0;
-        } catch (const std::exception& error) {
-            std::printf("failed: %s\n", error.what());
-            std::fflush(stdout);
-            return 2;
-        }
-    };
+    return test::figuresRole([work = std::move(work)](const QStringList& arguments) {
+        ChildShop shop(QDir(arguments.value(0)), arguments.value(1));
+        if (!resetImportPeak())
+            throw StateError(QStringLiteral("the peak memory cannot be reset"));
+        const int64_t before = importPeakResident();
+        QList<int64_t> figures = work(shop);
+        figures.prepend(importPeakResident() - before);
+        return figures;
+    });
 }
 
 // The figures a measured child printed for a backup of `products` products named in five
