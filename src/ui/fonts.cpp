@@ -39,6 +39,7 @@ constexpr std::array kFontFiles {
     ":/fonts/noto_kufi_arabic/NotoKufiArabic-Bold.ttf",
     ":/fonts/lucide/lucide.ttf",
     ":/fonts/noto_sans/NotoSans-Regular.ttf",
+    ":/fonts/symbola/Symbola.ttf",
 };
 
 const QString kLastArabicResort = QStringLiteral("IBM Plex Sans Arabic");
@@ -132,6 +133,9 @@ QStringList qtFamilyNames(const QStringList& designFamilies)
     }
     if (!names.contains(kMarksFamily)) {
         names.append(kMarksFamily);
+    }
+    if (!names.contains(kSymbolsFamily)) {
+        names.append(kSymbolsFamily);
     }
     return names;
 }

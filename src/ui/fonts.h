@@ -22,6 +22,10 @@ inline const QString kFamilyIcons = QStringLiteral("Lucide");
 // for it, milliseconds each time a font meets one first, and what it finds differs between
 // machines. Its letters never show: it stands after every text family.
 inline const QString kMarksFamily = QStringLiteral("Noto Sans");
+// The face for the pictographs that names and notes may hold (emoji, arrows, stars): none of the
+// text faces has them, and without a face of our own they draw as empty boxes, on the screen and
+// on paper alike. Drawn in one colour, like the text around them; it stands after the marks' face.
+inline const QString kSymbolsFamily = QStringLiteral("Symbola");
 
 // Registers the fonts compiled into the program with the font database, once per process;
 // later calls do nothing. Returns whether every font file loaded.

@@ -26,8 +26,10 @@ const QString kArabic = QStringLiteral("شاي بالحليب");
 TEST(PrintFontsTest, DocumentMarksAreDrawnByTheFontsCompiledIn)
 {
     const QSet<QString> ours { QStringLiteral("IBM Plex Sans"), QStringLiteral("IBM Plex Sans Arabic"),
-        QStringLiteral("IBM Plex Mono"), QStringLiteral("Noto Sans") };
+        QStringLiteral("IBM Plex Mono"), QStringLiteral("Noto Sans"), QStringLiteral("Symbola") };
     const QStringList texts {
+        // A product's or a customer's name with an emoji: drawn, not an empty box.
+        QStringLiteral("Pizza \U0001F355 ") + kArabic,
         QChar(0x200F) + QStringLiteral("25,000\u00A0\u062F.\u0639.") + QChar(0x200F),
         QChar(0x200E) + QStringLiteral("2026.12.30 22:53"),
         kArabic + QStringLiteral(" \u2066") + QChar(0x2212) + QStringLiteral("3\u2069"),

@@ -273,6 +273,14 @@ TEST(StatementBlocksTest, SheetAndRollForms)
     const QStringList none = outline(statementBlocks(statement({}), en, true));
     EXPECT_TRUE(none.contains(QStringLiteral("text No entries yet.")));
     EXPECT_TRUE(none.contains(QStringLiteral("pair* Balance due = ") + en.money(0, kIqd)));
+    // What the shop owes the customer prints as the customer's credit, without a minus.
+    const StatementData owed = statement({ entry("e4", "PAYMENT", kIqd, -3000, "2025-03-04T08:00:00.000Z") });
+    for (const bool roll : { false, true }) {
+        const QStringList owedLines = outline(statementBlocks(owed, en, roll));
+        const QString credit = QStringLiteral("pair* Credit with you = ") + en.money(3000, kIqd);
+        EXPECT_TRUE(owedLines.contains(credit)) << owedLines.join(u'\n').toStdString();
+        EXPECT_FALSE(owedLines.join(u'\n').contains(QStringLiteral("Balance due")));
+    }
     EXPECT_EQ(none.mid(none.size() - 3),
         (QStringList { QStringLiteral("dashed 0.25/1.5"), QStringLiteral("text Thank you for your business"),
             QStringLiteral("gap 8") }));

@@ -116,6 +116,39 @@ TEST(MarkGlyphs, MarkedTextsAreDrawnByTheFontsCompiledIn)
     }
 }
 
+// Emoji and other pictographs in a name or a note are drawn by the symbols' face compiled in, in
+// every language's text fonts: the text faces have none of them, and without a face of our own
+// they were empty boxes (or whatever face the machine happened to have).
+TEST(SymbolGlyphs, EmojiInANameAreDrawnByTheFaceCompiledIn)
+{
+    ui::registerTarlexFonts();
+    const QStringList names { QStringLiteral("Pizza \U0001F355"), QStringLiteral("\u2615 Kaffee"),
+        QStringLiteral("شاي \U0001F375"), QStringLiteral("\u2B50 \u2764 Hêvî") };
+    for (const bool rtl : { true, false }) {
+        const ui::TarlexTextTheme text = ui::tarlexTextTheme(Qt::black, rtl);
+        for (const QFont& font : { text.bodyMedium.font(), text.titleMedium.withWeight(600).font() }) {
+            for (const QString& name : names) {
+                SCOPED_TRACE(name.toStdString());
+                QTextLayout layout(name, font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                bool symbols = false;
+                for (const QGlyphRun& run : layout.glyphRuns()) {
+                    const QString family = run.rawFont().familyName();
+                    EXPECT_NE(family, QString()) << font.toString().toStdString();
+                    if (family == ui::kSymbolsFamily) {
+                        symbols = true;
+                        for (const quint32 glyph : run.glyphIndexes())
+                            EXPECT_NE(glyph, 0u) << "no glyph in the symbols' face";
+                    }
+                }
+                EXPECT_TRUE(symbols) << "the pictograph is not drawn by the symbols' face";
+            }
+        }
+    }
+}
+
 // The symbols the screens set beside their labels (the carets of a chip or a section that opens,
 // the cross that removes, the warning, check, sparkle and lock signs, the printer, the menu's
 // vertical ellipsis, the dot after a name) are drawn by the icon face in either language's text font, the label's

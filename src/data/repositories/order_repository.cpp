@@ -11,6 +11,7 @@
 #include "data/db/table_rules/order_vat_number.h"
 #include "data/repositories/sale_checks.h"
 #include "data/repositories/step_up_approvals.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QStringList>
 
@@ -330,6 +331,13 @@ QString OrderRepository::voidReturnId(const QString& orderId, const QString& ite
     return derivedId(soldAtMillis, QStringLiteral("void-return/") + orderId + QLatin1Char('/') + itemId);
 }
 
+QString OrderRepository::voidLotReturnId(
+    const QString& orderId, const QString& itemId, const QString& lotId, int64_t soldAtMillis)
+{
+    return derivedId(
+        soldAtMillis, QStringLiteral("void-return/") + orderId + QLatin1Char('/') + itemId + QLatin1Char('/') + lotId);
+}
+
 QString OrderRepository::voidReversalId(const QString& orderId, const QString& currencyCode, int64_t soldAtMillis)
 {
     return derivedId(soldAtMillis, QStringLiteral("void-reversal/") + orderId + QLatin1Char('/') + currencyCode);
@@ -381,20 +389,54 @@ bool OrderRepository::voidOrder(
         // line or currency: a sale voided on two devices before either synced gives the same
         // records on both, and the service books them once.
         const int64_t soldAt = order.createdAt.toMSecsSinceEpoch();
+        // A sale's lines name no lot: the lots gave by the first-expiry rules. The stock goes back
+        // to the lots it came from, each product's lines in turn drawing on what the sale took from
+        // them; what no lot gave (the undated stock) goes back undated under the line's own id.
+        std::map<QString, std::vector<std::pair<QString, int64_t>>> takenFromLots;
         for (const OrderItemRow& item : selectRows(app.db(), app.orderItems(),
                  QStringLiteral("WHERE \"order_id\" = ? ORDER BY \"sort_order\" ASC, rowid ASC"), { orderId })) {
             if (!item.productId || item.quantityMilli == 0)
                 continue;
-            movement(Movement { .deltaMilli = stockMilliOf(item.quantityMilli, item.packQty),
-                         .lotId = item.lotId,
-                         .productId = *item.productId,
-                         .refId = orderId,
-                         .refType = QStringLiteral("void"),
-                         .storeId = order.storeId,
-                         .typeKey = QStringLiteral("RETURN"),
-                         .userId = actingUserId,
-                         .id = voidReturnId(orderId, item.id, soldAt) },
-                now);
+            const Movement back { .deltaMilli = stockMilliOf(item.quantityMilli, item.packQty),
+                .lotId = item.lotId,
+                .productId = *item.productId,
+                .refId = orderId,
+                .refType = QStringLiteral("void"),
+                .storeId = order.storeId,
+                .typeKey = QStringLiteral("RETURN"),
+                .userId = actingUserId,
+                .id = voidReturnId(orderId, item.id, soldAt) };
+            if (item.lotId || back.deltaMilli <= 0) {
+                movement(back, now);
+                continue;
+            }
+            auto pool = takenFromLots.find(*item.productId);
+            if (pool == takenFromLots.end())
+                pool = takenFromLots
+                           .emplace(*item.productId,
+                               lotsTakenBy(app.db(), *item.productId,
+                                   MovementsOf { .refType = QStringLiteral("order"), .refId = orderId }))
+                           .first;
+            int64_t left = back.deltaMilli;
+            for (auto& [lotId, held] : pool->second) {
+                if (left <= 0)
+                    break;
+                const int64_t part = std::min(left, held);
+                if (part <= 0)
+                    continue;
+                held -= part;
+                left -= part;
+                Movement toLot = back;
+                toLot.deltaMilli = part;
+                toLot.lotId = lotId;
+                toLot.id = voidLotReturnId(orderId, item.id, lotId, soldAt);
+                movement(toLot, now);
+            }
+            if (left > 0) {
+                Movement undated = back;
+                undated.deltaMilli = left;
+                movement(undated, now);
+            }
         }
 
         struct Sum {

@@ -83,6 +83,9 @@ public:
     // The ids of a void's stock return for one line and of its debt reversal in one currency,
     // the same on every device (the sale's time keeps them in the sale's place among ids).
     static QString voidReturnId(const QString& orderId, const QString& itemId, int64_t soldAtMillis);
+    // The id of the part of a line's return that goes back to one lot the sale took it from.
+    static QString voidLotReturnId(
+        const QString& orderId, const QString& itemId, const QString& lotId, int64_t soldAtMillis);
     static QString voidReversalId(const QString& orderId, const QString& currencyCode, int64_t soldAtMillis);
 
     RepoContext& context() { return m_context; }

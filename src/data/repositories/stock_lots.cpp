@@ -2,6 +2,7 @@
 
 #include "core/format/datetime.h"
 #include "core/money/checked_math.h"
+#include "core/money/js_math.h"
 #include "data/db/table_access.h"
 #include "data/repositories/repo_support.h"
 
@@ -95,7 +96,8 @@ std::optional<QString> storeTimezoneOn(Database& db)
 
 } // namespace
 
-LotsByProduct replayedLotsOn(Database& db, const std::optional<std::vector<QString>>& productIds)
+LotsByProduct replayedLotsOn(
+    Database& db, const std::optional<std::vector<QString>>& productIds, const std::optional<MovementsOf>& leftOut)
 {
     static const QString liveLots = QStringLiteral("WHERE \"deleted_at\" IS NULL");
     std::vector<StockLotRow> lotRows = productIds
@@ -147,6 +149,9 @@ LotsByProduct replayedLotsOn(Database& db, const std::optional<std::vector<QStri
         const auto stored = storedStock.find(productId);
         int64_t running = stored == storedStock.end() ? 0 : stored->second;
         for (const StockMovementRow& movement : movements[productId]) {
+            if (leftOut && movement.refType == std::optional<QString>(leftOut->refType)
+                && movement.refId == std::optional<QString>(leftOut->refId))
+                continue;
             const LotMovement step { movement.typeKey, static_cast<double>(movement.qtyDeltaMilli) / 1000.0,
                 movement.lotId };
             entry.lots = lotsAfterMovement(
@@ -157,6 +162,29 @@ LotsByProduct replayedLotsOn(Database& db, const std::optional<std::vector<QStri
         out.emplace(productId, std::move(entry));
     }
     return out;
+}
+
+std::vector<std::pair<QString, int64_t>> lotsTakenBy(Database& db, const QString& productId, const MovementsOf& record)
+{
+    const std::vector<QString> one { productId };
+    const LotsByProduct now = replayedLotsOn(db, one);
+    const LotsByProduct before = replayedLotsOn(db, one, record);
+    const auto withRecord = now.find(productId);
+    const auto withoutRecord = before.find(productId);
+    std::vector<std::pair<QString, int64_t>> taken;
+    if (withRecord == now.end() || withoutRecord == before.end())
+        return taken;
+    const auto milli = [](double quantity) { return jsRound(quantity * 1000.0); };
+    std::map<QString, int64_t> held;
+    for (const Lot& lot : withRecord->second.lots)
+        held[lot.id] = milli(lot.quantity);
+    for (const Lot& lot : sortFefo(withoutRecord->second.lots)) {
+        const auto found = held.find(lot.id);
+        const int64_t more = checkedSub(milli(lot.quantity), found == held.end() ? 0 : found->second);
+        if (more > 0)
+            taken.emplace_back(lot.id, more);
+    }
+    return taken;
 }
 
 } // namespace tarlex

@@ -217,6 +217,7 @@ PrintTextStyle PrintTheme::style(double delta, int weight, PrintFont font) const
     // The money format's and the dates' direction marks and the isolates: from the face compiled
     // in for them, not from whatever the system has.
     families.append(ui::kMarksFamily);
+    families.append(ui::kSymbolsFamily);
     style.font.setFamilies(families);
     // Points at the measuring device's 96 dpi give the wanted pixels, fractions kept.
     style.font.setPointSizeF(style.pixelSize * 72.0 / measureDevice()->logicalDpiY());

@@ -1,5 +1,7 @@
 #include "platform/printing/statement_blocks.h"
 
+#include "core/money/checked_math.h"
+
 #include <algorithm>
 
 namespace tarlex::printing {
@@ -13,6 +15,18 @@ const QChar kStatementPop(0x2069);
 QString entryDay(const LedgerRow& entry, const StatementData& data, const PrintLabels& labels)
 {
     return labels.day(entry.createdAt, data.timeZone);
+}
+
+// What the shop owes the customer is not a balance due: it prints as the customer's credit,
+// without the minus, as the account's own page says it.
+QString balanceLabel(const AppLocalizations& l, int64_t balanceMinor)
+{
+    return balanceMinor < 0 ? l.customersBalanceCredit() : l.printingStatementDueBalance();
+}
+
+int64_t balanceShown(int64_t balanceMinor)
+{
+    return balanceMinor < 0 ? checkedNeg(balanceMinor) : balanceMinor;
 }
 
 PrintBlocks sheetBlocks(const StatementData& data, const PrintLabels& labels)
@@ -62,8 +76,8 @@ PrintBlocks sheetBlocks(const StatementData& data, const PrintLabels& labels)
             b.push_back(std::move(table));
         }
         b.push_back(block<PDivider>(false, 0.5, 2));
-        b.push_back(block<PPair>(l.printingStatementDueBalance(),
-            labels.money(section.balanceMinor, section.currencyCode), PValue::money, 0, 700, 5.5));
+        b.push_back(block<PPair>(balanceLabel(l, section.balanceMinor),
+            labels.money(balanceShown(section.balanceMinor), section.currencyCode), PValue::money, 0, 700, 5.5));
         b.push_back(block<PGap>(4));
     }
     b.push_back(block<PGap>(6));
@@ -99,8 +113,8 @@ PrintBlocks rollBlocks(const StatementData& data, const PrintLabels& labels)
             b.push_back(block<PGap>(1.2));
         }
         b.push_back(block<PDivider>(false, 0.25, 1));
-        b.push_back(block<PPair>(l.printingStatementDueBalance(),
-            labels.money(section.balanceMinor, section.currencyCode), PValue::money, 1, 700));
+        b.push_back(block<PPair>(balanceLabel(l, section.balanceMinor),
+            labels.money(balanceShown(section.balanceMinor), section.currencyCode), PValue::money, 1, 700));
         b.push_back(block<PGap>(2));
     }
     b.push_back(block<PDivider>(true, 0.25, 1.5));

@@ -1,7 +1,9 @@
+#include "core/money/js_math.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/setup_authority.h"
 #include "data/repositories/step_up_approvals.h"
+#include "data/repositories/stock_lots.h"
 
 #include "../repo_fixture.h"
 #include "support/event_loop.h"
@@ -540,6 +542,60 @@ TEST_F(OrderRepositoryTest, AVoidHappensOnceAndGivesStockAndDebtBack)
             QStringLiteral("voids"), QStringLiteral("stockMovements"), QStringLiteral("customerLedgerEntries") }));
     EXPECT_EQ(kvOf(OrderRepository::voidTerminalKey(QStringLiteral("o1"))), QStringLiteral("t1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM order_payments WHERE order_id = 'o1'")), 1);
+}
+
+// A sale takes its stock from the lots by the first-expiry rules without naming them; its void
+// gives each lot back what the sale took from it (a pharmacy's strips go back to their dated box,
+// not into undated stock), and only what no lot gave goes back undated.
+TEST_F(OrderRepositoryTest, AVoidGivesTheStockBackToTheLotsTheSaleTookItFrom)
+{
+    // p1: 15 in stock, of which lot "soon" holds 2 and lot "later" 10; 3 are undated.
+    db().execute(QStringLiteral("UPDATE products SET stock_qty_milli = 15000 WHERE id = 'p1'"));
+    const auto addLot = [&](const QString& id, const QString& expiry, int64_t remaining) {
+        StockLotsCompanion row = StockLotsCompanion::insert(id, QStringLiteral("p1"), at());
+        row.expiryDate = expiry;
+        row.qtyRemainingMilli = remaining;
+        insert(db(), app().stockLots(), row);
+    };
+    addLot(QStringLiteral("later"), QStringLiteral("2099-06-01"), 10000);
+    addLot(QStringLiteral("soon"), QStringLiteral("2099-01-01"), 2000);
+    const auto lotsNow = [&] {
+        std::map<QString, int64_t> held;
+        const LotsByProduct replayed = replayedLotsOn(db(), std::vector<QString> { QStringLiteral("p1") });
+        for (const Lot& lot : replayed.at(QStringLiteral("p1")).lots)
+            held[lot.id] = jsRound(lot.quantity * 1000);
+        return held;
+    };
+    const std::map<QString, int64_t> before = lotsNow();
+
+    // Two lines of p1 (4 and 1) and one of p2, which has no lots.
+    SaleDraft d = sale();
+    d.lines = { line(QStringLiteral("l1"), QStringLiteral("p1"), 4000, 100),
+        line(QStringLiteral("l2"), QStringLiteral("p2"), 1000, 100),
+        line(QStringLiteral("l3"), QStringLiteral("p1"), 1000, 100) };
+    d.subtotalMinor = 600;
+    d.totalMinor = 600;
+    d.payments.front().amountMinor = 600;
+    d.payments.front().tenderedMinor = 600;
+    repo->createSale(d);
+    EXPECT_EQ(
+        lotsNow(), (std::map<QString, int64_t> { { QStringLiteral("later"), 7000 }, { QStringLiteral("soon"), 0 } }));
+
+    signIn(QStringLiteral("owner"));
+    ASSERT_TRUE(repo->voidOrder(QStringLiteral("o1"), std::nullopt, QStringLiteral("zurück")));
+    EXPECT_EQ(lotsNow(), before);
+    const auto returns = db().select(QStringLiteral("SELECT product_id, lot_id, qty_delta_milli FROM stock_movements "
+                                                    "WHERE type_key = 'RETURN' ORDER BY rowid"));
+    std::vector<std::vector<SqlValue>> got;
+    for (const ResultRow& row : returns)
+        got.push_back(row.values());
+    EXPECT_EQ(got,
+        (std::vector<std::vector<SqlValue>> { { QStringLiteral("p1"), QStringLiteral("soon"), int64_t(2000) },
+            { QStringLiteral("p1"), QStringLiteral("later"), int64_t(2000) },
+            { QStringLiteral("p2"), SqlValue(), int64_t(1000) },
+            { QStringLiteral("p1"), QStringLiteral("later"), int64_t(1000) } }));
+    // Every device derives the same ids: a second void of the same sale elsewhere books nothing twice.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT id) FROM stock_movements WHERE type_key = 'RETURN'")), 4);
 }
 
 TEST_F(OrderRepositoryTest, AVoidIsRefusedForOpenBillsUnknownOrdersAndMembersWithoutTheRight)

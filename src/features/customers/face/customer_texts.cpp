@@ -2,6 +2,7 @@
 
 #include "core/format/datetime.h"
 #include "core/format/phone.h"
+#include "core/money/checked_math.h"
 #include "core/money/currency.h"
 #include "core/money/format.h"
 #include "l10n/labels.h"
@@ -71,8 +72,15 @@ QString buildStatementText(const AppLocalizations& t, const StatementInput& inpu
     if (input.balances.empty()) {
         lines << t.customersStatementDue(isolated(statementMoney(0, input.primaryCurrency, input.localeTag)));
     } else {
-        for (const auto& [code, amount] : input.balances)
-            lines << t.customersStatementDue(isolated(statementMoney(amount, code, input.localeTag)));
+        for (const auto& [code, amount] : input.balances) {
+            // What the shop owes the customer is not a balance due: it reads as the customer's
+            // credit, without the minus, as the account's own page says it.
+            if (amount < 0)
+                lines << t.customersBalanceCredit() + QLatin1Char(' ')
+                        + isolated(statementMoney(checkedNeg(amount), code, input.localeTag));
+            else
+                lines << t.customersStatementDue(isolated(statementMoney(amount, code, input.localeTag)));
+        }
     }
     lines << t.customersStatementThanks();
     return lines.join(QLatin1Char('\n'));

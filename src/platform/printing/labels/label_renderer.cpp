@@ -29,9 +29,11 @@ QFont fontFor(const TextBox& box, int size)
         font.setFamilies({ ui::qtFamilyName(ui::kFamilyMono) });
         font.setStyleStrategy(QFont::NoFontMerging);
     } else if (hasLabelArabic(box.text)) {
-        font.setFamilies({ QStringLiteral("IBM Plex Sans Arabic"), ui::qtFamilyName(ui::kFamilySans) });
+        font.setFamilies(
+            { QStringLiteral("IBM Plex Sans Arabic"), ui::qtFamilyName(ui::kFamilySans), ui::kSymbolsFamily });
     } else {
-        font.setFamilies({ ui::qtFamilyName(ui::kFamilySans), QStringLiteral("IBM Plex Sans Arabic") });
+        font.setFamilies(
+            { ui::qtFamilyName(ui::kFamilySans), QStringLiteral("IBM Plex Sans Arabic"), ui::kSymbolsFamily });
     }
     font.setPixelSize(std::max(1, size));
     font.setWeight(box.bold ? QFont::Bold : QFont::Medium);

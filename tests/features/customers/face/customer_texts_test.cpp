@@ -1,3 +1,4 @@
+#include "core/money/format.h"
 #include "features/customers/face/customer_chrome.h"
 #include "features/customers/face/customer_links.h"
 #include "features/customers/face/customer_texts.h"
@@ -115,6 +116,19 @@ TEST(StatementText, ListsTheNewestTenOldestFirstWithNumbersIsolated)
     const QStringList few = buildStatementText(english(), in).split(u'\n');
     EXPECT_FALSE(few.join(u'\n').contains(QStringLiteral("older")));
     EXPECT_EQ(few.size(), 3 + 3 + 1 + 1 + 1 + 2);
+}
+
+TEST(StatementText, WhatTheShopOwesTheCustomerReadsAsTheirCreditWithoutAMinus)
+{
+    StatementInput in = input();
+    in.balances = { { QStringLiteral("IQD"), -3000 }, { QStringLiteral("USD"), 1250 } };
+    const QStringList lines = plain(buildStatementText(english(), in)).split(u'\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[4],
+        english().customersBalanceCredit() + QStringLiteral(" ")
+            + formatMoney(3000, QStringLiteral("IQD"), QStringLiteral("en")));
+    EXPECT_FALSE(lines[4].contains(u'-') || lines[4].contains(QChar(0x2212))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Balance due: "))) << lines[5].toStdString();
 }
 
 TEST(ReminderText, JoinsTheBalancesAndPutsTheNameInItsPlace)

@@ -11,6 +11,7 @@
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
+#include "l10n/month_names.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -386,7 +387,8 @@ QWidget* ReservationsScreen::calendar(QWidget& parent, const std::vector<Reserva
     column->setSpacing(8);
     CalendarHeaderInput header;
     if (m_view == rc::CalendarView::month) {
-        header.title = formatMonthKey(rc::monthKeyOf(d), locale);
+        // The month by its name, as every other month title reads: "01.2027" reads as a day.
+        header.title = monthTitle(l, rc::monthKeyOf(d));
     } else if (m_view == rc::CalendarView::week) {
         const std::vector<QString> days = rc::weekDays(d);
         header.title = formatDayKey(days.front(), locale) + QStringLiteral(" – ") + formatDayKey(days.back(), locale);

@@ -8,6 +8,7 @@
 #include "features/tables/reservations/view/reservations_screen.h"
 #include "features/tables/reservations/view/time_pick_sheet.h"
 #include "features/tables/view/plan_sheets.h"
+#include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
@@ -308,6 +309,10 @@ TEST_F(ScreenBooking, TheCalendarCountsTheFilteredBookingsAndTheCardsMoveThemOn)
     EXPECT_EQ(screen->findChild<DayCell*>(QStringLiteral("day-2026-12-16"))->info().count, 1);
     EXPECT_TRUE(screen->findChild<DayCell*>(QStringLiteral("day-2026-11-30"))->info().outside);
     EXPECT_EQ(screen->dayList().size(), 2u);
+    // The month by its name: "12.2026" reads as a day.
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("calendar-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("December 2026"));
     tarlex::testing::saveScreenGrab(w.window, QStringLiteral("reservations-month-en"));
 
     // Arrived, then cancelled; a no-show and a cancelled booking are final and drop out.
@@ -358,6 +363,9 @@ TEST_F(ScreenBooking, ArabicGrabsOfTheMonthAndTheWeek)
     layout->addWidget(arabic);
     ar.window.show();
     settle();
+    auto* title = arabic->findChild<QLabel*>(QStringLiteral("calendar-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), ui::catalogueOf(arabic).expensesMonth12() + QStringLiteral(" 2026"));
     tarlex::testing::saveScreenGrab(ar.window, QStringLiteral("reservations-month-ar"));
     arabic->setView(rc::CalendarView::week);
     settle();
