@@ -1,5 +1,7 @@
 #include "core/json_text.h"
 
+#include "core/json_value_builder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -47,8 +49,10 @@ std::optional<nlohmann::ordered_json> readJsonText(std::string_view utf8)
 {
     if (!jsonDepthWithinLimit(utf8))
         return std::nullopt;
-    nlohmann::ordered_json value = nlohmann::ordered_json::parse(utf8, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    // nlohmann's own builder would take n² steps for an object of n keys.
+    nlohmann::ordered_json value;
+    JsonValueBuilder builder(value);
+    if (!nlohmann::ordered_json::sax_parse(utf8, &builder))
         return std::nullopt;
     return value;
 }

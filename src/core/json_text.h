@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 bool jsonDepthWithinLimit(std::string_view utf8);
 
 // The value of a JSON text, or none for a text that is not JSON or nests deeper than
-// kMaxJsonDepth; the depth is checked before the text is parsed.
+// kMaxJsonDepth; the depth is checked before the text is parsed. The read takes time near the
+// text's size, however many keys an object has (see JsonValueBuilder); a key written twice in
+// one object keeps its first place and its last value.
 std::optional<nlohmann::ordered_json> readJsonText(std::string_view utf8);
 std::optional<nlohmann::ordered_json> readJsonText(const QString& text);
 

@@ -55,6 +55,65 @@ TEST(JsonText, NestingIsRefusedBeyondTheLimitBeforeParsing)
         readJsonText(QStringLiteral(R"({"a":[1,2.5,"ü"]})")), nlohmann::ordered_json({ { "a", { 1, 2.5, "ü" } } }));
 }
 
+// {"k0":0,"k1":1,...} with `keys` members, then `tail` as written.
+std::string manyKeys(int keys, const std::string& tail = {})
+{
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + tail + "}";
+}
+
+// The reader gives the value nlohmann's own parse gives, member for member and in the same order
+// (a dump shows the order): a key written twice keeps its first place and its last value, in a
+// small object and in one past the size at which the reader indexes its keys.
+TEST(JsonText, ReadsAsNlohmannsOwnParseDoes)
+{
+    const std::string cases[] = {
+        R"({"a":1,"b":2,"a":3})",
+        R"({"a":{"x":1},"b":2,"a":[1,{"y":2,"y":3}],"c":{"a":1,"a":{}}})",
+        R"({"a":[1,2],"a":"text","a":null})",
+        R"([{"k":1,"k":2},{"k":3},[],{},[[]],{"":0,"":1}])",
+        R"({"n":-0,"i":-9223372036854775808,"u":18446744073709551615,"f":2.50,"e":1e-7,"t":true,"z":false})",
+        R"({"ü":"ä","\u00fc":"zwei","\ud83d\ude00":"😀"})",
+        R"("a lone text")",
+        "42",
+        "null",
+        manyKeys(40, R"(,"k3":"again","k39":{"deep":[1]},"new":1,"k0":[])"),
+        manyKeys(16, R"(,"k0":"at the index's edge","k15":2)"),
+        manyKeys(15, R"(,"k14":"just below it","k15":1,"k0":2)"),
+        "[" + manyKeys(20, R"(,"k1":"x")") + "," + manyKeys(3) + "," + manyKeys(20, R"(,"k19":"y")") + "]",
+        manyKeys(5'000, R"(,"k1234":"late","k0":"first")"),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 120));
+        const std::optional<nlohmann::ordered_json> read = readJsonText(std::string_view(text));
+        ASSERT_TRUE(read);
+        const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(text);
+        EXPECT_EQ(*read, expected);
+        EXPECT_EQ(read->dump(), expected.dump());
+    }
+}
+
+TEST(JsonText, RefusesWhatNlohmannsOwnParseRefuses)
+{
+    const std::string cases[] = {
+        R"({"a":1,"a":})",
+        R"({"a":1}{"b":2})",
+        R"({"a":1e400})",
+        R"({"a":1,})",
+        R"([1,2)",
+        manyKeys(30, R"(,"k3":)"),
+        "{\"a\":\"\xff\"}",
+        "{\"a\":1} // comment",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(nlohmann::ordered_json::parse(text, nullptr, false).is_discarded());
+        EXPECT_FALSE(readJsonText(std::string_view(text)));
+    }
+}
+
 TEST(JsonText, SupportContactNestedTooDeepFallsBackLikeMalformedText)
 {
     const std::string deep = R"({"phoneE164":"+9647501234567","extra":)" + nested(60'000) + "}";

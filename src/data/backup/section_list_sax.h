@@ -5,6 +5,8 @@
 // at a time. So a section's long list (a catalogue's products) is never held whole: the rest is
 // a small object, and each row is built, used and dropped before the next.
 
+#include "core/json_value_builder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -15,7 +17,8 @@
 namespace tarlex::backup::reader_detail {
 
 using SaxJson = nlohmann::ordered_json;
-using SaxDom = nlohmann::detail::json_sax_dom_parser<SaxJson>;
+// Builds what is kept in time near its size, however many keys an object has.
+using SaxDom = JsonValueBuilder;
 
 // Builds the section's object without the value of `key` at its top level, checking all of it
 // as the parser does and its nesting against `maxDepth`. The value is skipped as it is read, so
@@ -23,7 +26,7 @@ using SaxDom = nlohmann::detail::json_sax_dom_parser<SaxJson>;
 class WithoutTopLevelList {
 public:
     WithoutTopLevelList(SaxJson& out, std::string key, std::size_t maxDepth)
-        : m_dom(out, false)
+        : m_dom(out)
         , m_key(std::move(key))
         , m_maxDepth(maxDepth)
     {
@@ -152,7 +155,7 @@ public:
             return m_dom->start_object(size);
         if (m_inList && m_depth == 3) {
             m_row = SaxJson();
-            m_dom.emplace(m_row, false);
+            m_dom.emplace(m_row);
             return m_dom->start_object(size);
         }
         m_afterKey = false;

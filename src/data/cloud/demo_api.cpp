@@ -1,6 +1,7 @@
 #include "data/cloud/demo_api.h"
 
 #include "core/json_text.h"
+#include "core/support/on_worker.h"
 #include "data/cloud/http_exchange.h"
 #include "data/cloud/server_url.h"
 
@@ -110,7 +111,9 @@ void DemoApi::post(const QString& path, const nlohmann::ordered_json& body,
             done(networkFailure());
             return;
         }
-        done(parseDemoResponse(answer.status, answer.text));
+        // An answer may hold megabytes: it is read on a worker, not on the screens' thread.
+        onWorker([status = answer.status, text = answer.text] { return parseDemoResponse(status, text); },
+            [done](const std::variant<nlohmann::ordered_json, DemoApiFailure>& result) { done(result); });
     });
 }
 

@@ -109,8 +109,16 @@ void DeviceApi::sendRaw(const QByteArray& method, const QString& path, const Dev
                 raw.sentAt = sentAt;
                 raw.receivedAt = receivedAt;
             } else if (!(allowNotModified && answer.status == 304)) {
-                raw.body = answer.jsonObject();
-                DeviceApi(config).measure(raw.body, sentAt, receivedAt);
+                // An answer may hold megabytes: it is read on a worker, not on the screens' thread.
+                readJsonObjectOffThread(answer,
+                    [config, sentAt, receivedAt, raw = std::move(raw), done](
+                        std::optional<nlohmann::ordered_json> body) mutable {
+                        raw.body = std::move(body);
+                        DeviceApi(config).measure(raw.body, sentAt, receivedAt);
+                        if (done)
+                            done(raw);
+                    });
+                return;
             }
             if (done)
                 done(raw);

@@ -1,6 +1,7 @@
 #include "data/cloud/http_exchange.h"
 
 #include "core/json_text.h"
+#include "core/support/on_worker.h"
 #include "data/cloud/server_url.h"
 
 #include <QDeadlineTimer>
@@ -240,6 +241,18 @@ std::optional<nlohmann::ordered_json> HttpAnswer::jsonObject() const
     if (!value || !value->is_object())
         return std::nullopt;
     return value;
+}
+
+void readJsonObjectOffThread(const HttpAnswer& answer, std::function<void(std::optional<nlohmann::ordered_json>)> then)
+{
+    // Only the text goes to the worker (shared, not copied).
+    HttpAnswer read;
+    read.text = answer.text;
+    onWorker([read = std::move(read)] { return read.jsonObject(); },
+        [then = std::move(then)](std::optional<nlohmann::ordered_json> object) {
+            if (then)
+                then(std::move(object));
+        });
 }
 
 QString decodeBodyText(const QByteArray& body, const QByteArray& contentType)

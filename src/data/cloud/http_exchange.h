@@ -67,6 +67,11 @@ struct HttpAnswer {
 
 using HttpDone = std::function<void(const HttpAnswer&)>;
 
+// The answer's jsonObject(), read on a worker thread and handed to `then` on the application's
+// thread: an answer may be megabytes, and reading it on the screens' thread would hold them.
+// Without an application both run at once.
+void readJsonObjectOffThread(const HttpAnswer& answer, std::function<void(std::optional<nlohmann::ordered_json>)> then);
+
 // Sends the request over `network` (kept alive until the exchange ends) and calls `done` on
 // the UI thread once. Plain http to a host that is not loopback is never sent: it fails as a
 // network failure at once.

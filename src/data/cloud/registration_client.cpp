@@ -1,5 +1,6 @@
 #include "data/cloud/registration_client.h"
 
+#include "core/support/on_worker.h"
 #include "data/cloud/http_exchange.h"
 #include "data/cloud/server_url.h"
 
@@ -67,7 +68,10 @@ void RegistrationClient::post(const QUrl& url, const nlohmann::ordered_json& bod
                 done(networkFailure());
                 return;
             }
-            done(parseRegisterResponse(answer.status, answer.text, answer.headers, nowUtc()));
+            // An answer may hold megabytes: it is read on a worker, not on the screens' thread.
+            onWorker([status = answer.status, text = answer.text, headers = answer.headers,
+                         now = nowUtc()] { return parseRegisterResponse(status, text, headers, now); },
+                [done](const RegisterOutcome& outcome) { done(outcome); });
         });
 }
 

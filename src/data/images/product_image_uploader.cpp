@@ -125,12 +125,15 @@ void ProductImageUploader::request(const QByteArray& method, const QUrl& url, co
             done(ProductImageUploadException(ProductImageUploadError::network, std::nullopt));
             return;
         }
-        const std::optional<nlohmann::ordered_json> object = answer.jsonObject();
-        if (const std::optional<ProductImageUploadError> error = productImageAnswerError(answer.status, object)) {
-            done(ProductImageUploadException(*error, answer.status));
-            return;
-        }
-        done(*object);
+        // An answer may hold megabytes: it is read on a worker, not on the screens' thread.
+        readJsonObjectOffThread(
+            answer, [done, status = answer.status](const std::optional<nlohmann::ordered_json>& object) {
+                if (const std::optional<ProductImageUploadError> error = productImageAnswerError(status, object)) {
+                    done(ProductImageUploadException(*error, status));
+                    return;
+                }
+                done(*object);
+            });
     });
 }
 

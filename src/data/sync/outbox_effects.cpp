@@ -3,6 +3,7 @@
 // until their entity has been accepted, are refused with it, and go again when it is retried,
 // so that the service never books the stock or the debt of something it refused.
 
+#include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
@@ -53,9 +54,8 @@ std::vector<OutboxRow> OutboxDao::effectRowsOf(const OutboxRow& entity)
     if (entity.kind == wireName(SyncKind::tableSettlements)) {
         const std::vector<KvRow> marker = selectRows(
             m_app.db(), m_app.kvEntries(), QStringLiteral("WHERE key = ?"), { KvKeys::tableSettlement(refId) });
-        const nlohmann::ordered_json value = marker.empty()
-            ? nlohmann::ordered_json()
-            : nlohmann::ordered_json::parse(marker.front().value.toStdString(), nullptr, false);
+        const nlohmann::ordered_json value
+            = (marker.empty() ? std::nullopt : readJsonText(marker.front().value)).value_or(nlohmann::ordered_json());
         const auto order = value.is_object() ? value.find("orderId") : value.end();
         if (!value.is_object() || order == value.end() || !order->is_string())
             return {};

@@ -3,11 +3,17 @@
 #include "support/http_peer.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace device_api_test {
 
@@ -315,6 +321,79 @@ TEST_F(DeviceApiTest, NotModifiedOnlyWhereTheCallerAllowsIt)
 
     EXPECT_TRUE(std::holds_alternative<json>(call(*client, "GET", s("/api/v1/sync/head"))));
     EXPECT_EQ(offsets.size(), 1u) << "a full answer is measured";
+}
+
+// Holds every thread of Qt's global pool until released (or destroyed), so that work handed to
+// the pool waits where the test can see it.
+class HeldPool {
+public:
+    HeldPool()
+    {
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        for (int i = 0; i < pool.maxThreadCount(); ++i)
+            pool.start([this] {
+                ++m_started;
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return m_free; });
+            });
+    }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    bool held() const { return m_started.load() == QThreadPool::globalInstance()->maxThreadCount(); }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_free = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_free = false;
+    std::atomic<int> m_started = 0;
+};
+
+// An answer of tens of thousands of keys is read off the screens' thread: once it has come in,
+// the thread goes on with its events while the answer waits for a worker, and the caller has
+// it whole, in order, once a worker has read it.
+TEST_F(DeviceApiTest, AnAnswerIsReadOffTheScreensThread)
+{
+    QByteArray body = R"({"ok":true)";
+    constexpr int kKeys = 40'000;
+    for (int i = 0; i < kKeys; ++i)
+        body += ",\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    body += "}";
+    peer.answer(test::PeerAnswer::json(200, body));
+    auto network = std::make_shared<QNetworkAccessManager>();
+    bool received = false;
+    QObject::connect(network.get(), &QNetworkAccessManager::finished, network.get(), [&] { received = true; });
+    DeviceApi client(
+        { .baseUrl = peer.url(QStringLiteral("/pos/")), .network = network, .deviceSecret = [] { return kSecret; } });
+
+    HeldPool pool;
+    ASSERT_TRUE(test::processEventsUntil([&] { return pool.held(); }));
+    std::optional<DeviceApiResult> result;
+    client.send("GET", s("/api/v1/account"), {}, {}, [&](const DeviceApiResult& r) { result = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return received; }));
+    test::drainEvents();
+    EXPECT_FALSE(result) << "read on the screens' thread as it came in";
+
+    pool.release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<json>(*result));
+    const json& answer = std::get<json>(*result);
+    ASSERT_EQ(answer.size(), std::size_t(kKeys + 1));
+    EXPECT_EQ(answer.begin().key(), "ok");
+    EXPECT_EQ(std::next(answer.begin()).key(), "k0");
+    EXPECT_EQ(answer.back(), kKeys - 1);
 }
 
 TEST_F(DeviceApiTest, HealthOverTlsNeedsATrustedCertificate)
