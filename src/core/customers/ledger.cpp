@@ -39,7 +39,7 @@ std::vector<std::pair<QString, int64_t>> balancesByCurrency(const std::vector<Le
         if (it == out.end())
             out.emplace_back(e.currencyCode, e.amountMinor);
         else
-            it->second = checkedAdd(it->second, e.amountMinor);
+            it->second = saturatedAdd(it->second, e.amountMinor);
     }
     return out;
 }
@@ -55,7 +55,7 @@ std::vector<LedgerRow> withRunningBalance(const std::vector<LedgerEntry>& entrie
     rows.reserve(kept.size());
     int64_t balance = 0;
     for (LedgerEntry& e : kept) {
-        balance = checkedAdd(balance, e.amountMinor);
+        balance = saturatedAdd(balance, e.amountMinor);
         LedgerRow row;
         static_cast<LedgerEntry&>(row) = std::move(e);
         row.balanceMinor = balance;
@@ -70,7 +70,7 @@ AgingBuckets agingBuckets(const std::vector<LedgerEntry>& entries, const QString
     int64_t credit = 0;
     for (const LedgerRow& r : rows) {
         if (r.amountMinor <= 0)
-            credit = checkedSub(credit, r.amountMinor);
+            credit = saturatedSub(credit, r.amountMinor);
     }
     AgingBuckets buckets;
     for (const LedgerRow& r : rows) {
@@ -87,7 +87,7 @@ AgingBuckets agingBuckets(const std::vector<LedgerEntry>& entries, const QString
             : age <= 60             ? buckets.days30
             : age <= 90             ? buckets.days60
                                     : buckets.days90;
-        bucket = checkedAdd(bucket, open);
+        bucket = saturatedAdd(bucket, open);
     }
     return buckets;
 }

@@ -47,6 +47,10 @@ struct AgingBuckets {
     friend bool operator==(const AgingBuckets&, const AgingBuckets&) = default;
 };
 
+// The sums below run over entries read from the ledger and saturate at the ends of the 64-bit
+// range, as the ledger's sums in SQL do (tarlex_sum): rows that hold more than the program
+// writes still read, a statement and the debt book included.
+
 // Currency code -> sum, in the order of each currency's first entry.
 std::vector<std::pair<QString, int64_t>> balancesByCurrency(const std::vector<LedgerEntry>& entries);
 

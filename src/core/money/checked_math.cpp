@@ -82,6 +82,15 @@ int64_t narrowToInt64(Int128 value)
     return static_cast<int64_t>(value);
 }
 
+int64_t saturatedInt64(Int128 value)
+{
+    if (value > std::numeric_limits<int64_t>::max())
+        return std::numeric_limits<int64_t>::max();
+    if (value < std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
 int64_t pow10Int64(int exponent)
 {
     if (exponent < 0 || exponent > 18)

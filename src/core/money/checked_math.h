@@ -26,6 +26,19 @@ Int128 checkedMul128(Int128 a, Int128 b);
 // Brings an exact intermediate back to int64, raising when it does not fit.
 int64_t narrowToInt64(Int128 value);
 
+// The int64 nearest to `value`: the value itself when it fits, else the end of the range on its
+// side. For figures read back from stored rows (sums of a ledger), which must read even when
+// the rows hold more than 64 bits carry; never for a result that is booked.
+int64_t saturatedInt64(Int128 value);
+inline int64_t saturatedAdd(int64_t a, int64_t b)
+{
+    return saturatedInt64(Int128(a) + b);
+}
+inline int64_t saturatedSub(int64_t a, int64_t b)
+{
+    return saturatedInt64(Int128(a) - b);
+}
+
 // 10^exponent for 0 <= exponent <= 18; any other exponent raises a RangeError.
 int64_t pow10Int64(int exponent);
 

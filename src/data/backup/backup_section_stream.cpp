@@ -222,8 +222,8 @@ void writeCustomers(AppDatabase& app, JsonEntryText& text, BackupFacts& facts)
             [](const CustomerRow& row) { return customerToPush(row); }));
     out.beginList("balances");
     Statement balances = db.prepare(QStringLiteral(
-        "SELECT customer_id, currency_code, SUM(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
-        "customer_id, currency_code HAVING SUM(amount_minor) <> 0 ORDER BY customer_id, currency_code"));
+        "SELECT customer_id, currency_code, tarlex_sum(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
+        "customer_id, currency_code HAVING tarlex_sum(amount_minor) <> 0 ORDER BY customer_id, currency_code"));
     while (balances.step()) {
         const ResultRow row = ResultRow::fromStatement(balances);
         out.item({ { "customerId", writer_parts::textAt(row, 0).toStdString() },

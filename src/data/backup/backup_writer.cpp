@@ -100,8 +100,8 @@ Json customersSection(AppDatabase& app, TarlexDraft& draft)
     }
     Json balances = Json::array();
     for (const ResultRow& row : db.select(QStringLiteral(
-             "SELECT customer_id, currency_code, SUM(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
-             "customer_id, currency_code HAVING SUM(amount_minor) <> 0 ORDER BY customer_id, currency_code")))
+             "SELECT customer_id, currency_code, tarlex_sum(amount_minor) AS s FROM customer_ledger_entries GROUP BY "
+             "customer_id, currency_code HAVING tarlex_sum(amount_minor) <> 0 ORDER BY customer_id, currency_code")))
         balances.push_back({ { "customerId", writer_parts::textAt(row, 0).toStdString() },
             { "currencyCode", writer_parts::textAt(row, 1).toStdString() },
             { "balanceMinor", writer_parts::integerAt(row, 2) } });

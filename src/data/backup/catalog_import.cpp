@@ -3,7 +3,9 @@
 #include "core/catalog/pack.h"
 #include "core/catalog/product_limits.h"
 #include "core/catalog/units.h"
+#include "core/customers/customer_limits.h"
 #include "core/errors.h"
+#include "core/money/checked_math.h"
 #include "core/subscription.h"
 #include "core/support/on_worker.h"
 #include "core/time/app_clock.h"
@@ -11,6 +13,7 @@
 #include "data/backup/import_units.h"
 #include "data/backup/product_row_feed.h"
 #include "data/backup/tarlex_format.h"
+#include "data/backup/value_bounds.h"
 #include "data/db/app_database.h"
 #include "data/db/column_forms.h"
 #include "data/db/store_unit_store.h"
@@ -201,6 +204,100 @@ std::vector<QString> acceptedCurrencies(AppDatabase& database, const StoreRow& s
              QStringLiteral("WHERE store_id = ? AND (is_active = 1 OR is_primary = 1)"), { store.id }))
         codes.push_back(row.currencyCode);
     return codes;
+}
+
+// The codes a price, a balance or a credit limit of the file is taken in: the store's accepted
+// currencies and its primary one.
+std::set<QString> takenCurrencies(AppDatabase& database, const StoreRow& store)
+{
+    const std::vector<QString> codes = acceptedCurrencies(database, store);
+    std::set<QString> taken(codes.begin(), codes.end());
+    taken.insert(store.primaryCurrencyCode);
+    return taken;
+}
+
+// The rows the import writes besides the products hold no more than the program itself
+// writes (as a restored backup) and than their own forms take: an amount or a count beyond the
+// largest the program writes (each opening balance of a new customer and their sum in a
+// currency, a category's place), a name longer than the names editor takes, a customer's name,
+// phone, address or note longer than its field, a credit limit above the form's highest. A row
+// beyond them refuses the whole import before anything is written, naming the row and its field.
+[[noreturn]] void refuseImportRow(const char* fault, const QString& where)
+{
+    throw StateError(
+        QStringLiteral("Import abgelehnt: ") + QString::fromLatin1(fault) + QStringLiteral(" in ") + where);
+}
+
+QString rowName(const char* list, const QString& id)
+{
+    return QString::fromLatin1(list) + QLatin1Char('[') + id + QLatin1Char(']');
+}
+
+void refuseLongNames(const ImportJson& row, const QString& where)
+{
+    for (const auto& [language, name] : importNames(row)) {
+        if (name.trimmed().size() > kProductNameMaxLength)
+            refuseImportRow("Text zu lang", where + QStringLiteral(".nameI18n.") + language);
+    }
+}
+
+void refuseLongText(const ImportJson& row, const char* key, int longest, const QString& where, bool trimmed = false)
+{
+    const std::optional<QString> text = importText(row, key);
+    if (text && (trimmed ? text->trimmed() : *text).size() > longest)
+        refuseImportRow("Text zu lang", where + QLatin1Char('.') + QString::fromLatin1(key));
+}
+
+void refuseRowsBeyondBounds(const ImportPlan& plan, const std::unordered_map<QString, ImportJson>& categories,
+    const std::unordered_map<QString, ImportJson>& brands, const std::unordered_map<QString, ImportJson>& customers,
+    const std::set<QString>& accepted)
+{
+    const auto rowOf = [](const std::unordered_map<QString, ImportJson>& rows, const QString& id) -> const ImportJson& {
+        static const ImportJson none = ImportJson::object();
+        const auto found = rows.find(id);
+        return found == rows.end() ? none : found->second;
+    };
+    for (const PlannedRef& planned : plan.categories) {
+        if (planned.action != u"create")
+            continue;
+        const ImportJson& row = rowOf(categories, planned.fileId);
+        const QString where = rowName("categories", planned.fileId);
+        refuseLongNames(row, where);
+        if (const std::optional<int64_t> place = importInt(row, "sortOrder"); place && !withinWrittenAmounts(*place))
+            refuseImportRow("Wert außerhalb des Bereichs", where + QStringLiteral(".sortOrder"));
+    }
+    for (const PlannedRef& planned : plan.brands) {
+        if (planned.action == u"create")
+            refuseLongNames(rowOf(brands, planned.fileId), rowName("brands", planned.fileId));
+    }
+    for (const PlannedCustomer& planned : plan.customers) {
+        if (planned.action != u"create")
+            continue;
+        const ImportJson& row = rowOf(customers, planned.fileId);
+        // A customer without a name is not written.
+        if (importText(row, "name").value_or(QString()).trimmed().isEmpty())
+            continue;
+        const QString where = rowName("customers", planned.fileId);
+        refuseLongText(row, "name", kCustomerNameMax, where, true);
+        refuseLongText(row, "phone", kCustomerPhoneMax, where);
+        refuseLongText(row, "address", kCustomerAddressMax, where);
+        refuseLongText(row, "note", kCustomerNoteMax, where);
+        const int64_t limit = importInt(row, "creditLimitMinor").value_or(0);
+        const std::optional<QString> currency = importText(row, "creditLimitCurrency");
+        if (currency && accepted.count(*currency) && limit > kCustomerCreditLimitMaxMinor)
+            refuseImportRow("Wert außerhalb des Bereichs", where + QStringLiteral(".creditLimitMinor"));
+        std::map<QString, Int128> sums;
+        for (const OpeningBalance& balance : planned.openingBalances) {
+            const QString in = QStringLiteral("balances[") + planned.fileId + QStringLiteral(", ")
+                + balance.currencyCode + QLatin1Char(']');
+            if (!withinWrittenAmounts(balance.amountMinor))
+                refuseImportRow("Wert außerhalb des Bereichs", in + QStringLiteral(".balanceMinor"));
+            Int128& sum = sums[balance.currencyCode];
+            sum += balance.amountMinor;
+            if (sum > kLargestAmount || sum < -kLargestAmount)
+                refuseImportRow("Summe zu groß", in);
+        }
+    }
 }
 
 // A tax rate outside 0 to 100 %, a negative cost and a price not above zero are no values.
@@ -759,6 +856,18 @@ void CatalogImporter::apply(
                 prepared->categories = rowsById(content->catalog, "categories");
                 prepared->brands = rowsById(content->catalog, "brands");
                 prepared->customers = rowsById(content->customers, "customers");
+                {
+                    // Checked before anything is written, the products' derived data included.
+                    std::set<QString> accepted;
+                    if (target) {
+                        accepted.insert(target->currencies.begin(), target->currencies.end());
+                        accepted.insert(target->primaryCurrency);
+                    } else {
+                        accepted = takenCurrencies(*writers.database, requireStore(*writers.database));
+                    }
+                    refuseRowsBeyondBounds(
+                        prepared->plan, prepared->categories, prepared->brands, prepared->customers, accepted);
+                }
                 if (writers.ownConnection()) {
                     // Before any of its rows is written.
                     run->derivedDropped = dropDerivedDataFor(
@@ -1096,9 +1205,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared,
             };
         }
 
-        const std::vector<QString> codes = acceptedCurrencies(database, store);
-        std::set<QString> accepted(codes.begin(), codes.end());
-        accepted.insert(store.primaryCurrencyCode);
+        const std::set<QString> accepted = takenCurrencies(database, store);
         for (const PlannedCustomer& planned : plan.customers) {
             if (planned.action != u"create")
                 continue;

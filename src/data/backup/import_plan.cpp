@@ -79,8 +79,39 @@ bool planHasName(const NameMap& names)
     return std::any_of(names.begin(), names.end(), [](const auto& entry) { return !entry.second.trimmed().isEmpty(); });
 }
 
+// Walked without recursion: a file may nest its values as deep as it likes.
+bool planAttributesFit(const PlanJson* attributes)
+{
+    if (!attributes || !attributes->is_object())
+        return true;
+    // No more UTF-16 units than UTF-8 bytes: a short text is not converted to be measured.
+    const auto fits = [](const std::string& text) {
+        return text.size() <= size_t(kProductAttributeMaxLength) || planText(text).size() <= kProductAttributeMaxLength;
+    };
+    std::vector<const PlanJson*> open { attributes };
+    while (!open.empty()) {
+        const PlanJson& value = *open.back();
+        open.pop_back();
+        if (value.is_string() && !fits(value.get_ref<const std::string&>()))
+            return false;
+        if (value.is_object()) {
+            for (const auto& [key, member] : value.items()) {
+                if (!fits(key))
+                    return false;
+                open.push_back(&member);
+            }
+        } else if (value.is_array()) {
+            for (const PlanJson& member : value)
+                open.push_back(&member);
+        }
+    }
+    return true;
+}
+
 bool planWithinFormLimits(const FileProduct& row)
 {
+    if (!row.attributesFit)
+        return false;
     const auto codeFits
         = [](const std::optional<QString>& code) { return !code || code->trimmed().size() <= kProductCodeMaxLength; };
     if (!codeFits(row.barcode) || !codeFits(row.sku))
@@ -332,6 +363,7 @@ std::optional<FileProduct> fileProductOf(const PlanJson& row)
     const PlanJson* tracked = planField(row, "stockTracked");
     product.stockTracked = tracked && tracked->is_boolean() && tracked->get<bool>();
     product.stockQuantity = planOptionalText(row, "stockQuantity");
+    product.attributesFit = planAttributesFit(planField(row, "attributes"));
     for (const PlanJson* price : planRows(row, "prices")) {
         const PlanJson* currency = planField(*price, "currencyCode");
         const std::optional<int64_t> sell = planInteger(planField(*price, "sellMinor"));
@@ -501,8 +533,8 @@ PlannedProduct ProductPlanner::plan(const FileProduct& row)
     // others are skipped, so that nothing counts a product twice.
     if (!m_keys->addPlanned(KeyDigest::of(row.id)))
         return skip("duplicate");
-    // What the product form would not take is no product: a name, barcode or code longer
-    // than its fields, a price above its amount fields.
+    // What the product form would not take is no product: a name, barcode, code or text
+    // attribute longer than its fields, a price above its amount fields.
     if (!planWithinFormLimits(row))
         return skip("tooLong");
     std::optional<TargetProduct> match;

@@ -57,6 +57,8 @@ struct FileProduct {
     bool stockTracked = false;
     std::optional<QString> stockQuantity;
     std::vector<FilePrice> prices;
+    // No text of its "attributes", key or value, is longer than an attribute field takes.
+    bool attributesFit = true;
 };
 
 struct FileCustomer {

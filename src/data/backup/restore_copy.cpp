@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/tarlex_format.h"
+#include "data/backup/value_bounds.h"
 #include "data/db/app_database.h"
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
@@ -280,14 +281,6 @@ void checkBackupDatabase(const QString& path)
 }
 
 namespace {
-
-// The largest amount, quantity or count the program writes: it carries every integer of its
-// records exactly through JSON (2^53 - 1), far beyond what its inputs let a sale or a booking
-// reach (prices up to 2^31 - 1, quantities of nine digits).
-constexpr int64_t kLargestAmount = 9'007'199'254'740'991;
-// The latest and earliest instant the program writes, in milliseconds: the range of the dates it
-// reads and writes as ISO text.
-constexpr int64_t kLargestTime = 8'640'000'000'000'000;
 
 // Every integer column of every table within the program's bounds, and the magnitudes of each
 // amount column summing within 64 bits, so that no sum, balance or range the program makes over

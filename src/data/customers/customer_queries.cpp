@@ -1,6 +1,7 @@
 #include "data/customers/customer_queries.h"
 
 #include "core/format/civil_time.h"
+#include "core/money/checked_math.h"
 #include "data/db/table_access.h"
 
 #include <QDateTime>
@@ -117,9 +118,10 @@ std::map<QString, Balances> balancesOn(Database& db, const std::vector<QString>&
     std::map<QString, Balances> out;
     for (const std::vector<QString>& slice : chunked(customerIds)) {
         const std::vector<SqlValue> args(slice.begin(), slice.end());
-        Statement s = db.prepare(QStringLiteral("SELECT \"customer_id\", \"currency_code\", SUM(\"amount_minor\") FROM"
-                                                " \"customer_ledger_entries\" WHERE \"customer_id\" IN ")
-            + sqlPlaceholders(slice.size()) + QStringLiteral(" GROUP BY \"customer_id\", \"currency_code\""));
+        Statement s
+            = db.prepare(QStringLiteral("SELECT \"customer_id\", \"currency_code\", tarlex_sum(\"amount_minor\") FROM"
+                                        " \"customer_ledger_entries\" WHERE \"customer_id\" IN ")
+                + sqlPlaceholders(slice.size()) + QStringLiteral(" GROUP BY \"customer_id\", \"currency_code\""));
         s.bindAll(args);
         while (s.step())
             out[s.text(0)][s.text(1)] = s.isNull(2) ? 0 : s.integer(2);
@@ -176,7 +178,7 @@ OpenCharges openChargesOf(Database& db, const QString& currencyCode, const std::
             continue;
         const int64_t amount = s.integer(3);
         charges.push_back(LedgerEntry { s.text(1), s.text(2), currencyCode, amount, isoUtc(s.integer(4)) });
-        newer += amount;
+        newer = saturatedInt64(Int128(newer) + amount);
     }
     finish();
     return out;
@@ -191,9 +193,9 @@ OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::
     if (customerId)
         args.emplace_back(*customerId);
     std::map<QString, int64_t> owed;
-    Statement s = db.prepare(QStringLiteral("SELECT \"customer_id\", SUM(\"amount_minor\") FROM"
+    Statement s = db.prepare(QStringLiteral("SELECT \"customer_id\", tarlex_sum(\"amount_minor\") FROM"
                                             " \"customer_ledger_entries\" WHERE \"currency_code\" = ?%1"
-                                            " GROUP BY \"customer_id\" HAVING SUM(\"amount_minor\") > 0")
+                                            " GROUP BY \"customer_id\" HAVING tarlex_sum(\"amount_minor\") > 0")
                                  .arg(onlyOne));
     s.bindAll(args);
     while (s.step())
@@ -209,7 +211,7 @@ DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, c
     // their balances again by id would walk the ledger twice.
     std::map<QString, Balances> balances;
     Statement s
-        = db.prepare(QStringLiteral("SELECT \"customer_id\", \"currency_code\", SUM(\"amount_minor\")"
+        = db.prepare(QStringLiteral("SELECT \"customer_id\", \"currency_code\", tarlex_sum(\"amount_minor\")"
                                     " FROM \"customer_ledger_entries\" GROUP BY \"customer_id\", \"currency_code\""));
     while (s.step())
         balances[s.text(0)][s.text(1)] = s.isNull(2) ? 0 : s.integer(2);
@@ -275,17 +277,20 @@ LedgerPage loadLedgerPage(Database& db, const QString& customerId, int64_t pageS
     const int64_t anchorMs = anchor.createdAt.toMSecsSinceEpoch();
     std::map<QString, int64_t> running;
     for (const ResultRow& row : db.select(
-             QStringLiteral("SELECT \"currency_code\", SUM(\"amount_minor\"), SUM(CASE WHEN \"created_at\" > ? OR"
-                            " (\"created_at\" = ? AND \"id\" > ?) THEN \"amount_minor\" ELSE 0 END)"
-                            " FROM \"customer_ledger_entries\" WHERE \"customer_id\" = ? GROUP BY \"currency_code\""),
+             QStringLiteral(
+                 "SELECT \"currency_code\", tarlex_sum(\"amount_minor\"), tarlex_sum(CASE WHEN \"created_at\" > ? OR"
+                 " (\"created_at\" = ? AND \"id\" > ?) THEN \"amount_minor\" ELSE 0 END)"
+                 " FROM \"customer_ledger_entries\" WHERE \"customer_id\" = ? GROUP BY \"currency_code\""),
              { anchorMs, anchorMs, anchor.id, customerId }))
-        running[std::get<QString>(row.values().at(0))] = integerOr(row.values().at(1)) - integerOr(row.values().at(2));
+        running[std::get<QString>(row.values().at(0))]
+            = saturatedSub(integerOr(row.values().at(1)), integerOr(row.values().at(2)));
 
     std::vector<QString> orderIds;
     for (const LedgerEntryRow& row : rows) {
         int64_t& balance = running[row.currencyCode];
         out.entries.push_back(TimelineEntry { row, balance });
-        balance -= row.amountMinor;
+        // Saturated as the sums are: rows beyond what the program writes still read.
+        balance = saturatedSub(balance, row.amountMinor);
         if (refersToOrder(row))
             orderIds.push_back(*row.refId);
     }

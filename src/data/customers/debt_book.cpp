@@ -1,5 +1,6 @@
 #include "data/customers/debt_book.h"
 
+#include "core/money/checked_math.h"
 #include "core/money/product_price.h"
 
 #include <algorithm>
@@ -19,12 +20,14 @@ int64_t currencyRank(const QString& code, const QString& primaryCode, const std:
     return found == debtCurrencies.end() ? kUnlistedRank : found - debtCurrencies.begin();
 }
 
+// The book's sums run over balances read from the ledger, which stand at the end of the 64-bit
+// range when its rows hold more: they saturate as those do, rather than wrap.
 void addBuckets(AgingBuckets& into, const AgingBuckets& add)
 {
-    into.current += add.current;
-    into.days30 += add.days30;
-    into.days60 += add.days60;
-    into.days90 += add.days90;
+    into.current = saturatedAdd(into.current, add.current);
+    into.days30 = saturatedAdd(into.days30, add.days30);
+    into.days60 = saturatedAdd(into.days60, add.days60);
+    into.days90 = saturatedAdd(into.days90, add.days90);
 }
 
 } // namespace
@@ -104,9 +107,9 @@ std::optional<CreditCheck> creditOf(const CustomerRow& customer, const Balances&
     int64_t owed = 0;
     for (const auto& [code, amount] : balances) {
         if (code == limitCurrency)
-            owed += amount;
+            owed = saturatedAdd(owed, amount);
         else if (tryGetCurrency(code) && tryGetCurrency(limitCurrency))
-            owed += convertedOrZero(amount, code, limitCurrency, rate);
+            owed = saturatedAdd(owed, convertedOrZero(amount, code, limitCurrency, rate));
     }
     return checkCredit(owed, 0, customer.creditLimitMinor);
 }
@@ -131,14 +134,14 @@ std::vector<LedgerEntry> agingInput(const std::vector<LedgerEntry>& charges, int
         return {};
     int64_t sum = 0;
     for (const LedgerEntry& charge : charges)
-        sum += charge.amountMinor;
+        sum = saturatedAdd(sum, charge.amountMinor);
     std::vector<LedgerEntry> out = charges;
     if (sum <= balanceMinor)
         return out;
     LedgerEntry offset;
     offset.typeKey = QStringLiteral("PAYMENT");
     offset.currencyCode = charges.front().currencyCode;
-    offset.amountMinor = balanceMinor - sum;
+    offset.amountMinor = saturatedSub(balanceMinor, sum);
     offset.createdAt = charges.front().createdAt;
     out.push_back(std::move(offset));
     return out;
@@ -164,8 +167,9 @@ DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const 
         row.aging = agingBuckets(
             charges == openCharges.end() ? std::vector<LedgerEntry>() : charges->second, primaryCode, nowMs);
         for (const auto& [code, amount] : positive) {
-            totals[code] += amount;
-            row.debtInPrimary += convertedOrZero(amount, code, primaryCode, rate);
+            int64_t& total = totals[code];
+            total = saturatedAdd(total, amount);
+            row.debtInPrimary = saturatedAdd(row.debtInPrimary, convertedOrZero(amount, code, primaryCode, rate));
         }
         addBuckets(book.aging, row.aging);
         row.credit = creditOf(item.customer, item.balances, primaryCode, rate);

@@ -1,6 +1,7 @@
 #include "data/db/sql_functions.h"
 
 #include "core/catalog/shown_name_fold.h"
+#include "core/money/checked_math.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -451,6 +454,57 @@ void shownKey(sqlite3_context* context, int argc, sqlite3_value** values)
     sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The running state of tarlex_sum, in the memory SQLite hands out (zeroed, aligned for 8
+// bytes only: the 128-bit total is kept as bytes).
+struct StoredSum {
+    unsigned char total[sizeof(Int128)];
+    double real;
+    bool any;
+    bool inexact;
+};
+
+void storedSumStep(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* sum = static_cast<StoredSum*>(sqlite3_aggregate_context(context, sizeof(StoredSum)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const int type = sqlite3_value_numeric_type(values[0]);
+    if (type == SQLITE_NULL)
+        return;
+    sum->any = true;
+    if (type != SQLITE_INTEGER) {
+        // As SUM: a value that is no integer makes the sum a real one.
+        sum->inexact = true;
+        sum->real += sqlite3_value_double(values[0]);
+        return;
+    }
+    const int64_t value = sqlite3_value_int64(values[0]);
+    Int128 total = 0;
+    std::memcpy(&total, sum->total, sizeof total);
+    // 2^64 rows of the largest value still fit 128 bits.
+    total += value;
+    std::memcpy(sum->total, &total, sizeof total);
+    sum->real += double(value);
+}
+
+void storedSumFinal(sqlite3_context* context)
+{
+    auto* sum = static_cast<StoredSum*>(sqlite3_aggregate_context(context, 0));
+    if (!sum || !sum->any) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (sum->inexact) {
+        sqlite3_result_double(context, sum->real);
+        return;
+    }
+    Int128 total = 0;
+    std::memcpy(&total, sum->total, sizeof total);
+    sqlite3_result_int64(context, saturatedInt64(total));
+}
+
 } // namespace
 
 std::optional<QString> shownSortKey(const std::optional<QString>& names, const std::optional<QString>& nameSearch,
@@ -482,6 +536,8 @@ void registerSqlFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tarlex_shown_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
         nullptr, shownKey, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tarlex_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        nullptr, storedSumStep, storedSumFinal, nullptr);
 }
 
 } // namespace tarlex

@@ -21,6 +21,14 @@ namespace tarlex {
 // foldings. One function because the 46 foldings nested as REPLACE calls overflow SQLite's
 // parser stack, and json_extract is not innocuous in SQLite 3.40, so an index over it would
 // make every file that holds one unreadable with trusted_schema off.
+//
+// tarlex_sum(x): SUM(x) for the sums of stored amounts that must read whatever the rows hold
+// (a customer's balance, the ledger's totals): exact as SUM whenever the sum fits 64 bits, and
+// where SUM fails with "integer overflow" the end of the 64-bit range on the sum's side
+// instead. Rows the program writes never get there (each amount is bounded, a file read in is
+// checked against that bound); rows written before those checks, or by another program, must
+// not keep a customer's list from reading. NULL for no value, a real sum as SUM's for a value
+// that is no integer.
 void registerSqlFunctions(sqlite3* db);
 
 // The same key in C++ (none for NULL); `names` none is a NULL name_i18n.

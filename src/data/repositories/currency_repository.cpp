@@ -190,7 +190,7 @@ CurrencyUsage CurrencyRepository::currencyUsage(const QString& code)
         code);
     usage.openBalances = countOf(db,
         QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT customer_id FROM customer_ledger_entries WHERE "
-                       "currency_code = ?1 GROUP BY customer_id HAVING SUM(amount_minor) <> 0)"),
+                       "currency_code = ?1 GROUP BY customer_id HAVING tarlex_sum(amount_minor) <> 0)"),
         code);
     return usage;
 }

@@ -30,7 +30,7 @@ QString balanceSelect(const CustomersTable& table)
         columns += table.qualified(column);
     }
     return QStringLiteral("SELECT %1, \"customer_ledger_entries\".\"currency_code\" AS \"ledger_currency\","
-                          " SUM(\"customer_ledger_entries\".\"amount_minor\") AS \"ledger_sum\""
+                          " tarlex_sum(\"customer_ledger_entries\".\"amount_minor\") AS \"ledger_sum\""
                           " FROM \"customers\" LEFT OUTER JOIN \"customer_ledger_entries\""
                           " ON \"customer_ledger_entries\".\"customer_id\" = \"customers\".\"id\"")
         .arg(columns);
@@ -295,11 +295,11 @@ std::map<QString, Balances> CustomerRepository::balancesFor(const std::vector<QS
     std::map<QString, Balances> out;
     for (const std::vector<QString>& slice : chunked(customerIds)) {
         const std::vector<SqlValue> args(slice.begin(), slice.end());
-        const auto rows
-            = m_app.db().select(QStringLiteral("SELECT \"customer_id\", \"currency_code\", SUM(\"amount_minor\") FROM"
-                                               " \"customer_ledger_entries\" WHERE \"customer_id\" IN ")
-                    + sqlPlaceholders(slice.size()) + QStringLiteral(" GROUP BY \"customer_id\", \"currency_code\""),
-                args);
+        const auto rows = m_app.db().select(
+            QStringLiteral("SELECT \"customer_id\", \"currency_code\", tarlex_sum(\"amount_minor\") FROM"
+                           " \"customer_ledger_entries\" WHERE \"customer_id\" IN ")
+                + sqlPlaceholders(slice.size()) + QStringLiteral(" GROUP BY \"customer_id\", \"currency_code\""),
+            args);
         for (const ResultRow& row : rows) {
             const auto* sum = std::get_if<int64_t>(&row.values().at(2));
             out[std::get<QString>(row.values().at(0))][std::get<QString>(row.values().at(1))] = sum ? *sum : 0;

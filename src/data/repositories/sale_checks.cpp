@@ -79,10 +79,12 @@ void checkCreditLimit(AppDatabase& database, const StoreRow& store, const SaleDr
     if ((customer.creditLimitCurrency && *customer.creditLimitCurrency != base) || draft.currencyCode != base)
         return;
     const int64_t balance = singleInteger(database.db(),
-        QStringLiteral("SELECT COALESCE(SUM(\"amount_minor\"), 0) FROM \"customer_ledger_entries\" "
+        QStringLiteral("SELECT COALESCE(tarlex_sum(\"amount_minor\"), 0) FROM \"customer_ledger_entries\" "
                        "WHERE \"customer_id\" = ? AND \"currency_code\" = ?"),
         { customer.id, base });
-    if (balance + draft.debtMinor <= customer.creditLimitMinor)
+    // In 128 bits: a balance read from rows beyond what the program writes stands at the end of
+    // the 64-bit range.
+    if (Int128(balance) + draft.debtMinor <= customer.creditLimitMinor)
         return;
     const std::optional<MemberRow> cashier = activeMember(database, draft.cashierId);
     if (!cashier || (cashier->roleKey != QStringLiteral("OWNER") && cashier->roleKey != QStringLiteral("MANAGER")))

@@ -716,7 +716,12 @@ TEST_F(CatalogImportTest, RowsBeyondTheFormsLimitsAreSkippedWithTheirReason)
         product("longest-name", Json { { "en", std::string(500, 'n') } }, 500),
         product("long-barcode", tea, 500, QString(1024 * 1024, QLatin1Char('7'))),
         product("names-as-list", Json::array({ "Tea" }), 500),
+        product("long-attribute", tea, 500),
+        product("longest-attribute", tea, 500),
     });
+    rows[6]["attributes"] = Json { { "warrantyMonths", 12 },
+        { "notes", Json::array({ Json { { "text", std::string(10 * 1024 * 1024, 'a') } } }) } };
+    rows[7]["attributes"] = Json { { "activeIngredient", std::string(500, 'a') }, { std::string(500, 'k'), true } };
     for (int i = 0; i < 20; ++i)
         rows.push_back(product("same", Json { { "en", "Copy " + std::to_string(i) } }, 100 + i));
     auto content = std::make_shared<TarlexContent>();
@@ -731,18 +736,125 @@ TEST_F(CatalogImportTest, RowsBeyondTheFormsLimitsAreSkippedWithTheirReason)
     }
     EXPECT_EQ(reasons,
         (std::map<QString, QString> { { s("huge-price"), s("priceTooHigh") }, { s("long-name"), s("tooLong") },
-            { s("long-barcode"), s("tooLong") }, { s("names-as-list"), s("noName") }, { s("same"), s("duplicate") } }));
+            { s("long-barcode"), s("tooLong") }, { s("names-as-list"), s("noName") },
+            { s("long-attribute"), s("tooLong") }, { s("same"), s("duplicate") } }));
 
     const CatalogImportResult result = run(content, kAll);
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 3) << "highest-price, longest-name and one of the copies";
-    EXPECT_EQ(result.created, 3);
-    EXPECT_EQ(result.skipped, 23);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products")), 4)
+        << "highest-price, longest-name, longest-attribute and one of the copies";
+    EXPECT_EQ(result.created, 4);
+    EXPECT_EQ(result.skipped, 24);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE instr(attributes, ?) > 0"), { QString(500, u'a') }), 1)
+        << "the longest attribute's text taken whole";
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ? AND name_i18n LIKE '%Copy 0\"%'"),
                   { importId(s("s1"), s("same")) }),
         1)
         << "the first row of an id is the one written";
     EXPECT_EQ(count(s("SELECT MAX(sell_minor) FROM product_prices")), 2'147'483'647);
     EXPECT_EQ(count(s("SELECT COALESCE(MAX(LENGTH(barcode)), 0) FROM products")), 0);
+}
+
+// The rows besides the products hold no more than the program itself writes and than their own
+// forms take: a row beyond them refuses the whole import, naming the row and its field, before
+// anything of the file is written; a file at the limits imports.
+TEST_F(CatalogImportTest, ARowBeyondWhatTheProgramWritesRefusesTheImportBeforeAnything)
+{
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    const int64_t half = int64_t(1) << 52; // two of them are one more than the largest amount
+    const std::string huge(10 * 1024 * 1024, 'n');
+    const auto balance = [](int64_t amount) {
+        return Json { { "customerId", "k1" }, { "currencyCode", "IQD" }, { "balanceMinor", amount } };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Json& catalog, Json& customers)> change;
+        const char* named; // none: imported
+    };
+    const Case cases[] = {
+        { "a balance of 2^63 - 1", [&](Json&, Json& c) { c["balances"][0] = balance(highest); },
+            "balances[k1, IQD].balanceMinor" },
+        { "a balance of -2^63", [&](Json&, Json& c) { c["balances"][0] = balance(lowest); },
+            "balances[k1, IQD].balanceMinor" },
+        { "two balances of 2^63 - 1 for one customer",
+            [&](Json&, Json& c) {
+                c["balances"] = Json::array({ balance(highest), balance(highest) });
+            },
+            "balances[k1, IQD].balanceMinor" },
+        { "two balances for one customer beyond the largest amount together",
+            [&](Json&, Json& c) {
+                c["balances"] = Json::array({ balance(half), balance(half) });
+            },
+            "balances[k1, IQD]" },
+        { "a customer's name of 10 MB", [&](Json&, Json& c) { c["customers"][0]["name"] = huge; },
+            "customers[k1].name" },
+        { "a phone of 61 characters", [](Json&, Json& c) { c["customers"][0]["phone"] = std::string(61, '7'); },
+            "customers[k1].phone" },
+        { "an address of 501 characters", [](Json&, Json& c) { c["customers"][0]["address"] = std::string(501, 'a'); },
+            "customers[k1].address" },
+        { "a note of 10 MB", [&](Json&, Json& c) { c["customers"][0]["note"] = huge; }, "customers[k1].note" },
+        { "a credit limit above the form's highest",
+            [&](Json&, Json& c) {
+                c["customers"][0]["creditLimitMinor"] = highest;
+                c["customers"][0]["creditLimitCurrency"] = "IQD";
+            },
+            "customers[k1].creditLimitMinor" },
+        { "a category's name of 10 MB", [&](Json& k, Json&) { k["categories"][0]["nameI18n"]["en"] = huge; },
+            "categories[c1].nameI18n.en" },
+        { "a category's place beyond the largest count",
+            [&](Json& k, Json&) { k["categories"][0]["sortOrder"] = highest; }, "categories[c1].sortOrder" },
+        { "a brand's name of 501 characters",
+            [](Json& k, Json&) { k["brands"][0]["nameI18n"]["ar"] = std::string(501, 'b'); },
+            "brands[b1].nameI18n.ar" },
+        { "every value at its limit",
+            [&](Json& k, Json& c) {
+                k["categories"][0]["nameI18n"]["en"] = std::string(500, 'n');
+                k["categories"][0]["sortOrder"] = (int64_t(1) << 53) - 1;
+                k["brands"][0]["nameI18n"]["en"] = std::string(500, 'b');
+                c["customers"][0]["name"] = std::string(200, 'n');
+                c["customers"][0]["phone"] = std::string(60, '7');
+                c["customers"][0]["address"] = std::string(500, 'a');
+                c["customers"][0]["note"] = std::string(1000, 'o');
+                c["customers"][0]["creditLimitMinor"] = 2'147'483'647;
+                c["customers"][0]["creditLimitCurrency"] = "IQD";
+                c["balances"] = Json::array({ balance(half), balance(half - 1) });
+                // Not written: a nameless customer, whatever its limit.
+                c["customers"][1]["creditLimitMinor"] = highest;
+                c["customers"][1]["creditLimitCurrency"] = "IQD";
+            },
+            nullptr },
+    };
+    const QString path = db().path();
+    for (const bool ownConnection : { false, true }) {
+        openWriter = ownConnection ? std::function([path] { return AppDatabase::open(path); }) : nullptr;
+        for (const Case& c : cases) {
+            // The file at its limits is imported once, last: the refused ones find nothing of it.
+            if (!c.named && !ownConnection)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (ownConnection ? ", on the import's own connection" : ""));
+            auto content = otherShop();
+            c.change(content->catalog, content->customers);
+            const std::vector<int64_t> before = tableCounts();
+            const int64_t marked = count(s("SELECT COUNT(*) FROM outbox"));
+            QString refusal;
+            try {
+                run(content, kAll);
+            } catch (const StateError& error) {
+                refusal = error.message();
+            }
+            if (!c.named) {
+                EXPECT_EQ(refusal, QString());
+                EXPECT_EQ(count(s("SELECT SUM(amount_minor) FROM customer_ledger_entries WHERE customer_id = ?"),
+                              { importId(s("s1"), s("k1")) }),
+                    (int64_t(1) << 53) - 1);
+                continue;
+            }
+            EXPECT_TRUE(refusal.startsWith(s("Import abgelehnt: "))) << refusal.left(200).toStdString();
+            EXPECT_TRUE(refusal.endsWith(s(" in ") + s(c.named))) << refusal.left(200).toStdString();
+            EXPECT_EQ(tableCounts(), before) << "nothing of the file written";
+            EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox")), marked);
+        }
+    }
 }
 
 // Given a writer of its own, the import plans and writes on that connection off the screens'

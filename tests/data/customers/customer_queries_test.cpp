@@ -2,8 +2,13 @@
 
 #include "core/search_text.h"
 #include "data/customers/customer_queries.h"
+#include "data/db/table_rules/customer_balance.h"
+#include "data/repositories/customer_repository.h"
 #include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
+
+#include <functional>
+#include <limits>
 
 namespace customer_queries_test {
 
@@ -208,6 +213,86 @@ TEST_F(CustomerQueries, TheDebtBookListsLiveDebtorsInEveryCurrencyWithTheirLimit
     EXPECT_EQ(again, book);
     entry("e10", "c1", 1, 0);
     EXPECT_NE(loadDebtBook(db(), now(kDay), QStringLiteral("IQD"), rate, store), book);
+}
+
+// Ledger rows that hold more than 64 bits together (written before the import checked its
+// balances, or by another program) still read: each sum is exact while it fits and stands at the
+// end of the 64-bit range on its side beyond, where SUM failed with "integer overflow".
+TEST_F(CustomerQueries, LedgerRowsBeyondSixtyFourBitsTogetherStillRead)
+{
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    customer("k1", "Ahmed", 1000);
+    entry("e1", "k1", highest, 0);
+    entry("e2", "k1", highest, 1000);
+    customer("k2", "Bilal");
+    entry("e3", "k2", lowest, 0, "IQD", "PAYMENT");
+    entry("e4", "k2", lowest, 1000, "IQD", "PAYMENT");
+    customer("k3", "Dana"); // beyond the range and back: exact
+    entry("e5", "k3", highest, 0);
+    entry("e6", "k3", highest, 1000);
+    entry("e7", "k3", -highest, 2000, "IQD", "PAYMENT");
+    const std::vector<QString> everyone = qs({ "k1", "k2", "k3" });
+    const std::map<QString, int64_t> expected { { QStringLiteral("k1"), highest }, { QStringLiteral("k2"), lowest },
+        { QStringLiteral("k3"), highest } };
+    CustomerRepository repository(app(), &clock, &session);
+    const auto inDinar = [](const std::vector<CustomerWithBalance>& items) {
+        std::map<QString, int64_t> out;
+        for (const CustomerWithBalance& item : items)
+            out[item.customer.id] = item.balanceIn(QStringLiteral("IQD"));
+        return out;
+    };
+    const auto eachOf = [&everyone](const std::function<int64_t(const QString&)>& balance) {
+        std::map<QString, int64_t> out;
+        for (const QString& id : everyone)
+            out[id] = balance(id);
+        return out;
+    };
+    struct Read {
+        const char* name;
+        std::function<std::map<QString, int64_t>()> balances;
+    };
+    const Read reads[] = {
+        { "the customers' page", [&] { return inDinar(loadCustomerPage(db(), {}).items); } },
+        { "the repository's list", [&] { return inDinar(repository.customers()); } },
+        { "the balances by id",
+            [&] {
+                const std::map<QString, Balances> found = balancesOn(db(), everyone);
+                return eachOf([&found](const QString& id) { return found.at(id).at(QStringLiteral("IQD")); });
+            } },
+        { "the repository's balances by id",
+            [&] {
+                const std::map<QString, Balances> found = repository.balancesFor(everyone);
+                return eachOf([&found](const QString& id) { return found.at(id).at(QStringLiteral("IQD")); });
+            } },
+        { "one customer's balance",
+            [&] {
+                return eachOf([&](const QString& id) { return repository.balanceOf(id).at(QStringLiteral("IQD")); });
+            } },
+        { "the balances a booking checks",
+            [&] { return eachOf([&](const QString& id) { return customerBalances(db(), id).at(0).second; }); } },
+        { "the ledger page's newest balance",
+            [&] {
+                return eachOf(
+                    [&](const QString& id) { return loadLedgerPage(db(), id, 25).entries.at(0).balanceAfter; });
+            } },
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        try {
+            EXPECT_EQ(read.balances(), expected);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    try {
+        const DebtBook book = loadDebtBook(db(), now(), QStringLiteral("IQD"), std::nullopt, qs({ "IQD" }));
+        EXPECT_EQ(book.rows.list().size(), 2u) << "the two who owe";
+        EXPECT_EQ(book.totals, (OrderedBalances { { QStringLiteral("IQD"), highest } }));
+        EXPECT_EQ(openChargesIn(db(), QStringLiteral("IQD"), QStringLiteral("k1")).size(), 1u);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the debt book: " << error.what();
+    }
 }
 
 TEST_F(CustomerQueries, CustomerPagesHoldFiftyLiveCustomersOfTheSearchAndStatus)

@@ -270,7 +270,8 @@ TEST_F(PeopleTables, BalancesAreTheLedgerSumsPerCurrency)
 
     book("c3", "OPENING", "IQD", INT64_MAX);
     book("c3", "CHARGE", "IQD", 1);
-    EXPECT_THROW(customerBalances(db(), QStringLiteral("c3")), DatabaseError);
+    // Beyond int64 the sum saturates, it never wraps.
+    EXPECT_EQ(customerBalances(db(), QStringLiteral("c3")), (Balances { { QStringLiteral("IQD"), INT64_MAX } }));
 }
 
 } // namespace

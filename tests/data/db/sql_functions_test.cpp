@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tarlex {
 namespace sql_functions_test {
 namespace {
@@ -47,6 +49,50 @@ TEST(SqlFunctions, TheShownKeyIsTheKeyOfSqlitesOwnFunctions)
         EXPECT_EQ(actual, expected);
         EXPECT_EQ(shownSortKey(c[0], c[1], { QStringLiteral("ar"), QStringLiteral("en") }), expected);
     }
+}
+
+// tarlex_sum is SUM wherever SUM answers, exact over 64 bits however its rows run, and where SUM
+// fails with "integer overflow" the end of the range on the sum's side.
+TEST(SqlFunctions, TheStoredSumIsSumsAnswerAndSaturatesWhereSumOverflows)
+{
+    std::unique_ptr<Database> db = Database::open(QStringLiteral(":memory:"));
+    db->execute(QStringLiteral("CREATE TABLE t (g INTEGER, v)"));
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* name;
+        std::vector<SqlValue> values;
+        SqlValue expected;
+    };
+    const Case cases[] = {
+        { "no rows", {}, SqlValue() },
+        { "only NULL", { SqlValue() }, SqlValue() },
+        { "integers", { int64_t(500), int64_t(-200), SqlValue(), int64_t(7) }, int64_t(307) },
+        { "at the top", { highest, int64_t(0) }, highest },
+        { "beyond the top", { highest, highest }, highest },
+        { "beyond the bottom", { lowest, int64_t(-1) }, lowest },
+        { "beyond and back", { highest, highest, -highest }, highest },
+        { "below and back", { lowest, lowest, highest, highest, int64_t(2) }, int64_t(0) },
+        { "a real among them", { int64_t(1), 0.5 }, 1.5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->execute(QStringLiteral("DELETE FROM t"));
+        for (const SqlValue& value : c.values)
+            db->execute(QStringLiteral("INSERT INTO t VALUES (1, ?)"), { value });
+        const std::vector<ResultRow> rows = db->select(QStringLiteral("SELECT tarlex_sum(v) FROM t"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front().values().at(0), c.expected);
+    }
+    // Grouped, and in a HAVING clause, as the ledger's reads use it.
+    db->execute(QStringLiteral("DELETE FROM t"));
+    const std::pair<int64_t, int64_t> grouped[] = { { 1, highest }, { 1, highest }, { 2, 5 }, { 2, -5 } };
+    for (const auto& [group, value] : grouped)
+        db->execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), { group, value });
+    const std::vector<ResultRow> owing
+        = db->select(QStringLiteral("SELECT g, tarlex_sum(v) FROM t GROUP BY g HAVING tarlex_sum(v) <> 0"));
+    ASSERT_EQ(owing.size(), 1u);
+    EXPECT_EQ(owing.front().values().at(1), SqlValue(highest));
 }
 
 // The function reads the usual names straight from their bytes; whatever shape it reads so,

@@ -5,8 +5,7 @@ namespace tarlex {
 std::vector<std::pair<QString, int64_t>> customerBalances(Database& db, const QString& customerId)
 {
     std::vector<std::pair<QString, int64_t>> out;
-    // SQLite's SUM over integers fails with "integer overflow" rather than wrapping.
-    for (const auto& row : db.select(QStringLiteral("SELECT \"currency_code\", SUM(\"amount_minor\") FROM "
+    for (const auto& row : db.select(QStringLiteral("SELECT \"currency_code\", tarlex_sum(\"amount_minor\") FROM "
                                                     "\"customer_ledger_entries\" WHERE \"customer_id\" = ? GROUP BY "
                                                     "\"currency_code\" ORDER BY \"currency_code\""),
              { customerId }))

@@ -13,7 +13,8 @@
 namespace tarlex {
 
 // (currency, sum) for every currency the customer has entries in, by currency code.
-// A sum beyond int64 is an error of the query, never a wrapped number.
+// A sum beyond int64 stands at the end of the range on its side (tarlex_sum), never a wrapped
+// number, so that rows beyond what the program writes still read.
 std::vector<std::pair<QString, int64_t>> customerBalances(Database& db, const QString& customerId);
 
 } // namespace tarlex

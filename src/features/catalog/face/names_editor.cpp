@@ -1,6 +1,7 @@
 #include "features/catalog/face/names_editor.h"
 
 #include "core/catalog/product_form_model.h"
+#include "core/catalog/product_limits.h"
 #include "ui/catalogue.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
@@ -15,7 +16,6 @@ namespace tarlex::ui {
 
 namespace {
 
-constexpr int kNameMaxLength = 500;
 constexpr int kToggleIcon = 18;
 
 } // namespace
@@ -178,7 +178,9 @@ KTextField* NamesEditor::buildField(const QString& code, QWidget* parent)
             return message;
         };
     }
-    o.maxLength = kNameMaxLength;
+    // One limit for every name it edits (a product's, a category's, a brand's), which an import
+    // holds to as well.
+    o.maxLength = kProductNameMaxLength;
     o.textInputAction = TextInputAction::next;
     if (m_options.onSubmitted)
         o.onSubmitted = [submitted = m_options.onSubmitted](const QString&) { submitted(); };

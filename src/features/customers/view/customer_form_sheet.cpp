@@ -141,7 +141,7 @@ CustomerForm::CustomerForm(CustomerFormRequest request, ui::SheetSubmit& submit,
     address.label = t.customersAddress();
     address.initialValue = existing ? existing->address.value_or(QString()) : QString();
     address.textInputAction = ui::TextInputAction::next;
-    address.maxLength = 500;
+    address.maxLength = kCustomerAddressMax;
     address.optional = true;
     address.prefixIcon = kFormAddressIcon;
     m_address = new ui::KTextField(std::move(address), this);
@@ -168,7 +168,7 @@ CustomerForm::CustomerForm(CustomerFormRequest request, ui::SheetSubmit& submit,
     ui::KTextFieldOptions note;
     note.label = t.commonNote();
     note.initialValue = existing ? existing->note.value_or(QString()) : QString();
-    note.maxLength = 1000;
+    note.maxLength = kCustomerNoteMax;
     note.optional = true;
     note.maxLines = 2;
     m_note = new ui::KTextField(std::move(note), this);

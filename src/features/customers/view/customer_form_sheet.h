@@ -5,6 +5,7 @@
 // international form. The save action the opener gives it writes the draft and returns the
 // customer's id, with which the sheet closes.
 
+#include "core/customers/customer_limits.h"
 #include "data/repositories/customer_models.h"
 
 #include <QValidator>
@@ -25,9 +26,6 @@ class TextController;
 namespace tarlex::customers {
 
 class SheetFailure;
-
-inline constexpr int kCustomerNameMax = 200;
-inline constexpr int kCustomerPhoneMax = 60;
 
 // Lets through only digits (ASCII, Arabic-Indic and Eastern Arabic-Indic), "+", blanks,
 // "(", ")" and "-", at most 60 of them.

@@ -5,6 +5,7 @@
 
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/pack.h"
+#include "core/catalog/product_limits.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
@@ -195,7 +196,7 @@ QWidget* attributeGroup(ProductForm& form, QWidget& parent)
         o.keyboardType = whole ? ui::KeyboardType::number : ui::KeyboardType::text;
         o.ltr = whole;
         if (!whole)
-            o.maxLength = 500;
+            o.maxLength = kProductAttributeMaxLength;
         if (whole) {
             o.validator
                 = [&form](const QString& text) { return inputErrorText(form.texts(), parseWholeNumber(text).error); };
