@@ -33,9 +33,9 @@ std::shared_ptr<DiskSpace> systemDiskSpace()
 
 int64_t backupSpaceNeeded(int64_t databaseBytes)
 {
-    // A backup held at most about 1.4 times its database on disk at once (100,000 products and
-    // orders; 1.1 times at a million): twice it, and room for the sales meanwhile, leaves the
-    // till's own file room to grow while the backup runs.
+    // A backup held at most about 1.4 times its database on disk at once at 100,000 products and
+    // orders, its archive included: twice it, and room for the sales meanwhile, leaves the till's
+    // own file room to grow while the backup runs.
     return checkedAdd(checkedMul(std::max<int64_t>(databaseBytes, 0), int64_t { 2 }), int64_t { 64 } * 1024 * 1024);
 }
 
