@@ -1,5 +1,6 @@
 // The peak memory of a backup and of a restore of the kept shop (shop_seed.h) above the program's
-// own, with the interface thread's longest stretch meanwhile, beside the file's size. Each is run
+// own, with the interface thread's longest stretch meanwhile, beside the file's size; and the most
+// disk the backup takes at once beside the free room it asks for before it writes anything. Each is run
 // in a process of its own (this program again), so that its peak is its own: the backup as the
 // automatic backup makes it (the snapshot and the job on workers), the restore as the restore
 // flow runs it (the file read and the database staged on a worker, the tables copied on a worker
@@ -13,6 +14,7 @@
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_request.h"
 #include "data/backup/backup_restore.h"
+#include "data/backup/disk_space.h"
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
@@ -27,10 +29,15 @@
 #include <QProcess>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace tarlex;
 using namespace tarlex::backup;
@@ -54,6 +61,57 @@ int64_t peakResident()
     return int64_t(usage.ru_maxrss) * 1024;
 }
 
+// The most the backup held on disk at once: the files below the device's backups folder and
+// the files this process still has open after deleting them (SQLite's temporary databases),
+// sampled every 20 ms on a thread of its own, so that the interface thread's stretches stay the
+// backup's own.
+class DiskProbe {
+public:
+    explicit DiskProbe(const QString& backups)
+        : m_backups(backups.toStdString())
+        , m_thread([this] {
+            while (!m_stop) {
+                m_peak = std::max(m_peak.load(), sample());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        })
+    {
+    }
+    ~DiskProbe()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int64_t peak() const { return m_peak; }
+
+private:
+    int64_t sample() const
+    {
+        namespace fs = std::filesystem;
+        int64_t total = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(m_backups, error), end; !error && it != end; it.increment(error)) {
+            std::error_code sizeError;
+            if (it->is_regular_file(sizeError))
+                total += static_cast<int64_t>(it->file_size(sizeError));
+        }
+        for (fs::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
+            std::error_code linkError;
+            const std::string target = fs::read_symlink(it->path(), linkError).string();
+            struct stat info { };
+            if (!linkError && target.ends_with(" (deleted)") && ::stat(it->path().c_str(), &info) == 0
+                && S_ISREG(info.st_mode))
+                total += static_cast<int64_t>(info.st_size);
+        }
+        return total;
+    }
+
+    std::filesystem::path m_backups;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int64_t> m_peak { 0 };
+    std::thread m_thread;
+};
+
 FileBackupFiles filesIn(const QString& folder)
 {
     FileBackupFilesOptions options;
@@ -76,6 +134,8 @@ int backupChild(const QString& database)
     auto request = std::make_shared<BackupRequest>();
     request->mode = QStringLiteral("offline");
     const int64_t before = residentNow();
+    auto disk
+        = std::make_unique<DiskProbe>(QDir(QFileInfo(database).absolutePath()).filePath(QStringLiteral("backups")));
     bench::LoopGapProbe probe;
     QElapsedTimer took;
     took.start();
@@ -92,8 +152,11 @@ int backupChild(const QString& database)
         std::printf("failed\n");
         return 2;
     }
-    std::printf("backup %lld %.1f %lld %.1f %s\n", static_cast<long long>(peakResident() - before), probe.longestMs(),
-        static_cast<long long>(written.sizeBytes), double(took.elapsed()) / 1000, qPrintable(written.path));
+    const int64_t diskPeak = disk->peak();
+    disk.reset();
+    std::printf("backup %lld %.1f %lld %.1f %s %lld\n", static_cast<long long>(peakResident() - before),
+        probe.longestMs(), static_cast<long long>(written.sizeBytes), double(took.elapsed()) / 1000,
+        qPrintable(written.path), static_cast<long long>(diskPeak));
     return 0;
 }
 
@@ -214,8 +277,11 @@ int main(int argc, char** argv)
         QDir(work).filePath(QStringLiteral("other/tarlex.sqlite")), backup.value(5) });
     std::printf("%lld products, %lld orders, database %.0f MB, backup file %.0f MB\n", static_cast<long long>(products),
         static_cast<long long>(orders), double(databaseBytes) / 1e6, backup.value(3).toDouble() / 1e6);
-    std::printf("backup: peak memory +%.0f MB, longest stretch of the interface thread %.1f ms, %.0f s\n",
-        backup.value(1).toDouble() / 1e6, backup.value(2).toDouble(), backup.value(4).toDouble());
+    std::printf("backup: peak memory +%.0f MB, longest stretch of the interface thread %.1f ms, %.0f s; at most "
+                "%.0f MB on disk at once (%.2f times the database; the room asked for beforehand %.0f MB)\n",
+        backup.value(1).toDouble() / 1e6, backup.value(2).toDouble(), backup.value(4).toDouble(),
+        backup.value(6).toDouble() / 1e6, backup.value(6).toDouble() / double(std::max<int64_t>(databaseBytes, 1)),
+        double(backupSpaceNeeded(databaseBytes)) / 1e6);
     if (restore.value(0) == QLatin1String("restore"))
         std::printf("restore: peak memory +%.0f MB, longest stretch of the interface thread %.1f ms (%.1f ms while "
                     "the workers read and copied, %.1f ms the restore's end on the interface thread), %.0f s\n",

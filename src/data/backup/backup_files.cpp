@@ -3,11 +3,13 @@
 #include <atomic>
 
 #include "core/errors.h"
+#include "core/money/checked_math.h"
 #include "core/support/on_worker.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
 #include "data/backup/database_backup.h"
 #include "data/backup/database_snapshot.h"
+#include "data/backup/disk_space.h"
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
@@ -120,6 +122,8 @@ FileBackupFiles::FileBackupFiles(Options options)
 {
     if (!m_options.clock)
         m_options.clock = &systemClock();
+    if (!m_options.diskSpace)
+        m_options.diskSpace = systemDiskSpace();
 }
 
 QDateTime FileBackupFiles::now() const
@@ -176,6 +180,16 @@ void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupR
     const QString part = outputPath + QStringLiteral(".part");
     BackupBuilder::Order order;
     try {
+        // The database's pages as its connection sees them, the log's included: the measure of
+        // what the snapshot, the sections and the archive take.
+        Database& live = database.db();
+        const auto pragma = [&live](const QString& sql) {
+            const std::vector<ResultRow> rows = live.select(sql);
+            const int64_t* value = rows.empty() ? nullptr : std::get_if<int64_t>(&rows.front().values().at(0));
+            return value ? *value : int64_t { 0 };
+        };
+        requireBackupSpace(*m_options.diskSpace, m_options.supportDir(),
+            checkedMul(pragma(QStringLiteral("PRAGMA page_count")), pragma(QStringLiteral("PRAGMA page_size"))));
         order = { snapshotPath(), outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
             std::move(request), time, {} };
     } catch (...) {
@@ -518,6 +532,7 @@ const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider(
         FileBackupFilesOptions options;
         options.supportDir = [databasePath] { return QFileInfo(databasePath).absolutePath(); };
         options.builder = ref.watch(backupBuilderProvider);
+        options.diskSpace = ref.watch(diskSpaceProvider);
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         options.clock = clock.get();
         auto* files = new FileBackupFiles(std::move(options));

@@ -30,6 +30,7 @@ class Database;
 
 namespace tarlex::backup {
 
+class DiskSpace;
 struct BackupRequest;
 struct TarlexContent;
 
@@ -97,6 +98,8 @@ public:
     virtual void writeExportFile(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
         const QString& fileName, const QDateTime& time, Done<QString> done)
         = 0;
+    // Both builds fail with BackupSpaceError, before they write anything, when the device has
+    // less free room than the backup needs.
     // Builds "tarlex-auto-<stamp>.tarlex" in backups/auto and keeps the newest 7 of them.
     // Fails with "Sicherung verworfen: Gerät zurückgesetzt" when `deleteAll` ran meanwhile.
     virtual void writeAutoBackup(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
@@ -149,6 +152,8 @@ struct FileBackupFilesOptions {
     std::function<QString()> supportDir;
     const Clock* clock = nullptr; // the system clock when none is given
     std::shared_ptr<BackupBuilder> builder; // without one, builds fail
+    // Asked before a build writes anything; the system's free space when none is given.
+    std::shared_ptr<DiskSpace> diskSpace;
 };
 
 class FileBackupFiles final : public BackupFiles {

@@ -176,14 +176,7 @@ SaleResult OrderRepository::book(const SaleDraft& given, const Actor& actor)
                 .serviceTaxMinor = draft.serviceTaxMinor,
                 .totalMinor = draft.totalMinor },
             store.taxInclusive);
-        QDateTime now = m_context.now();
-        if (draft.shiftId) {
-            // A clock set back must not stamp a sale before the shift it belongs to opened.
-            const std::vector<ShiftRow> shift = selectRows(
-                app.db(), app.cashierShifts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { *draft.shiftId });
-            if (!shift.empty())
-                now = std::max(now, shift.front().openedAt);
-        }
+        const QDateTime now = saleStamp(app, m_context.now(), store.id, draft.shiftId, draft.deviceId);
         if (!actor.isSystem())
             checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch(), m_approvals.get());
         const QString invoice = drawInvoiceNumber(app.db(), store.invoicePrefix);

@@ -4,10 +4,13 @@
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "core/sale/cart.h"
+#include "data/db/generated/shift_tables.g.h"
 #include "data/db/table_access.h"
 #include "data/repositories/order_models.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/step_up_approvals.h"
+
+#include <QTimeZone>
 
 #include <algorithm>
 #include <iterator>
@@ -125,6 +128,32 @@ void checkSaleApprovals(
 {
     checkManualDiscount(database, store, draft, nowMs, approvals);
     checkCreditLimit(database, store, draft);
+}
+
+QDateTime stampInShift(AppDatabase& database, const QDateTime& now, const std::optional<QString>& shiftId)
+{
+    if (!shiftId)
+        return now;
+    const std::vector<ShiftRow> shift
+        = selectRows(database.db(), database.cashierShifts(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { *shiftId });
+    return shift.empty() ? now : std::max(now, shift.front().openedAt);
+}
+
+QDateTime saleStamp(AppDatabase& database, const QDateTime& now, const QString& storeId,
+    const std::optional<QString>& shiftId, const std::optional<QString>& deviceId)
+{
+    QDateTime stamp = stampInShift(database, now, shiftId);
+    // Walks the store's orders from the newest down to the device's own, so that the orders other
+    // devices pulled in with their own clocks neither move this device's stamps nor cost a scan.
+    const std::vector<ResultRow> last = database.db().select(
+        QStringLiteral("SELECT \"created_at\" FROM \"orders\" WHERE \"store_id\" = ? AND \"origin_device_id\" IS ? "
+                       "ORDER BY \"created_at\" DESC LIMIT 1"),
+        { storeId, deviceId ? SqlValue(*deviceId) : SqlValue() });
+    if (!last.empty()) {
+        if (const int64_t* at = std::get_if<int64_t>(&last.front().values().at(0)))
+            stamp = std::max(stamp, QDateTime::fromMSecsSinceEpoch(*at, QTimeZone::utc()));
+    }
+    return stamp;
 }
 
 void requireTotalsOfLines(const std::vector<BookedLine>& lines, const BookedAmounts& amounts, bool taxInclusive)

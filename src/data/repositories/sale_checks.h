@@ -5,8 +5,8 @@
 // may put a customer over their credit limit. Run inside the sale's transaction, so that a
 // screen that skipped or raced its own gate cannot book what the rules refuse.
 // Beside them the booking rules that sales, table rounds and table settlements share: the
-// known-products check, the order line of a sale line, the payment row of a sale's payment and the debt of a sale on
-// credit.
+// time they are stamped with, the known-products check, the order line of a sale line, the payment row of a sale's
+// payment and the debt of a sale on credit.
 
 #include "core/format/datetime.h"
 #include "core/sale/discount_policy.h"
@@ -45,6 +45,16 @@ int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone
 // draft's cashier is the member signed in (the booking puts it there).
 void checkSaleApprovals(
     AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs, StepUpApprovals* approvals);
+
+// The clock's `now`, but never before the opening of the shift `shiftId` (when there is one), so
+// that a clock set back books nothing of a shift before it opened.
+QDateTime stampInShift(AppDatabase& database, const QDateTime& now, const std::optional<QString>& shiftId);
+// The time a sale or a table round is stamped with: `stampInShift`, and never before the latest
+// order of the store that the device `deviceId` booked (null: the orders without a device), so
+// that a clock set back keeps the sales in the order of their invoice numbers. Run inside the
+// booking's transaction.
+QDateTime saleStamp(AppDatabase& database, const QDateTime& now, const QString& storeId,
+    const std::optional<QString>& shiftId, const std::optional<QString>& deviceId);
 
 // One booked line as the totals check reads it: price, quantity (thousandths of the sold
 // unit), its own discount and its tax.

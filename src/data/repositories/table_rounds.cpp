@@ -28,12 +28,14 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
             return RoundResult {};
         const StoreRow store = requireStore(m_app);
         requireKnownProducts(m_app.db(), draft.lines, store.id);
-        const QDateTime now = m_ctx.now();
-
         const std::vector<OrderRow> open = openOrders(draft.tableId);
+        // The first round draws the bill's invoice number, so it is stamped as a sale is; a later
+        // round is never stamped before the bill it adds to.
+        QDateTime now = saleStamp(m_app, m_ctx.now(), store.id, draft.shiftId, draft.originDeviceId);
         QString orderId;
         if (!open.empty()) {
             orderId = open.front().id;
+            now = std::max(now, open.front().createdAt);
         } else {
             const QString invoice = drawInvoiceNumber(m_app.db(), store.invoicePrefix);
             orderId = newId(m_ctx.clock());

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace tarlex {
 
 namespace {
@@ -120,7 +122,9 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         }
 
         const StoreRow store = requireStore(m_app);
-        const QDateTime now = m_ctx.now();
+        // A clock set back settles the bill no earlier than it was opened (its invoice number
+        // was drawn then) and than its shift opened.
+        const QDateTime now = std::max(stampInShift(m_app, m_ctx.now(), draft.shiftId), paid.createdAt);
 
         for (std::size_t i = 1; i < open.size(); ++i) {
             OrderItemsCompanion moveItems;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/state/provider_container.h"
 #include "data/backup/backup_series.h"
+#include "data/backup/disk_space.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
 #include "data/providers/data_providers.h"
@@ -47,6 +48,12 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString& path)
@@ -104,6 +111,18 @@ public:
     }
 };
 
+// The free space a test says the device has, and the folders it was asked for.
+class FakeDiskSpace final : public DiskSpace {
+public:
+    std::optional<int64_t> free;
+    std::vector<QString> asked;
+    std::optional<int64_t> freeBytes(const QString& folder) override
+    {
+        asked.push_back(folder);
+        return free;
+    }
+};
+
 class BackupFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,7 +130,7 @@ protected:
         database = AppDatabase::open(support.filePath(QStringLiteral("tarlex.sqlite")));
         builder = std::make_shared<FakeBuilder>();
         files = std::make_unique<FileBackupFiles>(
-            FileBackupFilesOptions { [this] { return support.path(); }, &clock, builder });
+            FileBackupFilesOptions { [this] { return support.path(); }, &clock, builder, space });
     }
     QString dir(const char* relative) const { return support.filePath(QString::fromLatin1(relative)); }
     // The snapshots are taken on a worker: waits until `count` builds have reached the job.
@@ -134,6 +153,7 @@ protected:
     FakeClock clock { utc("2026-03-01T10:00:00") };
     std::unique_ptr<AppDatabase> database;
     std::shared_ptr<FakeBuilder> builder;
+    std::shared_ptr<FakeDiskSpace> space = std::make_shared<FakeDiskSpace>();
     std::unique_ptr<FileBackupFiles> files;
 };
 
@@ -259,6 +279,86 @@ TEST_F(BackupFilesTest, AnExportLeavesOnlyItsOwnFileInTheExportFolder)
     files->deleteExport(written);
     files->deleteExport(written); // gone already: quiet
     EXPECT_EQ(filesIn(dir("backups/export")), QStringList());
+}
+
+// A device with less free room than the backup needs refuses both builds before anything is
+// written, says how much is missing and keeps the backups it has; one whose free room cannot
+// be read backs up as before.
+TEST_F(BackupFilesTest, TooLittleFreeSpaceRefusesTheBackupBeforeItWritesAnything)
+{
+    database->db().execute(QStringLiteral("CREATE TABLE filler (x BLOB)"));
+    database->db().execute(QStringLiteral("INSERT INTO filler VALUES (zeroblob(1000000))"));
+    const int64_t needed = backupSpaceNeeded(
+        std::get<int64_t>(database->db().select(QStringLiteral("PRAGMA page_count")).at(0).values().at(0))
+        * std::get<int64_t>(database->db().select(QStringLiteral("PRAGMA page_size")).at(0).values().at(0)));
+    EXPECT_GT(needed, 2'000'000) << "the database's own size counts";
+    ASSERT_EQ(autoBackup(clock.now()), QString());
+    const QStringList before = filesIn(dir("backups/auto"));
+    ASSERT_EQ(before.size(), 1);
+    const QString earlier = QDir(dir("backups/auto")).filePath(before.front());
+    const QByteArray earlierBytes = readBytes(earlier);
+
+    struct Case {
+        const char* name;
+        std::optional<int64_t> free;
+        bool made;
+    };
+    const Case cases[] = {
+        { "just enough", needed, true },
+        { "a byte too little", needed - 1, false },
+        { "next to nothing", 4096, false },
+        { "the system cannot tell", std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space->free = c.free;
+        space->asked.clear();
+        const size_t jobs = builder->snapshots.size();
+        const QStringList autoBefore = filesIn(dir("backups/auto"));
+        clock.advance(1h);
+        std::exception_ptr autoError;
+        bool autoDone = false;
+        files->writeAutoBackup(*database, nullptr, clock.now(), [&](DeviceBackup, std::exception_ptr error) {
+            autoError = error;
+            autoDone = true;
+        });
+        ASSERT_TRUE(test::processEventsUntil([&] { return autoDone; }));
+        std::exception_ptr exportError;
+        bool exportDone = false;
+        files->writeExportFile(*database, nullptr, QStringLiteral("tarlex-Shop.tarlex"), clock.now(),
+            [&](QString, std::exception_ptr error) {
+                exportError = error;
+                exportDone = true;
+            });
+        ASSERT_TRUE(test::processEventsUntil([&] { return exportDone; }));
+
+        EXPECT_EQ(space->asked, std::vector<QString>(2, support.path()));
+        for (const std::exception_ptr& error : { autoError, exportError }) {
+            if (c.made) {
+                EXPECT_FALSE(error) << qPrintable(errorOf(error));
+                continue;
+            }
+            try {
+                ASSERT_TRUE(error);
+                std::rethrow_exception(error);
+            } catch (const BackupSpaceError& refused) {
+                EXPECT_EQ(refused.neededBytes(), needed);
+                EXPECT_EQ(refused.missingBytes(), needed - *c.free);
+            } catch (...) {
+                ADD_FAILURE() << "another failure: " << qPrintable(errorOf(error));
+            }
+        }
+        if (c.made) {
+            EXPECT_EQ(filesIn(dir("backups/auto")).size(), autoBefore.size() + 1);
+            EXPECT_EQ(filesIn(dir("backups/export")), QStringList({ QStringLiteral("tarlex-Shop.tarlex") }));
+        } else {
+            EXPECT_EQ(builder->snapshots.size(), jobs) << "no job started";
+            EXPECT_EQ(filesIn(dir("backups/auto")), autoBefore) << "no file added, none taken away";
+            EXPECT_EQ(filesIn(dir("backups/export")), QStringList());
+            EXPECT_EQ(filesIn(dir("backups/tmp")), QStringList()) << "no snapshot";
+        }
+        EXPECT_EQ(readBytes(earlier), earlierBytes) << "the earlier backup is whole";
+    }
 }
 
 TEST_F(BackupFilesTest, AResetDuringAnAutomaticBackupDiscardsItsFile)

@@ -7,6 +7,7 @@
 #include "core/support/on_worker.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/catalog_import.h"
+#include "data/backup/disk_space.h"
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
 #include "features/backup/face/import_sheet.h"
@@ -99,6 +100,27 @@ QString isolateText(const QString& text)
 QString backupDate(const QWidget* context, const QDateTime& time, const std::optional<QString>& timeZone)
 {
     return formatDayTime(QVariant::fromValue(time), ui::catalogueOf(context).localeName(), timeZone);
+}
+
+QString formatBytes(int64_t bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes >= 1048576)
+        return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(qRound64(double(bytes) / 1024.0)) + QStringLiteral(" KB");
+}
+
+QString backupFailureText(const AppLocalizations& l, const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const BackupSpaceError& tooLittle) {
+        return l.backupErrorNoSpace(QChar(0x2066) + formatBytes(tooLittle.missingBytes()) + QChar(0x2069));
+    } catch (...) {
+    }
+    return l.backupFailed();
 }
 
 QString restoreBlockText(const AppLocalizations& l, RestoreBlock block)
@@ -267,7 +289,7 @@ void saveBackup(QWidget* context, state::ProviderContainer& container, bool incl
                 if (error)
                     logBackupFailure(flowLog, "the backup could not be made:", error);
                 if (screen)
-                    showBackupMessage(screen, ui::catalogueOf(screen).backupFailed());
+                    showBackupMessage(screen, backupFailureText(ui::catalogueOf(screen), error));
                 finish();
                 return;
             }

@@ -46,6 +46,12 @@ QString backupDate(const QWidget* context, const QDateTime& time, const std::opt
 QString restoreBlockText(const AppLocalizations& l, RestoreBlock block);
 QString tarlexErrorText(const AppLocalizations& l, TarlexError error);
 
+// 512 B, 13 KB (rounded), 1.5 MB (one decimal).
+QString formatBytes(int64_t bytes);
+// What the page says of a backup that was not made: how much room to free when the device
+// had too little, else that it could not be made.
+QString backupFailureText(const AppLocalizations& l, const std::exception_ptr& error);
+
 void showBackupMessage(const QWidget* context, const QString& message, ui::NoticeKind kind = ui::NoticeKind::error);
 
 // Reads the backup file at `path` (1 MiB or more on a worker thread), entry by entry; the

@@ -22,7 +22,7 @@ void BackupActions::setAutoEnabled(bool on)
     m_ports.setAutoEnabled(on);
 }
 
-void BackupActions::backUpNow(std::function<void(bool made)> done)
+void BackupActions::backUpNow(std::function<void(std::exception_ptr error)> done)
 {
     m_ports.runAutoBackup([reload = m_ports.reloadDeviceBackups, done = std::move(done)](std::exception_ptr error) {
         if (error)
@@ -30,7 +30,7 @@ void BackupActions::backUpNow(std::function<void(bool made)> done)
         else if (reload)
             reload();
         if (done)
-            done(!error);
+            done(error);
     });
 }
 

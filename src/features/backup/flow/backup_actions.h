@@ -5,6 +5,7 @@
 
 #include "features/backup/state/backup_ports.h"
 
+#include <exception>
 #include <functional>
 
 namespace tarlex::backup {
@@ -14,9 +15,10 @@ public:
     explicit BackupActions(BackupPorts ports);
 
     void setAutoEnabled(bool on);
-    // `done` gets whether the backup was made; a failure is logged. Made, the device's list
-    // is read again before `done`, also when the page that asked has gone meanwhile.
-    void backUpNow(std::function<void(bool made)> done);
+    // `done` gets the failure when the backup was not made (logged too), else null. Made, the
+    // device's list is read again before `done`, also when the page that asked has gone
+    // meanwhile.
+    void backUpNow(std::function<void(std::exception_ptr error)> done);
 
 private:
     BackupPorts m_ports;

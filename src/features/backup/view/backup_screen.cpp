@@ -100,15 +100,6 @@ QRect screenRect(const QWidget* widget)
 
 } // namespace
 
-QString formatBytes(int64_t bytes)
-{
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes >= 1048576)
-        return QString::number(double(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(qRound64(double(bytes) / 1024.0)) + QStringLiteral(" KB");
-}
-
 bool exportStale(const std::optional<QDateTime>& lastExport, const QDateTime& now)
 {
     if (!lastExport)
@@ -179,11 +170,11 @@ void BackupScreen::backUpNow()
     m_autoRunning = true;
     rebuild();
     QPointer<BackupScreen> self(this);
-    m_actions.backUpNow([self](bool made) {
+    m_actions.backUpNow([self](std::exception_ptr error) {
         if (!self)
             return;
-        if (!made)
-            showBackupMessage(self, ui::catalogueOf(self).backupFailed());
+        if (error)
+            showBackupMessage(self, backupFailureText(ui::catalogueOf(self), error));
         self->m_autoRunning = false;
         self->rebuild();
     });

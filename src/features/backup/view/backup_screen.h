@@ -23,8 +23,6 @@ class ProviderContainer;
 
 namespace tarlex::backup {
 
-// 512 B, 13 KB (rounded), 1.5 MB (one decimal).
-QString formatBytes(int64_t bytes);
 // No export yet, or seven whole days or more since the last one.
 bool exportStale(const std::optional<QDateTime>& lastExport, const QDateTime& now);
 

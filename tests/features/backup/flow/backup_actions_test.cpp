@@ -59,7 +59,7 @@ struct Device {
     std::optional<bool> backUpNow()
     {
         std::optional<bool> made;
-        actions.backUpNow([&](bool answer) { made = answer; });
+        actions.backUpNow([&](std::exception_ptr error) { made = !error; });
         processEventsUntil([&] { return made.has_value(); }, 30000);
         return made;
     }

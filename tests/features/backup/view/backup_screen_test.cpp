@@ -3,6 +3,7 @@
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_series.h"
 #include "data/backup/backup_service.h"
+#include "data/backup/disk_space.h"
 #include "data/backup/import_plan.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
@@ -72,7 +73,8 @@ template <class T> T* newest(const QWidget& root, const QString& name)
 // signed in, the dialogs faked.
 class BackupWindow {
 public:
-    BackupWindow(const char* language, const QString& mode, std::shared_ptr<BackupBuilder> builder = nullptr)
+    BackupWindow(const char* language, const QString& mode, std::shared_ptr<BackupBuilder> builder = nullptr,
+        std::shared_ptr<DiskSpace> space = nullptr)
         : m_store(
             "OWNER", mode.toLatin1().constData(),
             [](AppDatabase& app) {
@@ -80,7 +82,7 @@ public:
                 change.name = QStringLiteral("Al-Nour");
                 tarlex::testing::changeSeededStore(app, change);
             },
-            overrides(builder))
+            overrides(builder, space))
     {
         const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(language));
         new LocalizationScope(lookupAppLocalizations(locale), &m_window);
@@ -114,12 +116,15 @@ public:
     std::shared_ptr<FakeBackupFileActions> actions = std::make_shared<FakeBackupFileActions>();
 
 private:
-    std::vector<state::Override> overrides(const std::shared_ptr<BackupBuilder>& builder)
+    std::vector<state::Override> overrides(
+        const std::shared_ptr<BackupBuilder>& builder, const std::shared_ptr<DiskSpace>& space)
     {
         std::vector<state::Override> out { tarlex::testing::systemClockOverride(),
             backupFileActionsProvider.overrideWithValue(std::shared_ptr<BackupFileActions>(actions)) };
         if (builder)
             out.push_back(backupBuilderProvider.overrideWithValue(builder));
+        if (space)
+            out.push_back(diskSpaceProvider.overrideWithValue(space));
         return out;
     }
 
@@ -213,6 +218,50 @@ TEST(BackupScreenTest, TheBackupBeingBuiltShowsHowFarItHasCome)
     drainEvents();
     auto* line = newest<QLabel>(*screen, QStringLiteral("backup-auto-progress"));
     EXPECT_TRUE(!line || !line->isVisible());
+}
+
+// A device with 1 MB free, whatever the system says.
+class NearlyFullDisk final : public DiskSpace {
+public:
+    std::optional<int64_t> freeBytes(const QString&) override { return 1048576; }
+};
+
+// On a device without room for a backup, "Back up now" and "Save a backup file" both say how
+// much to free, in the page's language, and leave the device's backups as they were.
+TEST(BackupScreenTest, TooLittleRoomForABackupSaysHowMuchToFree)
+{
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        BackupWindow w(language, QStringLiteral("offline"), nullptr, std::make_shared<NearlyFullDisk>());
+        BackupScreen* screen = w.open();
+        ASSERT_TRUE(
+            processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-empty")); }));
+        const AppLocalizations l = ui::catalogueOf(screen);
+        Database& live = w.container().read(appDatabaseProvider)->db();
+        const auto pragma = [&live](const char* sql) {
+            return std::get<int64_t>(live.select(QString::fromLatin1(sql)).at(0).values().at(0));
+        };
+        const QString expected = l.backupErrorNoSpace(QChar(0x2066)
+            + formatBytes(backupSpaceNeeded(pragma("PRAGMA page_count") * pragma("PRAGMA page_size")) - 1048576)
+            + QChar(0x2069));
+        EXPECT_TRUE(expected.contains(QStringLiteral("MB")));
+
+        screen->backUpNow();
+        ASSERT_TRUE(processEventsUntil([&] { return !screen->autoRunning(); }, 30000));
+        EXPECT_EQ(shownNotice(w.window()), expected);
+        EXPECT_FALSE(tarlex::testing::saveScreenGrab(
+            w.window(), QStringLiteral("backup_screen_no_space_%1").arg(QString::fromLatin1(language)))
+                         .isEmpty());
+
+        auto* save = newest<ui::AppButton>(*screen, QStringLiteral("backup-save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return !screen->saving(); }, 30000));
+        EXPECT_EQ(shownNotice(w.window()), expected);
+        EXPECT_TRUE(w.actions->saves.empty()) << "no file offered";
+        EXPECT_TRUE(QDir(w.dir() + QStringLiteral("/backups/auto")).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(w.dir() + QStringLiteral("/backups/tmp")).entryList(QDir::Files).isEmpty());
+    }
 }
 
 class BackupScreenGrabTest : public ::testing::TestWithParam<const char*> { };
