@@ -16,6 +16,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +31,10 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace tarlex::journey {
 
@@ -444,6 +450,7 @@ void Journey::clickAt(QWidget& widget, QPoint local)
 
 void Journey::clickAt(QWidget& widget, QPoint local, const std::function<bool(QWidget&)>& same)
 {
+    m_quickGapMs = 0;
     QPointer<QWidget> target(&widget);
     QWidget* top = widget.window();
     const bool middle = local.x() < 0;
@@ -495,13 +502,16 @@ void Journey::switchUser()
 
 void Journey::type(const QString& text, int gapMs)
 {
+    bool first = true;
     for (const QChar c : text) {
         QTest::qWait(gapMs);
         const auto [code, modifiers] = keyFor(c);
-        QWindow* target = keyWindow(window());
-        QTest::sendKeyEvent(QTest::Press, target, code, QString(c), modifiers);
-        QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
+        // The first key when the journey sends it; the next ones at the pace they are typed,
+        // never later because the loop that sends them was kept waiting.
+        sendKey(code, QString(c), modifiers, first ? keyTimeNow(gapMs) : m_lastKeyAt + quint64(gapMs));
+        first = false;
     }
+    m_quickGapMs = !text.isEmpty() && gapMs < kTypingGapMs ? gapMs : 0;
     test::drainEvents();
 }
 
@@ -513,22 +523,77 @@ void Journey::typeAsTheNextPageShows(const QString& text)
         [this, text] {
             for (const QChar c : text) {
                 const auto [code, modifiers] = keyFor(c);
-                QWindow* target = keyWindow(window());
-                QTest::sendKeyEvent(QTest::Press, target, code, QString(c), modifiers);
-                QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
+                sendKey(code, QString(c), modifiers, keyTimeNow(0));
             }
+            m_quickGapMs = 0;
         },
         Qt::SingleShotConnection);
 }
 
 void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(keyWindow(window()), key, modifiers);
+    const char ascii = QTest::keyToAscii(key);
+    const QString text = ascii != 0 ? QString(QChar::fromLatin1(ascii)) : QString();
+    const int quick = std::exchange(m_quickGapMs, 0);
+    sendKey(key, text, modifiers, quick > 0 ? m_lastKeyAt + quint64(quick) : keyTimeNow(0));
     test::drainEvents();
+}
+
+quint64 Journey::keyTimeNow(int gapMs) const
+{
+    // The keyboard's clock, the same for every journey of the run; never 0, which reads as a
+    // key without a time.
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    const quint64 now = quint64(clock.elapsed()) + 1000;
+    return std::max(now, m_lastKeyAt + quint64(gapMs));
+}
+
+void Journey::sendKey(Qt::Key code, const QString& text, Qt::KeyboardModifiers modifiers, quint64 stamp)
+{
+    m_lastKeyAt = stamp;
+    // As QTest sends a key to a window, but with the key's own time: the held modifiers
+    // pressed first and let go last, each press offered to the shortcuts before it goes to
+    // the window, which hands it to its focus.
+    QPointer<QWindow> target = keyWindow(window());
+    const auto deliver = [&](QEvent::Type type, int key, Qt::KeyboardModifiers held, const QString& typed) {
+        if (!target)
+            return;
+        if (type == QEvent::KeyPress) {
+            QObject* focus = target->focusObject();
+            if (qt_sendShortcutOverrideEvent(focus ? focus : target.data(), stamp, key, held, typed))
+                return;
+        }
+        QKeyEvent event(type, key, held, typed);
+        event.setTimestamp(stamp);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(target, &event);
+        QCoreApplication::processEvents();
+    };
+    static constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kHeld[]
+        = { { Qt::ShiftModifier, Qt::Key_Shift }, { Qt::ControlModifier, Qt::Key_Control },
+              { Qt::AltModifier, Qt::Key_Alt }, { Qt::MetaModifier, Qt::Key_Meta } };
+    Qt::KeyboardModifiers down;
+    for (const auto& [flag, held] : kHeld)
+        if (modifiers.testFlag(flag)) {
+            deliver(QEvent::KeyPress, held, down, QString());
+            down |= flag;
+        }
+    deliver(QEvent::KeyPress, code, modifiers, text);
+    deliver(QEvent::KeyRelease, code, modifiers, text);
+    for (auto at = std::rbegin(kHeld); at != std::rend(kHeld); ++at)
+        if (modifiers.testFlag(at->first)) {
+            deliver(QEvent::KeyRelease, at->second, down, QString());
+            down &= ~at->first;
+        }
 }
 
 void Journey::wheel(QWidget& widget, int notches, QPoint local)
 {
+    m_quickGapMs = 0;
     QWidget* top = widget.window();
     if (local.x() < 0)
         local = widget.rect().center();

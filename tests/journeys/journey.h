@@ -93,11 +93,15 @@ protected:
     // The member menu opened with a click and its "switch user" clicked: the lock screen, with
     // the keys on its first name as soon as it shows, for Tab and Return.
     void switchUser();
-    // Types into whatever has the focus, one key at a time.
+    // Types into whatever has the focus, one key at a time. Each key carries the time it was
+    // pressed, as the window system stamps it: `gapMs` after the one before, however late a
+    // loaded machine lets the journey send it (a scanner's burst stays a burst).
     void type(const QString& text, int gapMs = kTypingGapMs);
     // Types `text` the moment the next page shows, before the program's loop turns again: a
     // quick typist's keys right behind the one that opened the page, while its data loads.
     void typeAsTheNextPageShows(const QString& text);
+    // One key to the window. Right after keys typed faster than a person types (a scanner's
+    // code), it comes at their pace, as the scanner's own Enter does; else when it is sent.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Turns the wheel over the middle of `widget` (or the point in it): notches down when
     // positive.
@@ -175,10 +179,19 @@ private:
     QWidget* topLevelAt(QWidget& widget) const;
     // clickAt, the control built anew meanwhile found again under the pointer by `same`.
     void clickAt(QWidget& widget, QPoint local, const std::function<bool(QWidget&)>& same);
+    // Presses and releases `code` (typing `text`) at `stamp` ms on the keyboard's clock,
+    // through the shortcuts and to the window as the window system does.
+    void sendKey(Qt::Key code, const QString& text, Qt::KeyboardModifiers modifiers, quint64 stamp);
+    // The keyboard's time for a key sent now that comes at least `gapMs` after the last one.
+    quint64 keyTimeNow(int gapMs) const;
 
     QTemporaryDir m_home;
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;
     std::unique_ptr<host::Program> m_program;
+    // The time the last key was stamped with, and the pace of the quick keys just typed (0
+    // when the last keys came at a person's pace, or another key, a click or the wheel followed).
+    quint64 m_lastKeyAt = 0;
+    int m_quickGapMs = 0;
 };
 
 } // namespace tarlex::journey

@@ -445,9 +445,14 @@ protected:
                                                     "barcode <> '' ORDER BY name_search LIMIT 1"));
         ASSERT_FALSE(code.isEmpty()) << "a product with a barcode";
         ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+        const QString before = cartCount();
         click(QStringLiteral("pos-search"));
         type(code, journey::kScannerGapMs);
         key(Qt::Key_Return);
+        // The line is in the cart before anything goes on with it: a pay pressed on an empty
+        // cart opens nothing.
+        ASSERT_TRUE(test::processEventsUntil([&] { return cartCount() != before; }, 10000))
+            << "the scan added the product; the cart says " << cartCount().toStdString();
         settle();
     }
 

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <limits>
 
 namespace settings_walk_journey_test {
 
@@ -349,22 +350,34 @@ TEST_F(SettingsWalk, TheHubMadeInPartsIsWalkedWithTabFromItsTopToItsBottom)
     test::drainEvents();
 
     ASSERT_TRUE(tabTo(QStringLiteral("settings-features"))) << "Tab went to " << where();
-    std::vector<QPointer<QWidget>> walked;
+    // The rows Tab stops on, by name: the hub may be built anew while it is walked (a value it
+    // shows, read on a worker, comes in late on a loaded machine), and the keys stay on the row
+    // of the same name, where the next Tab goes on from.
+    QStringList walked;
     for (int tab = 0; tab < 80 && focused() && screen->isAncestorOf(focused()); ++tab) {
-        walked.emplace_back(focused());
+        walked << focused()->objectName();
         key(Qt::Key_Tab);
     }
-    const auto walkedTo = [&](const char* name) {
-        return std::any_of(walked.begin(), walked.end(),
-            [&](const QPointer<QWidget>& w) { return w && w->objectName() == QLatin1String(name); });
-    };
     for (const char* row : { "settings-backup", "settings-language", "settings-theme", "settings-about" })
-        EXPECT_TRUE(walkedTo(row)) << row << " was not on Tab's way";
-    int lastTop = -1;
-    for (const QPointer<QWidget>& stop : walked) {
-        ASSERT_FALSE(stop.isNull());
+        EXPECT_TRUE(walked.contains(QLatin1String(row))) << row << " was not on Tab's way";
+    // Where each stands in the hub as the user sees it now.
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
+    screen = find(QStringLiteral("settings-screen"));
+    ASSERT_NE(screen, nullptr);
+    const auto shown = [&](const QString& name) -> QWidget* {
+        for (QWidget* row : screen->findChildren<QWidget*>(name))
+            if (row->isVisibleTo(screen))
+                return row;
+        return nullptr;
+    };
+    // The page may stand scrolled to its end: the rows' places count from one another.
+    int lastTop = std::numeric_limits<int>::min();
+    for (const QString& name : walked) {
+        EXPECT_EQ(walked.count(name), 1) << name.toStdString() << " came on Tab's way more than once";
+        const QWidget* stop = shown(name);
+        ASSERT_NE(stop, nullptr) << name.toStdString() << " is no longer in the hub";
         const int top = stop->mapTo(screen, QPoint(0, 0)).y();
-        EXPECT_GE(top, lastTop) << stop->objectName().toStdString() << " came on Tab's way before a row above it";
+        EXPECT_GE(top, lastTop) << name.toStdString() << " came on Tab's way before a row above it";
         lastTop = top;
     }
 }

@@ -137,9 +137,11 @@ inline bool readsHandedOver(WatchHub& hub, int timeoutMs = 5000)
 
 // Runs events until the program is at rest (see above): `state` reads the same at two checks
 // a frame apart, with Qt's global pool idle and, when `reads` is given, its watched reads
-// handed over at each check. False when it does not come to rest within `timeoutMs`.
+// handed over at each check. False when it does not come to rest within `timeoutMs`: a bound
+// for a window that never rests, which a page that rests at once on an idle machine can take
+// a good part of on two cores shared by six tests.
 inline bool waitUntilSettled(
-    const std::function<QString()>& state = windowsShape, WatchHub* reads = nullptr, int timeoutMs = 5000)
+    const std::function<QString()>& state = windowsShape, WatchHub* reads = nullptr, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QString before;
