@@ -7,6 +7,7 @@
 
 #include "data/repositories/customer_models.h"
 
+#include <QStringList>
 #include <QValidator>
 #include <QWidget>
 
@@ -84,6 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The texts of the fields and the limit, in the form's order.
+    QStringList typedTexts() const;
     void tidyPhone();
     void rebuildLimit();
     void rebuildStatuses();
