@@ -10,6 +10,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/lock/lock_overlays.h"
 
 #include <QStringList>
@@ -22,27 +23,53 @@ namespace tarlex::host {
 
 namespace {
 
-const QString kProductForm = QStringLiteral("productForm");
-const QString kExpense = QStringLiteral("expense");
+// The words for each input a page or sheet declares: what an end of the program did not keep,
+// and what another member's sign-in dropped of the member before.
+struct InputWords {
+    const char* name;
+    QString (AppLocalizations::*notKept)() const;
+    QString (AppLocalizations::*dropped)() const;
+};
+
+const InputWords kInputWords[] = {
+    { ui::unsaved_input::productForm, &AppLocalizations::lockInputNotKeptProductForm,
+        &AppLocalizations::lockInputDroppedProductForm },
+    { ui::unsaved_input::expense, &AppLocalizations::lockInputNotKeptExpense,
+        &AppLocalizations::lockInputDroppedExpense },
+    { ui::unsaved_input::customer, &AppLocalizations::lockInputNotKeptCustomer,
+        &AppLocalizations::lockInputDroppedCustomer },
+    { ui::unsaved_input::reservation, &AppLocalizations::lockInputNotKeptReservation,
+        &AppLocalizations::lockInputDroppedReservation },
+    { ui::unsaved_input::stock, &AppLocalizations::lockInputNotKeptStock, &AppLocalizations::lockInputDroppedStock },
+    { ui::unsaved_input::payment, &AppLocalizations::lockInputNotKeptPayment,
+        &AppLocalizations::lockInputDroppedPayment },
+};
+
+// The words of the one input named, none for several or for a name without words of its own
+// (the open page's are said then).
+const InputWords* wordsFor(const QStringList& names)
+{
+    if (names.size() != 1)
+        return nullptr;
+    for (const InputWords& words : kInputWords) {
+        if (names.front() == QLatin1String(words.name))
+            return &words;
+    }
+    return nullptr;
+}
 
 // What an end of the program did not keep, by the input it held.
 QString notKeptText(const AppLocalizations& texts, const QStringList& names)
 {
-    if (names == QStringList { kProductForm })
-        return texts.lockInputNotKeptProductForm();
-    if (names == QStringList { kExpense })
-        return texts.lockInputNotKeptExpense();
-    return texts.lockInputNotKeptPage();
+    const InputWords* words = wordsFor(names);
+    return words ? (texts.*(words->notKept))() : texts.lockInputNotKeptPage();
 }
 
 // What another member's sign-in dropped of the member before.
 QString droppedText(const AppLocalizations& texts, const std::vector<QString>& names)
 {
-    if (names == std::vector<QString> { kProductForm })
-        return texts.lockInputDroppedProductForm();
-    if (names == std::vector<QString> { kExpense })
-        return texts.lockInputDroppedExpense();
-    return texts.lockInputDroppedPage();
+    const InputWords* words = wordsFor(QStringList(names.begin(), names.end()));
+    return words ? (texts.*(words->dropped))() : texts.lockInputDroppedPage();
 }
 
 } // namespace

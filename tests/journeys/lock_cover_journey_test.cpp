@@ -309,6 +309,67 @@ TEST_F(LockCover, AnotherMemberGetsNothingOfThePreviousMembersInput)
         << "the owner is not told that the manager's expense was dropped";
 }
 
+// Every sheet that holds typed input says so: another member's sign-in over the owner's
+// half-filled new customer, and over a half-filled reservation, tells that member what was
+// dropped; a program that ends over the new customer says after the next start that it was not
+// kept. Only the product form and the expense sheet said so; these went without a word.
+TEST_F(LockCover, AnotherMemberIsToldOfTheCustomerSheetDropped)
+{
+    startAsOwner(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto halfFillACustomer = [this] {
+        go(QStringLiteral("/customers"));
+        ASSERT_TRUE(reach(QStringLiteral("/customers"))) << "at " << location().toStdString();
+        clickText(ui::catalogueOf(&window()).customersAdd());
+        ASSERT_NE(find(QStringLiteral("form-name")), nullptr);
+        click(QStringLiteral("form-name"));
+        type(QStringLiteral("Karwan Aziz"));
+    };
+    halfFillACustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    lock(LockBy::keys);
+    ASSERT_FALSE(HasFatalFailure());
+    signInAs(QStringLiteral("MANAGER"), kManagerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(find(QStringLiteral("form-name"), 500), nullptr) << "the owner's customer shows to the manager";
+    EXPECT_NE(
+        findText(QStringLiteral("The previous member's unsaved input in the customer form was dropped.")), nullptr)
+        << "the manager is not told that the owner's customer was dropped";
+
+    halfFillACustomer();
+    ASSERT_FALSE(HasFatalFailure());
+    restart();
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    signInAs(QStringLiteral("MANAGER"), kManagerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(findText(QStringLiteral("The unsaved input in the customer form was not kept when the program ended.")),
+        nullptr)
+        << "the start says nothing of the lost customer";
+}
+
+TEST_F(LockCover, AnotherMemberIsToldOfTheReservationDropped)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, kOwnerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    switchReservationsOn();
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/tables/reservations"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
+    click(QStringLiteral("reservations-new"));
+    ASSERT_NE(find(QStringLiteral("reservation-name")), nullptr);
+    click(QStringLiteral("reservation-name"));
+    type(QStringLiteral("Ali"));
+    lock(LockBy::keys);
+    ASSERT_FALSE(HasFatalFailure());
+    signInAs(QStringLiteral("MANAGER"), kManagerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(find(QStringLiteral("reservation-name"), 500), nullptr) << "the owner's booking shows to the manager";
+    EXPECT_NE(findText(QStringLiteral("The previous member's unsaved input in the reservation was dropped.")), nullptr)
+        << "the manager is not told that the owner's booking was dropped";
+}
+
 // The language changes on the lock screen while the lock covers a half-filled product form or
 // the open expense sheet: the owner gets both back with what was typed and the keys where they
 // were, now in Arabic, with no text left in English.

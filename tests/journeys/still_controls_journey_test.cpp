@@ -8,9 +8,12 @@
 #include "host/desktop_host.h"
 #include "support/at_rest.h"
 #include "support/event_loop.h"
+#include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QLabel>
 
 namespace still_controls_journey_test {
 
@@ -44,6 +47,116 @@ TEST_F(StillControls, TheLotNumberStaysPutAsTheBestBeforeDayIsTyped)
     auto* field = find<ui::KTextField>(QStringLiteral("lot-input"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("A17"));
+}
+
+// A delivery of boxes of a strip product on the product's "Change stock" sheet: the quantity
+// typed in boxes added the line "= 10 strip" under it, which pushed the lot number down; the
+// click aimed at the lot number, and the lot typed after it, went elsewhere, and the delivery
+// was saved without its lot.
+TEST_F(StillControls, TheLotNumberStaysPutAsBoxesAreTypedOnTheStockSheet)
+{
+    startTheDemoPharmacy(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    const QString product = productByBarcode(QStringLiteral("6262000000433"), "id").toString();
+    ASSERT_FALSE(product.isEmpty()) << "the demo pharmacy sells Metformin by the strip, in boxes of 5";
+    go(QStringLiteral("/products/") + product);
+    ASSERT_TRUE(reach(QStringLiteral("/products/") + product)) << "at " << location().toStdString();
+    click(QStringLiteral("overview-main"));
+    ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
+    click(QStringLiteral("stock-op-PURCHASE"));
+    auto* units = find<ui::SegmentedChoice>(QStringLiteral("stock-unit-toggle"));
+    ASSERT_NE(units, nullptr) << "a product sold in boxes offers them";
+    clickAt(*units, units->segmentRect(1).center());
+    ASSERT_TRUE(test::processEventsUntil([&] { return units->selected() == u"pack"; }, 3000));
+    if (!find(QStringLiteral("expiry-input"), 500))
+        click(QStringLiteral("expiry-add"));
+    click(QStringLiteral("expiry-input"));
+    type(QDate::currentDate().addYears(2).toString(QStringLiteral("dd.MM.yyyy")));
+    QWidget* lot = find(QStringLiteral("lot-input"));
+    ASSERT_NE(lot, nullptr) << "a pharmacy keeps lot numbers";
+    const QPoint lotAt = lot->mapTo(&window(), lot->rect().center());
+    click(QStringLiteral("stock-qty"));
+    type(QStringLiteral("2"));
+    auto* equals = find<QLabel>(QStringLiteral("stock-pack-equals"));
+    ASSERT_NE(equals, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !equals->text().isEmpty(); }, 3000))
+        << "the boxes are read back in strips";
+    // Where the lot number was drawn before the quantity was typed.
+    clickAt(window(), lotAt);
+    type(QStringLiteral("A17"));
+    auto* field = find<ui::KTextField>(QStringLiteral("lot-input"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("A17")) << "the keys are on " << where();
+    click(QStringLiteral("stock-submit"));
+    const QString lotNumber = QStringLiteral(
+        "SELECT lot_number FROM stock_lots WHERE product_id = ? AND deleted_at IS NULL AND lot_number IS NOT NULL");
+    EXPECT_TRUE(test::processEventsUntil([&] { return scalar(lotNumber, { product }).isValid(); }, 10000))
+        << "the delivery is saved with its lot";
+    EXPECT_EQ(scalar(lotNumber, { product }).toString(), QStringLiteral("A17"));
+}
+
+// The product form after a refused save: "Check 2 fields" showed above "Add product" and the
+// button was squashed to a thin bar, so that a click at its usual place missed it. It keeps
+// its size and its place, and a click there saves once the form is filled.
+TEST_F(StillControls, TheSaveButtonKeepsItsPlaceAfterARefusedSave)
+{
+    startTheDemoPharmacy(QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    QWidget* save = find(QStringLiteral("form-save"));
+    ASSERT_NE(save, nullptr);
+    const QRect before(save->mapTo(&window(), QPoint(0, 0)), save->size());
+    click(QStringLiteral("form-save"));
+    auto* count = find<QLabel>(QStringLiteral("form-error-text"), 3000);
+    ASSERT_NE(count, nullptr) << "an empty form is refused with the count of its fields to check";
+    EXPECT_FALSE(count->text().isEmpty());
+    test::drainEvents();
+    save = find(QStringLiteral("form-save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(QRect(save->mapTo(&window(), QPoint(0, 0)), save->size()), before)
+        << "the button keeps its size and place under the count";
+
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    auto* nameField = names->findChild<ui::KTextField*>();
+    ASSERT_NE(nameField, nullptr);
+    clickAt(*nameField->lineEdit());
+    type(QStringLiteral("Tea"));
+    click(QStringLiteral("sell"));
+    type(QStringLiteral("1500"));
+    click(QStringLiteral("barcode"));
+    const QString code = QStringLiteral("4006381333931");
+    type(code, journey::kScannerGapMs);
+    // The click where the button was drawn before the refused save.
+    clickAt(window(), before.center());
+    EXPECT_TRUE(test::processEventsUntil([&] { return productByBarcode(code, "id").isValid(); }, 10000))
+        << "a click at the button's place saves";
+}
+
+// A barcode typed into the product form took "Generate barcode" away under it, and the form
+// below the field moved up by the button's height under the pointer.
+TEST_F(StillControls, TheFormBelowTheBarcodeStaysPutAsACodeIsTyped)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    QWidget* category = find(QStringLiteral("category"));
+    ASSERT_NE(category, nullptr);
+    const QPoint before = category->mapTo(&window(), QPoint(0, 0));
+    click(QStringLiteral("barcode"));
+    type(QStringLiteral("4006381333931"), journey::kScannerGapMs);
+    auto* barcode = find<ui::KTextField>(QStringLiteral("barcode"));
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->text(), QStringLiteral("4006381333931"));
+    test::drainEvents();
+    category = find(QStringLiteral("category"));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->mapTo(&window(), QPoint(0, 0)), before) << "the form below the barcode moved";
 }
 
 // The start guide's kitchen step: a tick on "Print kitchen tickets" showed its hint above Next,

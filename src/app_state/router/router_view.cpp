@@ -5,6 +5,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/focus_return.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/page_cover.h"
 #include "ui/page_overlays.h"
 #include "ui/responsive.h"
@@ -486,25 +487,15 @@ void RouterView::dropCoveredPage()
 std::vector<QString> RouterView::unsavedInput() const
 {
     std::vector<QString> names;
-    const auto collect = [&names](const QWidget& root) {
-        std::vector<const QWidget*> widgets { &root };
-        for (const QWidget* child : root.findChildren<QWidget*>())
-            widgets.push_back(child);
-        for (const QWidget* widget : widgets) {
-            const QString name = widget->property(kUnsavedInput).toString();
-            if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        }
-    };
     const QWidget* page = m_covered ? m_covered->screen.data() : m_current.data();
     if (page)
-        collect(*page);
+        ui::collectUnsavedInput(*page, names);
     const std::vector<QPointer<QWidget>> overlays = m_covered ? m_covered->overlays
         : page                                                ? ui::overlaysOpenedFrom(*window(), *page)
                                                               : std::vector<QPointer<QWidget>>();
     for (const QPointer<QWidget>& overlay : overlays) {
         if (overlay)
-            collect(*overlay);
+            ui::collectUnsavedInput(*overlay, names);
     }
     return names;
 }

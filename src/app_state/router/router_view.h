@@ -35,11 +35,6 @@ namespace tarlex::app_state {
 // The property of a screen that follows a language change by itself, keeping the user's input.
 inline constexpr char kKeptOnLanguageChange[] = "keptOnLanguageChange";
 
-// The property of a screen, or of a widget inside it or inside a sheet it opened, that holds
-// input the user typed and has not saved: a name for that input ("productForm", "expense"),
-// empty while nothing is unsaved (a Q_PROPERTY whose getter answers at the moment it is asked).
-inline constexpr char kUnsavedInput[] = "unsavedInput";
-
 class RouterView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RouterView)
@@ -52,7 +47,7 @@ public:
     // The widget of the page on top (inside the shell frame for a shell page).
     QWidget* currentScreen() const;
     ShellFrame* shellFrame() const { return m_shell; }
-    // The names (kUnsavedInput) of the unsaved input on the covered page, or without a cover
+    // The names (ui::declareUnsavedInput) of the unsaved input on the covered page, or without a cover
     // on the page on top, and in what that page opened, each once.
     std::vector<QString> unsavedInput() const;
 

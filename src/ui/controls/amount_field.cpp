@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tarlex::ui {
 
 int minorUnitsOf(const QString& currencyCode)
@@ -120,6 +122,22 @@ AmountField::AmountField(AmountFieldOptions options, QWidget* parent)
     m_field = new KTextField(std::move(field), this);
     m_field->setObjectName(QStringLiteral("amount-") + m_options.currencyCode);
     layout->addWidget(m_field);
+    // The preview's line is there before an amount is typed, as a label's is with
+    // keepLinePlace: the amount that comes with the first digit moves nothing below the field
+    // (the next field, or the sheet's button, under the pointer).
+    m_previewSlot = new QWidget(this);
+    auto* slot = new QVBoxLayout(m_previewSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    {
+        MoneyTextOptions probe;
+        probe.minor = 0;
+        probe.currency = m_options.currencyCode;
+        probe.size = MoneySize::small;
+        // Measured inside the field, with the theme it is drawn with.
+        const std::unique_ptr<MoneyText> line = std::make_unique<MoneyText>(probe, m_previewSlot);
+        m_previewSlot->setMinimumHeight(line->sizeHint().height());
+    }
+    layout->addWidget(m_previewSlot);
     if (m_options.controller) {
         connect(m_options.controller, &TextController::textChanged, this, [this](const QString& text) {
             if (m_field->text() != text)
@@ -146,9 +164,9 @@ void AmountField::refreshPreview()
     money.currency = m_options.currencyCode;
     money.size = MoneySize::small;
     money.tone = MoneyTone::muted;
-    auto* preview = new MoneyText(money, this);
+    auto* preview = new MoneyText(money, m_previewSlot);
     preview->setObjectName(QStringLiteral("amount-preview"));
-    static_cast<QVBoxLayout*>(layout())->addWidget(preview, 0, Qt::AlignLeading);
+    static_cast<QVBoxLayout*>(m_previewSlot->layout())->addWidget(preview, 0, Qt::AlignLeading);
     preview->show();
     m_preview = preview;
 }

@@ -77,6 +77,7 @@ private:
     AmountFieldOptions m_options;
     KTextField* m_field = nullptr;
     AmountInputFormatter* m_formatter = nullptr;
+    QWidget* m_previewSlot = nullptr;
     QPointer<QWidget> m_preview;
 };
 

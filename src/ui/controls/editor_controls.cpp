@@ -158,8 +158,22 @@ SaveBar::SaveBar(QWidget* content, QWidget* parent)
 {
     setObjectName(QStringLiteral("save-bar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (m_content)
+    if (m_content) {
         m_content->setParent(this);
+        m_content->installEventFilter(this);
+    }
+}
+
+bool SaveBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content has no layout of the bar's to tell that it wants another height (the error
+    // count that shows above the button after a refused save): without this the bar kept its
+    // height and squashed the button to a thin bar.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int SaveBar::sideInset() const

@@ -73,7 +73,8 @@ private:
 
 // The bar along the bottom of an editor: the surface with a thin line on top, the content at
 // the end side of a column at most 760 wide centred in the bar; 12 above and below, and 16, 24
-// or 32 at the sides by the window's form factor.
+// or 32 at the sides by the window's form factor. The bar grows with its content (a line that
+// shows above the button), so that the button keeps its size and its place at the bottom.
 class SaveBar final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SaveBar)
@@ -90,6 +91,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place();

@@ -14,6 +14,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -180,6 +181,9 @@ CustomerForm::CustomerForm(CustomerFormRequest request, ui::SheetSubmit& submit,
 
     rebuildLimit();
     rebuildStatuses();
+    const QStringList opened = typedTexts();
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::customer, [this, opened] { return m_statusChanged || typedTexts() != opened; });
     submit.setAction([this]() -> std::optional<QVariant> {
         const std::optional<QString> id = save();
         if (!id)
@@ -192,6 +196,11 @@ CustomerForm::~CustomerForm()
 {
     if (m_phone && m_phone->input())
         m_phone->input()->removeEventFilter(this);
+}
+
+QStringList CustomerForm::typedTexts() const
+{
+    return { m_name->text(), m_phone->text(), m_address->text(), m_limitText->text(), m_note->text() };
 }
 
 ui::KTextField* CustomerForm::limitField() const

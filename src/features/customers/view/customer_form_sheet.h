@@ -8,6 +8,7 @@
 #include "core/customers/customer_limits.h"
 #include "data/repositories/customer_models.h"
 
+#include <QStringList>
 #include <QValidator>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The texts of the fields and the limit, in the form's order.
+    QStringList typedTexts() const;
     void tidyPhone();
     void rebuildLimit();
     void rebuildStatuses();

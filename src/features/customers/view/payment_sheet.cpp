@@ -17,6 +17,8 @@
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
+#include "ui/kept_place.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -79,6 +81,8 @@ PaymentForm::PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, Q
     , m_request(std::move(request))
 {
     setObjectName(QStringLiteral("payment-form"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::payment,
+        [this] { return typedAmount() > 0 || (m_note && !m_note->text().trimmed().isEmpty()); });
     const AppLocalizations t = ui::catalogueOf(parent);
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     auto* column = new QVBoxLayout(this);
@@ -158,9 +162,13 @@ void PaymentForm::refreshPreview()
     m_previewHost->layout()->addWidget(
         ui::afterSavePreview(open, open - amount, currency(), m_previewHost, m_shownAfter));
     m_shownAfter = ui::ShownBalance { open - amount, currency() };
-    if (amount > 0 && open > 0 && amount > open) {
+    // On an open debt the hint's place is kept while the amount stays within it: the hint that
+    // comes with one digit too many moves nothing below (the methods, the note) under the pointer.
+    if (open > 0) {
         auto* hint = new ui::SheetHint(ui::catalogueOf(this).customersOverpayHint(), ui::kSheetHintIcon, m_previewHost);
         hint->setObjectName(QStringLiteral("overpay-hint"));
+        ui::keepPlaceWhileHidden(*hint);
+        hint->setVisible(amount > open);
         m_previewHost->layout()->addWidget(hint);
     }
 }

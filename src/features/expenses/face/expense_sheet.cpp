@@ -21,6 +21,7 @@
 #include "ui/focus_by_name.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -49,6 +50,7 @@ ExpenseForm::ExpenseForm(ExpenseSheetInputs inputs, ui::SheetSubmit& submit, QWi
     , m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("expense-form"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::expense, [this] { return holdsInput(); });
     m_amount = new ui::TextController({}, this);
     m_note = new ui::TextController({}, this);
     m_categoryName = new ui::TextController({}, this);
@@ -71,11 +73,10 @@ ExpenseForm::ExpenseForm(ExpenseSheetInputs inputs, ui::SheetSubmit& submit, QWi
 
 ExpenseForm::~ExpenseForm() = default;
 
-QString ExpenseForm::unsavedInput() const
+bool ExpenseForm::holdsInput() const
 {
-    const bool typed = !m_amount->text().trimmed().isEmpty() || !m_note->text().trimmed().isEmpty()
+    return !m_amount->text().trimmed().isEmpty() || !m_note->text().trimmed().isEmpty()
         || !m_categoryName->text().trimmed().isEmpty();
-    return typed ? QStringLiteral("expense") : QString();
 }
 
 QString ExpenseForm::day() const

@@ -59,9 +59,6 @@ enum class ExpenseWhen { today, yesterday, other };
 class ExpenseForm final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpenseForm)
-    // "expense" while an amount, a note or a new category's name is typed and not saved (the
-    // router view's kUnsavedInput).
-    Q_PROPERTY(QString unsavedInput READ unsavedInput)
 
 public:
     ExpenseForm(ExpenseSheetInputs inputs, ui::SheetSubmit& submit, QWidget* parent = nullptr);
@@ -78,7 +75,8 @@ public:
     void setWhen(ExpenseWhen when, const std::optional<QString>& customDay = std::nullopt);
     void setDrawer(bool on);
     void addCategory(const QString& name);
-    QString unsavedInput() const;
+    // Whether an amount, a note or a new category's name is typed and not saved.
+    bool holdsInput() const;
 
 private:
     std::optional<QVariant> save();

@@ -8,6 +8,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/num_pad.h"
+#include "ui/kept_place.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -101,14 +102,9 @@ public:
         column->addWidget(amountSlot);
         // A stack counts only its shown page; the pages it hides keep their room, so that the
         // slot is as tall as its tallest page whichever shows.
-        const auto keepRoom = [](QWidget* page) {
-            QSizePolicy policy = page->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            page->setSizePolicy(policy);
-        };
-        keepRoom(amount);
+        ui::keepPlaceWhileHidden(*amount);
         if (QWidget* none = findChild<QWidget*>(QStringLiteral("cash-tile-not-counted")))
-            keepRoom(none);
+            ui::keepPlaceWhileHidden(*none);
         if (expected) {
             auto* varianceSlot = new QWidget(this);
             auto* varianceStack = new QStackedLayout(varianceSlot);
@@ -120,10 +116,10 @@ public:
             for (QObject* part : room->findChildren<QObject*>())
                 part->setObjectName(QString());
             varianceStack->addWidget(room);
-            keepRoom(room);
+            ui::keepPlaceWhileHidden(*room);
             if (typed && difference) {
                 QWidget* line = varianceLine(varianceSlot, *difference, *expected, code, rounded);
-                keepRoom(line);
+                ui::keepPlaceWhileHidden(*line);
                 varianceStack->addWidget(line);
                 varianceStack->setCurrentWidget(line);
             }

@@ -10,6 +10,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kept_place.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -93,9 +94,7 @@ void ExpiryField::buildOpen()
     m_note->setObjectName(QStringLiteral("expiry-note"));
     // The line is there before the day is typed: the note that comes with it moves nothing
     // under the pointer (the lot number below, that the next click aims at).
-    m_note->setText(QStringLiteral("0"));
-    m_note->setMinimumHeight(m_note->sizeHint().height());
-    m_note->setText(QString());
+    ui::keepLinePlace(*m_note);
     layout()->addWidget(m_note);
     if (m_options.withLotNumber) {
         ui::KTextFieldOptions lot;

@@ -27,6 +27,8 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
+#include "ui/kept_place.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -69,6 +71,8 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     , m_lotNumber(new ui::TextController(QString(), this))
 {
     setObjectName(QStringLiteral("stock-sheet"));
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::stock, [this] { return dirty() || !m_lotNumber->text().isEmpty(); });
     m_op = op.value_or(defaultOp());
     m_inPack = startCountInPack(m_pack.has_value(), m_product.defaultSaleUnit);
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -157,7 +161,11 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     expiryColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_expirySlot);
     m_pastDate = line("stock-past-date", theme.palette().warningForeground);
-    m_pastDate->setText(t.catalogItemPastDate());
+    // The lines that come with what is typed (the pack's "= 6 strip", the past day's warning,
+    // the stock after) have their place from the start: the lot number and the note below them
+    // stay under the pointer while the quantity or the day is typed.
+    ui::keepLinePlace(*m_packEquals);
+    ui::keepLinePlace(*m_pastDate);
 
     m_noteSlot = new StockNoteSlot(this);
     connect(m_noteSlot, &StockNoteSlot::changed, this, [this] { refresh(); });
@@ -165,6 +173,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
 
     m_preview = ui::plainTextLabel(QString(), theme.text().titleMedium, this);
     m_preview->setObjectName(QStringLiteral("stock-after"));
+    ui::keepLinePlace(*m_preview);
     column->addWidget(m_preview);
 
     m_submit.submit().setSubmitAction([this] { submitNow(); });
@@ -353,13 +362,12 @@ void StockSheetBody::refresh()
     }
     const std::optional<int64_t> quantity = quantityMilli();
     const UnitText units = m_container.read(unitTextProvider);
-    if (packMode() && quantity) {
-        m_packEquals->setText(t.packEquals(formatStockMilli(t.localeName(), units.def(m_product.unitKey), *quantity),
-            units.shortName(t, m_product.unitKey)));
-        m_packEquals->show();
-    } else {
-        m_packEquals->hide();
-    }
+    // There as long as a pack can be chosen, so that a choice of the pack moves nothing either.
+    m_packEquals->setVisible(m_pack && m_op != StockOp::count);
+    m_packEquals->setText(packMode() && quantity
+            ? t.packEquals(formatStockMilli(t.localeName(), units.def(m_product.unitKey), *quantity),
+                units.shortName(t, m_product.unitKey))
+            : QString());
     if (!m_product.stockTracked && m_current < 0 && m_op != StockOp::count) {
         m_fromSales->setText(
             t.taxStockFromSales(stockMovementLabel(t, QStringLiteral("COUNT")), stockText(-m_current)));
@@ -375,7 +383,8 @@ void StockSheetBody::refresh()
         m_wasteExpired->hide();
     }
     m_expirySlot->setVisible(m_op == StockOp::purchase);
-    m_pastDate->setVisible(pastDate());
+    m_pastDate->setVisible(m_op == StockOp::purchase);
+    m_pastDate->setText(pastDate() ? t.catalogItemPastDate() : QString());
 
     m_noteSlot->update(m_op);
 
@@ -387,9 +396,9 @@ void StockSheetBody::refresh()
         m_preview->setAccessibleName(preview.spoken);
         tint(m_preview, after < 0 ? theme.palette().danger : theme.palette().foreground);
         m_preview->setProperty("negative", after < 0);
-        m_preview->show();
     } else {
-        m_preview->hide();
+        m_preview->setText(QString());
+        m_preview->setAccessibleName(QString());
     }
     // The button's text in the next turn, once the sheet has settled.
     QPointer<StockSheetBody> self(this);

@@ -17,6 +17,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/kept_place.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -348,9 +349,7 @@ QWidget* StartGuideScreen::stepCard(GuideStep step)
         // The hint keeps its place while the switch is off: a tick on it moves nothing down
         // (Next, under the pointer that is about to click it).
         if (QLabel* kitchenHint = hint(l.startGuideKitchenHint(), QStringLiteral("start-guide-kitchen-hint"))) {
-            QSizePolicy kept = kitchenHint->sizePolicy();
-            kept.setRetainSizeWhenHidden(true);
-            kitchenHint->setSizePolicy(kept);
+            ui::keepPlaceWhileHidden(*kitchenHint);
             kitchenHint->setVisible(values[GuideField::kitchenPrintEnabled]);
         }
         break;

@@ -23,6 +23,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kept_place.h"
 #include "ui/kit_icons.h"
 #include "ui/menu_place.h"
 #include "ui/theme_scope.h"
@@ -355,11 +356,18 @@ QWidget* barcodeBlock(ProductForm& form, QWidget& parent)
 
     if (s.suggestion)
         column->addWidget(suggestionCard(form, *box));
-    if (blankText(s.barcode)) {
-        column->addWidget(textButton(t.catalogFormBarcodeGenerate(), QStringLiteral("barcode-generate"), *box,
-                              [&form] { form.flow().generateBarcode(); }),
-            0, Qt::AlignLeading);
-    }
+    // Offered while the field is blank; its room is kept once a code is typed, so that the form
+    // below does not move up under the pointer with the first digit.
+    QWidget* generate = textButton(t.catalogFormBarcodeGenerate(), QStringLiteral("barcode-generate"), *box,
+        [&form] { form.flow().generateBarcode(); });
+    ui::keepPlaceWhileHidden(*generate);
+    generate->setVisible(blankText(s.barcode));
+    column->addWidget(generate, 0, Qt::AlignLeading);
+    QPointer<QWidget> generateGuard(generate);
+    form.live([&form, generateGuard] {
+        if (generateGuard)
+            generateGuard->setVisible(blankText(form.state().barcode));
+    });
     return box;
 }
 

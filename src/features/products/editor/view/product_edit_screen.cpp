@@ -20,6 +20,7 @@
 #include "ui/container_scope.h"
 #include "ui/controls/editor_controls.h"
 #include "ui/controls/state_views.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
@@ -78,6 +79,7 @@ ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_st
     , m_readOnlyView(std::move(readOnlyView))
 {
     setObjectName(QStringLiteral("product-edit-screen"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::productForm, [this] { return m_form && m_form->state().dirty; });
     // At the size it shows at from the start: the form, often built just below, lays out its
     // sections by its width and would otherwise build them at a new widget's 100 pixels first.
     ui::startAtParentSize(*this);
@@ -214,11 +216,6 @@ void ProductEditScreen::typeHeldKeys()
 bool ProductEditScreen::keptOnLanguageChange() const
 {
     return m_form && m_form->state().dirty;
-}
-
-QString ProductEditScreen::unsavedInput() const
-{
-    return m_form && m_form->state().dirty ? QStringLiteral("productForm") : QString();
 }
 
 ProductFormSetup ProductEditScreen::formSetup()

@@ -37,8 +37,6 @@ class ProductEditScreen final : public QWidget {
     Q_DISABLE_COPY_MOVE(ProductEditScreen)
     // A form with unsaved changes stays over a language switch and re-texts itself.
     Q_PROPERTY(bool keptOnLanguageChange READ keptOnLanguageChange)
-    // "productForm" while the form holds unsaved changes (the router view's kUnsavedInput).
-    Q_PROPERTY(QString unsavedInput READ unsavedInput)
 
 public:
     ProductEditScreen(state::ProviderContainer& container, app_state::Router* router, ProductEditRequest request,
@@ -49,7 +47,6 @@ public:
     ProductForm* form() const { return m_form.data(); }
     EditRoutePage page() const { return m_page; }
     bool keptOnLanguageChange() const;
-    QString unsavedInput() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

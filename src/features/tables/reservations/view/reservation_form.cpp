@@ -18,11 +18,13 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/reveal.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
@@ -109,6 +111,8 @@ ReservationForm::ReservationForm(
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
     build();
+    const Choices opened = choices();
+    ui::declareUnsavedInput(*this, ui::unsaved_input::reservation, [this, opened] { return choices() != opened; });
     // The tables follow the plan while the form is open; what was typed stays.
     auto* plan = new ui::ProviderSubscriber(
         container, [this] { refreshTables(); }, this);
@@ -157,6 +161,13 @@ void ReservationForm::refreshTables()
     }
     // A chosen table that is gone leaves the choice empty.
     m_table->setCurrentIndex(index);
+}
+
+ReservationForm::Choices ReservationForm::choices() const
+{
+    const auto text = [](const ui::KTextField* field) { return field ? field->text() : QString(); };
+    return { { text(m_name), text(m_phone), text(m_note), m_tableId.value_or(QString()), m_day.value_or(QString()) },
+        m_time.value_or(-1), m_party, m_duration };
 }
 
 QString ReservationForm::today() const
@@ -406,6 +417,9 @@ void ReservationForm::save()
     if (failure) {
         m_error->setText(*failure);
         m_error->show();
+        // Written at the foot of the form, below what the sheet shows of a tall one: brought
+        // into view, else Save seems to do nothing.
+        ui::revealInScroll(m_error);
         return;
     }
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);

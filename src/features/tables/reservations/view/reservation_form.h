@@ -11,10 +11,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,10 @@ public:
     ui::AppButton* makeSaveButton(QWidget& parent);
 
 private:
+    // What the user typed and picked: the name, phone, note, table and day, the time, the
+    // party's size and the duration.
+    using Choices = std::tuple<QStringList, int64_t, int64_t, int64_t>;
+    Choices choices() const;
     void build();
     std::vector<std::pair<QString, QString>> tableEntries(const AppLocalizations& l) const;
     void refreshTables();
