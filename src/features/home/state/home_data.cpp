@@ -1,5 +1,7 @@
 #include "features/home/state/home_data.h"
 
+#include "core/money/checked_math.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,8 +13,11 @@ DebtTotals debtTotalsOf(const std::vector<CustomerWithBalance>& owing)
     DebtTotals totals;
     for (const CustomerWithBalance& customer : owing) {
         for (const auto& [currency, amount] : customer.balances) {
+            // Saturated as the balances are: rows beyond what the program writes never wrap
+            // into a negative debt.
             if (amount > 0) {
-                totals.byCurrency[currency] += amount;
+                int64_t& total = totals.byCurrency[currency];
+                total = saturatedAdd(total, amount);
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace home_data_test {
 
 namespace {
@@ -29,6 +31,18 @@ TEST(HomeData, DebtTotalsAddOnlyWhatIsOwed)
         (std::map<QString, int64_t> {
             { QStringLiteral("EUR"), 40 }, { QStringLiteral("IQD"), 7500 }, { QStringLiteral("USD"), 700 } }))
         << "a credit in one currency does not lower another customer's debt";
+}
+
+// A balance read from ledger rows beyond what the program writes stands at the end of the 64-bit
+// range; the total of the debts stands there with it instead of wrapping to a negative debt.
+TEST(HomeData, DebtTotalsStandAtTheEndOfTheRangeBeyondIt)
+{
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    const DebtTotals totals = debtTotalsOf({
+        owing("a", { { QStringLiteral("IQD"), highest } }),
+        owing("b", { { QStringLiteral("IQD"), 2500 } }),
+    });
+    EXPECT_EQ(totals.byCurrency, (std::map<QString, int64_t> { { QStringLiteral("IQD"), highest } }));
 }
 
 TEST(HomeData, PrimaryCurrencyFirstThenByCode)
