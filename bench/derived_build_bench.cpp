@@ -8,11 +8,18 @@
 // customer is saved as the customer form saves one, waiting for the lock in place, as the
 // interface thread's other writes do.
 //
+// The file is one of two: by default a copy of the kept shop without any of its derived data, as
+// a file copied in or from an earlier version comes (`dropped`); with `restored`, the kept shop
+// restored onto a new device's file as the program's restore does it: staged as a backup's
+// database is staged (its derived data dropped, its log folded into the file) and copied into
+// the device's tables by the restore's own copy, the time of which is reported.
+//
 // Reports the open (the database provider, which the first screen waits for), each
 // transaction of the build that held the writer longer than the 8 ms limit (by the statement
 // that began it) and the longest of each part, the sales during the build against the same
 // sales booked after it (p50, p95 and max; the limit is 16 ms), the longest try of a sale and the
-// customers' saves (each the time the interface thread is held), and when the sales summary
+// customers' saves (each the time the interface thread is held), the longest sales with the
+// build's step that held the writer while they waited, and when the sales summary
 // was complete: with sales marking today all the time, and once the sales stop. Each long
 // transaction is taken apart: the time its statements ran against the time between them, the
 // builder thread's own CPU time against the time it was off the CPU (waiting for the disk or
@@ -21,10 +28,12 @@
 // (cache misses) and wrote to the log before the commit (spills).
 //
 //     derived_build_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [pause-ms=400]
-//                         [give up after s=600]
+//                         [give up after s=600] [dropped|restored]
 #include "core/time/app_clock.h"
+#include "data/backup/restore_copy.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/product_derived_data.h"
 #include "data/repositories/report_summary.h"
 #include "data/sync/session_actor.h"
 #include "shop_seed.h"
@@ -205,6 +214,8 @@ void printSpread(const char* what, const std::vector<double>& ms)
 // statement that wrote in it.
 class WriterTimes {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit WriterTimes(sqlite3* db)
         : m_db(db)
     {
@@ -215,6 +226,7 @@ public:
     WriterTimes& operator=(const WriterTimes&) = delete;
 
     struct Held {
+        Clock::time_point begun {};
         double ms = 0;
         QString what;
         double statementsMs = 0; // the time its statements ran
@@ -236,8 +248,6 @@ public:
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     struct Usage {
         double cpuMs = 0;
         double queuedMs = 0; // runnable, waiting for a core
@@ -293,6 +303,7 @@ private:
             self->m_open = false;
             const auto end = now;
             Held h = self->m_current;
+            h.begun = self->m_begun;
             h.ms = std::chrono::duration<double, std::milli>(end - self->m_begun).count();
             h.what = self->m_first;
             h.statementsMs += statementMs;
@@ -338,6 +349,29 @@ private:
     FileTimes m_filesAtBegin;
 };
 
+// The kept shop restored onto a new device's file at `path` by the restore's own steps: staged
+// as a backup's database is (the derived data a backup leaves out dropped, the log folded into
+// the file), then copied into the device's tables while nothing else writes.
+void restoreOntoNewDevice(const QString& shop, const QString& path)
+{
+    const QString staged = path + QStringLiteral(".staged");
+    bench::copyShop(shop, staged);
+    {
+        std::unique_ptr<Database> connection = Database::open(staged);
+        dropProductDerivedData(*connection);
+        dropOrderSearchIndex(*connection);
+        dropReportSummary(*connection);
+        connection->select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    bench::removeDatabaseFiles(path);
+    std::unique_ptr<AppDatabase> device = AppDatabase::open(path);
+    QElapsedTimer copying;
+    copying.start();
+    backup::copyStagedDatabase(*device, staged);
+    std::printf("the restore's copy into the new device's file took %.1f s\n", double(copying.elapsed()) / 1000);
+    device->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -347,10 +381,14 @@ int main(int argc, char** argv)
     const auto [products, orders, folder, pauseMs] = bench::sellingShopArgs(argc, argv);
     const int giveUpS = int(bench::numberArg(argc, argv, 5, 600));
 
+    const bool restored = argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("restored");
+
     const QString shop = bench::keptShop(folder, products, orders);
     const QString path = QDir(folder).filePath(QStringLiteral("derived-run.sqlite"));
-    bench::copyShop(shop, path);
-    {
+    if (restored) {
+        restoreOntoNewDevice(shop, path);
+    } else {
+        bench::copyShop(shop, path);
         std::unique_ptr<AppDatabase> copy = AppDatabase::open(path);
         bench::dropAllDerivedData(*copy);
         copy->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -362,9 +400,12 @@ int main(int argc, char** argv)
     opening.start();
     std::shared_ptr<AppDatabase> database = container.read(appDatabaseProvider);
     const double openMs = double(opening.nsecsElapsed()) / 1e6;
-    std::printf("%lld products, %lld orders, derived data dropped: the database provider took %.0f ms (the first "
-                "screen's limit is 1000 ms)\n",
-        static_cast<long long>(products), static_cast<long long>(orders), openMs);
+    std::printf("%lld products, %lld orders, %s: the database provider took %.0f ms (the first screen's limit is "
+                "1000 ms)\n",
+        static_cast<long long>(products), static_cast<long long>(orders),
+        restored ? "restored onto a new device" : "derived data dropped", openMs);
+    std::printf("the builder's indexes on the file: %s\n",
+        repositoryIndexesPresent(database->db()) ? "all there" : "some missing");
 
     AppClock clock;
     SessionActor session;
@@ -382,6 +423,7 @@ int main(int argc, char** argv)
     std::vector<WriterTimes::Held> held;
     QElapsedTimer sinceStart;
     sinceStart.start();
+    const WriterTimes::Clock::time_point buildBegan = WriterTimes::Clock::now();
     std::thread worker([&] {
         std::unique_ptr<Database> db = Database::open(path);
         prepareBuilderConnection(*db);
@@ -404,6 +446,7 @@ int main(int argc, char** argv)
     // Sales while the build runs, then as long again without sales (the build may finish only
     // then), then the same sales without any build.
     std::vector<double> during;
+    std::vector<std::pair<WriterTimes::Clock::time_point, double>> sold; // each sale's first try, its time
     std::vector<double> longestTries; // per sale: its longest try, the interface thread held
     std::vector<double> saves; // the customers' saves in place
     int round = 0;
@@ -431,6 +474,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "a sale failed during the build: %s\n", error.what());
         }
         during.push_back(double(t.nsecsElapsed()) / 1e6);
+        sold.emplace_back(since, during.back());
         longestTries.push_back(longestTry);
         if (round % 12 == 0) {
             QElapsedTimer s;
@@ -531,6 +575,33 @@ int main(int argc, char** argv)
             h.cacheMisses, h.cacheSpills, qPrintable(h.what.left(40)), h.longestStatementMs,
             qPrintable(h.longestStatement));
     printSpread("createSale during the build", during);
+    // The longest sales, each with the build's transaction that held the writer longest while it
+    // waited, and when in the build the sale came.
+    {
+        std::vector<std::pair<WriterTimes::Clock::time_point, double>> longestSales = sold;
+        std::sort(
+            longestSales.begin(), longestSales.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        longestSales.resize(std::min<size_t>(longestSales.size(), 8));
+        std::printf("the longest sales: ms, s into the build; the build's step that held the writer meanwhile\n");
+        for (const auto& [from, ms] : longestSales) {
+            const auto to = from + std::chrono::microseconds(int64_t(ms * 1000));
+            const WriterTimes::Held* overlapping = nullptr;
+            double most = 0;
+            for (const WriterTimes::Held& h : held) {
+                const auto end = h.begun + std::chrono::microseconds(int64_t(h.ms * 1000));
+                const auto shared = std::min(end, to) - std::max(h.begun, from);
+                const double sharedMs = std::chrono::duration<double, std::milli>(shared).count();
+                if (sharedMs > most) {
+                    most = sharedMs;
+                    overlapping = &h;
+                }
+            }
+            std::printf("    %8.1f ms at %6.1f s: %s\n", ms, std::chrono::duration<double>(from - buildBegan).count(),
+                overlapping ? qPrintable(
+                    QStringLiteral("%1 ms, %2").arg(overlapping->ms, 0, 'f', 1).arg(overlapping->what.left(60)))
+                            : "none");
+        }
+    }
     std::printf("sales failed during the build: %d of %zu\n", failedSales, during.size());
     printSpread("a sale's longest try", longestTries);
     printSpread("customer saved in place", saves);

@@ -158,8 +158,9 @@ inline void buildAllDerivedData(AppDatabase& app)
     buildDerivedData(app.db());
 }
 
-// The file as a restore or a copy from another device brings it: the versioned schema alone,
-// without the repositories' indexes and the derived tables.
+// The file as a copy from another device brings it: the versioned schema alone, without the
+// repositories' indexes and the derived tables (a restore leaves the indexes, which it makes
+// while the till is locked, and drops the rest).
 inline void dropAllDerivedData(AppDatabase& app)
 {
     Database& db = app.db();

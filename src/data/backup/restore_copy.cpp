@@ -213,6 +213,11 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
                     + QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM bak.") + quoted(name));
             }
             db.execute(QStringLiteral("DELETE FROM main.outbox"));
+            // The indexes the live file lacks (a device whose builder has not made them yet)
+            // are made here, over the copied rows, while the till is locked anyway: each is one
+            // statement no batch can split, and the builder would make it beside the selling
+            // till, a sale waiting for what is left of it (seconds at a million rows).
+            ensureRepositoryIndexes(db);
             ensureCurrencyUsageCounter(db);
 
             const std::vector<ResultRow> own = db.select(

@@ -30,8 +30,9 @@ struct RestoredKv {
 int64_t maxInvoiceSeqOf(Database& database);
 
 // Replaces every table but kv and outbox of the live database from the database file at
-// `backupPath` (attached for the copy), empties the outbox and writes the device keys of a
-// restored device, all in one transaction. On failure nothing of the live data has changed.
+// `backupPath` (attached for the copy), empties the outbox, makes the repositories' indexes the
+// live file lacks and writes the device keys of a restored device, all in one transaction. On
+// failure nothing of the live data has changed.
 RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
 
 // Announces every table as written on `database`'s connection, so that its watched reads load

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "data/db/app_database.h"
 #include "data/db_fixtures.h"
+#include "data/repositories/repo_indexes.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,6 +404,36 @@ TEST_F(RestoreCopyTest, AFailingTableCopyLeavesEveryTableAsItWas)
     }
     EXPECT_THROW(copyAllTablesFrom(*live, path), std::exception);
     expectLiveUntouched();
+}
+
+// A live file may lack the builder's own indexes (a device whose builder has not made them yet,
+// as a file freshly opened has none): the restore makes them over the copied rows, while the
+// till is locked, so that the builder is not left with one statement per index over a large
+// table to run beside the selling till. The copy into the live tables and the whole file's
+// replacement leave every one of them, and the restored rows are read through them.
+TEST_F(RestoreCopyTest, TheRestoredFileHasTheBuildersOwnIndexes)
+{
+    for (const bool wholeFile : { false, true }) {
+        SCOPED_TRACE(wholeFile ? "whole file" : "live tables");
+        Database& db = live->db();
+        for (const QString& sql : repositoryIndexSql())
+            db.execute(s("DROP INDEX IF EXISTS \"") + sql.section(u'"', 1, 1) + s("\""));
+        ASSERT_FALSE(repositoryIndexesPresent(db));
+        stageBackupDatabase(staged(), backupBytes([](Database& backup, int version) {
+            seedOtherStore(backup, version);
+            backup.execute(s("UPDATE products SET barcode = '6201' WHERE id = 'p-bak-2'"));
+        }));
+        if (wholeFile)
+            replaceWithStaged(*live, staged());
+        else
+            copyStagedDatabase(*live, staged());
+        EXPECT_TRUE(repositoryIndexesPresent(db));
+        EXPECT_EQ(idsOf(db, "products"), QStringList({ s("p-bak-1"), s("p-bak-2") }));
+        const std::vector<ResultRow> scanned
+            = db.select(s("SELECT id FROM products INDEXED BY perf_products_barcode WHERE barcode = ?"), { s("6201") });
+        ASSERT_EQ(scanned.size(), 1u);
+        EXPECT_EQ(std::get<QString>(scanned.front().values().at(0)), s("p-bak-2"));
+    }
 }
 
 TEST_F(RestoreCopyTest, AFileThatIsNoSoundBackupDatabaseIsRefusedBeforeAnythingChanges)
