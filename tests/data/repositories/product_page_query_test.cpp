@@ -1047,6 +1047,38 @@ TEST_F(ProductPageTest, ABuildOfTheDerivedDataThatFailsLetsGoOfItsReadOfTheFile)
     EXPECT_EQ(checkpoint.at(0), SqlValue(int64_t(0))) << "no read of the build holds the log";
 }
 
+// A fill's sorted read holds no read of the file between its batches: a checkpoint there copies
+// the whole log, the fill's own batches too, so that the log of a large fill starts over as it
+// goes instead of growing by every batch until the fill of the table ends.
+TEST_F(ProductPageTest, AFillUnderWayLeavesTheWholeLogToACheckpoint)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 1200; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 1201, 4, 10, QLatin1Char('0'))) });
+    });
+    dropProductPageIndexes(db());
+    std::vector<std::vector<SqlValue>> checkpoints;
+    ensureProductPageIndexes(db(), [&] {
+        const bool filling
+            = !db().select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'perf_products_page_progress'"))
+                   .empty()
+            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
+                                           "'perf_products_shown_ar' AND last_key IS NOT NULL AND done = 0"))
+                    .empty();
+        if (filling)
+            checkpoints.push_back(db().select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")).front().values());
+        return true;
+    });
+    ASSERT_TRUE(productPageTablesPresent(db()));
+    ASSERT_FALSE(checkpoints.empty()) << "checkpoints between the batches of the fill";
+    for (const std::vector<SqlValue>& checkpoint : checkpoints) {
+        EXPECT_EQ(checkpoint.at(0), SqlValue(int64_t(0)));
+        EXPECT_EQ(checkpoint.at(2), checkpoint.at(1)) << "every frame of the log copied";
+    }
+    EXPECT_EQ(db().select(QStringLiteral("SELECT 1 FROM perf_products_shown_ar")).size(), 1200u);
+}
+
 TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
 {
     db().transaction([this] {
