@@ -1,6 +1,8 @@
 // A backup of a large catalogue, its restore onto a fresh device and its import into another
 // shop: the time of each, the process's peak memory after each, and for the import the
-// longest stretch the UI loop would wait between two of its batches.
+// longest stretch the UI loop would wait between two of its batches and a till's write beside
+// it, with the import's transactions, the till's writes that took 150 ms or more and the log's
+// file every 5 s, so that a long wait of the till shows what the import did meanwhile.
 //
 // Usage: backup_import_bench [products, default 100000] [batch rows, default 250] [derived] [inplace]
 //        backup_import_bench --write <products> <file>   only the shop and its backup, written to <file>
@@ -221,12 +223,15 @@ public:
     void restart()
     {
         m_longestUs = 0;
+        m_longestLockUs = 0;
         m_totalUs = 0;
         m_writes = 0;
         m_refused = 0;
     }
     int64_t refused() const { return m_refused.load(); }
     double longestMs() const { return double(m_longestUs.load()) / 1e3; }
+    // The longest of its waits for the lock alone, without its own synced commit.
+    double longestLockMs() const { return double(m_longestLockUs.load()) / 1e3; }
     double meanMs() const { return m_writes ? double(m_totalUs.load()) / 1e3 / double(m_writes.load()) : 0; }
 
 private:
@@ -259,6 +264,8 @@ private:
             m_stretches.tillWaited(
                 began, us, std::chrono::duration_cast<std::chrono::microseconds>(locked - began).count());
             m_longestUs = std::max<int64_t>(m_longestUs.load(), us);
+            m_longestLockUs = std::max<int64_t>(
+                m_longestLockUs.load(), std::chrono::duration_cast<std::chrono::microseconds>(locked - began).count());
             m_totalUs += us;
             ++m_writes;
         }
@@ -266,6 +273,7 @@ private:
     LongStretches& m_stretches;
     std::atomic<bool> m_stop { false };
     std::atomic<int64_t> m_longestUs { 0 };
+    std::atomic<int64_t> m_longestLockUs { 0 };
     std::atomic<int64_t> m_totalUs { 0 };
     std::atomic<int64_t> m_writes { 0 };
     std::atomic<int64_t> m_refused { 0 };
@@ -423,8 +431,15 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         probe.restart();
         till.restart();
         stretches.restart();
+        // About when the last batch of rows began (the screens hear of a batch after it, and of
+        // the last one after the derived data was built and the log copied).
+        double lastBatchS = 0;
+        const auto progress = [&](int64_t done, int64_t total) {
+            if (done < total)
+                lastBatchS = double(timer.elapsed()) / 1e3;
+        };
         importer->apply(
-            content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
+            content, options, progress, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
                 finished = true;
                 failure = error;
                 if (r)
@@ -436,14 +451,16 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
             std::rethrow_exception(failure);
         std::printf(
             "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
-            "write beside it %.1f ms at most, %.1f ms on average, %lld refused as busy, the log %.0f MiB (peak %.0f "
+            "write beside it %.1f ms at most (%.1f ms of it for the lock at most), %.1f ms on average, %lld refused as "
+            "busy, the log %.0f MiB (peak %.0f "
             "MiB)\n",
             run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
-            till.longestMs(), till.meanMs(), static_cast<long long>(till.refused()),
+            till.longestMs(), till.longestLockMs(), till.meanMs(), static_cast<long long>(till.refused()),
             double(QFileInfo(targetPath + QStringLiteral("-wal")).size()) / 1048576.0, peakMiB());
-        std::printf(" the import's transactions and statements and the till's waits of %lld ms or more:\n",
-            static_cast<long long>(LongStretches::kNotedFromUs / 1000));
+        std::printf(" its last batch of rows at about %.1f s; the import's transactions and statements and the till's "
+                    "writes of %lld ms or more:\n",
+            lastBatchS, static_cast<long long>(LongStretches::kNotedFromUs / 1000));
         stretches.print();
         std::fflush(stdout);
     }

@@ -59,6 +59,16 @@ protected:
             db().execute(QStringLiteral("UPDATE products SET name_i18n = ? WHERE id = ?"), { *item.rawNames, item.id });
     }
     static LocalizedText ar(const QString& name) { return { { QStringLiteral("ar"), name } }; }
+    // Whether the fill of the page's `table` has written rows and is not done.
+    static bool fillUnderWay(Database& db, const QString& table)
+    {
+        return !db.select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
+                    .empty()
+            && !db.select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = ? AND last_key IS "
+                                         "NOT NULL AND done = 0"),
+                      { table })
+                    .empty();
+    }
 
     // The page read with the derived tables beside the schema (the search index, the page's
     // sort-key indexes, the movement sums) and without them: the same rows in the same order
@@ -1008,15 +1018,7 @@ TEST_F(ProductPageTest, ABuildOfTheDerivedDataThatFailsLetsGoOfItsReadOfTheFile)
         try {
             buildProductDerivedData(own->db(), [&] {
                 // Once the fill of the Arabic sort-key table is under way, its next batch is refused.
-                if (!refusing
-                    && !own->db()
-                            .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = "
-                                                   "'perf_products_page_progress'"))
-                            .empty()
-                    && !own->db()
-                            .select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
-                                                   "'perf_products_shown_ar' AND last_key IS NOT NULL AND done = 0"))
-                            .empty()) {
+                if (!refusing && fillUnderWay(own->db(), QStringLiteral("perf_products_shown_ar"))) {
                     own->db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON "
                                                      "perf_products_shown_ar BEGIN SELECT RAISE(ABORT, 'refused'); "
                                                      "END"));
@@ -1060,13 +1062,7 @@ TEST_F(ProductPageTest, AFillUnderWayLeavesTheWholeLogToACheckpoint)
     dropProductPageIndexes(db());
     std::vector<std::vector<SqlValue>> checkpoints;
     ensureProductPageIndexes(db(), [&] {
-        const bool filling
-            = !db().select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'perf_products_page_progress'"))
-                   .empty()
-            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
-                                           "'perf_products_shown_ar' AND last_key IS NOT NULL AND done = 0"))
-                    .empty();
-        if (filling)
+        if (fillUnderWay(db(), QStringLiteral("perf_products_shown_ar")))
             checkpoints.push_back(db().select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")).front().values());
         return true;
     });
@@ -1151,13 +1147,7 @@ TEST_F(ProductPageTest, ABatchOfRowsThatRunLongShrinksToOneRowAndTheFillStillEnd
     const auto rowsOf = [this](const QString& table) {
         return int64_t(db().select(QStringLiteral("SELECT 1 FROM ") + table).size());
     };
-    const auto countsFillUnderWay = [this] {
-        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
-                    .empty()
-            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
-                                           "'perf_products_page_counts' AND last_key IS NOT NULL AND done = 0"))
-                    .empty();
-    };
+    const auto countsFillUnderWay = [this] { return fillUnderWay(db(), QStringLiteral("perf_products_page_counts")); };
     // The counts' rows are written in id order (no product has a category until one is given).
     // One change after each batch: the first ones far ahead of the fill, the later ones behind it.
     const std::vector<QString> changes = {
