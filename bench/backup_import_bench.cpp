@@ -431,15 +431,8 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         probe.restart();
         till.restart();
         stretches.restart();
-        // About when the last batch of rows began (the screens hear of a batch after it, and of
-        // the last one after the derived data was built and the log copied).
-        double lastBatchS = 0;
-        const auto progress = [&](int64_t done, int64_t total) {
-            if (done < total)
-                lastBatchS = double(timer.elapsed()) / 1e3;
-        };
         importer->apply(
-            content, options, progress, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
+            content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
                 finished = true;
                 failure = error;
                 if (r)
@@ -452,15 +445,13 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         std::printf(
             "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
             "write beside it %.1f ms at most (%.1f ms of it for the lock at most), %.1f ms on average, %lld refused as "
-            "busy, the log %.0f MiB (peak %.0f "
-            "MiB)\n",
+            "busy, the log %.0f MiB (peak %.0f MiB)\n",
             run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
             till.longestMs(), till.longestLockMs(), till.meanMs(), static_cast<long long>(till.refused()),
             double(QFileInfo(targetPath + QStringLiteral("-wal")).size()) / 1048576.0, peakMiB());
-        std::printf(" its last batch of rows at about %.1f s; the import's transactions and statements and the till's "
-                    "writes of %lld ms or more:\n",
-            lastBatchS, static_cast<long long>(LongStretches::kNotedFromUs / 1000));
+        std::printf(" the import's transactions and statements and the till's writes of %lld ms or more:\n",
+            static_cast<long long>(LongStretches::kNotedFromUs / 1000));
         stretches.print();
         std::fflush(stdout);
     }
