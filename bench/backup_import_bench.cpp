@@ -1,6 +1,8 @@
 // A backup of a large catalogue, its restore onto a fresh device and its import into another
 // shop: the time of each, the process's peak memory after each, and for the import the
-// longest stretch the UI loop would wait between two of its batches.
+// longest stretch the UI loop would wait between two of its batches and a till's write beside
+// it, with the import's transactions, the till's writes that took 150 ms or more and the log's
+// file every 5 s, so that a long wait of the till shows what the import did meanwhile.
 //
 // Usage: backup_import_bench [products, default 100000] [batch rows, default 250] [derived] [inplace]
 //        backup_import_bench --write <products> <file>   only the shop and its backup, written to <file>
@@ -17,6 +19,7 @@
 #include "data/backup/restore_copy.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
+#include "data/db/db_errors.h"
 #include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
@@ -38,13 +41,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarlex;
 
@@ -72,14 +80,139 @@ void ownerShop(AppDatabase& app, const char* storeId)
         { QString::fromLatin1(storeId) });
 }
 
+// What held the file's write lock, and when: the import connection's transactions and lone
+// statements that took long, and the till's writes that waited long, each with its start since the
+// run began, so that a long wait of the till can be laid beside what the import did meanwhile.
+class LongStretches {
+public:
+    static constexpr int64_t kNotedFromUs = 150'000;
+
+    void restart()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_began = std::chrono::steady_clock::now();
+        m_import.clear();
+        m_till.clear();
+        m_openSince.reset();
+        m_logSizes.clear();
+        m_largestLog = {};
+    }
+    int64_t sinceBeganUs(std::chrono::steady_clock::time_point at) const
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(at - m_began).count();
+    }
+    // The log's file as the till finds it after each of its writes, noted every 5 s.
+    void logAt(std::chrono::steady_clock::time_point at, double mib)
+    {
+        const std::lock_guard lock(m_mutex);
+        const int64_t us = sinceBeganUs(at);
+        if (m_logSizes.empty() || us / 5'000'000 > m_logSizes.back().first / 5'000'000)
+            m_logSizes.emplace_back(us, mib);
+        m_largestLog = std::max(m_largestLog, std::pair(mib, us));
+    }
+    void tillWaited(std::chrono::steady_clock::time_point began, int64_t us, int64_t toLockUs)
+    {
+        if (us < kNotedFromUs)
+            return;
+        const std::lock_guard lock(m_mutex);
+        m_till.push_back({ sinceBeganUs(began), us,
+            "till's write, " + std::to_string(toLockUs / 1000) + " ms of it until it had the lock" });
+    }
+    // The import connection's statements as SQLite profiles them: a transaction's span from its
+    // BEGIN to its COMMIT or ROLLBACK, any statement outside one on its own.
+    void watch(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &LongStretches::profiled, this); }
+    void print()
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<Stretch> all = m_import;
+        all.insert(all.end(), m_till.begin(), m_till.end());
+        std::sort(all.begin(), all.end(), [](const Stretch& a, const Stretch& b) { return a.startUs < b.startUs; });
+        for (const Stretch& stretch : all)
+            std::printf("  at %8.2f s: %7.1f ms %s\n", double(stretch.startUs) / 1e6, double(stretch.us) / 1e3,
+                stretch.what.c_str());
+        std::printf(" the log's file at most %.0f MiB (at %.1f s); every 5 s:", m_largestLog.first,
+            double(m_largestLog.second) / 1e6);
+        for (const auto& [us, mib] : m_logSizes)
+            std::printf(" %.0f", mib);
+        std::printf(" MiB\n");
+    }
+
+private:
+    struct Stretch {
+        int64_t startUs;
+        int64_t us;
+        std::string what;
+    };
+    static int profiled(unsigned, void* self, void* statement, void* nanoseconds)
+    {
+        auto* stretches = static_cast<LongStretches*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t us = *static_cast<sqlite3_int64*>(nanoseconds) / 1000;
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        std::string text = sql ? std::string(sql) : std::string();
+        const std::lock_guard lock(stretches->m_mutex);
+        const auto began = now - std::chrono::microseconds(us);
+        if (text.rfind("BEGIN", 0) == 0) {
+            stretches->m_openSince = began;
+            stretches->m_longestInside = { 0, 0, std::string() };
+            stretches->m_statements = 0;
+            stretches->m_statementsUs = 0;
+            return 0;
+        }
+        if (stretches->m_openSince) {
+            ++stretches->m_statements;
+            stretches->m_statementsUs += us;
+            if (us > stretches->m_longestInside.us)
+                stretches->m_longestInside = { stretches->sinceBeganUs(began), us, text.substr(0, 80) };
+            if (text.rfind("COMMIT", 0) == 0 || text.rfind("ROLLBACK", 0) == 0) {
+                const int64_t spanUs
+                    = std::chrono::duration_cast<std::chrono::microseconds>(now - *stretches->m_openSince).count();
+                // The log's file after the commit: smaller than after the one before when this
+                // commit started the log over and cut its file back.
+                const char* file
+                    = sqlite3_db_filename(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), "main");
+                const double logMiB
+                    = file ? double(QFileInfo(QString::fromUtf8(file) + QStringLiteral("-wal")).size()) / 1048576.0 : 0;
+                if (spanUs >= kNotedFromUs)
+                    stretches->m_import.push_back({ stretches->sinceBeganUs(*stretches->m_openSince), spanUs,
+                        "import's transaction, its " + text.substr(0, 8) + " " + std::to_string(us / 1000) + " ms, "
+                            + std::to_string(stretches->m_statements) + " statements "
+                            + std::to_string(stretches->m_statementsUs / 1000) + " ms, the log "
+                            + std::to_string(int(stretches->m_logMiB)) + " -> " + std::to_string(int(logMiB))
+                            + " MiB, its longest statement " + std::to_string(stretches->m_longestInside.us / 1000)
+                            + " ms: " + stretches->m_longestInside.what });
+                stretches->m_logMiB = logMiB;
+                stretches->m_openSince.reset();
+            }
+            return 0;
+        }
+        if (us >= kNotedFromUs)
+            stretches->m_import.push_back(
+                { stretches->sinceBeganUs(began), us, "import's statement: " + text.substr(0, 110) });
+        return 0;
+    }
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> m_openSince;
+    Stretch m_longestInside { 0, 0, std::string() };
+    int64_t m_statements = 0;
+    int64_t m_statementsUs = 0;
+    double m_logMiB = 0;
+    std::vector<Stretch> m_import;
+    std::vector<Stretch> m_till;
+    std::vector<std::pair<int64_t, double>> m_logSizes;
+    std::pair<double, int64_t> m_largestLog {};
+};
+
 // A till booking on a connection of its own beside the import, about every 100 ms: how long
 // its write took from its begin (the wait for the import's batch to let go of the lock) to its
 // synced commit, the longest and the mean, for a stretch between restarts. The connection is
 // opened as the program opens the screens' one: its log's checkpoints run beside it, on a worker.
 class TillWriteProbe {
 public:
-    explicit TillWriteProbe(const QString& path)
-        : m_thread([this, path] { run(path); })
+    TillWriteProbe(const QString& path, LongStretches& stretches)
+        : m_stretches(stretches)
+        , m_thread([this, path] { run(path); })
     {
     }
     ~TillWriteProbe()
@@ -90,10 +223,15 @@ public:
     void restart()
     {
         m_longestUs = 0;
+        m_longestLockUs = 0;
         m_totalUs = 0;
         m_writes = 0;
+        m_refused = 0;
     }
+    int64_t refused() const { return m_refused.load(); }
     double longestMs() const { return double(m_longestUs.load()) / 1e3; }
+    // The longest of its waits for the lock alone, without its own synced commit.
+    double longestLockMs() const { return double(m_longestLockUs.load()) / 1e3; }
     double meanMs() const { return m_writes ? double(m_totalUs.load()) / 1e3 / double(m_writes.load()) : 0; }
 
 private:
@@ -105,22 +243,40 @@ private:
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(97));
             const auto began = std::chrono::steady_clock::now();
-            Transaction sale(till->db());
-            till->db().execute(QStringLiteral("INSERT OR REPLACE INTO kv (key, value) VALUES ('bench.till', ?)"),
-                { QString::number(++n) });
-            sale.commit();
+            auto locked = began;
+            try {
+                Transaction sale(till->db());
+                locked = std::chrono::steady_clock::now();
+                till->db().execute(QStringLiteral("INSERT OR REPLACE INTO kv (key, value) VALUES ('bench.till', ?)"),
+                    { QString::number(++n) });
+                sale.commit();
+            } catch (const DatabaseError& error) {
+                // Refused as busy once its wait reached the busy timeout: the sale a till would lose.
+                if ((error.sqliteCode() & 0xff) != SQLITE_BUSY)
+                    throw;
+                ++m_refused;
+                locked = std::chrono::steady_clock::now();
+            }
             const int64_t us
                 = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
                       .count();
+            m_stretches.logAt(began, double(QFileInfo(path + QStringLiteral("-wal")).size()) / 1048576.0);
+            m_stretches.tillWaited(
+                began, us, std::chrono::duration_cast<std::chrono::microseconds>(locked - began).count());
             m_longestUs = std::max<int64_t>(m_longestUs.load(), us);
+            m_longestLockUs = std::max<int64_t>(
+                m_longestLockUs.load(), std::chrono::duration_cast<std::chrono::microseconds>(locked - began).count());
             m_totalUs += us;
             ++m_writes;
         }
     }
+    LongStretches& m_stretches;
     std::atomic<bool> m_stop { false };
     std::atomic<int64_t> m_longestUs { 0 };
+    std::atomic<int64_t> m_longestLockUs { 0 };
     std::atomic<int64_t> m_totalUs { 0 };
     std::atomic<int64_t> m_writes { 0 };
+    std::atomic<int64_t> m_refused { 0 };
     std::thread m_thread; // last: it starts once the rest is made
 };
 
@@ -253,14 +409,19 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
     parts.batchRows = batchRows;
     parts.defer = backup::CatalogImporter::nextLoopTurn();
     parts.offload = backup::CatalogImporter::onAWorker();
+    LongStretches stretches;
     if (!inPlace)
-        parts.openWriter = [targetPath] { return AppDatabase::open(targetPath); };
+        parts.openWriter = [targetPath, &stretches] {
+            std::unique_ptr<AppDatabase> writer = AppDatabase::open(targetPath);
+            stretches.watch(writer->db().handle());
+            return writer;
+        };
     auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
     const backup::PlanOptions options {
         .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
     };
     bench::LoopGapProbe probe;
-    TillWriteProbe till(targetPath);
+    TillWriteProbe till(targetPath, stretches);
     QElapsedTimer timer;
     for (int run = 1; run <= 2; ++run) {
         bool finished = false;
@@ -269,6 +430,7 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
         timer.restart();
         probe.restart();
         till.restart();
+        stretches.restart();
         importer->apply(
             content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
                 finished = true;
@@ -280,12 +442,18 @@ void importFile(const QTemporaryDir& dir, const QString& backupPath, int batchRo
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (failure)
             std::rethrow_exception(failure);
-        std::printf("import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
-                    "write beside it %.1f ms at most, %.1f ms on average, the log %.0f MiB (peak %.0f MiB)\n",
+        std::printf(
+            "import run %d (%s): %.2f s, %lld created, %lld updated, longest UI stretch %.1f ms, a till's "
+            "write beside it %.1f ms at most (%.1f ms of it for the lock at most), %.1f ms on average, %lld refused as "
+            "busy, the log %.0f MiB (peak %.0f MiB)\n",
             run, inPlace ? "in place" : "own connection", double(timer.elapsed()) / 1e3,
             static_cast<long long>(result.created), static_cast<long long>(result.updated), probe.longestMs(),
-            till.longestMs(), till.meanMs(), double(QFileInfo(targetPath + QStringLiteral("-wal")).size()) / 1048576.0,
-            peakMiB());
+            till.longestMs(), till.longestLockMs(), till.meanMs(), static_cast<long long>(till.refused()),
+            double(QFileInfo(targetPath + QStringLiteral("-wal")).size()) / 1048576.0, peakMiB());
+        std::printf(" the import's transactions and statements and the till's writes of %lld ms or more:\n",
+            static_cast<long long>(LongStretches::kNotedFromUs / 1000));
+        stretches.print();
+        std::fflush(stdout);
     }
     probe.stop();
 

@@ -40,6 +40,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <unordered_map>
 #include <utility>
 
@@ -73,6 +75,46 @@ bool dropDerivedDataFor(int64_t adding, int64_t from, Database& db)
         qCWarning(lcCatalogImport, "derived data not dropped for the import: %s", error.what());
     }
     return true;
+}
+
+// Copies the log into the store's file with passive checkpoints, which take no lock that a
+// sale waits for, until one copies it whole (the next write then starts the log over) or
+// `tries` have run: another sale's frames may come after the last, and a reader of the moment
+// keeps what it reads in the log until a later commit.
+void copyLogWhole(sqlite3* db, const char* schema, int tries)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        int inLog = 0;
+        int copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+            // The log only grows until a later checkpoint takes it; no row is at stake.
+            qCWarning(lcCatalogImport, "checkpoint of the import's log: %s", sqlite3_errstr(rc));
+            return;
+        }
+        if (rc == SQLITE_OK && copied >= inLog)
+            return;
+    }
+}
+
+// The import's connection checkpoints in its commits once the log holds this many pages, as
+// SQLite's own checkpoint in the commit does, and once it holds the second number (64 MiB of
+// pages of 4 KiB, the size its file is cut back to) it tries again until the log is copied
+// whole: a single try seldom was, as a till's sale committed during its copy left its frames
+// behind it, so the log grew for hundreds of batches in a row, and the commit that at last
+// started it over cut back a file of hundreds of megabytes while a sale waited
+// (backup_import_bench, 100,000 products: 650 MiB, 230 ms under the lock; 2.1 GB, 700 ms; at a
+// busy machine's load seconds, and sales refused). Not sooner: each start of the log syncs its
+// header inside the writer's lock.
+constexpr int kLogCheckpointPages = 1000;
+constexpr int kLogCopiedWholePages = 16384;
+constexpr int kLogCopyTries = 3;
+
+int importLogCommitted(void*, sqlite3* db, const char* schema, int pages)
+{
+    if (pages >= kLogCheckpointPages)
+        copyLogWhole(db, schema, pages >= kLogCopiedWholePages ? kLogCopyTries : 1);
+    return SQLITE_OK;
 }
 
 const ImportJson* importField(const ImportJson& row, const char* key)
@@ -930,6 +972,8 @@ void CatalogImporter::openWriters(
     // up to 700 ms instead of 130 (backup_import_bench). The screens' checkpointer leaves the log
     // to them meanwhile, instead of copying the same log beside them.
     writers.ownCheckpoints = std::make_unique<LogCheckpointsHeld>(writers.ownDatabase->db().handle());
+    // In place of SQLite's own checkpoint in the commit, which tries once.
+    sqlite3_wal_hook(writers.ownDatabase->db().handle(), &importLogCommitted, nullptr);
     writers.ownSession = std::make_unique<SessionActor>();
     if (memberId)
         writers.ownSession->set(*memberId);
@@ -1343,6 +1387,9 @@ void CatalogImporter::Run::settle()
 {
     Database& db = writers->database->db();
     db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    // What the last commits left in the log copied first by passive checkpoints, beside the
+    // sales: the checkpoint below holds the write lock for all it copies.
+    copyLogWhole(db.handle(), nullptr, kLogCopyTries);
     // Every row of the log copied into the file, the log synced before and the file after (the
     // log of the unsynced commits may have been partly copied already): once it returns, no
     // batch of the import is left to a later synced commit. Then, once the readers of the moment

@@ -274,7 +274,8 @@ FillPlace fillPlaceOf(Database& db, const QString& table)
 }
 
 // The read under way of one table's fill: a read-only connection on the file (none for a
-// database without a file of its own, whose own connection reads) with its sorted rows, and
+// database without a file of its own, whose own connection reads) with its sorted rows (on
+// the file: a copy of them in the reader's temporary table, which holds no read of the file), and
 // the rows read but not yet written, which come after `from`. It outlives a transaction that
 // another writer stopped, so that the fill tried again goes on with it instead of sorting the
 // products anew; a fill that returns ends it, and so does the end of the builder's thread.
@@ -310,14 +311,27 @@ OpenFill& openFill(Database& db, const FilledTable& table, const FillPlace& plac
         // The sort of a large catalogue on helper threads, as the builder's own connection does.
         fill->reader->execute(QStringLiteral("PRAGMA threads = 4"));
     }
-    Database& source = fill->reader ? *fill->reader : db;
     QString sql = QStringLiteral("SELECT ") + table.rowOfProducts + QStringLiteral(" FROM \"products\"");
     if (place.last)
         sql += QStringLiteral(" WHERE (") + table.keyOfProducts + QStringLiteral(", \"products\".\"id\") > (?, ?)");
     sql += QStringLiteral(" ORDER BY 1, 2");
-    fill->rows.emplace(source.prepare(sql));
+    std::vector<SqlValue> after;
     if (place.last)
-        fill->rows->bindAll({ place.last->first, place.last->second });
+        after = { place.last->first, place.last->second };
+    if (fill->reader) {
+        // The sorted rows are kept in the reader's own temporary table, and the fill reads them
+        // from there: a read of the products held open for the whole fill of a table kept every
+        // checkpoint from copying the log past its start, so that the log of a large fill grew
+        // to gigabytes, which the commit that started it over then cut back while a sale waited
+        // (backup_import_bench, 100,000 products: 2.1 GB, 700 ms under the lock). The table is
+        // the products as they were when it was made, as the read was, and goes with the reader.
+        fill->reader->execute(QStringLiteral("CREATE TEMP TABLE \"fill_rows\" AS ") + sql, after);
+        fill->rows.emplace(fill->reader->prepare(QStringLiteral("SELECT * FROM temp.\"fill_rows\" ORDER BY rowid")));
+    } else {
+        fill->rows.emplace(db.prepare(sql));
+        if (place.last)
+            fill->rows->bindAll(after);
+    }
     t_openFill = std::move(fill);
     return *t_openFill;
 }

@@ -59,6 +59,16 @@ protected:
             db().execute(QStringLiteral("UPDATE products SET name_i18n = ? WHERE id = ?"), { *item.rawNames, item.id });
     }
     static LocalizedText ar(const QString& name) { return { { QStringLiteral("ar"), name } }; }
+    // Whether the fill of the page's `table` has written rows and is not done.
+    static bool fillUnderWay(Database& db, const QString& table)
+    {
+        return !db.select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
+                    .empty()
+            && !db.select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = ? AND last_key IS "
+                                         "NOT NULL AND done = 0"),
+                      { table })
+                    .empty();
+    }
 
     // The page read with the derived tables beside the schema (the search index, the page's
     // sort-key indexes, the movement sums) and without them: the same rows in the same order
@@ -1008,15 +1018,7 @@ TEST_F(ProductPageTest, ABuildOfTheDerivedDataThatFailsLetsGoOfItsReadOfTheFile)
         try {
             buildProductDerivedData(own->db(), [&] {
                 // Once the fill of the Arabic sort-key table is under way, its next batch is refused.
-                if (!refusing
-                    && !own->db()
-                            .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = "
-                                                   "'perf_products_page_progress'"))
-                            .empty()
-                    && !own->db()
-                            .select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
-                                                   "'perf_products_shown_ar' AND last_key IS NOT NULL AND done = 0"))
-                            .empty()) {
+                if (!refusing && fillUnderWay(own->db(), QStringLiteral("perf_products_shown_ar"))) {
                     own->db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON "
                                                      "perf_products_shown_ar BEGIN SELECT RAISE(ABORT, 'refused'); "
                                                      "END"));
@@ -1045,6 +1047,32 @@ TEST_F(ProductPageTest, ABuildOfTheDerivedDataThatFailsLetsGoOfItsReadOfTheFile)
     builder.join();
     ASSERT_TRUE(refused) << "the fill was refused partway";
     EXPECT_EQ(checkpoint.at(0), SqlValue(int64_t(0))) << "no read of the build holds the log";
+}
+
+// A fill's sorted read holds no read of the file between its batches: a checkpoint there copies
+// the whole log, the fill's own batches too, so that the log of a large fill starts over as it
+// goes instead of growing by every batch until the fill of the table ends.
+TEST_F(ProductPageTest, AFillUnderWayLeavesTheWholeLogToACheckpoint)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 1200; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 1201, 4, 10, QLatin1Char('0'))) });
+    });
+    dropProductPageIndexes(db());
+    std::vector<std::vector<SqlValue>> checkpoints;
+    ensureProductPageIndexes(db(), [&] {
+        if (fillUnderWay(db(), QStringLiteral("perf_products_shown_ar")))
+            checkpoints.push_back(db().select(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")).front().values());
+        return true;
+    });
+    ASSERT_TRUE(productPageTablesPresent(db()));
+    ASSERT_FALSE(checkpoints.empty()) << "checkpoints between the batches of the fill";
+    for (const std::vector<SqlValue>& checkpoint : checkpoints) {
+        EXPECT_EQ(checkpoint.at(0), SqlValue(int64_t(0)));
+        EXPECT_EQ(checkpoint.at(2), checkpoint.at(1)) << "every frame of the log copied";
+    }
+    EXPECT_EQ(db().select(QStringLiteral("SELECT 1 FROM perf_products_shown_ar")).size(), 1200u);
 }
 
 TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
@@ -1119,13 +1147,7 @@ TEST_F(ProductPageTest, ABatchOfRowsThatRunLongShrinksToOneRowAndTheFillStillEnd
     const auto rowsOf = [this](const QString& table) {
         return int64_t(db().select(QStringLiteral("SELECT 1 FROM ") + table).size());
     };
-    const auto countsFillUnderWay = [this] {
-        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
-                    .empty()
-            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE name = "
-                                           "'perf_products_page_counts' AND last_key IS NOT NULL AND done = 0"))
-                    .empty();
-    };
+    const auto countsFillUnderWay = [this] { return fillUnderWay(db(), QStringLiteral("perf_products_page_counts")); };
     // The counts' rows are written in id order (no product has a category until one is given).
     // One change after each batch: the first ones far ahead of the fill, the later ones behind it.
     const std::vector<QString> changes = {
