@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(tarlex::printing::SavedPrinter)
@@ -47,6 +48,19 @@ AddPrinterFlowView::AddPrinterFlowView(state::ProviderContainer& container, std:
     };
     m_flow->onSaved = std::move(onSaved);
     rebuild();
+    // The sheet opens with the keys on its first choice, so that Return picks it at once: once
+    // the sheet around it is shown (and has taken the keys itself), unless a field of the
+    // step took them meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* now = QApplication::focusWidget();
+        if (m_step == nullptr || (now && isAncestorOf(now)))
+            return;
+        QWidget* first = m_part ? ui::firstControlIn(*m_part) : nullptr;
+        if (first == nullptr)
+            first = ui::firstControlIn(*m_step);
+        if (first != nullptr)
+            first->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 AddPrinterFlowView::~AddPrinterFlowView()

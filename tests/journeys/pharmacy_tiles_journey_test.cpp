@@ -1,0 +1,202 @@
+// The pharmacy's till tiles at 1280 × 800 tell medicines apart by their whole names: a boxed
+// medicine sold by the strip, with a dated delivery, shows its name on the lines it needs, and
+// neither its marks (the pharmacy strip, the expiry tag) nor its price take the name's width. The
+// name stood on one line beside the expiry tag and read "Met…" or "Amo…".
+
+#include "journey.h"
+
+#include "features/pos/view/products/product_results.h"
+#include "features/pos/view/products/product_tile.h"
+#include "support/at_rest.h"
+#include "support/event_loop.h"
+
+#include <QDate>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+namespace pharmacy_tiles_journey_test {
+
+using namespace tarlex;
+
+// A paint device that keeps the texts drawn on it with their fonts, as the screen would draw
+// them at its own resolution.
+class TextRecorder final : public QPaintDevice {
+public:
+    struct Drawn {
+        QString text;
+        QFont font;
+    };
+
+    TextRecorder(QSize size, int dpi)
+        : m_engine(*this)
+        , m_size(size)
+        , m_dpi(dpi)
+    {
+    }
+    ~TextRecorder() override = default;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Drawn>& drawn() const { return m_drawn; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmWidthMM:
+            return m_size.width() * 254 / (10 * m_dpi);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (10 * m_dpi);
+        case PdmNumColors:
+            return 0x7fffffff;
+        }
+        return 0;
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder& owner)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , m_owner(owner)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawPath(const QPainterPath&) override { }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            m_owner.m_drawn.push_back({ item.text(), item.font() });
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        TextRecorder& m_owner;
+    };
+
+    mutable Engine m_engine;
+    QSize m_size;
+    int m_dpi;
+    std::vector<Drawn> m_drawn;
+};
+
+// The characters of a text that a reader compares: no spaces, no direction marks.
+QString letters(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
+            out += c;
+    }
+    return out;
+}
+
+class PharmacyTiles : public journey::Journey, public ::testing::WithParamInterface<const char*> {
+protected:
+    pos::ProductResults* grid() const { return find<pos::ProductResults>(QStringLiteral("pos-grid")); }
+
+    // A delivery of two with the day it expires on, booked on the product's page.
+    void receiveDated(const QString& barcode, const QDate& expires)
+    {
+        const QString productId = productByBarcode(barcode, "id").toString();
+        ASSERT_FALSE(productId.isEmpty()) << barcode.toStdString();
+        go(QStringLiteral("/products/") + productId);
+        ASSERT_TRUE(reach(QStringLiteral("/products/") + productId)) << "at " << location().toStdString();
+        click(QStringLiteral("overview-main"));
+        ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
+        click(QStringLiteral("stock-op-PURCHASE"));
+        click(QStringLiteral("stock-qty"));
+        type(QStringLiteral("2"));
+        if (!find(QStringLiteral("expiry-input"), 500))
+            click(QStringLiteral("expiry-add"));
+        click(QStringLiteral("expiry-input"));
+        type(expires.toString(QStringLiteral("dd.MM.yyyy")));
+        click(QStringLiteral("stock-submit"));
+        const QString lot = QStringLiteral("SELECT id FROM stock_lots WHERE product_id = ? AND deleted_at IS NULL AND "
+                                           "expiry_date IS NOT NULL");
+        ASSERT_TRUE(test::processEventsUntil([&] { return scalar(lot, { productId }).isValid(); }, 10000))
+            << "the delivery is booked as a dated lot";
+    }
+
+    // The name's texts as the tile of result `index` draws them.
+    QString drawnName(int64_t index) const
+    {
+        pos::ProductResults& results = *grid();
+        const pos::TilePaintContext& context = results.paintContext();
+        const QFont nameFont = pos::tileFontsOf(context).name;
+        const QRectF cell = results.cellRect(index);
+        TextRecorder recorder(results.viewport()->size(), results.viewport()->logicalDpiX());
+        {
+            QPainter painter(&recorder);
+            pos::paintTileCell(painter, cell, results.cellFor(index), context);
+        }
+        QString name;
+        for (const TextRecorder::Drawn& drawn : recorder.drawn()) {
+            if (drawn.font.pointSizeF() == nameFont.pointSizeF() && drawn.font.pixelSize() == nameFont.pixelSize()
+                && drawn.font.weight() == nameFont.weight())
+                name += drawn.text;
+        }
+        return name;
+    }
+};
+
+TEST_P(PharmacyTiles, ADatedMedicineSoldByTheStripShowsItsWholeName)
+{
+    startTheDemoPharmacy(QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    // Metformin comes in boxes of five strips and is sold by the strip; amoxicillin is a boxed
+    // medicine on prescription, one of the three whose names begin with "A".
+    const QDate soon = QDate::currentDate().addDays(20);
+    ASSERT_NO_FATAL_FAILURE(receiveDated(QStringLiteral("6262000000433"), soon));
+    ASSERT_NO_FATAL_FAILURE(receiveDated(QStringLiteral("6262000000129"), soon));
+
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_NE(grid(), nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return grid()->view() == pos::ProductResults::View::grid && grid()->cellsInView().second > 0; }));
+    ASSERT_TRUE(test::sceneAtRest());
+    grab(QStringLiteral("pharmacy_tiles_") + QString::fromLatin1(GetParam()));
+    // A paint of every cell whole, so that the grid's paint context is the frame's.
+    grid()->viewport()->grab();
+
+    // Every result the grid holds, painted where it stands (in view or further down).
+    int dated = 0;
+    for (int64_t i = 0; i < grid()->resultCount(); ++i) {
+        const pos::TileCell cell = grid()->cellFor(i);
+        if (!cell.product)
+            continue;
+        const QString name = pos::tileName(*cell.product, grid()->paintContext().language);
+        const QString drawn = drawnName(i);
+        if (cell.expiry && cell.expiry->badge)
+            ++dated;
+        EXPECT_FALSE(drawn.contains(QChar(0x2026))) << "the tile cuts its name: " << drawn.toStdString();
+        EXPECT_EQ(letters(drawn).size(), letters(name).size())
+            << "the tile shows \"" << drawn.toStdString() << "\" of \"" << name.toStdString() << "\"";
+    }
+    EXPECT_GE(dated, 2) << "the two dated medicines show their expiry tags";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PharmacyTiles, ::testing::Values("en", "ar"));
+
+} // namespace pharmacy_tiles_journey_test
