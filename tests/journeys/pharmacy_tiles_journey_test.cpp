@@ -3,6 +3,7 @@
 // neither its marks (the pharmacy strip, the expiry tag) nor its price take the name's width. The
 // name stood on one line beside the expiry tag and read "Met…" or "Amo…".
 
+#include "drawn_texts.h"
 #include "journey.h"
 
 #include "features/pos/view/products/product_results.h"
@@ -11,92 +12,11 @@
 #include "support/event_loop.h"
 
 #include <QDate>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 
 namespace pharmacy_tiles_journey_test {
 
 using namespace tarlex;
-
-// A paint device that keeps the texts drawn on it with their fonts, as the screen would draw
-// them at its own resolution.
-class TextRecorder final : public QPaintDevice {
-public:
-    struct Drawn {
-        QString text;
-        QFont font;
-    };
-
-    TextRecorder(QSize size, int dpi)
-        : m_engine(*this)
-        , m_size(size)
-        , m_dpi(dpi)
-    {
-    }
-    ~TextRecorder() override = default;
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const std::vector<Drawn>& drawn() const { return m_drawn; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmWidthMM:
-            return m_size.width() * 254 / (10 * m_dpi);
-        case PdmHeightMM:
-            return m_size.height() * 254 / (10 * m_dpi);
-        case PdmNumColors:
-            return 0x7fffffff;
-        }
-        return 0;
-    }
-
-private:
-    class Engine final : public QPaintEngine {
-    public:
-        explicit Engine(TextRecorder& owner)
-            : QPaintEngine(QPaintEngine::AllFeatures)
-            , m_owner(owner)
-        {
-        }
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override { }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-        void drawPath(const QPainterPath&) override { }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
-        void drawTextItem(const QPointF&, const QTextItem& item) override
-        {
-            m_owner.m_drawn.push_back({ item.text(), item.font() });
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        TextRecorder& m_owner;
-    };
-
-    mutable Engine m_engine;
-    QSize m_size;
-    int m_dpi;
-    std::vector<Drawn> m_drawn;
-};
 
 // The characters of a text that a reader compares: no spaces, no direction marks.
 QString letters(const QString& text)
@@ -143,13 +63,13 @@ protected:
         const pos::TilePaintContext& context = results.paintContext();
         const QFont nameFont = pos::tileFontsOf(context).name;
         const QRectF cell = results.cellRect(index);
-        TextRecorder recorder(results.viewport()->size(), results.viewport()->logicalDpiX());
+        journey::TextRecorder recorder(results.viewport()->size(), results.viewport()->logicalDpiX());
         {
             QPainter painter(&recorder);
             pos::paintTileCell(painter, cell, results.cellFor(index), context);
         }
         QString name;
-        for (const TextRecorder::Drawn& drawn : recorder.drawn()) {
+        for (const journey::TextRecorder::Drawn& drawn : recorder.drawn()) {
             if (drawn.font.pointSizeF() == nameFont.pointSizeF() && drawn.font.pixelSize() == nameFont.pixelSize()
                 && drawn.font.weight() == nameFont.weight())
                 name += drawn.text;
