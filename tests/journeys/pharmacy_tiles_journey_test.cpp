@@ -33,29 +33,6 @@ class PharmacyTiles : public journey::Journey, public ::testing::WithParamInterf
 protected:
     pos::ProductResults* grid() const { return find<pos::ProductResults>(QStringLiteral("pos-grid")); }
 
-    // A delivery of two with the day it expires on, booked on the product's page.
-    void receiveDated(const QString& barcode, const QDate& expires)
-    {
-        const QString productId = productByBarcode(barcode, "id").toString();
-        ASSERT_FALSE(productId.isEmpty()) << barcode.toStdString();
-        go(QStringLiteral("/products/") + productId);
-        ASSERT_TRUE(reach(QStringLiteral("/products/") + productId)) << "at " << location().toStdString();
-        click(QStringLiteral("overview-main"));
-        ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
-        click(QStringLiteral("stock-op-PURCHASE"));
-        click(QStringLiteral("stock-qty"));
-        type(QStringLiteral("2"));
-        if (!find(QStringLiteral("expiry-input"), 500))
-            click(QStringLiteral("expiry-add"));
-        click(QStringLiteral("expiry-input"));
-        type(expires.toString(QStringLiteral("dd.MM.yyyy")));
-        click(QStringLiteral("stock-submit"));
-        const QString lot = QStringLiteral("SELECT id FROM stock_lots WHERE product_id = ? AND deleted_at IS NULL AND "
-                                           "expiry_date IS NOT NULL");
-        ASSERT_TRUE(test::processEventsUntil([&] { return scalar(lot, { productId }).isValid(); }, 10000))
-            << "the delivery is booked as a dated lot";
-    }
-
     // The name's texts as the tile of result `index` draws them.
     QString drawnName(int64_t index) const
     {
@@ -87,8 +64,8 @@ TEST_P(PharmacyTiles, ADatedMedicineSoldByTheStripShowsItsWholeName)
     // Metformin comes in boxes of five strips and is sold by the strip; amoxicillin is a boxed
     // medicine on prescription, one of the three whose names begin with "A".
     const QDate soon = QDate::currentDate().addDays(20);
-    ASSERT_NO_FATAL_FAILURE(receiveDated(QStringLiteral("6262000000433"), soon));
-    ASSERT_NO_FATAL_FAILURE(receiveDated(QStringLiteral("6262000000129"), soon));
+    for (const QString barcode : { QStringLiteral("6262000000433"), QStringLiteral("6262000000129") })
+        ASSERT_NO_FATAL_FAILURE(receiveDated(productByBarcode(barcode, "id").toString(), QStringLiteral("2"), soon));
 
     go(QStringLiteral("/pos"));
     ASSERT_TRUE(reach(QStringLiteral("/pos")));
