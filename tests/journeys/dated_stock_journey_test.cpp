@@ -28,27 +28,6 @@ const QString kMilk = QStringLiteral("4006381333931");
 
 class DatedStock : public journey::Journey {
 protected:
-    // The product's page, its stock sheet opened from the main button, a delivery of
-    // `quantity` typed with the day it expires on (as the date field reads it); ends once the
-    // lot is in the file.
-    void receiveDated(const QString& productId, const QString& quantity, const QDate& expires)
-    {
-        go(QStringLiteral("/products/") + productId);
-        ASSERT_TRUE(reach(QStringLiteral("/products/") + productId)) << "at " << location().toStdString();
-        click(QStringLiteral("overview-main"));
-        ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
-        click(QStringLiteral("stock-op-PURCHASE"));
-        click(QStringLiteral("stock-qty"));
-        type(quantity);
-        if (!find(QStringLiteral("expiry-input"), 500))
-            click(QStringLiteral("expiry-add"));
-        click(QStringLiteral("expiry-input"));
-        type(expires.toString(QStringLiteral("dd.MM.yyyy")));
-        click(QStringLiteral("stock-submit"));
-        ASSERT_TRUE(test::processEventsUntil([&] { return lotOf(productId).isValid(); }, 10000))
-            << "the delivery is booked as a dated lot";
-    }
-
     // The expiry page's write-off button of its first lot clicked, where it stands once the page
     // has settled; ends on the write-off sheet.
     void openTheWriteOff()

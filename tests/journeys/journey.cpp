@@ -863,6 +863,26 @@ QWidget* Journey::openANewTablesSheet()
     return find(QStringLiteral("table-name"));
 }
 
+void Journey::receiveDated(const QString& productId, const QString& quantity, const QDate& expires)
+{
+    go(QStringLiteral("/products/") + productId);
+    ASSERT_TRUE(reach(QStringLiteral("/products/") + productId)) << "at " << location().toStdString();
+    click(QStringLiteral("overview-main"));
+    ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens";
+    click(QStringLiteral("stock-op-PURCHASE"));
+    click(QStringLiteral("stock-qty"));
+    type(quantity);
+    if (!find(QStringLiteral("expiry-input"), 500))
+        click(QStringLiteral("expiry-add"));
+    click(QStringLiteral("expiry-input"));
+    type(expires.toString(QStringLiteral("dd.MM.yyyy")));
+    click(QStringLiteral("stock-submit"));
+    const QString lot = QStringLiteral(
+        "SELECT id FROM stock_lots WHERE product_id = ? AND deleted_at IS NULL AND expiry_date IS NOT NULL");
+    ASSERT_TRUE(test::processEventsUntil([&] { return scalar(lot, { productId }).isValid(); }, 10000))
+        << "the delivery is booked as a dated lot";
+}
+
 void Journey::unlockAs(const QString& name, const QString& pin)
 {
     ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();

@@ -166,6 +166,10 @@ protected:
     // The floor plan's arrange bar opened and "New table" clicked: the new table's sheet, its
     // name field found (null when the sheet never shows).
     QWidget* openANewTablesSheet();
+    // The product's page, its stock sheet opened from the main button, a delivery of
+    // `quantity` typed with the day it expires on (as the date field reads it); ends once the
+    // lot is in the file.
+    void receiveDated(const QString& productId, const QString& quantity, const QDate& expires);
     // Types the PIN on the lock screen's pad for the member of that name.
     void unlockAs(const QString& name, const QString& pin);
 

@@ -129,4 +129,28 @@ TEST_F(PaymentKeys, TabOnTheSuccessViewStopsTheCountdownAndReturnPrintsTheReceip
     EXPECT_NE(find(QStringLiteral("pos-success"), 0), nullptr) << "the sale's view stays";
 }
 
+// The free split opened with the keys: every Tab stop of the sheet, the split's own included,
+// shows the ring that tells where the keys are.
+TEST_F(PaymentKeys, EveryTabStopOfTheSplitShowsTheRing)
+{
+    ASSERT_NO_FATAL_FAILURE(openThePayment());
+    ASSERT_TRUE(tabTo(QStringLiteral("pos-pay-other")));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pos-method-chips"), 0) != nullptr; }, 3000))
+        << "Space opened the split";
+    auto* ring = window().findChild<ui::FocusRingOverlay*>();
+    ASSERT_NE(ring, nullptr);
+    std::set<QString> reached;
+    for (int i = 0; i < 40; ++i) {
+        key(Qt::Key_Tab);
+        test::processEventsUntil([&] { return ring->target() == focused(); }, 500);
+        ASSERT_TRUE(keysWithin(QStringLiteral("pos-payment-sheet"))) << "Tab stays in the sheet, now on " << where();
+        reached.insert(keysName());
+        EXPECT_EQ(ring->target(), focused()) << "no ring around " << where();
+    }
+    EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [](const QString& name) {
+        return name.startsWith(QStringLiteral("pos-method-"));
+    })) << "the split's ways to pay are Tab stops";
+}
+
 } // namespace payment_keys_journey_test

@@ -131,6 +131,23 @@ TEST_F(SettingsWalk, TheAddPrinterSheetsStepsKeepTheKeys)
     EXPECT_TRUE(keysWithin(QStringLiteral("add-printer-flow"))) << "the keys went to " << where();
 }
 
+// The add-printer sheet opens with the keys on its first choice: Return right away picks the
+// receipt printer. The keys were on the sheet itself, and Return did nothing until a Tab.
+TEST_F(SettingsWalk, ReturnOnTheFreshAddPrinterSheetPicksItsFirstChoice)
+{
+    startAsOwner();
+    go(QStringLiteral("/settings/printer"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
+    clickText(QStringLiteral("Add printer"));
+    ASSERT_NE(find(QStringLiteral("printer-type-step")), nullptr);
+    ASSERT_TRUE(atRest()) << "the window never came to rest; the keys are on " << where();
+    EXPECT_EQ(focused() ? focused()->objectName().toStdString() : std::string("nothing"),
+        std::string("printer-type-receipt"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("printer-type-step"), 0) == nullptr; }, 3000))
+        << "Return on the fresh sheet picked nothing";
+}
+
 // A receipt printer added at an address where nothing answers, then its cut switched off with
 // Space and a test page asked for with Space on the page's own button: after each the keys are
 // still where the user left them. The page built itself anew for each change and the keys fell

@@ -193,6 +193,44 @@ TEST_F(TillAfterSale, ASaleReadsNoneOfTheDevicesSettingsAgainOnTheInterfaceThrea
     EXPECT_TRUE(reads.empty()) << "settings read again on the interface thread: " << ::testing::PrintToString(reads);
 }
 
+// A new shop's first sale puts its product into the quick list: the tiles stay where they were,
+// under the pointer that sells the next one. The quick strip came above them with that list
+// and pushed every tile down by its height.
+TEST_F(TillAfterSale, TheFirstSaleMovesNoTile)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    ASSERT_FALSE(HasFatalFailure());
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
+    ASSERT_FALSE(HasFatalFailure());
+    addProduct(QStringLiteral("Sugar"), QStringLiteral("2000"), QStringLiteral("4006381333931"), journey::kTypingGapMs);
+    ASSERT_FALSE(HasFatalFailure());
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_NE(grid(), nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return grid()->view() == pos::ProductResults::View::grid && grid()->resultCount() == 2; }));
+    ASSERT_TRUE(test::sceneAtRest());
+    ASSERT_EQ(grid()->quickStrip(), nullptr) << "nothing sold yet, no quick list";
+    const QString tea = productByBarcode(QStringLiteral("1234567890128"), "id").toString();
+    const QString sugar = productByBarcode(QStringLiteral("4006381333931"), "id").toString();
+    const auto placeOf = [&](const QString& id) {
+        const std::optional<int64_t> index = shownAt(id);
+        return index ? grid()->cellRect(*index).translated(grid()->viewport()->mapTo(&window(), QPoint(0, 0)))
+                     : QRectF();
+    };
+    const QRectF teaBefore = placeOf(tea);
+    const QRectF sugarBefore = placeOf(sugar);
+    ASSERT_FALSE(teaBefore.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(sell(tea));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !container().read(pos::posQuickProvider).empty(); }, 10000))
+        << "the sale reached the quick list";
+    ASSERT_TRUE(test::sceneAtRest());
+    EXPECT_EQ(placeOf(tea), teaBefore) << "the sold product's tile stays where it was";
+    EXPECT_EQ(placeOf(sugar), sugarBefore) << "the next product's tile stays under the pointer";
+}
+
 } // namespace
 
 } // namespace till_after_sale_journey_test

@@ -133,8 +133,18 @@ protected:
         if (m_selected) {
             label = label.withWeight(600);
         }
-        painter.setFont(label.font());
         const QRect textArea(2, 40, width() - 4, height() - 42);
+        // Lines break between words only: a word wider than the item ("Einstellungen") makes
+        // the label smaller, where it was cut at the item's edges.
+        QFont font = label.font();
+        QString widest;
+        for (const QString& word : text().split(u' ', Qt::SkipEmptyParts)) {
+            if (QFontMetricsF(font).horizontalAdvance(word) > QFontMetricsF(font).horizontalAdvance(widest))
+                widest = word;
+        }
+        if (QFontMetricsF(font).horizontalAdvance(widest) > textArea.width())
+            font = fontToFit(font, widest, textArea.width(), 0.7);
+        painter.setFont(font);
         painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
             painter.fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width() * 2));
     }

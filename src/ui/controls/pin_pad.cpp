@@ -1,5 +1,6 @@
 #include "ui/controls/pin_pad.h"
 
+#include "core/typed_text.h"
 #include "ui/autofocus.h"
 #include "ui/catalogue.h"
 #include "ui/controls/num_pad.h"
@@ -274,10 +275,15 @@ void PinPad::refresh()
 
 void PinPad::keyPressEvent(QKeyEvent* event)
 {
+    // The digits of an Arabic or Persian keyboard count as the ASCII digits they stand for,
+    // which is what the PIN is stored and checked as.
     const QString text = event->text();
-    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') {
-        input(text);
-        return;
+    if (text.size() == 1) {
+        const char32_t digit = latinDigit(text[0].unicode());
+        if (digit >= U'0' && digit <= U'9') {
+            input(QString(QChar(char16_t(digit))));
+            return;
+        }
     }
     switch (event->key()) {
     case Qt::Key_Backspace:

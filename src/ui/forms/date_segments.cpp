@@ -1,5 +1,7 @@
 #include "ui/forms/date_segments.h"
 
+#include "core/typed_text.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -198,28 +200,16 @@ std::optional<QChar> latinDigit(const QString& character)
     if (character.size() != 1) {
         return std::nullopt;
     }
-    const char16_t c = character[0].unicode();
-    if (c >= u'0' && c <= u'9') {
-        return QChar(c);
-    }
-    if (c >= 0x0660 && c <= 0x0669) {
-        return QChar(char16_t(u'0' + (c - 0x0660)));
-    }
-    if (c >= 0x06F0 && c <= 0x06F9) {
-        return QChar(char16_t(u'0' + (c - 0x06F0)));
+    const char32_t c = tarlex::latinDigit(character[0].unicode());
+    if (c >= U'0' && c <= U'9') {
+        return QChar(char16_t(c));
     }
     return std::nullopt;
 }
 
 QString toLatinDigits(const QString& text)
 {
-    QString out = text;
-    for (QChar& c : out) {
-        if (const auto digit = latinDigit(QString(c))) {
-            c = *digit;
-        }
-    }
-    return out;
+    return latinDigits(text);
 }
 
 bool isSeparator(QChar c)

@@ -173,8 +173,10 @@ TEST(PosDesignMetrics, ColumnsAndRowHeights)
         list, [](double size) { return size * 2; }, false, 600);
     EXPECT_EQ(rows.columns, 2);
     EXPECT_DOUBLE_EQ(rows.heightWithImages, rows.heightWithoutImages);
-    const double rowText = 14 * 2 * 1.3 * 2 + 13 * 2 * 1.3 + 2;
+    // The name's two lines, and under them the line of the stock and the price.
+    const double rowText = 14 * 2 * 1.3 * 2 + std::max(15 * 2 * 1.3, 13 * 2 * 1.3) + 2;
     EXPECT_DOUBLE_EQ(rows.heightWithoutImages, std::max(64.0 * 2, 20 + rowText) + 2);
+    EXPECT_DOUBLE_EQ(rows.stripLine(), 14 * 2 * 1.3) << "the pharmacy strip takes a line of the name's size";
 }
 
 TEST(PosDesign, CartColumnWidthByStep)

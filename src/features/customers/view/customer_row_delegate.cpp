@@ -516,10 +516,17 @@ void CustomerRowDelegate::paintWide(QPainter& painter, const CustomerRowItem& it
     const auto paintBadge = [&](const QRect& cell) {
         if (item.standing.isEmpty())
             return;
-        const QRect badge(cell.left(), cell.top() + (cell.height() - m.badge.height()) / 2,
-            std::min(cell.width(), m.badge.width()), m.badge.height());
-        ui::paintStatusBadge(painter, placed(badge), theme, item.standingTone, item.standing,
-            ui::statusToneIcon(item.standingTone), direction);
+        // A narrow column keeps the standing's word whole and leaves out its icon first: a long
+        // word ("Ausgeglichen") was cut with the icon beside it.
+        char32_t icon = ui::statusToneIcon(item.standingTone);
+        QSize size = m.badge;
+        if (size.width() > cell.width()) {
+            icon = 0;
+            size = ui::statusBadgeSize(theme, item.standing, icon);
+        }
+        const QRect badge(cell.left(), cell.top() + (cell.height() - size.height()) / 2,
+            std::min(cell.width(), size.width()), size.height());
+        ui::paintStatusBadge(painter, placed(badge), theme, item.standingTone, item.standing, icon, direction);
     };
 
     if (debtor) {

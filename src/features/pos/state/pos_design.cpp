@@ -282,6 +282,11 @@ double PosDesignMetrics::line(double fontSize) const
     return textScale(fontSize) * 1.3;
 }
 
+double PosDesignMetrics::stripLine() const
+{
+    return line(nameFont());
+}
+
 double PosDesignMetrics::bottomLine() const
 {
     return std::max(design.price ? line(priceFont()) : 0.0, design.stock ? line(kStockFont) : 0.0);
@@ -295,8 +300,9 @@ double PosDesignMetrics::height(bool withImages) const
         const double picture = withImages ? (tileWidth - pad() * 2) / aspectRatio() + 8 : 0.0;
         return pad() * 2 + picture + name * 2 + (bottom > 0 ? bottom + 8 : 0.0) + 4;
     }
-    const double text
-        = std::max(name * 2 + (design.stock ? line(kStockFont) + 2 : 0.0), design.price ? line(priceFont()) : 0.0);
+    // The name's two lines over the row's width, and under them the stock line with the price.
+    const double bottom = bottomLine();
+    const double text = name * 2 + (bottom > 0 ? bottom + 2 : 0.0);
     double rowHeight = std::max(textScale(kMinRowHeight[stepIndex(design.tile, 5)]), pad() * 2 + text);
     if (withImages)
         rowHeight = std::max(rowHeight, static_cast<double>(pad() * 2 + thumbSide()));

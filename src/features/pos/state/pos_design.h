@@ -110,6 +110,8 @@ struct PosDesignMetrics {
     // Width : height of a card's picture, and the side of a row's thumbnail.
     double aspectRatio() const;
     int thumbSide() const;
+    // The pharmacy strip's line under a name: a cell whose product shows one is taller by it.
+    double stripLine() const;
 
 private:
     double line(double fontSize) const;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(tarlex::printing::SavedPrinter)
@@ -47,6 +48,25 @@ AddPrinterFlowView::AddPrinterFlowView(state::ProviderContainer& container, std:
     };
     m_flow->onSaved = std::move(onSaved);
     rebuild();
+    // The sheet opens with the keys on its first choice, so that Return picks it at once: once
+    // the sheet around it is shown (and has taken the keys itself), unless the user went on to
+    // another step or a field of the step took them meanwhile.
+    QTimer::singleShot(0, this, [this, opened = QPointer<QWidget>(m_step)] {
+        const QWidget* now = QApplication::focusWidget();
+        if (opened.isNull() || opened != m_step || (now && isAncestorOf(now)))
+            return;
+        if (QWidget* first = firstStepControl())
+            first->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QWidget* AddPrinterFlowView::firstStepControl() const
+{
+    // Past the way back: the step's own part first.
+    QWidget* first = m_part ? ui::firstControlIn(*m_part) : nullptr;
+    if (first == nullptr && m_step != nullptr)
+        first = ui::firstControlIn(*m_step);
+    return first;
 }
 
 AddPrinterFlowView::~AddPrinterFlowView()
@@ -99,10 +119,7 @@ void AddPrinterFlowView::rebuild()
     const QWidget* now = QApplication::focusWidget();
     if (now && m_step->isAncestorOf(now))
         return;
-    QWidget* first = m_part ? ui::firstControlIn(*m_part) : nullptr;
-    if (first == nullptr)
-        first = ui::firstControlIn(*m_step);
-    if (first != nullptr)
+    if (QWidget* first = firstStepControl())
         first->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);

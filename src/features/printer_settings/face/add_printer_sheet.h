@@ -38,6 +38,8 @@ public:
 
 private:
     void rebuild();
+    // The first control of the step shown now, none while it has none that takes the keys.
+    QWidget* firstStepControl() const;
     QWidget* buildType();
     QWidget* buildList();
     QWidget* buildA4();

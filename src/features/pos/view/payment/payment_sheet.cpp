@@ -76,7 +76,9 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, std::shared_ptr<
     , m_flow(std::move(flow))
 {
     setObjectName(QStringLiteral("pos-payment-sheet"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The sheet takes the keys where no control of it has them (its digits and F8 work there),
+    // but is no Tab stop of its own: Tab came to it between its controls and showed no ring.
+    setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     PaymentFlowEvents events;

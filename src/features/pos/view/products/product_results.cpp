@@ -246,10 +246,18 @@ void ProductResults::refresh()
         }
         return;
     }
-    if (quickChanged || (!m_quick && !m_quickProducts.empty())) {
+    // The strip's place is settled when the grid first shows the quick list loaded: a strip
+    // that came or went later (the first sale of a new shop) moved every tile under the
+    // pointer. It comes with the grid's next showing (another filter, the till opened anew);
+    // while it stands, its chips follow the list, an emptied one keeping its place.
+    if (!m_inputs.filterEmpty)
+        m_quickPlaceSettled = false;
+    const bool keepPlace = m_quickPlaceSettled && !m_quick;
+    if (!keepPlace && (quickChanged || (!m_quick && !m_quickProducts.empty()))) {
+        const bool hadStrip = m_quick != nullptr;
         delete m_quick;
         m_quick = nullptr;
-        if (!m_quickProducts.empty()) {
+        if (!m_quickProducts.empty() || (hadStrip && m_quickPlaceSettled)) {
             const auto clock = m_container.read(appClockProvider);
             m_quick = new QuickStrip(m_quickProducts, m_inputs.currency, m_inputs.onProductTap, viewport(),
                 [clock] { return clock->nowMillis(); });
@@ -257,6 +265,8 @@ void ProductResults::refresh()
         }
     }
     showState(View::grid);
+    if (m_inputs.filterEmpty && m_container.read(posQuickItemsProvider).hasValue())
+        m_quickPlaceSettled = true;
     if (everyTile)
         viewport()->update();
     else
@@ -282,6 +292,7 @@ void ProductResults::showState(View view)
     delete m_quick;
     m_quick = nullptr;
     m_quickProducts.clear();
+    m_quickPlaceSettled = false;
     if (!same)
         showStateView(view);
 }
@@ -463,7 +474,8 @@ double ProductResults::cellHeight(int64_t index) const
         return m_metrics->heightWithoutImages;
     const bool picture
         = m_metrics->images && hasImagePath(*product) && !m_broken.contains(product->imagePath->trimmed());
-    return picture ? m_metrics->heightWithImages : m_metrics->heightWithoutImages;
+    const double strip = showsPharmacyStrip(*product) ? m_metrics->stripLine() : 0.0;
+    return (picture ? m_metrics->heightWithImages : m_metrics->heightWithoutImages) + strip;
 }
 
 TileCell ProductResults::cellFor(int64_t index) const

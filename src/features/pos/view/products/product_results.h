@@ -176,6 +176,8 @@ private:
     bool m_storeHasImages = false;
     QHash<QString, QColor> m_colors {};
     std::vector<PosProduct> m_quickProducts {};
+    // Whether the grid shown for the empty filter has decided if the quick strip stands above it.
+    bool m_quickPlaceSettled = false;
     QHash<QString, int64_t> m_inCart {};
     SharedLotsByProduct m_lots {};
     QString m_day {};

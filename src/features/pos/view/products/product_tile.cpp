@@ -174,8 +174,9 @@ ProductCellWidget::ProductCellWidget(ProductTileOptions options, bool row, QWidg
     const AppLocalizations t = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
     setAccessibleName(tileAccessibleLabel(t, m_options.product, t.localeName(), m_options.inCartMilli));
     setFixedWidth(int(std::lround(m_options.metrics.tileWidth)));
-    setFixedHeight(
-        int(std::lround(m_options.image ? m_options.metrics.heightWithImages : m_options.metrics.heightWithoutImages)));
+    const double strip = showsPharmacyStrip(m_options.product) ? m_options.metrics.stripLine() : 0.0;
+    setFixedHeight(int(std::lround(
+        (m_options.image ? m_options.metrics.heightWithImages : m_options.metrics.heightWithoutImages) + strip)));
 }
 
 TileCell ProductCellWidget::cell() const

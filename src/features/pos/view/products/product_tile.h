@@ -126,6 +126,10 @@ QString tileName(const PosProduct& product, const QString& language);
 QString tileAccessibleLabel(
     const AppLocalizations& texts, const PosProduct& product, const QString& language, int64_t inCartMilli);
 
+// Whether the cell shows the pharmacy strip (the product's pharmacy line or badges) under
+// the name, which makes it taller by the metrics' strip line.
+bool showsPharmacyStrip(const PosProduct& product);
+
 // Paints one cell into `cell` (card or row by the design's style).
 void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& data, const TilePaintContext& context);
 // The cell's surface and the keys' ring without its texts: what a cell shows for the one frame

@@ -1,6 +1,7 @@
 #include "features/pos/view/products/product_tile.h"
 
 #include "core/catalog/measure.h"
+#include "core/catalog/pharmacy.h"
 #include "core/catalog/units.h"
 #include "core/format/number.h"
 #include "core/i18n_field.h"
@@ -77,6 +78,15 @@ void paintInCartBadge(
     painter.setLayoutDirection(c.direction);
 }
 
+// The expiry pill's width: an icon and, from 64 wide, the label.
+double expiryWidth(double maxWidth, const ExpiryBadge& badge, const TilePaintContext& c)
+{
+    double w = 5 + 12 + 5;
+    if (maxWidth >= 64)
+        w += 3 + QFontMetricsF(c.fonts->label).horizontalAdvance(expiryTagLabel(*c.texts, badge));
+    return std::min(w, maxWidth);
+}
+
 // The expiry pill: 20 high, an icon and, from 64 wide, the label.
 double paintExpiry(QPainter& painter, const QPointF& at, double maxWidth, const ExpiryBadge& badge, bool fromEnd,
     const TilePaintContext& c)
@@ -86,10 +96,7 @@ double paintExpiry(QPainter& painter, const QPointF& at, double maxWidth, const 
     const QString label = expiryTagLabel(*c.texts, badge);
     const bool withLabel = maxWidth >= 64;
     const QFont& font = c.fonts->label;
-    double w = 5 + 12 + 5;
-    if (withLabel)
-        w += 3 + QFontMetricsF(font).horizontalAdvance(label);
-    w = std::min(w, maxWidth);
+    const double w = expiryWidth(maxWidth, badge, c);
     const QRectF box(fromEnd ? at.x() - w : at.x(), at.y(), w, 20);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.background);
@@ -113,21 +120,20 @@ double lineOf(const TilePaintContext& c, double size)
     return (c.metrics->textScale ? c.metrics->textScale(size) : size) * 1.3;
 }
 
-// Name on up to two lines, or one line with the pharmacy strip under it. Returns the height used.
-double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const TilePaintContext& c, const Fonts& f)
+bool hasPharmacyStrip(const TileCell& d)
+{
+    return showsPharmacyStrip(*d.product);
+}
+
+// The pharmacy line and badges in one clipped strip.
+void paintPharmacyStrip(QPainter& painter, const QRectF& strip, const TileCell& d, const TilePaintContext& c)
 {
     const ui::TarlexPalette& p = c.theme->palette();
-    const QString name = tileName(*d.product, c.language);
     const std::optional<QString> line = pharmacyLineText(d.product->pharmacy, *c.texts);
     const std::vector<PharmacyBadgeItem> badges = pharmacyBadgeItems(d.product->pharmacy, *c.texts);
-    const double lineHeight = lineOf(c, c.metrics->nameFont());
-    if (!line && badges.empty())
-        return drawWrapped(painter, box, name, f.name, p.foreground, c.direction, 2, lineHeight);
-    drawLine(painter, QRectF(box.left(), box.top(), box.width(), lineHeight), name, f.name, p.foreground, c.direction);
-    const QRectF strip(box.left(), box.top() + lineHeight, box.width(), lineHeight);
     painter.save();
     painter.setClipRect(strip);
-    const double badgeHeight = std::clamp(lineHeight - 2, 12.0, 18.0);
+    const double badgeHeight = std::clamp(strip.height() - 2, 12.0, 18.0);
     const double badgesWidth = pharmacyBadgesWidth(badges, badgeHeight);
     const bool rtl = c.direction == Qt::RightToLeft;
     if (line) {
@@ -144,7 +150,29 @@ double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const 
         paintPharmacyBadges(painter, area, badgeHeight, badges, p, c.direction);
     }
     painter.restore();
-    return lineHeight * 2;
+}
+
+// The name on up to two lines of the whole width, and under it the pharmacy strip, which
+// leaves `stripEnd` free at its end (for the marks drawn there). The name comes first: a strip
+// that took one of its lines cut two medicines that start alike to the same few letters.
+// Returns the height used; `nameHeight` gets the name's own.
+double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const TilePaintContext& c, const Fonts& f,
+    double stripEnd = 0, double* nameHeight = nullptr)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    const QString name = tileName(*d.product, c.language);
+    const double lineHeight = lineOf(c, c.metrics->nameFont());
+    const double used = drawWrapped(painter, box, name, f.name, p.foreground, c.direction, 2, lineHeight);
+    if (nameHeight)
+        *nameHeight = used;
+    if (!hasPharmacyStrip(d))
+        return used;
+    const double width = std::max(0.0, box.width() - stripEnd);
+    const bool rtl = c.direction == Qt::RightToLeft;
+    paintPharmacyStrip(painter,
+        QRectF(rtl ? box.right() - width : box.left(), box.top() + std::max(used, lineHeight), width, lineHeight), d,
+        c);
+    return std::max(used, lineHeight) + lineHeight;
 }
 
 double stockIconSide(const TileStock& s)
@@ -195,6 +223,19 @@ void paintStock(QPainter& painter, const QRectF& box, const TileStock& s, const 
     // Cut only when even the fitted size leaves it wider than its room.
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
         fitted > textWidth ? QFontMetricsF(font).elidedText(s.text, Qt::ElideRight, textWidth + 0.5) : s.text);
+}
+
+// The price row's width at its own size: the offer pill, the amount and the unit label.
+double priceNaturalWidth(const TilePrice& price, const TileCell& d, const TilePaintContext& c, const Fonts& f)
+{
+    const QString money = tileMoneyText(price.amount, d.currency, c.localeTag);
+    const double offerWidth
+        = price.offer ? QFontMetricsF(f.label).horizontalAdvance(c.texts->promotionsPosBadge()) + 12 + 6 : 0;
+    const QString unit = price.unitLabel
+        ? (price.packLabel ? QStringLiteral(" ") : QStringLiteral(" / ")) + *price.unitLabel
+        : QString();
+    return offerWidth + QFontMetricsF(f.price).horizontalAdvance(money)
+        + (unit.isEmpty() ? 0 : QFontMetricsF(f.small).horizontalAdvance(unit)) + 2;
 }
 
 // The price row: the offer pill, the amount and the unit label; returns nothing.
@@ -276,6 +317,20 @@ QRectF substitutesPill(const QRectF& cell, const TileCell& d, const TilePaintCon
 }
 
 } // namespace
+
+bool showsPharmacyStrip(const PosProduct& product)
+{
+    // What pharmacyLineText and pharmacyBadgeItems show something for, without making their
+    // texts: the grid asks it of every cell it measures.
+    const std::optional<PharmacyAttrs>& a = product.pharmacy;
+    if (!a)
+        return false;
+    const auto written = [](const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); };
+    const std::vector<QString>& forms = pharmacyDosageForms();
+    const bool form = a->dosageForm && std::find(forms.begin(), forms.end(), *a->dosageForm) != forms.end();
+    return written(a->activeIngredient) || written(a->strength) || form || a->prescription || a->fridge
+        || (a->location && !a->location->isEmpty());
+}
 
 TileFonts tileFontsOf(const TilePaintContext& c)
 {
@@ -383,23 +438,39 @@ void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext&
                 painter, QPointF(rtl ? area.right() - 4 : area.left() + 4, area.top() + 4), 0.62 * w, *badge, rtl, c);
         y += h + 8;
     }
-    // The name, and without a picture the expiry tag and in-cart pill at its end.
+    // The name, and without a picture the expiry tag and in-cart pill: at the end of the
+    // pharmacy strip under the name where there is one, else at the end of the name's line.
     double nameWidth = w;
-    if (!hasImage && (badge || inCart)) {
-        const QSizeF s = inCartBadgeSize(d, f);
-        const double cap = badge ? (inCart ? w * 0.3 : w * 0.45) : 0;
-        double endX = rtl ? inner.left() : inner.right();
+    double marksWidth = 0;
+    const bool strip = hasPharmacyStrip(d);
+    const bool marks = !hasImage && (badge || inCart);
+    const QSizeF pill = inCartBadgeSize(d, f);
+    const double cap = badge ? (inCart ? w * 0.3 : w * 0.45) : 0;
+    const auto paintMarks = [&](double top) {
+        const double endX = rtl ? inner.left() : inner.right();
         double used = 0;
         if (inCart) {
-            const QRectF b = mirrored(QRectF(inner.right() - s.width(), y, s.width(), s.height()), inner, rtl);
+            const QRectF b
+                = mirrored(QRectF(inner.right() - pill.width(), top, pill.width(), pill.height()), inner, rtl);
             paintInCartBadge(painter, b, d, c, f);
-            used += s.width() + (badge ? 2 : 0);
+            used += pill.width() + (badge ? 2 : 0);
         }
         if (badge)
-            used += paintExpiry(painter, QPointF(rtl ? endX + used : endX - used, y), cap, *badge, !rtl, c);
-        nameWidth = std::max(0.0, w - used - 4);
+            used += paintExpiry(painter, QPointF(rtl ? endX + used : endX - used, top), cap, *badge, !rtl, c);
+        return used;
+    };
+    if (marks && strip) {
+        marksWidth = (inCart ? pill.width() + (badge ? 2 : 0) : 0) + (badge ? expiryWidth(cap, *badge, c) : 0);
+    } else if (marks) {
+        nameWidth = std::max(0.0, w - paintMarks(y) - 4);
     }
-    paintName(painter, mirrored(QRectF(inner.left(), y, nameWidth, inner.bottom() - y), inner, rtl), d, c, f);
+    double nameHeight = 0;
+    paintName(painter, mirrored(QRectF(inner.left(), y, nameWidth, inner.bottom() - y), inner, rtl), d, c, f,
+        marksWidth > 0 ? marksWidth + 4 : 0, &nameHeight);
+    if (marks && strip) {
+        const double lineHeight = lineOf(c, c.metrics->nameFont());
+        paintMarks(y + std::max(nameHeight, lineHeight) + (lineHeight - 20) / 2);
+    }
     if (design.price || stockLine) {
         const double lineHeight
             = std::max(design.price ? lineOf(c, c.metrics->priceFont()) : 0.0, stockLine ? lineOf(c, 13) : 0.0);
@@ -424,8 +495,10 @@ void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext&
     }
 }
 
-// A row: from the end the in-cart pill (or plus), price and expiry tag; from the start the
-// thumbnail, the name and the stock line.
+// A row: from the end the in-cart pill (or plus); from the start the thumbnail and, over the
+// rest of the row's width, the name (with the pharmacy strip under it), and under it the stock
+// line and, at its end, the expiry tag and the price. Beside the name, the price and the tag
+// took most of the row and left the name a few letters.
 void paintRowBody(
     QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c, const TileParts& t)
 {
@@ -440,7 +513,6 @@ void paintRowBody(
     const std::optional<ExpiryBadge>& badge = t.badge;
     const std::optional<int64_t>& sellable = t.sellable;
     const bool substitutes = t.substitutes;
-    const double rowWidth = cell.width();
     double x = inner.left();
     const double right = inner.right();
     // The end of the row first: in-cart pill, plus or the space under the substitutes pill.
@@ -461,19 +533,6 @@ void paintRowBody(
         end -= 20;
     }
     end -= 12;
-    if (design.price) {
-        const TilePrice price = tilePriceOf(*c.texts, *d.product, true, c.now);
-        const double pw = 0.45 * rowWidth;
-        paintPrice(painter, mirrored(QRectF(end - pw, inner.top(), pw, inner.height()), cell, rtl), price, d, c, f,
-            Qt::AlignTrailing);
-        end -= pw + 12;
-    }
-    if (badge) {
-        const double used
-            = paintExpiry(painter, QPointF(rtl ? cell.right() - end + cell.left() : end, inner.center().y() - 10),
-                0.2 * rowWidth, *badge, !rtl, c);
-        end -= used + 8;
-    }
     if (hasImage) {
         const double side = c.metrics->thumbSide();
         const QRectF area = mirrored(QRectF(x, inner.center().y() - side / 2, side, side), cell, rtl);
@@ -487,17 +546,44 @@ void paintRowBody(
         x += side + 12;
     }
     const double textWidth = std::max(0.0, end - x);
-    const TileStock s = tileStockOf(*c.texts, *d.product, false, sellable, c.localeTag);
-    const double nameHeight = (pharmacyLineText(d.product->pharmacy, *c.texts)
-                                  || !pharmacyBadgeItems(d.product->pharmacy, *c.texts).empty())
-        ? lineOf(c, c.metrics->nameFont()) * 2
-        : wrappedHeight(f.name, tileName(*d.product, c.language), textWidth, 2, lineOf(c, c.metrics->nameFont()));
-    const double blockHeight = nameHeight + (stockLine ? 2 + lineOf(c, 13) : 0);
+    const double nameLine = lineOf(c, c.metrics->nameFont());
+    const double nameHeight = wrappedHeight(f.name, tileName(*d.product, c.language), textWidth, 2, nameLine);
+    const double stripHeight = hasPharmacyStrip(d) ? nameLine : 0;
+    const double bottomHeight = std::max({ design.price ? lineOf(c, c.metrics->priceFont()) : 0.0,
+        stockLine ? lineOf(c, 13) : 0.0, badge ? 20.0 : 0.0 });
+    const double blockHeight = std::max(nameHeight, stripHeight > 0 ? nameLine : 0.0) + stripHeight
+        + (bottomHeight > 0 ? 2 + bottomHeight : 0);
     const double top = inner.center().y() - blockHeight / 2;
-    paintName(painter, mirrored(QRectF(x, top, textWidth, nameHeight), cell, rtl), d, c, f);
-    if (stockLine)
-        paintStock(painter, mirrored(QRectF(x, top + nameHeight + 2, textWidth, lineOf(c, 13)), cell, rtl), s, c,
-            Qt::AlignLeading);
+    const double used = paintName(painter,
+        mirrored(QRectF(x, top, textWidth, std::max(nameHeight, stripHeight > 0 ? nameLine : 0.0)), cell, rtl), d, c,
+        f);
+    if (bottomHeight <= 0)
+        return;
+    // The bottom line from its end: the price at its own size (at most 60 % of the line), the
+    // expiry tag, and the stock line in what is left at the start.
+    const QRectF bottom(x, top + used + 2, textWidth, bottomHeight);
+    double bottomEnd = bottom.right();
+    if (design.price) {
+        const TilePrice price = tilePriceOf(*c.texts, *d.product, true, c.now);
+        const double pw = std::min(priceNaturalWidth(price, d, c, f), 0.6 * textWidth);
+        paintPrice(painter, mirrored(QRectF(bottomEnd - pw, bottom.top(), pw, bottom.height()), cell, rtl), price, d, c,
+            f, Qt::AlignTrailing);
+        bottomEnd -= pw + 8;
+    }
+    if (badge) {
+        const double at = bottomEnd;
+        const double used
+            = paintExpiry(painter, QPointF(rtl ? cell.right() - at + cell.left() : at, bottom.center().y() - 10),
+                std::max(0.0, std::min(0.3 * textWidth, bottomEnd - bottom.left())), *badge, !rtl, c);
+        bottomEnd -= used + 8;
+    }
+    if (stockLine) {
+        const TileStock s = tileStockOf(*c.texts, *d.product, false, sellable, c.localeTag);
+        paintStock(painter,
+            mirrored(QRectF(bottom.left(), bottom.top(), std::max(0.0, bottomEnd - bottom.left()), bottom.height()),
+                cell, rtl),
+            s, c, Qt::AlignLeading);
+    }
 }
 
 // The way to the substitutes of a product out of stock.
