@@ -851,6 +851,28 @@ void Journey::switchReservationsOn()
         << "reservations are switched on";
 }
 
+void Journey::startTheRestaurantWithReservations(const QString& language)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), language);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    switchReservationsOn();
+}
+
+QWidget* Journey::openANewReservation()
+{
+    go(QStringLiteral("/tables/reservations"));
+    if (!reach(QStringLiteral("/tables/reservations"))) {
+        ADD_FAILURE() << "the reservations never showed, at " << location().toStdString();
+        return nullptr;
+    }
+    click(QStringLiteral("reservations-new"));
+    return find(QStringLiteral("reservation-name"));
+}
+
 QWidget* Journey::openANewTablesSheet()
 {
     go(QStringLiteral("/tables"));

@@ -163,6 +163,12 @@ protected:
     void typeAnExpense();
     // The restaurant's table reservations switched on there the same way.
     void switchReservationsOn();
+    // The demo restaurant started in `language`, its owner signed in and its table reservations
+    // switched on.
+    void startTheRestaurantWithReservations(const QString& language);
+    // The reservations page opened and its "New reservation" clicked: the booking sheet, its
+    // guest's name field found (null when the sheet never shows).
+    QWidget* openANewReservation();
     // The floor plan's arrange bar opened and "New table" clicked: the new table's sheet, its
     // name field found (null when the sheet never shows).
     QWidget* openANewTablesSheet();

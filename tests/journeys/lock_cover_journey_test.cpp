@@ -349,16 +349,9 @@ TEST_F(LockCover, AnotherMemberIsToldOfTheCustomerSheetDropped)
 
 TEST_F(LockCover, AnotherMemberIsToldOfTheReservationDropped)
 {
-    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    startTheRestaurantWithReservations(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());
-    signInWithTheKeys(0, kOwnerPin);
-    ASSERT_FALSE(HasFatalFailure());
-    switchReservationsOn();
-    ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/tables/reservations"));
-    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
-    click(QStringLiteral("reservations-new"));
-    ASSERT_NE(find(QStringLiteral("reservation-name")), nullptr);
+    ASSERT_NE(openANewReservation(), nullptr);
     click(QStringLiteral("reservation-name"));
     type(QStringLiteral("Ali"));
     lock(LockBy::keys);

@@ -18,16 +18,9 @@ class ReservationKeys : public journey::Journey { };
 
 TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
 {
-    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("de"));
+    startTheRestaurantWithReservations(QStringLiteral("de"));
     ASSERT_FALSE(HasFatalFailure());
-    signInWithTheKeys(0, QStringLiteral("6058"));
-    ASSERT_FALSE(HasFatalFailure());
-    switchReservationsOn();
-    ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/tables/reservations"));
-    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
-    click(QStringLiteral("reservations-new"));
-    ASSERT_NE(find(QStringLiteral("reservation-name")), nullptr);
+    ASSERT_NE(openANewReservation(), nullptr);
     test::drainEvents();
     type(QStringLiteral("Ali"));
 
@@ -62,20 +55,13 @@ TEST_F(ReservationKeys, TheTimeOfANewBookingIsPickedWithTabAndReturn)
 // looks.
 TEST_F(ReservationKeys, AnOverlappingBookingsRefusalComesIntoView)
 {
-    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    startTheRestaurantWithReservations(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());
-    signInWithTheKeys(0, QStringLiteral("6058"));
-    ASSERT_FALSE(HasFatalFailure());
-    switchReservationsOn();
-    ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/tables/reservations"));
-    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
     const QString booked = QStringLiteral("SELECT COUNT(*) FROM reservations");
     const qint64 already = scalar(booked).toLongLong();
     // The guest's name, the first table, the clock opened on the time and its 20:00 picked.
     const auto book = [this](const QString& guest) {
-        click(QStringLiteral("reservations-new"));
-        ASSERT_NE(find(QStringLiteral("reservation-name")), nullptr);
+        ASSERT_NE(openANewReservation(), nullptr);
         test::drainEvents();
         type(guest);
         key(Qt::Key_Tab);

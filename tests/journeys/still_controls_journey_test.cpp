@@ -257,18 +257,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, StillControlsIn, ::testing::Values("en", "ar
 // the form, however tall the form is. Save came under the form and lay half below the window.
 TEST_F(StillControls, TheBookingSheetsSaveLiesInsideTheWindow)
 {
-    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
-    ASSERT_FALSE(HasFatalFailure());
-    signInWithTheKeys(0, QStringLiteral("6058"));
-    ASSERT_FALSE(HasFatalFailure());
-    switchReservationsOn();
+    startTheRestaurantWithReservations(QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());
     for (const QSize size : { window().size(), QSize(1280, 720), host::kMinimumWindowSize }) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         window().resize(size);
-        go(QStringLiteral("/tables/reservations"));
-        ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
-        click(QStringLiteral("reservations-new"));
+        ASSERT_NE(openANewReservation(), nullptr);
         QWidget* save = find(QStringLiteral("reservation-save"));
         ASSERT_NE(save, nullptr);
         ASSERT_TRUE(test::sceneAtRest());
