@@ -98,6 +98,38 @@ TEST(AmountField, TheKeystrokeFilterLetsOnlyAnAmountOfTheCurrencyBeTyped)
     }
 }
 
+// A price read at its save takes whatever an amount is written with and refuses only what
+// never is one, saying so under the field until the next key it takes.
+TEST(AmountField, APriceFieldRefusesOnlyKeysThatAreNeverAnAmountAndSaysSo)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool told;
+    } cases[] = {
+        { "1,234.50", "1,234.50", false }, // grouping is the save's to read
+        { "12.345", "12.345", false }, // and more decimals than the currency has
+        { "\u0661\u0662\u066B\u0665", "\u0661\u0662\u066B\u0665", false },
+        { "12a", "12", true },
+        { "-5", "5", false }, // the digit after the sign takes the word away
+        { "5-", "5", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Window window;
+        KTextFieldOptions options;
+        options.label = QStringLiteral("Selling price");
+        refuseNonAmountKeys(options, window.root);
+        auto* field = new KTextField(std::move(options), &window.root);
+        window.column->addWidget(field);
+        QLineEdit* edit = field->lineEdit();
+        edit->setFocus();
+        test::typeControlKeys(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(field->errorShown(), c.told ? QStringLiteral("Invalid amount.") : QString());
+    }
+}
+
 TEST(AmountField, ThePreviewShowsAnAmountAboveZeroWithoutAnError)
 {
     Window window;

@@ -84,6 +84,28 @@ QValidator::State AmountInputFormatter::validate(QString& input, int&) const
     return Acceptable;
 }
 
+AmountKeysFilter::AmountKeysFilter(QObject* parent)
+    : QValidator(parent)
+{
+}
+
+QValidator::State AmountKeysFilter::validate(QString& input, int&) const
+{
+    static const QRegularExpression keys(QRegularExpression::anchoredPattern(QStringLiteral("[0-9.,\\s]*")));
+    return keys.match(normalizeDigits(input)).hasMatch() ? Acceptable : Invalid;
+}
+
+QString amountRefusedText(const AppLocalizations& texts)
+{
+    return texts.catalogInvalidAmount();
+}
+
+void refuseNonAmountKeys(KTextFieldOptions& field, QObject& owner)
+{
+    field.inputFilter = new AmountKeysFilter(&owner);
+    field.refusedText = &amountRefusedText;
+}
+
 AmountField::AmountField(AmountFieldOptions options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
@@ -105,6 +127,7 @@ AmountField::AmountField(AmountFieldOptions options, QWidget* parent)
     field.keyboardType = digits > 0 ? KeyboardType::decimal : KeyboardType::number;
     field.textInputAction = TextInputAction::done;
     field.inputFilter = m_formatter;
+    field.refusedText = &amountRefusedText;
     field.maxLength = kAmountMaxLength;
     field.ltr = true;
     field.chain = false;

@@ -2,7 +2,8 @@
 
 // The money input of every sheet that takes an amount: what the user types read as minor
 // units of a currency and written back, a keystroke filter that lets only a valid amount
-// for the currency be typed, and the field with its live formatted preview.
+// for the currency be typed (a refused key is told under the field), and the field with its
+// live formatted preview.
 
 #include <QPointer>
 #include <QString>
@@ -12,9 +13,14 @@
 #include <cstdint>
 #include <functional>
 
+namespace tarlex {
+class AppLocalizations;
+}
+
 namespace tarlex::ui {
 
 class KTextField;
+struct KTextFieldOptions;
 class TextController;
 
 // The currency's minor digits; 2 for a currency the table does not list.
@@ -45,6 +51,26 @@ public:
 private:
     int m_digits;
 };
+
+// Accepts a text made only of what an amount is written with: digits (Latin or Arabic-script),
+// "." and "," and white space. A price field that reads the rest at its save (grouping, more
+// decimals than the currency has) refuses with it only the keys that are never an amount.
+class AmountKeysFilter final : public QValidator {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AmountKeysFilter)
+
+public:
+    explicit AmountKeysFilter(QObject* parent = nullptr);
+    State validate(QString& input, int& pos) const override;
+};
+
+// What an amount field says under itself when it refuses a key, as the product form says
+// of a price it cannot read: "Invalid amount.".
+QString amountRefusedText(const AppLocalizations& texts);
+
+// A price field of a form that reads its text at the save: letters and signs are refused as
+// they are typed, with the word an amount field says; the filter belongs to `owner`.
+void refuseNonAmountKeys(KTextFieldOptions& field, QObject& owner);
 
 inline constexpr int kAmountMaxLength = 15;
 

@@ -124,6 +124,13 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
             m_line->addAction(icon, QLineEdit::LeadingPosition);
         }
         connect(m_line, &QLineEdit::textEdited, this, &KTextField::edited);
+        if (m_options.refusedText) {
+            connect(m_line, &QLineEdit::inputRejected, this, [this] {
+                // Said in the language shown when the key came.
+                m_refused = m_options.refusedText(catalogueOf(this));
+                refreshFrame();
+            });
+        }
         connect(m_line, &QLineEdit::returnPressed, this, &KTextField::submit);
         m_line->setMinimumHeight(48);
         input = m_line;
@@ -212,7 +219,10 @@ TextInputAction KTextField::action() const
 
 QString KTextField::errorShown() const
 {
-    return m_options.errorText.isEmpty() ? m_validationError : m_options.errorText;
+    if (!m_options.errorText.isEmpty()) {
+        return m_options.errorText;
+    }
+    return m_validationError.isEmpty() ? m_refused : m_validationError;
 }
 
 void KTextField::setErrorText(const QString& error)
@@ -274,6 +284,10 @@ void KTextField::edited()
     // validate while the user types.
     if (!m_validationError.isEmpty()) {
         validate();
+    }
+    if (!m_refused.isEmpty()) {
+        m_refused.clear();
+        refreshFrame();
     }
     if (m_options.onChanged) {
         m_options.onChanged(text());

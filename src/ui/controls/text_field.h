@@ -12,6 +12,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPointerEvent;
 
+namespace tarlex {
+class AppLocalizations;
+}
+
 namespace tarlex::ui {
 
 // What the input's action key (Enter) does, as the field shows it.
@@ -36,6 +40,9 @@ struct KTextFieldOptions {
     std::optional<QString> inputMask {};
     // An input filter applied to every edit.
     const QValidator* inputFilter = nullptr;
+    // Said under the field when the filter or the length limit refuses a key (a letter in an
+    // amount), so that the key is not lost without a word; gone with the next edit.
+    std::function<QString(const AppLocalizations&)> refusedText {};
     QStringList autofillHints {};
     bool obscureText = false;
     bool enabled = true;
@@ -94,6 +101,7 @@ private:
     QLabel* m_helper = nullptr;
     QLabel* m_error = nullptr;
     QString m_validationError;
+    QString m_refused;
     bool m_hasNext = false;
 };
 

@@ -13,6 +13,7 @@
 #include "features/products/editor/view/form_widgets.h"
 #include "features/products/editor/view/product_form.h"
 #include "l10n/labels.h"
+#include "ui/controls/amount_field.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/editor_controls.h"
@@ -281,6 +282,7 @@ QWidget* packRow(ProductForm& form, QWidget& parent)
     price.ltr = true;
     price.suffix = new ui::FieldSuffixText(s.currency, true, nullptr);
     price.validator = priceValidator;
+    ui::refuseNonAmountKeys(price, *surface);
     price.onChanged = [&form](const QString& text) { form.flow().packPriceTyped(text); };
     column->addWidget(form.field(
         ProductField::packPrice, QStringLiteral("pack-price"), price, [&form] { return form.state().packPrice; },
@@ -319,6 +321,7 @@ QWidget* packRow(ProductForm& form, QWidget& parent)
         mid.ltr = true;
         mid.suffix = new ui::FieldSuffixText(s.currency, true, nullptr);
         mid.validator = priceValidator;
+        ui::refuseNonAmountKeys(mid, *surface);
         mid.onChanged = [&form](const QString& text) { form.flow().midPriceTyped(text); };
         column->addWidget(form.field(
             ProductField::midPrice, QStringLiteral("mid-price"), mid, [&form] { return form.state().midPrice; },

@@ -13,6 +13,7 @@
 #include "features/products/face/product_image.h"
 #include "features/stock/face/expiry_field.h"
 #include "l10n/catalog_texts.h"
+#include "ui/controls/amount_field.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/editor_controls.h"
@@ -256,6 +257,7 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
     sell.keyboardType = ui::KeyboardType::decimal;
     sell.ltr = true;
     sell.suffix = suffix;
+    ui::refuseNonAmountKeys(sell, *box);
     sell.validator = [&form](const QString& text) -> std::optional<QString> {
         const AppLocalizations l = form.texts();
         const ProductFormState& st = form.state();
@@ -279,6 +281,7 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
         cost.keyboardType = ui::KeyboardType::decimal;
         cost.ltr = true;
         cost.suffix = new ui::FieldSuffixText(s.currency, true, nullptr);
+        ui::refuseNonAmountKeys(cost, *box);
         cost.validator = [&form](const QString& text) {
             return inputErrorText(form.texts(), parseMoneyMinor(text, form.state().currency).error);
         };
