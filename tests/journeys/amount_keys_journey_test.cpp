@@ -42,12 +42,7 @@ TEST_F(AmountKeys, ALetterInAnAmountIsMetAlikeInTheExpenseAndThePrice)
     signInWithTheKeys(0, QStringLiteral("6058"));
     ASSERT_FALSE(HasFatalFailure());
 
-    go(QStringLiteral("/expenses"));
-    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
-    click(QStringLiteral("kpage-primary"));
-    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000))
-        << "the amount takes the keys as the sheet opens";
+    ASSERT_TRUE(openANewExpense());
     type(QStringLiteral("12a"));
     const Seen expense = seenAt(focused());
     key(Qt::Key_Escape);

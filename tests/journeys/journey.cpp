@@ -873,6 +873,25 @@ QWidget* Journey::openANewReservation()
     return find(QStringLiteral("reservation-name"));
 }
 
+bool Journey::openANewExpense()
+{
+    go(QStringLiteral("/expenses"));
+    if (!reach(QStringLiteral("/expenses"))) {
+        ADD_FAILURE() << "the expenses never showed, at " << location().toStdString();
+        return false;
+    }
+    click(QStringLiteral("kpage-primary"));
+    if (find(QStringLiteral("expense-form")) == nullptr) {
+        ADD_FAILURE() << "the expense sheet never showed";
+        return false;
+    }
+    if (!test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000)) {
+        ADD_FAILURE() << "the keys are on " << where();
+        return false;
+    }
+    return true;
+}
+
 QWidget* Journey::openANewTablesSheet()
 {
     go(QStringLiteral("/tables"));

@@ -169,6 +169,9 @@ protected:
     // The reservations page opened and its "New reservation" clicked: the booking sheet, its
     // guest's name field found (null when the sheet never shows).
     QWidget* openANewReservation();
+    // The expenses page opened and its "New expense" clicked: whether the sheet came with the keys
+    // on its amount (a failure names where they are otherwise).
+    bool openANewExpense();
     // The floor plan's arrange bar opened and "New table" clicked: the new table's sheet, its
     // name field found (null when the sheet never shows).
     QWidget* openANewTablesSheet();

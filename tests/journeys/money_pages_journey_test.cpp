@@ -88,12 +88,7 @@ TEST_F(MoneyPages, ReturnInAnExpensesNoteSavesIt)
 {
     startTheRestaurant();
     ASSERT_FALSE(HasFatalFailure());
-    go(QStringLiteral("/expenses"));
-    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
-    click(QStringLiteral("kpage-primary"));
-    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000))
-        << "the keys are on " << where();
+    ASSERT_TRUE(openANewExpense());
     type(QStringLiteral("50000"));
     key(Qt::Key_Tab);
     ASSERT_TRUE(focused() && focused()->objectName().startsWith(QStringLiteral("cat-"))) << "Tab went to " << where();
