@@ -2,10 +2,10 @@
 // words whole. "Einstellungen" under its rail icon ran over the item's edges and was cut there,
 // and a settled customer's "Ausgeglichen" stood cut in the list's narrow status column.
 
-#include "drawn_texts.h"
 #include "journey.h"
 
 #include "support/at_rest.h"
+#include "support/drawn_texts.h"
 #include "support/event_loop.h"
 #include "ui/lists/adaptive_list_view.h"
 
@@ -19,9 +19,9 @@ using namespace tarlex;
 class NarrowWindow : public journey::Journey {
 protected:
     // The texts `widget` paints, with their fonts.
-    static std::vector<journey::TextRecorder::Drawn> drawnBy(QWidget& widget)
+    static std::vector<test::TextRecorder::Drawn> drawnBy(QWidget& widget)
     {
-        journey::TextRecorder recorder(widget.size(), widget.logicalDpiX());
+        test::TextRecorder recorder(widget.size(), widget.logicalDpiX());
         widget.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
         return recorder.drawn();
     }
@@ -47,7 +47,7 @@ TEST_F(NarrowWindow, TheRailAndTheAccountsShowTheirGermanWordsWhole)
         if (!item->objectName().startsWith(QStringLiteral("rail-item-")) || !item->isVisible())
             continue;
         ++items;
-        for (const journey::TextRecorder::Drawn& drawn : drawnBy(*item)) {
+        for (const test::TextRecorder::Drawn& drawn : drawnBy(*item)) {
             const double width = QFontMetricsF(drawn.font).horizontalAdvance(drawn.text.trimmed());
             EXPECT_LE(width, item->width() - 4 + 0.5)
                 << "\"" << drawn.text.toStdString() << "\" is wider than its rail item (" << item->width() << ")";
@@ -72,7 +72,7 @@ TEST_F(NarrowWindow, TheRailAndTheAccountsShowTheirGermanWordsWhole)
     ASSERT_TRUE(test::sceneAtRest());
     grab(QStringLiteral("narrow_window_accounts_de"));
     QString shown;
-    for (const journey::TextRecorder::Drawn& drawn : drawnBy(*list->viewport()))
+    for (const test::TextRecorder::Drawn& drawn : drawnBy(*list->viewport()))
         shown += drawn.text + u'|';
     EXPECT_TRUE(shown.contains(QStringLiteral("Ausgeglichen"))) << "the list shows: " << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Ausgegli\u2026"))) << "the list shows: " << shown.toStdString();

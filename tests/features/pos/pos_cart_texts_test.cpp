@@ -11,9 +11,11 @@
 #include "features/pos/view/header/rate_chip.h"
 #include "features/pos/view/products/scan_not_found_card.h"
 #include "l10n/app_locale.h"
+#include "l10n/locale_rules.h"
 #include "ui/tarlex_theme.h"
 
 #include "pos_cart_support.h"
+#include "support/drawn_texts.h"
 #include "support/screen_grab.h"
 
 #include <QAbstractButton>
@@ -30,6 +32,9 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace pos_cart_texts_test {
 
@@ -345,6 +350,43 @@ TEST(CartLineTile, TheCountsTimesSignStandsBetweenTheCountAndThePrice)
         ASSERT_GE(heights.size(), 3u) << "count, sign and price";
         EXPECT_GT(heights[0], heights[1]) << "the digit first, then the lower times sign";
         QApplication::setLayoutDirection(was);
+    }
+}
+
+// A weighed quantity reads from the line's start edge: in Arabic and Central Kurdish the number
+// stands right of its unit, so that "1.250 kg" is not read unit first (it stood left of it in
+// every language).
+TEST(CartLineTile, AWeighedQuantityReadsNumberFirstInBothDirections)
+{
+    for (const char* language : { "en", "ar", "ckb", "kmr" }) {
+        SCOPED_TRACE(language);
+        const bool rtl = isRtlLocale(AppLocale::fromTag(QString::fromLatin1(language)));
+        const struct Restore {
+            Qt::LayoutDirection was = QApplication::layoutDirection();
+            ~Restore() { QApplication::setLayoutDirection(was); }
+        } restore;
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        tarlex::pos::testing::TillWindow window(QString::fromLatin1(language), false);
+        PosCartLine cheese = pieceLine("k", "Cheese", 12000, 1250);
+        cheese.unitKey = QStringLiteral("kg");
+        auto* tile = new CartLineTile({ .line = cheese, .currency = QStringLiteral("IQD") }, &window.root);
+        tile->resize(420, tile->heightForWidth(420));
+        ASSERT_EQ(tile->model().control, CartLineModel::Control::weigh);
+        tarlex::test::TextRecorder runs(tile->size(), tile->logicalDpiX());
+        tile->render(&runs);
+        const char32_t weigh = pos_icons::weigh.codePoint;
+        const std::optional<std::pair<double, double>> numberAndUnit
+            = runs.nearestPair(tile->model().controlText, tile->model().controlUnit);
+        const std::optional<std::pair<double, double>> markAndNumber
+            = runs.nearestPair(QString::fromUcs4(&weigh, 1), tile->model().controlText);
+        ASSERT_TRUE(numberAndUnit && markAndNumber) << "all drawn";
+        if (rtl) {
+            EXPECT_GT(numberAndUnit->first, numberAndUnit->second) << "the number at the right, read first";
+            EXPECT_GT(markAndNumber->first, markAndNumber->second) << "the scale mark at the start edge";
+        } else {
+            EXPECT_LT(numberAndUnit->first, numberAndUnit->second);
+            EXPECT_LT(markAndNumber->first, markAndNumber->second);
+        }
     }
 }
 

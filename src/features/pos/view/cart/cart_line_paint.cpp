@@ -213,7 +213,9 @@ void paintDiscountAndWarnings(LinePainting& p)
         drawLine(p.painter, p.g.warnings[i], p.model.warnings[i], p.style.font(12), p.palette.warning, p.direction);
 }
 
-// A decimal or weighed quantity: the (scale mark,) the number and its unit, centred in the pill.
+// A decimal or weighed quantity: the (scale mark,) the number and its unit, centred in the pill
+// and read from the line's start edge, so that a right-to-left reader meets the number before
+// its unit as the line's other texts read it.
 void paintMeasuredQuantity(LinePainting& p, const QFont& strong)
 {
     const CartLineGeometry& g = p.g;
@@ -222,16 +224,19 @@ void paintMeasuredQuantity(LinePainting& p, const QFont& strong)
     const double textW = textWidth(strong, p.model.controlText);
     const double unitW = textWidth(unitFont, p.model.controlUnit);
     const double contentW = (weigh ? 20 : 0) + textW + 3 + unitW;
-    double x = g.pill.center().x() - contentW / 2;
+    // Each part's box from its distance to the content's start edge.
+    const double start = g.pill.center().x() - contentW / 2;
+    const auto part = [&](double from, double width) {
+        return QRectF(p.rtl ? start + contentW - from - width : start + from, g.pill.top(), width, g.pill.height());
+    };
+    double from = 0;
     if (weigh) {
-        drawIcon(p.painter, QRectF(x, g.pill.top(), 14, g.pill.height()), pos_icons::weigh, 14, p.muted);
-        x += 20;
+        drawIcon(p.painter, part(0, 14), pos_icons::weigh, 14, p.muted);
+        from = 20;
     }
-    const QRectF number(x, g.pill.top(), textW + 1, g.pill.height());
-    paintRolling(p.painter, number, p.look, p.palette,
+    paintRolling(p.painter, part(from, textW + 1), p.look, p.palette,
         [&](const QRectF& box) { drawLine(p.painter, box, p.model.controlText, strong, p.ink, Qt::LeftToRight); });
-    drawLine(p.painter, QRectF(number.right() + 3, g.pill.top(), unitW + 1, g.pill.height()), p.model.controlUnit,
-        unitFont, p.muted, p.direction);
+    drawLine(p.painter, part(from + textW + 3, unitW + 1), p.model.controlUnit, unitFont, p.muted, p.direction);
 }
 
 // The quantity control on its band.

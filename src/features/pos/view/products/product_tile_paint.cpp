@@ -220,14 +220,9 @@ void paintStock(QPainter& painter, const QRectF& box, const TileStock& s, const 
     }
     QRectF text(rtl ? content.left() : content.left() + iconSide, box.top(), textWidth, box.height());
     painter.setFont(font);
-    // The till's direction, not the painter's: a tile painted into a picture of its own would lay
-    // "30 علبة" out left to right, and the unit would read before its number.
-    const Qt::LayoutDirection painterDirection = painter.layoutDirection();
-    painter.setLayoutDirection(c.direction);
     // Cut only when even the fitted size leaves it wider than its room.
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
         fitted > textWidth ? QFontMetricsF(font).elidedText(s.text, Qt::ElideRight, textWidth + 0.5) : s.text);
-    painter.setLayoutDirection(painterDirection);
 }
 
 // The price row's width at its own size: the offer pill, the amount and the unit label.
