@@ -363,6 +363,183 @@ TEST_F(LockCover, AnotherMemberIsToldOfTheReservationDropped)
         << "the manager is not told that the owner's booking was dropped";
 }
 
+// The other sheets and settings pages that hold typed input say so too: each is opened in the
+// restaurant, typed into, and another member's sign-in over it tells that member what was
+// dropped. They used to go without a word.
+class LockCoverInput : public LockCover {
+protected:
+    QString firstId(const char* table) const
+    {
+        return scalar(QStringLiteral("SELECT id FROM %1 WHERE deleted_at IS NULL ORDER BY id LIMIT 1")
+                          .arg(QString::fromLatin1(table)))
+            .toString();
+    }
+
+    // The first customer's page.
+    void openACustomer()
+    {
+        const QString customer = firstId("customers");
+        ASSERT_FALSE(customer.isEmpty()) << "the restaurant has no customer";
+        go(QStringLiteral("/customers/") + customer);
+        ASSERT_TRUE(reach(QStringLiteral("/customers/") + customer)) << "at " << location().toStdString();
+    }
+
+    void chooseFromMenu(const QString& button, const QString& entry)
+    {
+        click(button);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] {
+                for (QMenu* shown : window().findChildren<QMenu*>())
+                    if (shown->isVisible())
+                        menu = shown;
+                return menu != nullptr;
+            },
+            3000))
+            << "no menu opened from " << button.toStdString();
+        QAction* action = menu->findChild<QAction*>(entry);
+        ASSERT_NE(action, nullptr) << entry.toStdString();
+        clickAt(*menu, menu->actionGeometry(action).center());
+    }
+
+    void typeInto(const QString& field, const QString& text)
+    {
+        ASSERT_NE(find(field), nullptr) << field.toStdString();
+        click(field);
+        type(text);
+    }
+
+    void halfFillTheGiveSheet()
+    {
+        openACustomer();
+        ASSERT_FALSE(HasFatalFailure());
+        click(QStringLiteral("action-give"));
+        typeInto(QStringLiteral("give-note"), QStringLiteral("Two boxes"));
+    }
+};
+
+TEST_F(LockCoverInput, AnotherMemberIsToldOfEverySheetDropped)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+        QString (AppLocalizations::*dropped)() const;
+    };
+    const Case cases[] = {
+        { "debt given", [this] { halfFillTheGiveSheet(); }, &AppLocalizations::lockInputDroppedDebtGiven },
+        { "debt correction",
+            [this] {
+                openACustomer();
+                ASSERT_FALSE(HasFatalFailure());
+                chooseFromMenu(QStringLiteral("customer-menu"), QStringLiteral("menu-correction"));
+                ASSERT_FALSE(HasFatalFailure());
+                typeInto(QStringLiteral("correction-reason"), QStringLiteral("Counted again"));
+            },
+            &AppLocalizations::lockInputDroppedDebtCorrection },
+        { "employee",
+            [this] {
+                go(QStringLiteral("/payroll"));
+                ASSERT_TRUE(reach(QStringLiteral("/payroll")));
+                click(QStringLiteral("kpage-primary"));
+                typeInto(QStringLiteral("employee-name"), QStringLiteral("Dara"));
+            },
+            &AppLocalizations::lockInputDroppedEmployee },
+        { "payroll entry",
+            [this] {
+                const QString employee = firstId("employees");
+                ASSERT_FALSE(employee.isEmpty()) << "the restaurant has no employee";
+                go(QStringLiteral("/payroll"));
+                ASSERT_TRUE(reach(QStringLiteral("/payroll")));
+                click(QStringLiteral("payroll-add-entry"));
+                click(QStringLiteral("pick-") + employee);
+                typeInto(QStringLiteral("entry-reason"), QStringLiteral("Early"));
+            },
+            &AppLocalizations::lockInputDroppedPayrollEntry },
+        { "staff member",
+            [this] {
+                go(QStringLiteral("/staff"));
+                ASSERT_TRUE(reach(QStringLiteral("/staff")));
+                click(QStringLiteral("kpage-primary"));
+                typeInto(QStringLiteral("staff-add-name"), QStringLiteral("Shirin"));
+            },
+            &AppLocalizations::lockInputDroppedStaffMember },
+        { "table",
+            [this] {
+                ASSERT_NE(openANewTablesSheet(), nullptr);
+                typeInto(QStringLiteral("table-name"), QStringLiteral("9"));
+            },
+            &AppLocalizations::lockInputDroppedTable },
+        { "category",
+            [this] {
+                go(QStringLiteral("/categories"));
+                ASSERT_TRUE(reach(QStringLiteral("/categories")));
+                click(QStringLiteral("kpage-primary"));
+                ASSERT_NE(find(QStringLiteral("category-form")), nullptr);
+                ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("category-form")); }, 3000))
+                    << "the keys are on " << where();
+                type(QStringLiteral("Soups"));
+            },
+            &AppLocalizations::lockInputDroppedCategory },
+        { "shop settings",
+            [this] {
+                go(QStringLiteral("/settings/store"));
+                ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+                typeInto(QStringLiteral("store-name"), QStringLiteral(" Two"));
+            },
+            &AppLocalizations::lockInputDroppedStoreSettings },
+        { "printer",
+            [this] {
+                go(QStringLiteral("/settings/printer"));
+                ASSERT_TRUE(reach(QStringLiteral("/settings/printer")));
+                clickText(ui::catalogueOf(&window()).printingAdd());
+                click(QStringLiteral("printer-type-receipt"));
+                click(QStringLiteral("printer-manual-ip"));
+                typeInto(QStringLiteral("printer-host"), QStringLiteral("10.0.0.7"));
+            },
+            &AppLocalizations::lockInputDroppedPrinter },
+    };
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, kOwnerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        ASSERT_FALSE(HasFatalFailure());
+        lock(LockBy::keys);
+        ASSERT_FALSE(HasFatalFailure());
+        signInAs(QStringLiteral("MANAGER"), kManagerPin);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString told = (ui::catalogueOf(&window()).*(c.dropped))();
+        EXPECT_NE(findText(told, 3000), nullptr) << "the manager is not told \"" << told.toStdString() << "\"";
+        EXPECT_EQ(sheetsLeft(), 0) << "a sheet of the owner's is still there";
+        // Back to the owner, over the manager's page, which holds nothing.
+        lock(LockBy::keys);
+        ASSERT_FALSE(HasFatalFailure());
+        signInAs(QStringLiteral("OWNER"), kOwnerPin);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// A program that ends over the half-filled give sheet says after the next start what it did
+// not keep, by its name.
+TEST_F(LockCoverInput, AnEndOverTheGiveSheetSaysItWasNotKept)
+{
+    startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, kOwnerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    halfFillTheGiveSheet();
+    ASSERT_FALSE(HasFatalFailure());
+    restart();
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    signInWithTheKeys(0, kOwnerPin);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(
+        findText(QStringLiteral("The unsaved input in the amount given was not kept when the program ended.")), nullptr)
+        << "the start says nothing of the lost debt";
+}
+
 // The language changes on the lock screen while the lock covers a half-filled product form or
 // the open expense sheet: the owner gets both back with what was typed and the keys where they
 // were, now in Arabic, with no text left in English.

@@ -23,6 +23,20 @@ inline constexpr char customer[] = "customer";
 inline constexpr char reservation[] = "reservation";
 inline constexpr char stock[] = "stock";
 inline constexpr char payment[] = "payment";
+inline constexpr char debtGiven[] = "debtGiven";
+inline constexpr char debtCorrection[] = "debtCorrection";
+inline constexpr char employee[] = "employee";
+inline constexpr char payrollEntry[] = "payrollEntry";
+inline constexpr char staffMember[] = "staffMember";
+inline constexpr char table[] = "table";
+inline constexpr char area[] = "area";
+inline constexpr char category[] = "category";
+inline constexpr char brand[] = "brand";
+inline constexpr char storeSettings[] = "storeSettings";
+inline constexpr char taxSettings[] = "taxSettings";
+inline constexpr char kitchenSettings[] = "kitchenSettings";
+inline constexpr char exchangeRate[] = "exchangeRate";
+inline constexpr char printer[] = "printer";
 } // namespace unsaved_input
 
 // `holder` holds input named `name` whenever `holds` says so; asked at the moment the lock or

@@ -14,6 +14,7 @@
 #include "ui/controls/sheet_submit.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/labeled_dropdown.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -152,6 +153,11 @@ CatalogGroupForm::CatalogGroupForm(state::ProviderContainer& container, CatalogG
     }
 
     m_submit.setSubmitAction([this] { save(); });
+    ui::declareUnsavedInput(*this,
+        kind == CatalogGroupKind::category ? ui::unsaved_input::category : ui::unsaved_input::brand,
+        [this, names = ui::namesOf(m_controllers), color = m_color] {
+            return ui::namesOf(m_controllers) != names || m_color != color || m_stationChanged;
+        });
 }
 
 void CatalogGroupForm::buildColorPicker()

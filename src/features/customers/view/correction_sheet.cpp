@@ -11,6 +11,7 @@
 #include "ui/controls/sheet_hint.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 
 #include <QVBoxLayout>
 
@@ -64,6 +65,8 @@ CorrectionForm::CorrectionForm(CorrectionSheetRequest request, ui::SheetSubmit& 
     addFailure(column);
     // Enter in the amount does not save: a correction is read over once more before it is booked.
     finishForm(submit, false, {}, [this] { return asSheetValue(save()); });
+    ui::declareUnsavedInput(*this, ui::unsaved_input::debtCorrection,
+        [this] { return typedAmount() > 0 || !m_reason->text().trimmed().isEmpty(); });
 }
 
 void CorrectionForm::setIncrease(bool increase)

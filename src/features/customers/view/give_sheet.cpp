@@ -14,6 +14,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
@@ -141,6 +142,8 @@ GiveForm::GiveForm(GiveSheetRequest request, ui::SheetSubmit& submit, QWidget* p
         submit, true, [this] { refreshPreview(); }, [this] { return asSheetValue(save()); });
     rebuildKinds();
     refreshPreview();
+    ui::declareUnsavedInput(*this, ui::unsaved_input::debtGiven,
+        [this] { return typedAmount() > 0 || !m_note->text().trimmed().isEmpty(); });
 }
 
 void GiveForm::rebuildKinds()

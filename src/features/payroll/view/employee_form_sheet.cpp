@@ -19,6 +19,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -94,6 +95,12 @@ EmployeeForm::EmployeeForm(EmployeeFormInputs inputs, ui::SheetSubmit& submit, Q
     submit.setAction([this] { return save(); });
     rebuild();
     m_focusName = false;
+    const auto values = [this] {
+        return QStringList { m_name->text(), m_phone->text(), m_salary->text(), m_job, m_salaryType, m_currency,
+            m_hireDate.value_or(QString()), m_active ? QStringLiteral("active") : QString() };
+    };
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::employee, [values, opened = values()] { return values() != opened; });
 }
 
 void EmployeeForm::setCurrency(const QString& code)

@@ -11,6 +11,7 @@
 #include "ui/controls/segmented_choice.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/forms/unsaved_input.h"
 
 #include <QVBoxLayout>
 
@@ -74,6 +75,8 @@ EntryForm::EntryForm(EmployeeRow employee, std::shared_ptr<PayrollFlow> flow, ui
     reasonField->setObjectName(QStringLiteral("entry-reason"));
     column->addWidget(reasonField);
     submit.setAction([this] { return save(); });
+    ui::declareUnsavedInput(*this, ui::unsaved_input::payrollEntry,
+        [this] { return !m_amount->text().isEmpty() || !m_reason->text().trimmed().isEmpty(); });
 }
 
 void EntryForm::setType(const QString& type)

@@ -13,6 +13,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/provider_subscriber.h"
 #include "ui/staff/pin_entry_flow.h"
 #include "ui/staff/staff_widgets.h"
@@ -72,6 +73,14 @@ AddMemberBody::AddMemberBody(state::ProviderContainer& container, QString actorR
         container, [this] { refreshOldApps(); }, this);
     m_subscriber->watch(outdatedDevicesProvider);
     refreshOldApps();
+    // The PIN step holds the PIN being typed as well as the form behind it.
+    const auto values = [this] {
+        return QStringList { m_name->text().trimmed(), m_role, m_withoutPin ? QStringLiteral("without") : QString(),
+            m_discount.allowed() ? QStringLiteral("allowed") : QString(), m_discount.percentText(),
+            m_discount.perDayText() };
+    };
+    ui::declareUnsavedInput(*this, ui::unsaved_input::staffMember,
+        [this, values, opened = values()] { return !m_added && (m_pinStep || values() != opened); });
 }
 
 // The discount fields hold a reference to the controller, so they go first.

@@ -8,6 +8,7 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -114,6 +115,8 @@ AreaNameBody::AreaNameBody(const std::optional<QString>& initial, std::function<
         = new ui::AppButton({ .label = l.commonSave(), .onPressed = [this] { save(); }, .expand = true }, this);
     button->setObjectName(QStringLiteral("area-save"));
     column->addWidget(button);
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::area, [this, opened = m_field->text()] { return m_field->text() != opened; });
 }
 
 bool AreaNameBody::save()
@@ -206,6 +209,10 @@ TableEditBody::TableEditBody(const std::optional<RestaurantTableRow>& table,
         = new ui::AppButton({ .label = l.commonSave(), .onPressed = [this] { save(); }, .expand = true }, this);
     button->setObjectName(QStringLiteral("table-save"));
     column->addWidget(button);
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::table, [this, name = m_field->text(), seats = m_seats->value(), shape = m_shape] {
+            return m_field->text() != name || m_seats->value() != seats || m_shape != shape;
+        });
 }
 
 void TableEditBody::chooseShape(const QString& shapeKey)

@@ -5,6 +5,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/responsive.h"
 
 #include <QBoxLayout>
@@ -56,6 +57,9 @@ NetworkPrinterFields::NetworkPrinterFields(
                                     .maxLength = 5 },
         this);
     m_port->setObjectName(QStringLiteral("printer-port"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::printer, [this, host = m_host->text(), port = m_port->text()] {
+        return m_host->text() != host || m_port->text() != port;
+    });
     m_fields->addWidget(m_host, 1, Qt::AlignTop);
     m_fields->addWidget(m_port, 0, Qt::AlignTop);
     column->addLayout(m_fields);

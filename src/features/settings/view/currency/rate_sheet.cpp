@@ -10,6 +10,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/sheet_submit.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -92,6 +93,8 @@ RateSheetBody::RateSheetBody(state::ProviderContainer& container, ui::AdaptiveSh
     m_saveButton->setObjectName(QStringLiteral("rate-save"));
     column->addWidget(m_saveButton);
     refresh();
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::exchangeRate, [this, opened = m_text] { return m_text != opened; });
 }
 
 bool RateSheetBody::jump() const

@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/sync/store_fields.h"
 #include "features/settings/flow/kitchen/kitchen_save_flow.h"
 #include "features/settings/view/settings_icons.h"
 #include "ui/body_swap.h"
@@ -18,6 +19,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/settings/settings_page.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -87,6 +89,16 @@ KitchenForm::KitchenForm(state::ProviderContainer& container, app_state::Router*
     layout->setContentsMargins(0, 0, 0, 0);
     m_edit.setInputs(std::move(categories), std::move(exceptions));
     rebuild();
+    // What a save would write; stations that break the station rules (a name emptied) hold
+    // input as well, unless the form opened with them so.
+    const bool openedValid = m_edit.savePlan(m_row).has_value();
+    ui::declareUnsavedInput(*this, ui::unsaved_input::kitchenSettings, [this, openedValid] {
+        const StoreRow current = currentStoreOr(m_container, m_row);
+        const std::optional<KitchenSavePlan> plan = m_edit.savePlan(current);
+        if (!plan)
+            return openedValid;
+        return !plan->assignments.empty() || !changedStoreFields(current, current.copyWith(plan->store)).isEmpty();
+    });
 }
 
 void KitchenForm::setInputs(

@@ -26,6 +26,7 @@
 #include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 #include "ui/focus_return.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
@@ -123,6 +124,10 @@ StoreForm::StoreForm(
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refreshPrefixHint(); }, this);
     m_subscriber->watch(deviceFactsProvider);
+    // What a save would write, against the row the form works from: after a save it holds
+    // nothing until something else is typed.
+    ui::declareUnsavedInput(*this, ui::unsaved_input::storeSettings,
+        [this] { return !changedStoreFields(m_s, m_s.copyWith(changes())).isEmpty(); });
 }
 
 void StoreForm::buildPage()
@@ -585,10 +590,8 @@ void StoreForm::setBusy(bool busy)
         m_page->bottomButton()->setBusy(busy);
 }
 
-void StoreForm::save()
+StoresCompanion StoreForm::changes() const
 {
-    if (m_saving || !validate())
-        return;
     StoreSettingsValues values;
     values.name = m_name;
     values.phone = m_phone;
@@ -623,6 +626,14 @@ void StoreForm::save()
     // A phone left as it was shown is not rewritten in another form.
     if (m_phone == m_shownPhone)
         patch.phone = decltype(patch.phone)();
+    return patch;
+}
+
+void StoreForm::save()
+{
+    if (m_saving || !validate())
+        return;
+    const StoresCompanion patch = changes();
     const StoreSaveFlow saver(settingsPorts(m_container));
     const bool cloud = saver.cloud();
     m_saving = true;

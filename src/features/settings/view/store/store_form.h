@@ -55,6 +55,8 @@ public:
     void save();
 
 private:
+    // The store columns a save would write now: those whose typed values differ from the row.
+    StoresCompanion changes() const;
     void buildPage();
     std::vector<QWidget*> sections(QWidget& parent);
     QWidget* shopCard(QWidget& parent);

@@ -15,6 +15,7 @@
 #include "ui/controls/setting_switch_row.h"
 #include "ui/controls/text_field.h"
 #include "ui/focus_return.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_page.h"
 #include "ui/staff/staff_widgets.h"
@@ -69,6 +70,7 @@ TaxForm::TaxForm(state::ProviderContainer& container, app_state::Router* router,
         container, [this] { refreshOwnRate(); }, this);
     m_subscriber->watch(ownTaxRateCountProvider);
     rebuild();
+    ui::declareUnsavedInput(*this, ui::unsaved_input::taxSettings, [this] { return dirty(); });
 }
 
 bool TaxForm::dirty() const
