@@ -68,6 +68,16 @@ const InputWords kInputWords[] = {
         &AppLocalizations::lockInputDroppedExchangeRate },
     { ui::unsaved_input::printer, &AppLocalizations::lockInputNotKeptPrinter,
         &AppLocalizations::lockInputDroppedPrinter },
+    { ui::unsaved_input::discountRule, &AppLocalizations::lockInputNotKeptDiscountRule,
+        &AppLocalizations::lockInputDroppedDiscountRule },
+    { ui::unsaved_input::unit, &AppLocalizations::lockInputNotKeptUnit, &AppLocalizations::lockInputDroppedUnit },
+    { ui::unsaved_input::accountEmail, &AppLocalizations::lockInputNotKeptAccountEmail,
+        &AppLocalizations::lockInputDroppedAccountEmail },
+    { ui::unsaved_input::accountPassword, &AppLocalizations::lockInputNotKeptAccountPassword,
+        &AppLocalizations::lockInputDroppedAccountPassword },
+    { ui::unsaved_input::partnerCode, &AppLocalizations::lockInputNotKeptPartnerCode,
+        &AppLocalizations::lockInputDroppedPartnerCode },
+    { ui::unsaved_input::pin, &AppLocalizations::lockInputNotKeptPin, &AppLocalizations::lockInputDroppedPin },
 };
 
 // The words of the one input named, none for several or for a name without words of its own

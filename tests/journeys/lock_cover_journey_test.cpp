@@ -409,6 +409,19 @@ protected:
         type(text);
     }
 
+    // A child named `name` of the cashier's tile on the staff page.
+    QWidget* onTheCashiersTile(const QString& name)
+    {
+        const QString cashier
+            = scalar(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' ORDER BY name LIMIT 1"))
+                  .toString();
+        go(QStringLiteral("/staff"));
+        if (!reach(QStringLiteral("/staff")) || cashier.isEmpty())
+            return nullptr;
+        QWidget* tile = find(QStringLiteral("member-") + cashier);
+        return tile ? tile->findChild<QWidget*>(name) : nullptr;
+    }
+
     void halfFillTheGiveSheet()
     {
         openACustomer();
@@ -497,6 +510,33 @@ TEST_F(LockCoverInput, AnotherMemberIsToldOfEverySheetDropped)
                 typeInto(QStringLiteral("printer-host"), QStringLiteral("10.0.0.7"));
             },
             &AppLocalizations::lockInputDroppedPrinter },
+        { "discount rule",
+            [this] {
+                QWidget* line = onTheCashiersTile(QStringLiteral("member-discount"));
+                ASSERT_NE(line, nullptr);
+                clickAt(*line);
+                click(QStringLiteral("discount-allowed"));
+            },
+            &AppLocalizations::lockInputDroppedDiscountRule },
+        { "PIN",
+            [this] {
+                QWidget* setPin = onTheCashiersTile(QStringLiteral("member-set-pin"));
+                ASSERT_NE(setPin, nullptr);
+                clickAt(*setPin);
+                ASSERT_NE(find(QStringLiteral("set-pin-flow")), nullptr);
+                ASSERT_TRUE(test::processEventsUntil([&] { return keysWithin(QStringLiteral("set-pin-flow")); }, 3000))
+                    << "the keys are on " << where();
+                type(QStringLiteral("58"));
+            },
+            &AppLocalizations::lockInputDroppedPin },
+        { "unit",
+            [this] {
+                go(QStringLiteral("/settings/units"));
+                ASSERT_TRUE(reach(QStringLiteral("/settings/units")));
+                click(QStringLiteral("kpage-primary"));
+                typeInto(QStringLiteral("unit-name"), QStringLiteral("Tray"));
+            },
+            &AppLocalizations::lockInputDroppedUnit },
     };
     startTheDemoShop(QStringLiteral("RESTAURANT"), QStringLiteral("en"));
     ASSERT_FALSE(HasFatalFailure());

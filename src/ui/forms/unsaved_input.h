@@ -37,6 +37,12 @@ inline constexpr char taxSettings[] = "taxSettings";
 inline constexpr char kitchenSettings[] = "kitchenSettings";
 inline constexpr char exchangeRate[] = "exchangeRate";
 inline constexpr char printer[] = "printer";
+inline constexpr char discountRule[] = "discountRule";
+inline constexpr char unit[] = "unit";
+inline constexpr char accountEmail[] = "accountEmail";
+inline constexpr char accountPassword[] = "accountPassword";
+inline constexpr char partnerCode[] = "partnerCode";
+inline constexpr char pin[] = "pin";
 } // namespace unsaved_input
 
 // `holder` holds input named `name` whenever `holds` says so; asked at the moment the lock or

@@ -14,6 +14,7 @@
 #include "ui/controls/setting_switch_row.h"
 #include "ui/controls/sheet_submit.h"
 #include "ui/controls/text_field.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -128,6 +129,10 @@ UnitForm::UnitForm(state::ProviderContainer& container, ui::SheetSubmit& submit,
         this);
     m_name->setObjectName(QStringLiteral("unit-name"));
     column->addWidget(m_name);
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::unit, [this, name = m_name->text().trimmed(), decimal = m_decimal] {
+            return m_name->text().trimmed() != name || m_decimal != decimal;
+        });
 
     if (!m_row) {
         auto holder = std::make_shared<QPointer<ui::SettingSwitchRow>>();

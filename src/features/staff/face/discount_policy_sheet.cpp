@@ -11,6 +11,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/forms/field_validation.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/staff/staff_widgets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -403,6 +404,12 @@ DiscountPolicyBody::DiscountPolicyBody(const MemberRow& member, Save save, std::
         = new ui::AppButton({ .label = texts.commonSave(), .onPressed = [this] { runSave(); }, .expand = true }, this);
     m_save->setObjectName(QStringLiteral("discount-save"));
     column->addWidget(m_save);
+    const auto values = [this] {
+        return QStringList { m_controller.allowed() ? QStringLiteral("allowed") : QString(), m_controller.percentText(),
+            m_controller.perDayText() };
+    };
+    ui::declareUnsavedInput(
+        *this, ui::unsaved_input::discountRule, [values, opened = values()] { return values() != opened; });
 }
 
 // The fields hold a reference to the controller, so they go first.

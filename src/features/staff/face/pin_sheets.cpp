@@ -12,6 +12,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/staff/pin_entry_flow.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -41,6 +42,20 @@ std::function<void(std::optional<QVariant>)> boolDone(std::function<void(bool)> 
 
 // Saves the PIN both entries agreed on; a demo PIN outside demo mode is refused under the pad,
 // other refusals and failures with a notice, and the pad is emptied for another try.
+// Digits typed on a pad inside `root`, or a new PIN waiting for its repeat.
+bool pinTyped(const QWidget& root)
+{
+    for (const ui::PinPad* pad : root.findChildren<ui::PinPad*>()) {
+        if (!pad->entry().isEmpty())
+            return true;
+    }
+    for (const PinEntryFlow* flow : root.findChildren<PinEntryFlow*>()) {
+        if (flow->repeating())
+            return true;
+    }
+    return false;
+}
+
 PinEntryDone savePin(state::ProviderContainer& container, QString userId, QPointer<ui::AdaptiveSheet> sheet)
 {
     return [&container, userId, sheet](const QString& pin, PinEntryAnswer answer) {
@@ -84,6 +99,7 @@ public:
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(0);
         rebuild();
+        ui::declareUnsavedInput(*this, ui::unsaved_input::pin, [this] { return pinTyped(*this); });
     }
 
 private:
@@ -262,6 +278,7 @@ void showSetPinSheet(
         { .builder = [&container, userId, name](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
              auto* flow = new PinEntryFlow(name, false, savePin(container, userId, &sheet), &parent);
              flow->setObjectName(QStringLiteral("set-pin-flow"));
+             ui::declareUnsavedInput(*flow, ui::unsaved_input::pin, [flow] { return pinTyped(*flow); });
              return flow;
          },
             .maxWidth = kPinSheetWidth,

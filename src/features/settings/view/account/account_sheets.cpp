@@ -11,6 +11,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/sheet_submit.h"
 #include "ui/controls/text_field.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -152,6 +153,8 @@ ChangeEmailBody::ChangeEmailBody(state::ProviderContainer& container, ui::Adapti
     secrets()->add(m_password);
     column()->addWidget(m_password);
     addErrorNote(QStringLiteral("account-sheet-error"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::accountEmail,
+        [this] { return !m_email->text().trimmed().isEmpty() || !m_password->text().isEmpty(); });
 }
 
 bool ChangeEmailBody::validateFields()
@@ -215,6 +218,8 @@ ChangePasswordBody::ChangePasswordBody(state::ProviderContainer& container, ui::
         column()->addWidget(field);
     }
     addErrorNote(QStringLiteral("account-sheet-error"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::accountPassword,
+        [this] { return !m_current->text().isEmpty() || !m_next->text().isEmpty() || !m_repeat->text().isEmpty(); });
 }
 
 bool ChangePasswordBody::validateFields()

@@ -19,6 +19,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
+#include "ui/forms/unsaved_input.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/motion.h"
@@ -170,6 +171,8 @@ PartnerCodeSheet::PartnerCodeSheet(state::ProviderContainer& container, ui::Adap
     secrets()->add(m_password);
     column()->addWidget(m_password);
     addErrorNote(QStringLiteral("partner-sheet-error"));
+    ui::declareUnsavedInput(*this, ui::unsaved_input::partnerCode,
+        [this] { return !m_code->text().trimmed().isEmpty() || !m_password->text().isEmpty(); });
 }
 
 bool PartnerCodeSheet::validateFields()
