@@ -338,4 +338,80 @@ TEST_P(StillControlsAt, CompleteStaysPutAsASecondTenderIsAdded)
 // the narrow form to show "Complete" without scrolling.
 INSTANTIATE_TEST_SUITE_P(Windows, StillControlsAt, ::testing::Values(QSize(1280, 800), QSize(700, 1000)));
 
+// A field's own error line: an empty quantity left by Tab said "This field is required." under
+// it and pushed the form below down a line, and the fix typed into it took the line away again;
+// the control below moved under the pointer both times. The product's name has a hint under it,
+// whose line the error takes.
+struct LeftEmpty {
+    const char* form;
+    const char* language;
+};
+
+class StillControlsLeft : public journey::Journey, public ::testing::WithParamInterface<LeftEmpty> { };
+
+TEST_P(StillControlsLeft, WhatLiesBelowAFieldStaysPutAsItsErrorComesAndGoes)
+{
+    const QString form = QString::fromLatin1(GetParam().form);
+    startTheDemoPharmacy(QString::fromLatin1(GetParam().language));
+    ASSERT_FALSE(HasFatalFailure());
+    signInWithTheKeys(0, QStringLiteral("6058"));
+    ASSERT_FALSE(HasFatalFailure());
+    QString field;
+    QString below;
+    if (form == u"stock") {
+        const QString product = productByBarcode(QStringLiteral("6262000000433"), "id").toString();
+        ASSERT_FALSE(product.isEmpty());
+        go(QStringLiteral("/products/") + product);
+        ASSERT_TRUE(reach(QStringLiteral("/products/") + product)) << "at " << location().toStdString();
+        click(QStringLiteral("overview-main"));
+        ASSERT_NE(find(QStringLiteral("stock-sheet")), nullptr) << "the stock sheet opens on a delivery";
+        field = QStringLiteral("stock-qty");
+        below
+            = find(QStringLiteral("expiry-input"), 500) ? QStringLiteral("expiry-input") : QStringLiteral("expiry-add");
+    } else {
+        go(QStringLiteral("/products/new"));
+        ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+        field = QStringLiteral("name-") + QString::fromLatin1(GetParam().language);
+        below = QStringLiteral("sell");
+    }
+    auto* text = find<ui::KTextField>(field);
+    ASSERT_NE(text, nullptr);
+    clickAt(*text->lineEdit());
+    ASSERT_TRUE(keysWithin(field)) << "the keys are on " << where();
+    ASSERT_TRUE(text->text().isEmpty());
+    ASSERT_TRUE(text->errorShown().isEmpty()) << "nothing is said before the field is left";
+    ASSERT_TRUE(test::sceneAtRest());
+    const auto placeOf = [&] {
+        QWidget* widget = find(below);
+        return widget ? QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const QRect before = placeOf();
+    ASSERT_TRUE(before.isValid()) << below.toStdString() << " lies below the field";
+
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !text->errorShown().isEmpty(); }, 3000))
+        << "the field left empty says so";
+    ASSERT_TRUE(test::sceneAtRest());
+    const QRect shown = placeOf();
+    EXPECT_EQ(shown, before) << below.toStdString() << " moved as the error came, from " << before.y() << " to "
+                             << shown.y();
+
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(keysWithin(field)) << "the keys are back on " << where();
+    type(form == u"stock" ? QStringLiteral("2") : QStringLiteral("Tea"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return text->errorShown().isEmpty(); }, 3000))
+        << "the fix takes the error away";
+    ASSERT_TRUE(test::sceneAtRest());
+    EXPECT_EQ(placeOf(), shown) << below.toStdString() << " moved as the error went, from " << shown.y() << " to "
+                                << placeOf().y();
+    EXPECT_EQ(placeOf(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StillControlsLeft,
+    ::testing::Values(LeftEmpty { "stock", "en" }, LeftEmpty { "stock", "ar" }, LeftEmpty { "product", "en" },
+        LeftEmpty { "product", "ar" }),
+    [](const ::testing::TestParamInfo<LeftEmpty>& info) {
+        return std::string(info.param.form) + "_" + info.param.language;
+    });
+
 } // namespace still_controls_journey_test

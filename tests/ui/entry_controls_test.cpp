@@ -151,6 +151,39 @@ TEST(AmountField, ThePreviewShowsAnAmountAboveZeroWithoutAnError)
     EXPECT_EQ(withError->preview(), nullptr);
 }
 
+// "Invalid amount." said for a refused letter takes the line of the amount read back under the
+// field: the field below stays where it was as the word comes and goes.
+TEST(AmountField, ARefusedKeysWordTakesThePreviewsLine)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        Window window(tag);
+        TextController controller;
+        auto* field = new AmountField(
+            AmountFieldOptions { &controller, QStringLiteral("USD"), QStringLiteral("Amount") }, &window.root);
+        auto* below = new QLineEdit(&window.root);
+        window.column->addWidget(field);
+        window.column->addWidget(below);
+        window.column->addStretch(1);
+        test::endControlTurn();
+        const int at = below->y();
+        QLineEdit* edit = field->field()->lineEdit();
+        edit->setFocus();
+        struct Key {
+            const char* typed;
+            bool told;
+        };
+        for (const Key k : { Key { "12", false }, Key { "a", true }, Key { "5", false } }) {
+            SCOPED_TRACE(k.typed);
+            test::typeControlKeys(edit, QString::fromLatin1(k.typed));
+            test::endControlTurn();
+            EXPECT_EQ(!field->field()->errorShown().isEmpty(), k.told);
+            EXPECT_EQ(below->y(), at);
+        }
+        EXPECT_NE(field->preview(), nullptr) << "the amount is read back again after the word";
+    }
+}
+
 TEST(FormSheet, SubmitClosesOnlyWithAResultAndCancelRunsNoSave)
 {
     Window window;

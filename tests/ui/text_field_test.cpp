@@ -136,6 +136,80 @@ TEST(KTextField, ValidatesOnLeavingAndWhileAnErrorShows)
     EXPECT_TRUE(validateForm(form.window));
 }
 
+// The error that comes and goes under a field while the user works (left empty, a refused key)
+// has its line from the start, in the helper's place where the field has one, and the input
+// below stays where it was; an error set from outside keeps its line once shown.
+TEST(KTextField, TheErrorLineMovesNothingBelowTheField)
+{
+    const auto required = [](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty())
+            return QStringLiteral("This field is required.");
+        return std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        bool helper;
+        bool rtl;
+    };
+    for (const Case c : { Case { "alone", false, false }, Case { "with a helper", true, false },
+             Case { "right to left", false, true }, Case { "with a helper, right to left", true, true } }) {
+        SCOPED_TRACE(c.name);
+        Form form(c.rtl);
+        auto* column = new QVBoxLayout(&form.window);
+        const QString helper = c.helper ? QStringLiteral("As printed on the receipt.") : QString();
+        auto* field = new KTextField(
+            { .label = QStringLiteral("Quantity"), .helperText = helper, .validator = required }, &form.window);
+        auto* plain = new KTextField({ .label = QStringLiteral("Quantity"), .helperText = helper }, &form.window);
+        auto* below = new QLineEdit(&form.window);
+        column->addWidget(field);
+        column->addWidget(below);
+        column->addWidget(plain);
+        column->addStretch(1);
+        form.show();
+        if (c.helper) {
+            EXPECT_EQ(field->height(), plain->height()) << "the error takes the helper's line, adding none";
+        } else {
+            EXPECT_GT(field->height(), plain->height()) << "the error's line is kept from the start";
+        }
+        const int at = below->y();
+        field->lineEdit()->setFocus();
+        below->setFocus();
+        tarlex::test::drainEvents();
+        ASSERT_EQ(field->errorShown(), QStringLiteral("This field is required."));
+        auto* error = field->findChild<QLabel*>(QStringLiteral("field-error"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        const int shown = below->y();
+        EXPECT_EQ(shown, at) << "the error came";
+        field->lineEdit()->setFocus();
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("2"));
+        tarlex::test::drainEvents();
+        EXPECT_TRUE(field->errorShown().isEmpty());
+        EXPECT_FALSE(error->isVisible()) << "a line kept empty is not an error shown";
+        EXPECT_EQ(below->y(), shown) << "the error went";
+    }
+}
+
+TEST(KTextField, AnErrorSetFromOutsideKeepsItsLineOnceShown)
+{
+    Form form;
+    auto* column = new QVBoxLayout(&form.window);
+    auto* field = new KTextField({ .label = QStringLiteral("Name") }, &form.window);
+    auto* below = new QLineEdit(&form.window);
+    column->addWidget(field);
+    column->addWidget(below);
+    column->addStretch(1);
+    form.show();
+    const int at = below->y();
+    field->setErrorText(QStringLiteral("A unit with this name already exists."));
+    tarlex::test::drainEvents();
+    const int shown = below->y();
+    EXPECT_GT(shown, at) << "a field that never says an error of its own has no line for one";
+    field->setErrorText({});
+    tarlex::test::drainEvents();
+    EXPECT_EQ(below->y(), shown) << "the fix typed after a refused save moves nothing";
+}
+
 TEST(KTextField, LeftToRightValueInArabicLayoutAndOptionalLabel)
 {
     Form form(true);

@@ -15,6 +15,13 @@
 
 namespace tarlex::ui {
 
+namespace {
+
+// Between the input and the amount read back under it.
+constexpr int kPreviewGap = 4;
+
+} // namespace
+
 int minorUnitsOf(const QString& currencyCode)
 {
     const auto currency = tryGetCurrency(currencyCode);
@@ -142,15 +149,14 @@ AmountField::AmountField(AmountFieldOptions options, QWidget* parent)
             m_options.onChanged(text);
         refreshPreview();
     };
-    m_field = new KTextField(std::move(field), this);
-    m_field->setObjectName(QStringLiteral("amount-") + m_options.currencyCode);
-    layout->addWidget(m_field);
     // The preview's line is there before an amount is typed, as a label's is with
     // keepLinePlace: the amount that comes with the first digit moves nothing below the field
-    // (the next field, or the sheet's button, under the pointer).
+    // (the next field, or the sheet's button, under the pointer). It is the field's helper
+    // line, which a refused key's "Invalid amount." takes while it is said, so that the word
+    // adds no line of its own.
     m_previewSlot = new QWidget(this);
     auto* slot = new QVBoxLayout(m_previewSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
+    slot->setContentsMargins(0, kPreviewGap, 0, 0);
     {
         MoneyTextOptions probe;
         probe.minor = 0;
@@ -158,9 +164,12 @@ AmountField::AmountField(AmountFieldOptions options, QWidget* parent)
         probe.size = MoneySize::small;
         // Measured inside the field, with the theme it is drawn with.
         const std::unique_ptr<MoneyText> line = std::make_unique<MoneyText>(probe, m_previewSlot);
-        m_previewSlot->setMinimumHeight(line->sizeHint().height());
+        m_previewSlot->setMinimumHeight(line->sizeHint().height() + kPreviewGap);
     }
-    layout->addWidget(m_previewSlot);
+    field.under = m_previewSlot;
+    m_field = new KTextField(std::move(field), this);
+    m_field->setObjectName(QStringLiteral("amount-") + m_options.currencyCode);
+    layout->addWidget(m_field);
     if (m_options.controller) {
         connect(m_options.controller, &TextController::textChanged, this, [this](const QString& text) {
             if (m_field->text() != text)

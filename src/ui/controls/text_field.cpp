@@ -5,6 +5,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/fonts.h"
+#include "ui/forms/field_note.h"
 #include "ui/kit_icons.h"
 #include "ui/text_direction.h"
 #include "ui/theme_scope.h"
@@ -20,6 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -43,14 +47,20 @@ QString frameSheet(const TarlexTheme& theme, const char* type, bool enabled, boo
     const FieldOutline idle = c.fieldOutline(enabled, false, error);
     const FieldOutline focused = c.fieldOutline(enabled, true, error);
     const TarlexPalette& p = theme.palette();
+    // The focus border is wider: the padding gives it back, so that the input is as high
+    // focused as idle and a field taking or leaving the focus moves nothing below it (where
+    // the text's line is higher than the input's least height, as in Arabic).
+    constexpr int focusBorder = 2;
+    const int idleBorder = int(std::lround(idle.width));
+    const int focusVertical = std::max(0, vertical + idleBorder - focusBorder);
     return QStringLiteral("%1 { background: %2; color: %3; border: %4px solid %5; border-radius: %6px;"
                           " padding: %7px %8px; selection-background-color: %9; }"
-                          " %1:focus { border: 2px solid %10; }")
+                          " %1:focus { border: %10px solid %11; padding-top: %12px; padding-bottom: %12px; }")
         .arg(QString::fromLatin1(type), c.fieldFill().name(QColor::HexArgb),
-            (enabled ? p.foreground : p.mutedForeground).name(), QString::number(idle.width),
+            (enabled ? p.foreground : p.mutedForeground).name(), QString::number(idleBorder),
             idle.side.name(QColor::HexArgb), QString::number(idle.radius), QString::number(vertical),
-            QString::number(horizontal), theme.selectionColor().name(QColor::HexArgb),
-            focused.side.name(QColor::HexArgb));
+            QString::number(horizontal), theme.selectionColor().name(QColor::HexArgb))
+        .arg(QString::number(focusBorder), focused.side.name(QColor::HexArgb), QString::number(focusVertical));
 }
 
 } // namespace
@@ -171,13 +181,22 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
         m_options.suffix->setParent(input);
         m_options.suffix->show();
     }
-    m_helper = smallLabel(theme.text().bodySmall.withColor(p.mutedForeground), this);
-    m_helper->setText(m_options.helperText);
-    m_helper->setVisible(!m_options.helperText.isEmpty());
-    column->addWidget(m_helper);
-    m_error = smallLabel(theme.text().bodySmall.withColor(p.dangerForeground), this);
-    m_error->setObjectName(QStringLiteral("field-error"));
-    column->addWidget(m_error);
+    QWidget* helper = m_options.under;
+    if (!helper) {
+        auto* label = smallLabel(theme.text().bodySmall.withColor(p.mutedForeground), this);
+        label->setText(m_options.helperText);
+        helper = label;
+    }
+    QLabel* error = smallLabel(theme.text().bodySmall.withColor(p.dangerForeground), this);
+    error->setObjectName(QStringLiteral("field-error"));
+    m_note = new FieldNote(*helper, *error, m_options.under || !m_options.helperText.isEmpty(), this);
+    column->addWidget(m_note);
+    // A field that says an error of its own while the user works (left empty, a refused key)
+    // has the error's line from the start: the next field or the button below stays under the
+    // pointer as the error comes with the focus leaving and goes with the fix typed.
+    if (m_options.validator || m_options.refusedText) {
+        m_note->keepErrorLine();
+    }
     setFocusProxy(input);
     setAccessibleName(label);
     refreshFrame();
@@ -244,8 +263,7 @@ bool KTextField::validate()
 void KTextField::refreshFrame()
 {
     const QString error = errorShown();
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    m_note->setError(error);
     const TarlexTheme& theme = themeOf(this);
     QString sheet = frameSheet(
         theme, m_line ? "QLineEdit" : "QPlainTextEdit", m_options.enabled, !error.isEmpty(), m_line ? 10 : 8, 12);

@@ -18,6 +18,8 @@ class AppLocalizations;
 
 namespace tarlex::ui {
 
+class FieldNote;
+
 // What the input's action key (Enter) does, as the field shows it.
 enum class TextInputAction { platformDefault, next, done, search };
 
@@ -57,6 +59,9 @@ struct KTextFieldOptions {
     std::optional<char32_t> prefixIcon {};
     // Drawn inside the input's frame at its end; the field takes it over.
     QWidget* suffix = nullptr;
+    // A part of the owner's shown in the helper's line (an amount read back); the field takes
+    // it over, and an error shown takes its place.
+    QWidget* under = nullptr;
 };
 
 // The labelled text input of every form: the label above, the themed input frame, helper
@@ -98,8 +103,7 @@ private:
     QLabel* m_label = nullptr;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
-    QLabel* m_helper = nullptr;
-    QLabel* m_error = nullptr;
+    FieldNote* m_note = nullptr;
     QString m_validationError;
     QString m_refused;
     bool m_hasNext = false;

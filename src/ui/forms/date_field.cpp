@@ -3,6 +3,7 @@
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/forms/calendar.h"
+#include "ui/forms/field_note.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
 #include "ui/theme_scope.h"
@@ -145,14 +146,19 @@ KDateField::KDateField(KDateFieldOptions options, QWidget* parent)
     row->addWidget(m_calendarButton);
     column->addWidget(m_frame);
 
-    m_helper = plain(theme.text().bodySmall.withColor(p.mutedForeground), this);
-    m_helper->setText(m_options.helperText);
-    m_helper->setVisible(!m_options.helperText.isEmpty());
-    column->addWidget(m_helper);
-    m_error = plain(theme.text().bodySmall.withColor(p.dangerForeground), this);
-    m_error->setObjectName(QStringLiteral("field-error"));
-    m_error->setWordWrap(true);
-    column->addWidget(m_error);
+    QLabel* helper = plain(theme.text().bodySmall.withColor(p.mutedForeground), this);
+    helper->setText(m_options.helperText);
+    helper->setWordWrap(true);
+    QLabel* error = plain(theme.text().bodySmall.withColor(p.dangerForeground), this);
+    error->setObjectName(QStringLiteral("field-error"));
+    error->setWordWrap(true);
+    m_note = new FieldNote(*helper, *error, !m_options.helperText.isEmpty(), this);
+    column->addWidget(m_note);
+    // A day that does not read as one is said as the focus leaves: its line is there before,
+    // so that what lies below stays under the pointer.
+    if (m_options.validator) {
+        m_note->keepErrorLine();
+    }
     setAccessibleName(m_options.label);
     setController(m_options.controller);
 }
@@ -240,8 +246,7 @@ void KDateField::refresh()
             QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; }").arg(color.name(), fill));
     }
     const QString error = errorShown();
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    m_note->setError(error);
     const FieldOutline outline = theme.components().fieldOutline(true, focused, !error.isEmpty());
     m_frame->setStyleSheet(
         QStringLiteral("#date-frame { background: %1; border: %2px solid %3; border-radius: %4px; }")

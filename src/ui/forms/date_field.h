@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace tarlex::ui {
 
+class FieldNote;
 class TextController;
 
 struct KDateFieldOptions {
@@ -71,8 +72,7 @@ private:
     date_segments::DateSegState m_s;
     QWidget* m_frame = nullptr;
     QLabel* m_segments[3] {};
-    QLabel* m_helper = nullptr;
-    QLabel* m_error = nullptr;
+    FieldNote* m_note = nullptr;
     QToolButton* m_calendarButton = nullptr;
     QString m_validationError;
     bool m_writing = false;

@@ -93,19 +93,35 @@ TEST(RateDialog, APresentRateIsReplacedByTheFirstKeyAndShowsWhoSetIt)
     EXPECT_EQ(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD"))->rateMicros, 1490000000);
 }
 
+// Save stays under the pointer as the refusal's word comes above it and goes with the next key.
 TEST(RateDialog, ZeroIsRefusedUntilTheTextChanges)
 {
-    RateWindow r;
-    r.w.signIn(QStringLiteral("cashier"));
-    r.open(std::nullopt);
-    r.w.press({ "0", ".", "0", "0" });
-    r.w.key(Qt::Key_Return);
-    EXPECT_EQ(r.body()->error(), english().posRateInvalid());
-    EXPECT_NE(r.w.sheet(), nullptr);
-    EXPECT_TRUE(r.answers.empty());
-    EXPECT_FALSE(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
-    r.w.press({ "back" });
-    EXPECT_EQ(r.body()->error(), QString());
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        RateWindow r(QString::fromLatin1(language));
+        r.w.signIn(QStringLiteral("cashier"));
+        r.open(std::nullopt);
+        const auto saveAt = [&] {
+            QWidget* save = r.w.entry()->submitButton();
+            return QRect(save->mapTo(&r.w.window(), QPoint(0, 0)), save->size());
+        };
+        r.w.press({ "0", ".", "0", "0" });
+        tarlex::test::drainEvents();
+        const QRect before = saveAt();
+        r.w.key(Qt::Key_Return);
+        tarlex::test::drainEvents();
+        EXPECT_EQ(r.body()->error(),
+            lookupAppLocalizations(AppLocale::fromTag(QString::fromLatin1(language))).posRateInvalid());
+        const QRect shown = saveAt();
+        EXPECT_EQ(shown, before) << "the word came";
+        EXPECT_NE(r.w.sheet(), nullptr);
+        EXPECT_TRUE(r.answers.empty());
+        EXPECT_FALSE(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
+        r.w.press({ "back" });
+        tarlex::test::drainEvents();
+        EXPECT_EQ(r.body()->error(), QString());
+        EXPECT_EQ(saveAt(), shown) << "the word went";
+    }
 }
 
 TEST(RateDialog, AFailedSaveKeepsTheTextAndTheSheet)

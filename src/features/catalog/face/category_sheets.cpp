@@ -14,6 +14,7 @@
 #include "ui/controls/sheet_submit.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
+#include "ui/kept_place.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -277,8 +278,13 @@ void CategoryPickerBody::pickColor(const QString& code)
 void CategoryPickerBody::setNameMissing(bool missing)
 {
     m_nameMissing = missing;
-    if (m_missing)
-        m_missing->setVisible(missing);
+    if (!m_missing)
+        return;
+    // Once said, the line keeps its place: the name typed takes the word away, and the colours
+    // and "Create" below stay under the pointer.
+    if (missing)
+        ui::keepPlaceWhileHidden(*m_missing);
+    m_missing->setVisible(missing);
 }
 
 void CategoryPickerBody::create()

@@ -69,11 +69,16 @@ TEST(CategoryPicker, CreatesACategoryInlineAndPicksIt)
     EXPECT_TRUE(body->nameMissing());
     EXPECT_FALSE(w.inSheet(QStringLiteral("category-name-missing"))->isHidden());
     EXPECT_EQ(w.categories().size(), 3u);
+    w.settle();
+    QWidget* createButton = w.inSheet(QStringLiteral("category-create"));
+    const QPoint createAt = createButton->mapToGlobal(QPoint(0, 0));
     auto* en = w.inSheet<ui::KTextField>(QStringLiteral("name-en"));
     ASSERT_NE(en, nullptr);
     QTest::keyClicks(en->lineEdit(), QStringLiteral("Dairy"));
     w.settle();
     EXPECT_FALSE(body->nameMissing());
+    EXPECT_EQ(createButton->mapToGlobal(QPoint(0, 0)), createAt)
+        << "Create stays under the pointer as the name is typed";
     w.grab(QStringLiteral("category_picker_create_en"));
     w.click(w.inSheet(QStringLiteral("category-create")));
 

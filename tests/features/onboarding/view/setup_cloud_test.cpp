@@ -323,12 +323,13 @@ TEST(SetupCloud, TheSignUpFormTakesTheDemoContactAndShowsTheServersAnswerAtItsFi
     EXPECT_TRUE(w.field("cloud-password")->text().isEmpty()) << "no password is carried over";
 }
 
-// A send with a field left wrong scrolls that field into view, a tenth below the top.
+// A send with a field left wrong scrolls that field into view, a tenth below the top (in a
+// window low enough for the form to scroll that far: the password's error takes its hint's line).
 TEST(SetupCloud, TheFirstWrongFieldIsScrolledIntoView)
 {
     SetupWindow w(CloudEntry::signUp);
     w.open();
-    w.window.resize(900, 520);
+    w.window.resize(900, 480);
     test::drainEvents();
     w.type("signup-name", QStringLiteral("Rana"));
     w.type("signup-shop", QStringLiteral("Al-Nour"));

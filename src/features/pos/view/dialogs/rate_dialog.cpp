@@ -13,6 +13,7 @@
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/ltr_text.h"
+#include "ui/kept_place.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -121,6 +122,10 @@ RateBody::RateBody(state::ProviderContainer& container, std::optional<ExchangeRa
             = ui::plainTextLabel(QString(), ownerTheme.text().bodySmall.withColor(ownerTheme.palette().danger), view);
         m_errorLabel->setObjectName(QStringLiteral("pos-rate-error"));
         m_errorLabel->setWordWrap(true);
+        // A zero rate is refused at the save and the word goes with the next key: its line is
+        // there before, so that Save under it stays under the pointer both times.
+        ui::keepLinePlace(*m_errorLabel);
+        ui::keepPlaceWhileHidden(*m_errorLabel);
         m_errorLabel->hide();
         lines->addWidget(m_errorLabel);
         if (!setBy.isEmpty()) {
