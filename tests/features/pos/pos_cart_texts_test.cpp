@@ -353,9 +353,9 @@ TEST(CartLineTile, TheCountsTimesSignStandsBetweenTheCountAndThePrice)
     }
 }
 
-// A weighed quantity reads from the line's start edge: in Arabic and Central Kurdish the number
-// stands right of its unit, so that "1.250 kg" is not read unit first (it stood left of it in
-// every language).
+// A weighed quantity reads from the line's start edge: in Arabic and both Kurdish languages the
+// number stands right of its unit, so that "1.250 kg" is not read unit first (it stood left of it
+// in every language).
 TEST(CartLineTile, AWeighedQuantityReadsNumberFirstInBothDirections)
 {
     for (const char* language : { "en", "ar", "ckb", "kmr" }) {
