@@ -170,7 +170,9 @@ TEST(CustomerLinks, AddressesAreBuiltOnlyFromDialableNumbers)
     rtl.setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(backArrow(&rtl), icons::arrowRight.codePoint);
     EXPECT_EQ(forwardChevron(&rtl), icons::chevronLeft.codePoint);
+    // Set, not inherited: the application's direction is whatever the test before left.
     QWidget ltr;
+    ltr.setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(backArrow(&ltr), icons::arrowLeft.codePoint);
 }
 
