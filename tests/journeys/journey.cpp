@@ -827,11 +827,7 @@ void Journey::switchShiftsOn()
 
 void Journey::typeAnExpense()
 {
-    go(QStringLiteral("/expenses"));
-    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
-    click(QStringLiteral("kpage-primary"));
-    ASSERT_NE(find(QStringLiteral("expense-form")), nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000));
+    ASSERT_TRUE(openANewExpense());
     type(QStringLiteral("25000"));
     key(Qt::Key_Tab);
     key(Qt::Key_Return);

@@ -145,13 +145,8 @@ TEST_F(OfficeUse, ReturnInANewCategorysNameSavesIt)
 TEST_F(OfficeUse, AnExpensesCategoryPickedWithTheKeysKeepsThemInTheForm)
 {
     startTheDemo(QStringLiteral("6058"));
-    go(QStringLiteral("/expenses"));
-    ASSERT_TRUE(reach(QStringLiteral("/expenses")));
-    click(QStringLiteral("kpage-primary"));
+    ASSERT_TRUE(openANewExpense());
     QWidget* form = find(QStringLiteral("expense-form"));
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 3000))
-        << "the amount has the keys";
     type(QStringLiteral("25000"));
     key(Qt::Key_Tab);
     ASSERT_NE(focused(), nullptr);

@@ -84,15 +84,13 @@ bool dropDerivedDataFor(int64_t adding, int64_t from, Database& db)
 void copyLogWhole(sqlite3* db, const char* schema, int tries)
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
-        int inLog = 0;
-        int copied = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        const PassiveCheckpoint done = checkpointPassively(db, schema);
+        if (done.outcome == PassiveCheckpoint::Outcome::failed) {
             // The log only grows until a later checkpoint takes it; no row is at stake.
-            qCWarning(lcCatalogImport, "checkpoint of the import's log: %s", sqlite3_errstr(rc));
+            qCWarning(lcCatalogImport, "checkpoint of the import's log: %s", sqlite3_errstr(done.code));
             return;
         }
-        if (rc == SQLITE_OK && copied >= inLog)
+        if (done.outcome == PassiveCheckpoint::Outcome::whole)
             return;
     }
 }

@@ -88,6 +88,22 @@ bool takeLogCheckpointedWhole(sqlite3* db)
     return checkpoints.files.erase(file) > 0;
 }
 
+PassiveCheckpoint checkpointPassively(sqlite3* db, const char* schema)
+{
+    int inLog = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+    if ((rc & 0xff) == SQLITE_BUSY)
+        return { PassiveCheckpoint::Outcome::busy, rc };
+    if (rc != SQLITE_OK)
+        return { PassiveCheckpoint::Outcome::failed, rc };
+    if (copied < inLog)
+        return { PassiveCheckpoint::Outcome::partial, rc };
+    if (inLog > 0)
+        noteLogCheckpointedWhole(db);
+    return { PassiveCheckpoint::Outcome::whole, rc };
+}
+
 std::unique_ptr<WalCheckpointer> WalCheckpointer::takeOver(Database& db, Options options)
 {
     const QString& path = db.path();
@@ -184,15 +200,11 @@ void WalCheckpointer::loop()
                 db = Database::open(m_path);
             // A passive checkpoint copies what no reader still needs and never waits; what it
             // leaves is taken by the next one.
-            int inLog = 0;
-            int copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
             // Busy: another connection's checkpoint (the builder's) runs; the log is taken by it
             // or by the next one here.
-            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-                db->throwError(rc);
-            if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
-                noteLogCheckpointedWhole(db->handle());
+            const PassiveCheckpoint done = checkpointPassively(db->handle(), nullptr);
+            if (done.outcome == PassiveCheckpoint::Outcome::failed)
+                db->throwError(done.code);
             count(m_checkpoints);
         } catch (const std::exception& error) {
             // The log only grows until a later checkpoint (or the connection's close) takes it.

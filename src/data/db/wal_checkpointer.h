@@ -30,6 +30,19 @@ class Database;
 void noteLogCheckpointedWhole(sqlite3* db);
 bool takeLogCheckpointedWhole(sqlite3* db);
 
+// What one passive checkpoint did: copied all the log held (nothing, out of write-ahead mode),
+// part of it (a reader of the moment keeps the rest), nothing as another connection's
+// checkpoint ran, or failed with SQLite's code.
+struct PassiveCheckpoint {
+    enum class Outcome { whole, partial, busy, failed };
+    Outcome outcome = Outcome::failed;
+    int code = 0;
+};
+
+// A passive checkpoint of `schema` (all files when none): it takes no lock that a writer waits
+// for. A log copied whole is noted as above.
+PassiveCheckpoint checkpointPassively(sqlite3* db, const char* schema);
+
 // A connection that writes batch after batch and checkpoints the log in its own commits (a
 // catalog import) holds the file's checkpoints while it runs, and the checkpointers below leave
 // the log to it: otherwise a worker's passive checkpoint copied the same log beside the batches'

@@ -246,11 +246,7 @@ int checkpointAfterCommit(void*, sqlite3* handle, const char* schema, int pages)
 {
     if (pages < kCheckpointPages)
         return SQLITE_OK;
-    int inLog = 0;
-    int copied = 0;
-    if (sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK && inLog > 0
-        && copied == inLog)
-        noteLogCheckpointedWhole(handle);
+    checkpointPassively(handle, schema);
     return SQLITE_OK;
 }
 

@@ -20,6 +20,10 @@ const std::vector<QString>& repositoryIndexSql()
         // A member's discounted sales of the store day, found by their sale time.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_cashier_sold\" ON \"orders\" (\"cashier_id\", "
                        "COALESCE(\"settled_at\", \"created_at\"))"),
+        // A device's newest order in the store, which every sale's stamp is kept after: one seek,
+        // where the store's index walked the orders pulled from other devices row by row first.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_device_created\" ON \"orders\" (\"store_id\", "
+                       "\"origin_device_id\", \"created_at\")"),
         // The voids made while a shift ran.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_voids_voided\" ON \"order_voids\" (\"voided_at\")"),
         // The orders voided in a span of time (a shift's refunds, the voided receipts of a range),

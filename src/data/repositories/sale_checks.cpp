@@ -143,8 +143,8 @@ QDateTime saleStamp(AppDatabase& database, const QDateTime& now, const QString& 
     const std::optional<QString>& shiftId, const std::optional<QString>& deviceId)
 {
     QDateTime stamp = stampInShift(database, now, shiftId);
-    // Walks the store's orders from the newest down to the device's own, so that the orders other
-    // devices pulled in with their own clocks neither move this device's stamps nor cost a scan.
+    // The device's own newest order (perf_orders_device_created), so that the orders other
+    // devices pulled in with their own clocks neither move this device's stamps nor are walked.
     const std::vector<ResultRow> last = database.db().select(
         QStringLiteral("SELECT \"created_at\" FROM \"orders\" WHERE \"store_id\" = ? AND \"origin_device_id\" IS ? "
                        "ORDER BY \"created_at\" DESC LIMIT 1"),

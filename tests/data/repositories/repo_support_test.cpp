@@ -178,6 +178,13 @@ TEST_F(RepoSupportTest, OurOwnIndexesComeOnTopOfTheSchemaAndStayOutOfItsShape)
         { QStringLiteral("c"), int64_t(0), int64_t(1) });
     ASSERT_FALSE(plan.empty());
     EXPECT_TRUE(std::get<QString>(plan.back().values().back()).contains(QStringLiteral("perf_orders_cashier_sold")));
+    // A sale's stamp asks for its device's newest order: a seek, not a walk past the store's
+    // orders from other devices.
+    const auto stamp = db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT created_at FROM orders WHERE store_id = ? "
+                                                  "AND origin_device_id IS ? ORDER BY created_at DESC LIMIT 1"),
+        { QStringLiteral("s"), QStringLiteral("d") });
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_TRUE(std::get<QString>(stamp.back().values().back()).contains(QStringLiteral("perf_orders_device_created")));
 }
 
 // An index of ours found with another layout under its name (the products-with-picture index

@@ -117,8 +117,9 @@ TEST(CashCountEntry, KeysMoveBetweenCurrenciesAndTypeIntoTheSelectedOne)
     EXPECT_EQ(entry->selectedCode(), QStringLiteral("EUR"));
     EXPECT_TRUE(sendKey(*entry, Qt::Key_Tab));
     EXPECT_EQ(entry->selectedCode(), QStringLiteral("IQD"));
-    for (const char* key : { "0", "0", "5", "0" })
-        sendKey(*entry, Qt::Key_0, {}, QString::fromLatin1(key));
+    // The 5 as a Persian keyboard types it (۵).
+    for (const QString key : { QStringLiteral("0"), QStringLiteral("0"), QString(QChar(0x06F5)), QStringLiteral("0") })
+        sendKey(*entry, Qt::Key_0, {}, key);
     EXPECT_EQ(texts[QStringLiteral("IQD")], QStringLiteral("50"));
     EXPECT_TRUE(sendKey(*entry, Qt::Key_Period, {}, QStringLiteral("."))); // taken, but dinars have no decimals
     EXPECT_EQ(texts[QStringLiteral("IQD")], QStringLiteral("50"));
@@ -126,12 +127,15 @@ TEST(CashCountEntry, KeysMoveBetweenCurrenciesAndTypeIntoTheSelectedOne)
     sendKey(*entry, Qt::Key_Comma, {}, QStringLiteral(","));
     sendKey(*entry, Qt::Key_5, {}, QStringLiteral("5"));
     EXPECT_EQ(texts[QStringLiteral("USD")], QStringLiteral("0.5"));
+    // An Arabic keyboard's digit (٢) is the digit it is.
+    EXPECT_TRUE(sendKey(*entry, Qt::Key_unknown, {}, QString(QChar(0x0662))));
+    EXPECT_EQ(texts[QStringLiteral("USD")], QStringLiteral("0.52"));
     EXPECT_TRUE(sendKey(*entry, Qt::Key_Return));
     EXPECT_EQ(submits, 1);
     EXPECT_FALSE(sendKey(*entry, Qt::Key_A, {}, QStringLiteral("a")));
     click(named(w.window, QStringLiteral("cash-tile-IQD")));
     EXPECT_EQ(entry->selectedCode(), QStringLiteral("IQD"));
-    EXPECT_EQ(texts[QStringLiteral("USD")], QStringLiteral("0.5")); // switching never loses a text
+    EXPECT_EQ(texts[QStringLiteral("USD")], QStringLiteral("0.52")); // switching never loses a text
 
     CashCountEntryOptions single;
     single.currencies = { QStringLiteral("IQD") };

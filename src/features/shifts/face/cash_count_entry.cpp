@@ -1,5 +1,6 @@
 #include "features/shifts/face/cash_count_entry.h"
 
+#include "core/money/input.h"
 #include "features/shifts/face/shift_elements.h"
 #include "features/shifts/state/cash_text.h"
 #include "features/shifts/state/sales_env.h"
@@ -321,7 +322,8 @@ void CashCountEntry::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     default: {
-        const QString text = event->text();
+        // An Arabic or Persian keyboard's digits count as the digits they are.
+        const QString text = normalizeDigits(event->text());
         const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
         if (digit || text == QStringLiteral(".") || text == QStringLiteral(",")) {
             pressKey(text);

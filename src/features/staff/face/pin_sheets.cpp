@@ -40,8 +40,6 @@ std::function<void(std::optional<QVariant>)> boolDone(std::function<void(bool)> 
     };
 }
 
-// Saves the PIN both entries agreed on; a demo PIN outside demo mode is refused under the pad,
-// other refusals and failures with a notice, and the pad is emptied for another try.
 // Digits typed on a pad inside `root`, or a new PIN waiting for its repeat.
 bool pinTyped(const QWidget& root)
 {
@@ -56,6 +54,8 @@ bool pinTyped(const QWidget& root)
     return false;
 }
 
+// Saves the PIN both entries agreed on; a demo PIN outside demo mode is refused under the pad,
+// other refusals and failures with a notice, and the pad is emptied for another try.
 PinEntryDone savePin(state::ProviderContainer& container, QString userId, QPointer<ui::AdaptiveSheet> sheet)
 {
     return [&container, userId, sheet](const QString& pin, PinEntryAnswer answer) {

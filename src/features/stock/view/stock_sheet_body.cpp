@@ -71,8 +71,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     , m_lotNumber(new ui::TextController(QString(), this))
 {
     setObjectName(QStringLiteral("stock-sheet"));
-    ui::declareUnsavedInput(
-        *this, ui::unsaved_input::stock, [this] { return dirty() || !m_lotNumber->text().isEmpty(); });
+    ui::declareUnsavedInput(*this, ui::unsaved_input::stock, [this] { return dirty(); });
     m_op = op.value_or(defaultOp());
     m_inPack = startCountInPack(m_pack.has_value(), m_product.defaultSaleUnit);
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -236,7 +235,7 @@ int64_t StockSheetBody::expiredMilli() const
 bool StockSheetBody::dirty() const
 {
     return (!m_qtyText.isEmpty() && m_qtyText != m_prefill) || !m_noteSlot->text().isEmpty()
-        || !m_expiry->text().isEmpty();
+        || !m_expiry->text().isEmpty() || !m_lotNumber->text().isEmpty();
 }
 
 std::optional<int64_t> StockSheetBody::quantityMilli() const

@@ -270,6 +270,12 @@ TEST(StockSheet, ExpiryDayLotNumberAndPastDate)
     EXPECT_TRUE(field->isOpen()); // the lots module opens it
     ASSERT_NE(field->lotField(), nullptr);
 
+    // A lot number alone is input the sheet holds: a close asks before it drops it.
+    QTest::keyClicks(field->lotField()->lineEdit(), QStringLiteral("L"));
+    w.settle();
+    EXPECT_TRUE(w.body()->dirty());
+    QTest::keyClick(field->lotField()->lineEdit(), Qt::Key_Backspace);
+
     // A lot number without a day is asked about and books nothing.
     w.type(QStringLiteral("4"));
     field->lotField()->lineEdit()->setText(QStringLiteral("L-1"));

@@ -1,6 +1,7 @@
 #include "features/settings/view/currency/rate_sheet.h"
 
 #include "app_state/session/app_session.h"
+#include "core/money/input.h"
 #include "core/state/provider_container.h"
 #include "features/settings/flow/currency/currency_flow.h"
 #include "features/settings/state/currency/rate_logic.h"
@@ -202,7 +203,8 @@ void RateSheetBody::refresh()
 
 void RateSheetBody::keyPressEvent(QKeyEvent* event)
 {
-    const QString typed = event->text();
+    // An Arabic or Persian keyboard's digits count as the digits they are.
+    const QString typed = normalizeDigits(event->text());
     if (typed.size() == 1 && typed.front().unicode() >= u'0' && typed.front().unicode() <= u'9') {
         input(typed);
         return;

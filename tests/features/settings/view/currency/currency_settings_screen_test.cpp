@@ -17,6 +17,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/switch.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -316,7 +317,11 @@ TEST(CurrencySettingsScreen, TheAddAndRateSheetsInArabic)
     w.settle();
     RateSheetBody* sheet = rateSheet(w);
     ASSERT_NE(sheet, nullptr);
-    pressKeys(sheet, QStringLiteral("1310"));
+    // Typed on an Arabic keyboard: ١٣١٠.
+    for (const char16_t digit : { u'\u0661', u'\u0663', u'\u0661', u'\u0660' }) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(digit)));
+        QApplication::sendEvent(sheet, &press);
+    }
     w.grab(QStringLiteral("rate_sheet_ar"));
     sheet->save();
     w.settle();
